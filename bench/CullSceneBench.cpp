@@ -28,7 +28,7 @@ constexpr uint32_t kCullingMask = 0x7FFFFFFFu;
 class BoxRenderer : public BaseRenderer
 {
 public:
-    BoxRenderer(const AABB& bounds, uint32_t layer) : BaseRenderer(kRendererTest), m_Layer(layer)
+    BoxRenderer(const AABB& bounds, uint32_t layer) : BaseRenderer(kRendererIntermediate), m_Layer(layer)
     {
         m_WorldAABB = bounds;
         m_LocalAABB = bounds;

@@ -38,7 +38,7 @@ struct Fixture;
 class QuadRenderer : public BaseRenderer
 {
 public:
-    QuadRenderer(Fixture& fixture, InstanceID material) : BaseRenderer(kRendererTest), m_Fixture(fixture), m_Material(material) {}
+    QuadRenderer(Fixture& fixture, InstanceID material) : BaseRenderer(kRendererIntermediate), m_Fixture(fixture), m_Material(material) {}
     bool IsBatchable() const override { return true; }
     int GetMaterialCount() const override { return 1; }
     InstanceID GetMaterialID(int) const override { return m_Material; }

@@ -203,6 +203,7 @@ TEST_F(UIHelpers, AReusePoolCountsItsObjectsReusesTheLastRecycledAndRefusesADoub
 
 TEST_F(UIHelpers, APooledListComesBackEmptyWithItsCapacity)
 {
+    const int32_t otherLists = QE::PooledLists<QE::Vector3>::Pool()->get_createdCount();
     tollan::List<int32_t>* list = QE::PooledLists<int32_t>::Acquire();
     for (int32_t i = 0; i < 40; ++i)
         list->Add(i);
@@ -213,7 +214,8 @@ TEST_F(UIHelpers, APooledListComesBackEmptyWithItsCapacity)
     EXPECT_EQ(again->GetCount(), 0);
     EXPECT_EQ(again->GetCapacity(), capacity);
     EXPECT_NE(QE::PooledLists<int32_t>::Acquire(), again) << "none idle: a new list";
-    EXPECT_EQ(QE::PooledLists<QE::Vector3>::Pool()->get_createdCount(), 0) << "each element type has a pool of its own";
+    EXPECT_EQ(QE::PooledLists<QE::Vector3>::Pool()->get_createdCount(), otherLists)
+        << "each element type has a pool of its own";
 }
 
 TEST_F(UIHelpers, ASetterStoresOnlyADifferentValue)

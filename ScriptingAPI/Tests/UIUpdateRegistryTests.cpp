@@ -74,6 +74,15 @@ TEST_F(UIUpdateRegistry, LayoutRunsShallowRootsFirstInEveryPhaseThenTheGraphicPh
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(UIUpdateRegistry, TheCanvasesWillRenderNoticeRunsTheUpdateOnce)
+{
+    QE::CanvasUpdateRegistry::get_instance();
+    QE::CanvasUpdateRegistry::get_instance();
+    QE::CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(Element("graphic"));
+    QE::Canvas::SendWillRenderCanvases();
+    EXPECT_EQ(Log(), "graphic:3 graphic:4 graphic:graphic done");
+}
+
 TEST_F(UIUpdateRegistry, AnElementQueuedInPostLayoutIsRebuiltForPostLayoutOnly)
 {
     RecordingElement* root = Element("root");

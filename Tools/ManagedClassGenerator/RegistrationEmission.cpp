@@ -73,14 +73,41 @@ std::string RegistrationEmitter::Source(std::vector<std::string>& parts)
     std::set<std::string> localInstances;
     for (const Instantiation& instantiation : m_File.instantiations)
         localInstances.insert(GenericInstanceCpp(instantiation.type, NamespaceContext(instantiation.nameSpace)));
-    std::vector<TypeInfo*> early, late;
+    // So is a class whose fields or members name such a class (their registration needs its class made),
+    // and every class deriving from one filled late.
+    std::function<bool(const TypeRef&, TypeInfo*)> namesInstance = [&](const TypeRef& type, TypeInfo* context) {
+        if (type.arguments.empty())
+            return false;
+        for (const TypeRef& argument : type.arguments)
+            if (namesInstance(argument, context))
+                return true;
+        return !MentionsGenericParameter(type, context) && localInstances.count(GenericInstanceCpp(type, context)) != 0;
+    };
+    std::set<const TypeInfo*> lateSet;
     for (TypeInfo* info : m_Local)
     {
         const TypeDecl& decl = *info->decl;
-        const bool onInstance = decl.kind == TypeKind::kClass && !decl.bases.empty() && !decl.bases[0].arguments.empty() &&
-                                localInstances.count(GenericInstanceCpp(decl.bases[0], info)) != 0;
-        (onInstance ? late : early).push_back(info);
+        bool onInstance = decl.kind == TypeKind::kClass && !decl.bases.empty() && !decl.bases[0].arguments.empty() &&
+                          localInstances.count(GenericInstanceCpp(decl.bases[0], info)) != 0;
+        if (decl.genericParameters.empty() && (decl.kind == TypeKind::kClass || decl.kind == TypeKind::kStruct))
+        {
+            for (const FieldDecl& field : decl.fields)
+                onInstance = onInstance || namesInstance(field.type, info);
+            for (const MethodDecl& method : decl.methods)
+            {
+                onInstance = onInstance || namesInstance(method.returnType, info);
+                for (const Parameter& parameter : method.parameters)
+                    onInstance = onInstance || namesInstance(parameter.type, info);
+            }
+        }
+        if (info->parent != nullptr && lateSet.count(info->parent) != 0)
+            onInstance = true;
+        if (onInstance)
+            lateSet.insert(info);
     }
+    std::vector<TypeInfo*> early, late;
+    for (TypeInfo* info : m_Local)
+        (lateSet.count(info) != 0 ? late : early).push_back(info);
     auto typeName = [](TypeInfo* info) { return "Fill_" + Identifier(FullName(*info)); };
     auto fillType = [this](std::ostream& text, TypeInfo* info) { EmitFill(text, *info); };
     auto typeRuns = Runs(early, &TypePart, typeName, fillType);

@@ -31,7 +31,7 @@ enum RendererType : uint8_t
     kRendererParticle = 5,
     kRendererLine = 7,
     kRendererParticleSystem = 8,
-    kRendererTest = 10,
+    kRendererIntermediate = 10, ///< one-frame renderers; the tests' stand-in renderers take it too
     kRendererTypeCount = 11,
 };
 

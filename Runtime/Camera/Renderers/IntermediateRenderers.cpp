@@ -4,7 +4,10 @@
 
 void IntermediateRenderers::Add(BaseRenderer* renderer)
 {
-    m_Nodes.push_back({renderer, renderer->GetLayer()});
+    RendererNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
+    m_Nodes.push_back(node);
     m_Bounds.push_back(renderer->GetWorldAABB());
 }
 
@@ -14,6 +17,6 @@ void IntermediateRenderers::Clear(size_t first)
         return;
     for (size_t i = first; i < m_Nodes.size(); ++i)
         delete m_Nodes[i].renderer;
-    m_Nodes.resize(first);
-    m_Bounds.resize(first);
+    m_Nodes.resize_uninitialized(first);
+    m_Bounds.resize_uninitialized(first);
 }

@@ -1,10 +1,12 @@
-// IntermediateRenderers: the renderers that live for one frame only (no game object), listed by the camera
-// that draws them, with each one's layer and its world bounds at the time it was added.
+// IntermediateRenderers: a list of renderers that live for one frame only (no game object), of one camera or
+// the global one, with each one's node (renderer and layer) and its world bounds at the time it was added,
+// laid out as culling reads the scene's lists. The list owns its renderers.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <cstddef>
 
+#include "Runtime/Camera/Renderers/RendererSceneInterface.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 
 class BaseRenderer;
@@ -12,12 +14,6 @@ class BaseRenderer;
 class IntermediateRenderers
 {
 public:
-    struct Node
-    {
-        BaseRenderer* renderer;
-        uint32_t layer;
-    };
-
     IntermediateRenderers() = default;
     ~IntermediateRenderers() { Clear(0); }
     IntermediateRenderers(const IntermediateRenderers&) = delete;
@@ -28,11 +24,11 @@ public:
     /// Destroys the renderers from index `first` on and shortens the lists to `first` (their memory stays).
     void Clear(size_t first);
 
-    const std::vector<Node>& GetNodes() const { return m_Nodes; }
-    const std::vector<AABB>& GetBounds() const { return m_Bounds; }
+    const dynamic_array<RendererNode>& GetNodes() const { return m_Nodes; }
+    const dynamic_array<AABB>& GetBounds() const { return m_Bounds; }
     size_t GetCount() const { return m_Nodes.size(); }
 
 private:
-    std::vector<Node> m_Nodes;
-    std::vector<AABB> m_Bounds;
+    dynamic_array<RendererNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
 };

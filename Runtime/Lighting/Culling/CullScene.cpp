@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Camera/Renderers/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
+#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -142,6 +145,8 @@ void SortVisibleRenderers(void* userData)
 void PrepareSceneCullingLists(SceneCullingParameters& parameters)
 {
     Renderer::UpdateQueuedRenderers(false);
+    const IntermediateRenderers& global = GetGlobalIntermediateRenderers();
+    parameters.lists[kCullSceneIntermediates] = {global.GetBounds().data(), global.GetNodes().data(), global.GetCount()};
     RendererScene* scene = GetRendererScene();
     if (scene == nullptr)
         return;
@@ -149,12 +154,12 @@ void PrepareSceneCullingLists(SceneCullingParameters& parameters)
     parameters.lists[kCullStaticNodes] = {scene->GetBounds(), scene->GetNodes(), size_t(scene->GetStaticCount())};
     parameters.lists[kCullDynamicNodes] = {scene->GetDynamicBounds(), scene->GetDynamicNodes(),
                                            size_t(scene->GetDynamicCount())};
-    parameters.lists[kCullSceneIntermediates] = {scene->GetIntermediateBounds(), scene->GetIntermediateNodes(),
-                                                 size_t(scene->GetIntermediateCount())};
 }
 
 void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& results)
 {
+    const IntermediateRenderers& own = camera.GetIntermediateRenderers();
+    parameters.lists[kCullCameraIntermediates] = {own.GetBounds().data(), own.GetNodes().data(), own.GetCount()};
     results.parameters = parameters;
     SceneCullingParameters& kept = results.parameters;
     ScheduleSceneNodeCulling(results.sceneCullingFence, results.dependencyFence, kept, results.output);

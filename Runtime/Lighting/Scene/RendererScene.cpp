@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -128,8 +130,7 @@ AABB* RendererScene::GetNodeBounds(int32_t handle)
 
 void RendererScene::ClearIntermediates()
 {
-    m_IntermediateNodes.clear();
-    m_IntermediateBounds.clear();
+    GetGlobalIntermediateRenderers().Clear(0);
 }
 
 void RendererScene::RefreshDirtyBounds()

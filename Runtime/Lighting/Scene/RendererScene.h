@@ -43,10 +43,7 @@ public:
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticCount(); }
     int32_t GetDynamicCount() const { return GetNodeCount() - GetStaticCount(); }
     uint8_t GetVisibility(int32_t handle) const { return m_Visibility[size_t(handle)]; }
-    /// The intermediate renderers (per-frame draws); none are made in this system, so the lists are empty.
-    const RendererNode* GetIntermediateNodes() const { return m_IntermediateNodes.data(); }
-    const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
-    int32_t GetIntermediateCount() const { return int32_t(m_IntermediateNodes.size()); }
+    /// Destroys the one-frame renderers of the global list, which every camera draws (once per frame).
     void ClearIntermediates();
 
     /// Recomputes the bounds of the queued nodes and empties the queue.
@@ -67,8 +64,6 @@ public:
 private:
     bool IsValidHandle(int32_t handle) const { return handle >= 0 && handle < GetNodeCount(); }
 
-    dynamic_array<RendererNode> m_IntermediateNodes;
-    dynamic_array<AABB> m_IntermediateBounds;
     dynamic_array<int32_t> m_PendingErasures;
     dynamic_array<RendererNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;

@@ -15,7 +15,7 @@ namespace
 class NodeRenderer : public BaseRenderer
 {
 public:
-    explicit NodeRenderer(float x) : BaseRenderer(kRendererTest), m_X(x) {}
+    explicit NodeRenderer(float x) : BaseRenderer(kRendererIntermediate), m_X(x) {}
     void UpdateTransformInfo() override { m_WorldAABB = AABB{{m_X, 0, 0}, {1, 1, 1}}; }
     void SetSceneHandle(int32_t handle) override { this->handle = handle; }
     void OnBecameVisible() override { ++visible; }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
+#include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
@@ -23,7 +26,7 @@ namespace
 class PlainRenderer : public BaseRenderer
 {
 public:
-    PlainRenderer() : BaseRenderer(kRendererTest) {}
+    PlainRenderer() : BaseRenderer(kRendererIntermediate) {}
 };
 
 class SceneCullingJobs : public ::testing::Test
@@ -175,7 +178,7 @@ protected:
     }
     void TearDown() override
     {
-        GetEngineEventCallbacks().prepareRenderersOfType[kRendererTest].Unregister(&HearVisibleOfType);
+        GetEngineEventCallbacks().prepareRenderersOfType[kRendererIntermediate].Unregister(&HearVisibleOfType);
         DestroyJobSystem();
         ObjectTests::ObjectFixture::TearDown();
     }
@@ -199,7 +202,7 @@ TEST_F(CullingSequence, RecordsAndCallbackListsKeepListOrderAcrossSortingRanges)
     parameters.planes[0] = Plane{{1, 0, 0}, -100.0f};
     parameters.planeCount = 1;
     parameters.lists[kCullDynamicNodes] = {bounds.data(), nodes.data(), size_t(kCount)};
-    GetEngineEventCallbacks().prepareRenderersOfType[kRendererTest].Register(&HearVisibleOfType);
+    GetEngineEventCallbacks().prepareRenderersOfType[kRendererIntermediate].Register(&HearVisibleOfType);
     auto* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(camera, nullptr);
     gTypeListeners.clear();
@@ -223,5 +226,56 @@ TEST_F(CullingSequence, RecordsAndCallbackListsKeepListOrderAcrossSortingRanges)
               callbacks);
     EXPECT_EQ(gTypeListeners, visible);
     Object::DeleteObject(camera);
+}
+} // namespace
+
+namespace
+{
+// The one-frame renderers are culled with the scene's: a camera's own list by that camera only, the global
+// list by every camera; the renderer scene's frame end empties the global list and destroys its renderers.
+TEST_F(CullingSequence, IntermediateRenderersOfTheCameraAndTheGlobalListAreCulledWithTheScene)
+{
+    CreateRendererScene();
+    auto* camera = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* other = static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(other, nullptr);
+    Matrix4x4f at;
+    at.SetIdentity();
+    const AABB unit{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+    at.Get(0, 3) = 5.0f;
+    BaseRenderer* own = CanvasBatchIntermediateRenderer::Create(nullptr, nullptr, 60, nullptr, at, 0, unit, 0, 3, 0,
+                                                                false, &camera->GetIntermediateRenderers());
+    at.Get(0, 3) = -5.0f; // behind the plane: culled
+    CanvasBatchIntermediateRenderer::Create(nullptr, nullptr, 60, nullptr, at, 0, unit, 0, 3, 0, false,
+                                            &camera->GetIntermediateRenderers());
+    at.Get(0, 3) = 7.0f;
+    BaseRenderer* shared = CanvasBatchIntermediateRenderer::Create(nullptr, nullptr, 60, nullptr, at, 0, unit, 0, 40,
+                                                                   0, false, nullptr);
+    ASSERT_TRUE(own != nullptr && shared != nullptr);
+    EXPECT_EQ(shared->GetLayer(), 0u) << "a layer of 32 or more is stored as 0";
+
+    const auto visibleOf = [](Camera& viewer) {
+        SceneCullingParameters parameters;
+        PrepareSceneCullingLists(parameters);
+        parameters.planes[0] = Plane{{1, 0, 0}, 0.0f};
+        parameters.planeCount = 1;
+        CullResults results;
+        CullScene(parameters, viewer, results);
+        std::vector<BaseRenderer*> visible;
+        for (const VisibleRenderer& record : results.visibleRenderers)
+            visible.push_back(record.renderer);
+        return visible;
+    };
+    EXPECT_EQ(visibleOf(*camera), (std::vector<BaseRenderer*>{shared, own}));
+    EXPECT_EQ(visibleOf(*other), (std::vector<BaseRenderer*>{shared}));
+
+    GetRendererScene()->ClearIntermediates();
+    EXPECT_EQ(GetGlobalIntermediateRenderers().GetCount(), 0u);
+    EXPECT_EQ(visibleOf(*other), (std::vector<BaseRenderer*>{}));
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 2u) << "a camera's list empties when it renders";
+    Object::DeleteObject(camera);
+    Object::DeleteObject(other);
+    DestroyRendererScene();
 }
 } // namespace

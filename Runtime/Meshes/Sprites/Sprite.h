@@ -60,6 +60,8 @@ public:
     void SetRect(const Rectf& rect) { m_Rect = rect; }
     void SetOffset(const Vector2f& offset) { m_Offset = offset; }
     void SetPixelsToUnits(float pixelsToUnits) { m_PixelsToUnits = pixelsToUnits; }
+    /// (left, bottom, right, top) pixels of the nine-slice border.
+    void SetBorder(const Vector4f& border) { m_Border = border; }
     void SetIsPolygon(bool isPolygon) { m_IsPolygon = isPolygon; }
 
 private:

@@ -1,6 +1,8 @@
 #include "Runtime/UI/Canvas/DefaultCanvasMaterial.h"
 
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 
@@ -10,6 +12,7 @@ namespace
 {
 /// Hidden, not saved, not unloaded.
 constexpr uint32_t kDefaultMaterialHideFlags = 61;
+constexpr const char* kDefaultShaderFile = "UI-Default.shader";
 PPtr<Material> gDefaultMaterial;
 } // namespace
 
@@ -19,6 +22,9 @@ Material* GetDefaultCanvasMaterial()
         return material;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("UI/Default") : nullptr;
+    // A player whose shader list does not name it still has it among the built-in resources.
+    if (shader == nullptr)
+        shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, kDefaultShaderFile));
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kDefaultMaterialHideFlags);

@@ -27,6 +27,8 @@ void CanvasUpdateRegistry::Construct()
 {
     m_LayoutRebuildQueue = New<Queue>().Get();
     m_GraphicRebuildQueue = New<Queue>().Get();
+    // Once for the whole run: the engine raises the notice before it batches and draws the canvases.
+    Canvas::add_willRenderCanvases(BindMethod<WillRenderCanvasesCallback>(this, "PerformUpdate"));
 }
 
 tollan::Ref<CanvasUpdateRegistry> CanvasUpdateRegistry::get_instance()

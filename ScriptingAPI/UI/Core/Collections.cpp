@@ -183,6 +183,9 @@ void OrderedSet<T>::SortWith(tollan::Ref<SetComparison<T>> comparison)
     SetComparison<T>* compare = comparison.Get();
     if (compare == nullptr)
         tollan::RaiseNullReference();
+    // Nothing to order (an empty list has no storage yet).
+    if (items->GetCount() < 2)
+        return;
     // The list keeps every element reachable while the comparison runs; it is rewritten only at the end.
     std::vector<T> sorted(items->Data(), items->Data() + items->GetCount());
     MergeSort(sorted, [compare](T a, T b) { return compare->Call(a, b) < 0; });

@@ -4,6 +4,7 @@
 
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/Type.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/UI/Core/PooledLists.h"
 #include "ScriptingAPI/UI/Layout/LayoutComponents.h"
@@ -87,6 +88,17 @@ bool HasActiveComponent(Component* owner, tollan::Class* type)
 } // namespace layout_detail
 
 void LayoutRebuilder::Construct() {}
+
+void LayoutRebuilder::StaticConstructor()
+{
+    RectTransform::add_drivenPropertiesHandlers(
+        BindStatic<ReapplyDrivenPropertiesHandler, LayoutRebuilder>("ReapplyDrivenProperties"));
+}
+
+void LayoutRebuilder::ReapplyDrivenProperties(tollan::Ref<RectTransform> driven)
+{
+    MarkLayoutForRebuild(driven);
+}
 
 void LayoutRebuilder::Initialize(tollan::Ref<RectTransform> controller)
 {

@@ -11,7 +11,7 @@ inline constexpr char kStencilOp[] = "_StencilOp";
 inline constexpr char kStencilComp[] = "_StencilComp";
 inline constexpr char kStencilReadMask[] = "_StencilReadMask";
 inline constexpr char kStencilWriteMask[] = "_StencilWriteMask";
-inline constexpr char kColorMask[] = "_ColorMask";
+inline constexpr char kColorMask[] = "_ColorWriteMask";
 /// 1 when the material clips by alpha, 0 otherwise (only set on materials that have it).
 inline constexpr char kUseAlphaClip[] = "_UseAlphaClip";
 inline constexpr char kAlphaClipKeyword[] = "UI_ALPHA_CLIP";

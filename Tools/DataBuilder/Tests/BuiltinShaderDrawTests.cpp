@@ -32,6 +32,7 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/UI/Canvas/DefaultCanvasMaterial.h"
 #include "Runtime/Textures/Tests/TexturesTestSupport.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
@@ -424,6 +425,8 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
              o.r *= o.a, o.g *= o.a, o.b *= o.a;
              return o;
          }},
+        // No clip rect and no sample offset: texture times vertex colour times tint.
+        {"UI-Default.shader", "builtin-ui-default", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba t) { return m * v * t; }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -470,6 +473,69 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         }
         EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
     }
+}
+
+// The default UI material: one hidden material on "UI/Default", kept; its clip rect cuts the quad in the
+// quad's own space, and the sample offset adds to what the texture gives.
+TEST_F(BuiltinShaderDraw, TheDefaultUIMaterialClipsToItsRectAndAddsItsSampleOffset)
+{
+    Quarn::Material* material = Quarn::UI::GetDefaultCanvasMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(Quarn::UI::GetDefaultCanvasMaterial(), material);
+    EXPECT_STREQ(material->GetName(), "Default UI Material");
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    ASSERT_NE(material->GetShader(), nullptr);
+    EXPECT_STREQ(material->GetShader()->GetName(), "UI/Default");
+
+    const uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 255}};
+    Texture2D* texture = NewPointTexture(QuadrantTexels(quadrants), 4, 4);
+    ASSERT_NE(texture, nullptr);
+    FastPropertyName mainTex, clipRect, useClipRect, sampleAdd;
+    mainTex.Init("_MainTex");
+    clipRect.Init("_ClipRect");
+    useClipRect.Init("_UseClipRect");
+    sampleAdd.Init("_TextureSampleAdd");
+    material->SetTexture(mainTex, texture);
+    const Rgba clear{0.1, 0.2, 0.3, 1.0};
+    const Rgba kCleared{-1, -1, -1, -1};
+    const struct
+    {
+        const char* name;
+        ColorRGBA rect;
+        float use;
+        ColorRGBA add;
+        Rgba expected[4]; // quadrant 0 (lower left) .. 3 (upper right); negative: the clear colour
+    } cases[] = {
+        {"no clip", {0, 0, 1, 1}, 0.0f, {0, 0, 0, 0}, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 1}}},
+        {"clip to the upper right", {0, 0, 1, 1}, 1.0f, {0, 0, 0, 0}, {kCleared, kCleared, kCleared, {0, 0, 0, 1}}},
+        {"clip to the left half", {-1, -1, 0, 1}, 1.0f, {0, 0, 0, 0}, {{1, 0, 0, 1}, kCleared, {0, 0, 1, 1}, kCleared}},
+        {"sample offset", {0, 0, 1, 1}, 0.0f, {0, 0.5f, 0, 0}, {{1, 0.5, 0, 1}, {0, 1, 0, 1}, {0, 0.5, 1, 1}, {0, 0.5, 0, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        material->SetColor(clipRect, c.rect);
+        material->SetFloat(useClipRect, c.use);
+        material->SetColor(sampleAdd, c.add);
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material](GfxDeviceGLES& gl) {
+            ShaderPassContext context;
+            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            ASSERT_NE(channels, nullptr);
+            SpriteQuad(gl, -0.8f, -0.8f, 0.8f, 0.8f).Draw(gl, *channels);
+        });
+        for (int q = 0; q < 4; ++q)
+        {
+            const int x = q % 2 == 0 ? 76 : 179;
+            const int y = q / 2 == 0 ? 76 : 179;
+            const Rgba e = c.expected[q].r < 0 ? clear : c.expected[q];
+            const uint8_t* pixel = &pixels[(size_t(y) * 256 + size_t(x)) * 4];
+            EXPECT_NEAR(int(pixel[0]), int(std::lround(e.r * 255.0)), 2) << "quadrant " << q;
+            EXPECT_NEAR(int(pixel[1]), int(std::lround(e.g * 255.0)), 2) << "quadrant " << q;
+            EXPECT_NEAR(int(pixel[2]), int(std::lround(e.b * 255.0)), 2) << "quadrant " << q;
+        }
+    }
+    material->SetFloat(useClipRect, 0.0f);
+    material->SetColor(sampleAdd, ColorRGBA{0, 0, 0, 0});
 }
 
 // A full-target viewport is cleared by one glClear without the clear shader; a smaller viewport is cleared by

@@ -58,7 +58,7 @@ constexpr ClassIDType kQuadRendererClassID = 251;
 class QuadRenderer : public Renderer
 {
 public:
-    QuadRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererTest, label, mode) {}
+    QuadRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererIntermediate, label, mode) {}
     ~QuadRenderer() override { ReleaseBuffers(); }
     ClassIDType GetDynamicClassID() const override { return kQuadRendererClassID; }
     bool IsBatchable() const override { return true; }

@@ -98,4 +98,30 @@ instantiate Ns.Pool<System.Collections.Generic.List<float>>;
         << generated.header;
     EXPECT_NE(generated.header.find("Pool_System_Collections_Generic_List_float = nullptr;"), std::string::npos);
 }
+
+TEST(GenericInstances, AClassHoldingAConstructedClassIsFilledOnceThatClassIsMadeAndSoAreItsDerivedClasses)
+{
+    const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
+namespace Ns {
+class Pool<T> { private T top; }
+class Holder { private Pool<int> pool; }
+class Derived : Holder { }
+class Plain { private int count; }
+}
+instantiate Ns.Pool<int>;
+)");
+    ASSERT_TRUE(generated.ok) << generated.error;
+    const size_t made = generated.source.find("generated_Test::Ns_Pool_int = tollan::ClassBuilder::Instantiate(");
+    const size_t holder = generated.source.find("    generated_Test::Fill_Ns_Holder(core, slots);\n");
+    const size_t derived = generated.source.find("    generated_Test::Fill_Ns_Derived(core, slots);\n");
+    const size_t plain = generated.source.find("    generated_Test::Fill_Ns_Plain(core, slots);\n");
+    ASSERT_NE(made, std::string::npos) << generated.source;
+    ASSERT_NE(holder, std::string::npos) << generated.source;
+    ASSERT_NE(derived, std::string::npos);
+    ASSERT_NE(plain, std::string::npos);
+    EXPECT_LT(made, holder);
+    EXPECT_LT(holder, derived);
+    EXPECT_LT(plain, made) << "a class naming no constructed class is filled first";
+}
 } // namespace
+

@@ -15,7 +15,7 @@ namespace
 class SlotRenderer : public BaseRenderer
 {
 public:
-    SlotRenderer() : BaseRenderer(kRendererTest) {}
+    SlotRenderer() : BaseRenderer(kRendererIntermediate) {}
     std::vector<InstanceID> materials;
     std::vector<int> subsets;
     int updates = 0;
@@ -98,7 +98,7 @@ TEST_F(RenderNodes, ANodeCopiesTheRendererAndHoldsItsMaterialsUntilTheQueueIsRel
     EXPECT_EQ(node.transformType, 1u);
     EXPECT_EQ(node.worldBounds.m_Center.x, 3.0f);
     EXPECT_EQ(node.flags, kRenderNodeBatchable | kRenderNodeTwoSidedShadows | kRenderNodeReceiveShadows);
-    EXPECT_EQ(node.rendererKind, kRendererTest);
+    EXPECT_EQ(node.rendererKind, kRendererIntermediate);
     EXPECT_EQ(node.renderer, &renderer);
     EXPECT_EQ(node.lightmapIndex, 0xFFFF);
     EXPECT_EQ(node.reflectionProbeIndex, -1);

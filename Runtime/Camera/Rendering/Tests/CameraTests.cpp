@@ -645,7 +645,7 @@ int gDestroyedIntermediates = 0;
 class CountedIntermediateRenderer : public BaseRenderer
 {
 public:
-    CountedIntermediateRenderer() : BaseRenderer(kRendererTest) {}
+    CountedIntermediateRenderer() : BaseRenderer(kRendererIntermediate) {}
     ~CountedIntermediateRenderer() override { ++gDestroyedIntermediates; }
 };
 

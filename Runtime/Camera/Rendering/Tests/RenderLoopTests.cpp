@@ -113,7 +113,7 @@ TEST(ForwardSort, LargeListsSortOnWorkerSlotsWithTheSameResult)
 class RecordingRenderer : public BaseRenderer
 {
 public:
-    RecordingRenderer() : BaseRenderer(kRendererTest) {}
+    RecordingRenderer() : BaseRenderer(kRendererIntermediate) {}
     bool IsBatchable() const override { return true; }
     void Render(int subMesh, const VertexChannelMap&) override
     {
@@ -196,7 +196,7 @@ TEST_F(Batcher, KeptArraysMakeTheSortAndTheBatcherAllocateNothingPerFrame)
     class QuietRenderer : public BaseRenderer
     {
     public:
-        QuietRenderer() : BaseRenderer(kRendererTest) {}
+        QuietRenderer() : BaseRenderer(kRendererIntermediate) {}
         bool IsBatchable() const override { return true; }
         void Render(int, const VertexChannelMap&) override {}
         void RenderBatch(const BatchRecord*, int count, const VertexChannelMap&, bool) override { drawn += count; }

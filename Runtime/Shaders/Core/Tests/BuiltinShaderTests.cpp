@@ -26,7 +26,7 @@ std::string ReadBuiltin(const char* file)
     return text.str();
 }
 
-/// Sub-programs with text that the tree keeps over all passes of all sub-shaders.
+/// Sub-programs with text and without keywords that the tree keeps over all passes of all sub-shaders.
 int CountKeptSubPrograms(const Lumenkit::ParsedShader& shader)
 {
     int count = 0;
@@ -36,7 +36,7 @@ int CountKeptSubPrograms(const Lumenkit::ParsedShader& shader)
                 for (const Lumenkit::ParsedProgramList* list : static_cast<const Lumenkit::ParserPass*>(base)->programs)
                     if (list != nullptr)
                         for (const ParsedSubProgram* program : *list)
-                            count += program->code.empty() ? 0 : 1;
+                            count += program->code.empty() || !program->keywords.IsEmpty() ? 0 : 1;
     return count;
 }
 } // namespace
@@ -67,7 +67,8 @@ TEST(BuiltinShaders, EachParsesCleanlyAndKeepsProgramsForBothGlesLevels)
             EXPECT_TRUE(errors.GetRecords().empty()) << errors.GetRecords().begin()->message.c_str();
             EXPECT_FALSE(shader->name.empty());
             ASSERT_FALSE(shader->subShaders.empty());
-            // One sub-program per pass survives the API filter: the one written for this level.
+            // One plain sub-program per pass survives the API filter: the one written for this level (keyword
+            // variants beside it are extra).
             int passes = 0;
             for (const Lumenkit::ParsedSubShader* subShader : shader->subShaders)
                 passes += static_cast<int>(subShader->passes.size());
