@@ -38,6 +38,7 @@ void StartEngineApi()
         RegisterAnimatorBindings();
         RegisterIMGUIBindings();
         RegisterUIBindings();
+        RegisterWillRenderCanvasesLookup();
         RegisterKeyboardStandIns();
         RegisterNotificationStandIns();
         RegisterPhysics2DStandIns();

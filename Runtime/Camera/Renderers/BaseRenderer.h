@@ -108,6 +108,7 @@ public:
     void SetReceiveShadows(bool value) { m_ReceiveShadows = value ? 1 : 0; }
     bool IsVisibleInScene() const { return m_IsVisible != 0; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
+    void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     uint16_t GetDynamicLightmapIndex() const { return m_LightmapIndexDynamic; }
     const Vector4f& GetLightmapST() const { return m_LightmapST; }

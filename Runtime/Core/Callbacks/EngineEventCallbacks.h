@@ -47,7 +47,8 @@ struct EngineEventCallbacks
     FixedCallbackList<> exitPlayMode;                                    // 22
     /// (the camera about to render).
     FixedCallbackList<Camera*> cameraPreRender;                          // 23
-    FixedCallbackList<> beforeStandaloneRender;                          // 24
+    /// (the camera about to render on request).
+    FixedCallbackList<Camera*> beforeStandaloneRender;                   // 24
     /// After every cull: (the visible lists, the culling parameters).
     FixedCallbackList<const SceneCullingOutput&, const SceneCullingParameters&> visibilityDetermined; // 25
     /// (the visible renderers of the type, their count, the camera), by renderer type.

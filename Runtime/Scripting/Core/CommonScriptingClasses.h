@@ -36,7 +36,6 @@
     X_METHOD_LOG(cameraFireOnPostRender, "QuarnEngine", "Camera", "FireOnPostRender") \
     X_METHOD_LOG(cameraFireOnPreCull, "QuarnEngine", "Camera", "FireOnPreCull") \
     X_METHOD_LOG(cameraFireOnPreRender, "QuarnEngine", "Camera", "FireOnPreRender") \
-    X_METHOD(canvasSendWillRenderCanvases, "QuarnEngine", "Canvas", "SendWillRenderCanvases") \
     X_CLASS(color, "QuarnEngine", "Color") \
     X_CLASS(color32, "QuarnEngine", "Color32") \
     X_CLASS(commandBuffer, "QuarnEngine.Rendering", "CommandBuffer") \

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
@@ -133,17 +134,30 @@ void CanvasBatchSet::Build(int32_t instructionCount, const CanvasInstruction* in
         ScheduleJobDepends(m_Fence, &BatchJob, this, sorted);
     }
 
-    // The writer runs where the device runs its buffer writes, once the batches are built.
     GfxDevice& device = GetGfxDevice();
+    const size_t vertexBytes = size_t(vertexTotal) * kStride, indexBytes = size_t(indexTotal) * 2;
+    if (GetJobQueue() == nullptr)
+    {
+        // Without workers the device runs no buffer writes: the writer runs here, on the mapped buffers.
+        void* vertices = m_VertexBuffer != nullptr ? device.BeginBufferWrite(m_VertexBuffer, 0, vertexBytes) : nullptr;
+        void* indices = m_IndexBuffer != nullptr ? device.BeginBufferWrite(m_IndexBuffer, 0, indexBytes) : nullptr;
+        WriteVertices(vertices, vertices != nullptr ? vertexTotal : 0, indices, indices != nullptr ? indexBytes / 2 : 0);
+        if (vertices != nullptr)
+            device.EndBufferWrite(m_VertexBuffer, vertexBytes);
+        if (indices != nullptr)
+            device.EndBufferWrite(m_IndexBuffer, indexBytes);
+        return;
+    }
+    // The writer runs where the device runs its buffer writes, once the batches are built.
     m_WriteArg = WriterArg{};
     m_WriteArg.owner = this;
     m_WriteArg.handle = m_WriteHandle = device.GetAsyncHandleList().Allocate();
     m_WriteArg.output = &m_WriteOutput;
     m_WriteArg.dependency = m_Fence;
     m_WriteArg.vertexBuffer = m_VertexBuffer;
-    m_WriteArg.vertexBytes = size_t(vertexTotal) * kStride;
+    m_WriteArg.vertexBytes = vertexBytes;
     m_WriteArg.indexBuffer = m_IndexBuffer;
-    m_WriteArg.indexBytes = size_t(indexTotal) * 2;
+    m_WriteArg.indexBytes = indexBytes;
     GfxDeviceAsyncCommand::Arg* args[1] = {&m_WriteArg};
     m_WriteOutput = AsyncBufferJobOutput{};
     device.ExecuteAsync(
@@ -209,7 +223,8 @@ void CanvasBatchSet::CompactRanges()
 
 void CanvasBatchSet::SortItems()
 {
-    CanvasDepthGrid grid;
+    CanvasDepthGrid& grid = m_Grid;
+    grid.Clear();
     int32_t maximum = 0, base = 0;
     bool runOpen = false;
     int32_t lastRunDepth = 0;
@@ -314,7 +329,7 @@ void CanvasBatchSet::BuildBatches()
                 record.indexCount = item.subMesh.indexCount;
                 record.matrix = in.matrix;
                 const auto channel = [this](float canvas, float own) {
-                    return m_Linear ? CanvasGammaToLinear(canvas) * CanvasGammaToLinear(own) : canvas * own;
+                    return m_Linear ? GammaToLinearSpace(canvas) * GammaToLinearSpace(own) : canvas * own;
                 };
                 record.color = ColorRGBA{channel(m_CanvasColor.r, in.color.r), channel(m_CanvasColor.g, in.color.g),
                                          channel(m_CanvasColor.b, in.color.b),

@@ -5,7 +5,6 @@
 // own vertex and index buffers. The draw side binds those buffers and draws each batch once per pass.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +15,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
+#include "Runtime/UI/Batching/CanvasDepthGrid.h"
 #include "Runtime/UI/Canvas/CanvasInstructionList.h"
 
 class GfxBuffer;
@@ -64,18 +64,6 @@ struct CanvasDrawRecord
     uint32_t baseVertex = 0;
     bool valid = false;
 };
-
-/// A gamma-space colour channel in linear space (values above 1 as x^2.2).
-inline float CanvasGammaToLinear(float x)
-{
-    if (x <= 0.04045f)
-        return x / 12.92f;
-    if (x == 1.0f)
-        return 1.0f;
-    if (x > 1.0f)
-        return std::pow(x, 2.2f);
-    return std::pow((x + 0.055f) / 1.055f, 2.4f);
-}
 
 class CanvasBatchSet
 {
@@ -157,5 +145,7 @@ private:
     int32_t m_ItemCount = 0;
     dynamic_array<CanvasRenderItem> m_Sorted;
     dynamic_array<CanvasDrawRecord> m_Records;
+    /// Kept between builds so that its cells' storage is reused.
+    CanvasDepthGrid m_Grid;
 };
 } // namespace Quarn::UI

@@ -39,7 +39,12 @@ public:
     /// The item's grid depth (0 when it overlaps nothing), then the item is added to every covered cell.
     /// Only for rectangles CanPlace accepts.
     int32_t Place(const CanvasGridEntry& entry);
-    void Clear() { m_Cells.clear(); }
+    /// Empties every cell; the cells and their storage stay for the next placements.
+    void Clear()
+    {
+        for (auto& cell : m_Cells)
+            cell.second.clear();
+    }
 
 private:
     struct CellKey

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Meshes/VertexData/VertexData.h"
@@ -66,7 +67,7 @@ void WriteRecord(const CanvasDrawRecord& record, bool linear, UIVertex* out, uin
             const ColorRGBA32 raw = colors[i];
             c = ColorRGBA{raw.r / 255.0f, raw.g / 255.0f, raw.b / 255.0f, raw.a / 255.0f};
             if (linear)
-                c = ColorRGBA{CanvasGammaToLinear(c.r), CanvasGammaToLinear(c.g), CanvasGammaToLinear(c.b), c.a};
+                c = ColorRGBA{GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a};
         }
         const ColorRGBA tinted{c.r * record.color.r, c.g * record.color.g, c.b * record.color.b, c.a * record.color.a};
         v.color = ColorRGBA32::FromFloatColor(tinted);

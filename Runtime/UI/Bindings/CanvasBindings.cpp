@@ -16,9 +16,10 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
-#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingClassLookup.h"
 #include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 #include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
@@ -315,12 +316,29 @@ void RegisterUIBindings()
     RegisterBinding("QuarnEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect", &INTERNAL_CALL_PixelAdjustRect);
 }
 
+namespace
+{
+/// The managed raise of the will-render notice, found each time the scripts' classes are resolved.
+ScriptingMethodPtr gSendWillRenderCanvases = nullptr;
+void LookUpSendWillRenderCanvases()
+{
+    gSendWillRenderCanvases = FindScriptingMethodOrLog("QuarnEngine.dll", "QuarnEngine", "Canvas", "SendWillRenderCanvases");
+}
+void ForgetSendWillRenderCanvases() { gSendWillRenderCanvases = nullptr; }
+} // namespace
+
+void RegisterWillRenderCanvasesLookup()
+{
+    static const bool registered = RegisterScriptingClassLookup(&LookUpSendWillRenderCanvases, &ForgetSendWillRenderCanvases);
+    (void)registered;
+}
+
 void SendWillRenderCanvasesToScripts()
 {
-    ScriptingMethodPtr method = GetCommonScriptingClasses().canvasSendWillRenderCanvases;
-    if (method == nullptr)
+    // Not before the scripts' classes were resolved with the engine's image.
+    if (gSendWillRenderCanvases == nullptr)
         return;
-    ScriptingInvocationNoArgs invocation(method);
+    ScriptingInvocationNoArgs invocation(gSendWillRenderCanvases);
     ScriptingExceptionPtr raised = nullptr;
     invocation.Invoke(raised);
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/SegmentDistance.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -19,12 +20,7 @@ namespace
 /// The distance from `p` to the segment a-b in the x-y plane.
 float SegmentDistance(const Vector3f& p, const Vector3f& a, const Vector3f& b)
 {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float lengthSquared = dx * dx + dy * dy;
-    float t = lengthSquared > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
+    return PointSegmentDistance2D(p.x, p.y, a.x, a.y, b.x, b.y);
 }
 
 /// Whether the horizontal ray from `p` towards +x crosses the edge a-b.

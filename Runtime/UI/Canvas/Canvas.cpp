@@ -43,12 +43,14 @@ void RemoveFromRegistry(Canvas* canvas)
 
 void Canvas::CleanupClass()
 {
+    RemoveCanvasFrameHooks();
     DestroyCanvasRegistry();
 }
 
 void Canvas::InitializeClass()
 {
     CreateCanvasRegistry();
+    InstallCanvasFrameHooks();
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(kClassID, kOnTransformChanged, &Canvas::OnTransformChangedMessage,
@@ -81,6 +83,7 @@ void Canvas::ReleaseBeforeDestroy()
     // Renderers below forget this canvas, and nothing listed keeps pointing at it.
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     RemoveFromRegistry(this);
+    m_Batches.Release();
     m_Instructions.Clear();
     for (Canvas* child : m_ChildCanvases)
         child->m_ParentCanvas = nullptr;
@@ -105,6 +108,7 @@ void Canvas::UnregisterFromManager()
         RemoveFromRegistry(this);
     m_ParentCanvas = nullptr;
     SendDownHierarchy(kOnCanvasHierarchyChanged);
+    m_Batches.Wait();
     m_Instructions.Clear();
 }
 
@@ -455,6 +459,7 @@ void Canvas::RebuildInstructionList()
 {
     if (!m_Instructions.NeedsRebuild())
         return;
+    m_Batches.Wait();
     m_Instructions.Clear();
     for (Canvas* child : m_ChildCanvases)
         child->m_SiblingOrder = -1.0f;

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/UI/Batching/CanvasBatchSet.h"
 #include "Runtime/UI/Canvas/CanvasInstructionList.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
 
@@ -107,10 +108,33 @@ public:
     /// The draw order of two child canvases of one parent.
     static bool CompareNested(const Canvas* a, const Canvas* b);
 
+    // The frame (CanvasFrame.cpp).
+    /// Applies the pending changes and starts a batch build when the batches are dirty, then the children's.
+    void UpdateBatches(bool forceRect);
+    /// Waits for the batch build in flight and its vertex writer.
+    void WaitForBatches() { m_Batches.Wait(); }
+    const CanvasBatchSet& GetBatches() const { return m_Batches; }
+    /// Releases the batches and their device buffers (the device lost its resources); the next update
+    /// builds them again.
+    void ReleaseGPUData()
+    {
+        m_Batches.Release();
+        m_Instructions.MarkRebatch();
+    }
+    /// Draws the batches over the screen (overlay matrices), nested canvases in their places.
+    void Draw();
+    /// Hands every material group to the cameras as a one-frame renderer: seen by `camera` only, or by every
+    /// camera without one. `counter` numbers the groups across canvases.
+    void EmitIntermediateRenderers(Camera* camera, uint16_t& counter, bool force);
+    /// The orthographic projection of the screen times the top-level canvas's local-to-world matrix.
+    Matrix4x4f GetOverlayMatrix() const;
+
     /// Finds the nearest added canvas above and moves this canvas into its child list (or out to the top).
     void FindParentCanvas();
     /// Sizes, scales and places a top-level overlay or camera canvas, then recurses into the children.
     void UpdateRootRectTransform(bool placeCamera);
+    /// Places a camera canvas in front of its camera and sends the change.
+    void PlaceCameraCanvas();
 
     static const char* GetTypeString() { return kClassName; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -136,6 +160,7 @@ private:
     void AssignRenderOrder(int32_t& counter);
     /// Marks the renderers of this canvas's subtree (not below another canvas) as moved with it.
     void MarkRenderersMoved(Transform& transform);
+    void DrawMaterialGroup(const CanvasMaterialGroup& group);
 
     int32_t m_RenderMode = kWorldMode;
     PPtr<Camera> m_Camera;
@@ -157,5 +182,6 @@ private:
     float m_SiblingOrder = 0.0f;
     int16_t m_SortingLayerValue = 0;
     CanvasInstructionList m_Instructions;
+    CanvasBatchSet m_Batches;
 };
 } // namespace Quarn::UI

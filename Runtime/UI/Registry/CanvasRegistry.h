@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+class Camera;
+
 namespace Quarn::UI
 {
 class Canvas;
@@ -30,6 +32,22 @@ public:
     /// Every listed canvas and all their nested canvases mark their instruction lists for rebuild.
     void MarkAllForRebuild();
 
+    // The frame (CanvasFrame.cpp), in the order the player loop runs it.
+    /// Drives the rect transforms of the listed screen canvases.
+    void UpdateRootRectTransforms();
+    /// Places every camera canvas in front of its camera.
+    void PlaceCameraCanvases();
+    /// Raises the scripts' will-render notice, then updates every listed canvas's batches.
+    void UpdateCanvases();
+    /// One-frame renderers of the world canvases, for every camera.
+    void EmitWorldCanvases();
+    /// One-frame renderers of the camera canvases, each for its camera.
+    void EmitCameraCanvases();
+    /// A camera rendered on request: the world canvases and its own camera canvases, for it alone.
+    void EmitForCamera(Camera* camera);
+    /// Draws the overlay canvases of the display over the screen.
+    void DrawOverlay(int displayIndex);
+
     void SetRendererDirty(Canvas* canvas, CanvasRenderer* renderer);
     void ClearRendererDirty(Canvas* canvas, CanvasRenderer* renderer);
     /// Applies the pending changes of the canvas's renderers to their instructions, then forgets them.
@@ -40,6 +58,15 @@ private:
     std::vector<Canvas*> m_Canvases;
     std::unordered_map<const Canvas*, std::unordered_set<CanvasRenderer*>> m_DirtyRenderers;
 };
+
+/// What the registry calls to raise the scripts' will-render notice; installed by the UI module (none: the
+/// canvases update without it).
+using WillRenderCanvasesCall = void (*)();
+void SetWillRenderCanvasesCall(WillRenderCanvasesCall call);
+
+/// Installs the registry's frame in the player loop's canvas slots and on the camera-render list; removes it.
+void InstallCanvasFrameHooks();
+void RemoveCanvasFrameHooks();
 
 /// The registry, created when the canvas class initialises; null outside that span.
 CanvasRegistry* GetCanvasRegistry();

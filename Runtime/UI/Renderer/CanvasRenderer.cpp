@@ -350,6 +350,9 @@ float CanvasRenderer::ComputeInheritedAlpha() const
 
 void CanvasRenderer::DetachSlot(InstructionSlot& slot)
 {
+    // A batch build in flight reads the instructions.
+    if (m_Canvas != nullptr)
+        m_Canvas->WaitForBatches();
     if (slot.IsLinked())
         slot.list->Detach(slot);
     else if (m_Canvas != nullptr)

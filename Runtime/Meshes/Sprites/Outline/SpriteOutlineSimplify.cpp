@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Math/SegmentDistance.h"
 #include "Runtime/Meshes/Sprites/Outline/SpriteOutline.h"
 
 namespace SpriteOutlineSimplification
@@ -32,12 +33,7 @@ float ClampAmount(float amount)
 
 float DistanceToSegment(const OutlinePoint& p, const OutlinePoint& a, const OutlinePoint& b)
 {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float lengthSquared = dx * dx + dy * dy;
-    float t = lengthSquared > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
+    return PointSegmentDistance2D(p.x, p.y, a.x, a.y, b.x, b.y);
 }
 
 struct Span

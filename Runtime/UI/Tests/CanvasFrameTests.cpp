@@ -1,0 +1,147 @@
+// The canvas frame: the update builds a world canvas's batches, the emission hands each material group to the
+// cameras as one one-frame renderer numbered across canvases, and drawing them makes one draw from the
+// buffers per batch; a camera rendered on request gets the renderers for itself alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Renderers/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/UI/Registry/CanvasRegistry.h"
+#include "Runtime/UI/Tests/UITestSupport.h"
+
+using namespace UITests;
+using namespace Quarn::UI;
+
+namespace
+{
+/// Counts the draws from buffers; its buffers are plain records.
+class DrawCountingDevice : public NullGfxDevice
+{
+public:
+    VertexBuffer* CreateVertexBuffer() override { return new VertexBuffer; }
+    IndexBuffer* CreateIndexBuffer() override { return new IndexBuffer; }
+    void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode, GfxBufferLabel, size_t size, const void*, uint32_t) override
+    {
+        buffer->size = size;
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override { delete buffer; }
+    void DrawFromBuffers(GfxBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int rangeCount,
+                         VertexDeclaration*, const VertexChannelMap&) override
+    {
+        draws += rangeCount;
+    }
+    int draws = 0;
+};
+
+class CanvasFrameTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        m_Previous = &GetGfxDevice();
+        m_Device = new DrawCountingDevice;
+        SetGfxDevice(m_Device);
+        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        const Vector3f vertices[] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+        m_Mesh->SetVertices(vertices, 4);
+        const uint32_t quad[] = {0, 1, 2, 2, 3, 0};
+        ASSERT_TRUE(m_Mesh->SetIndices(quad, 6, 0, 0, 0));
+        for (auto*& material : m_Materials)
+            material = static_cast<Quarn::Material*>(
+                Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    void TearDown() override
+    {
+        GetGlobalIntermediateRenderers().Clear(0);
+        // The canvases give their buffers back to this device before it goes.
+        for (Canvas* canvas : GetCanvasRegistry()->GetCanvases())
+            canvas->ReleaseGPUData();
+        SetGfxDevice(m_Previous);
+        delete m_Device;
+        UIFixture::TearDown(); // unloads the mesh and the materials too
+    }
+
+    /// A renderer under `parent` drawing the quad at x with the material and texture.
+    CanvasRenderer* Element(GameObject* parent, float x, int material, Texture* texture = nullptr)
+    {
+        GameObject* go = Node("Element", parent);
+        Rect(go).SetAnchoredPosition(Vector2f{x, 0});
+        CanvasRenderer* renderer = Add<CanvasRenderer>(go);
+        renderer->SetMesh(m_Mesh);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(m_Materials[material], 0);
+        renderer->SetTexture(texture);
+        return renderer;
+    }
+
+    DrawCountingDevice* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    Mesh* m_Mesh = nullptr;
+    Quarn::Material* m_Materials[2] = {};
+};
+} // namespace
+
+TEST_F(CanvasFrameTest, EachMaterialGroupBecomesOneRendererThatDrawsOncePerBatch)
+{
+    GameObject* first = Node("First");
+    Add<Canvas>(first)->SetRenderMode(kWorldMode);
+    Element(first, 0, 0);
+    Element(first, 100, 0);
+    Element(first, 200, 1);
+    GameObject* second = Node("Second");
+    Add<Canvas>(second)->SetRenderMode(kWorldMode);
+    Element(second, 0, 1);
+
+    CanvasRegistry* registry = GetCanvasRegistry();
+    ASSERT_NE(registry, nullptr);
+    registry->UpdateCanvases();
+    registry->EmitWorldCanvases();
+    const IntermediateRenderers& global = GetGlobalIntermediateRenderers();
+    ASSERT_EQ(global.GetCount(), 3u) << "two groups of the first canvas, one of the second";
+    std::vector<int32_t> numbers;
+    int batches = 0;
+    for (const RendererNode& node : global.GetNodes())
+    {
+        auto* renderer = static_cast<CanvasBatchIntermediateRenderer*>(node.renderer);
+        numbers.push_back(renderer->GetSortingValue());
+        batches += int(renderer->GetDrawCalls().size());
+        renderer->Render(0, VertexChannelMap{});
+    }
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3})) << "groups number on across canvases";
+    EXPECT_EQ(batches, 3);
+    EXPECT_EQ(m_Device->draws, 3) << "one draw from the buffers per batch";
+
+    // Nothing changed: the next frame builds nothing new and emits the same groups again.
+    GetGlobalIntermediateRenderers().Clear(0);
+    registry->UpdateCanvases();
+    registry->EmitWorldCanvases();
+    EXPECT_EQ(global.GetCount(), 3u);
+}
+
+TEST_F(CanvasFrameTest, ACameraRenderedOnRequestGetsTheWorldCanvasesForItselfAlone)
+{
+    GameObject* root = Node("World");
+    Add<Canvas>(root)->SetRenderMode(kWorldMode);
+    Element(root, 0, 0);
+    GameObject* eye = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    auto* camera = static_cast<Camera*>(eye->FindComponentOfExactClass(Camera::kClassID));
+    ASSERT_NE(camera, nullptr);
+    GetCanvasRegistry()->UpdateCanvases();
+    // The camera-render list is what a render on request fires.
+    const auto& list = GetEngineEventCallbacks().beforeStandaloneRender;
+    for (uint32_t i = 0; i < list.count; ++i)
+        list.callbacks[i](camera);
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 1u);
+    EXPECT_EQ(GetGlobalIntermediateRenderers().GetCount(), 0u);
+    camera->ClearIntermediateRenderers();
+    DestroyObjectWithChecks(eye, true);
+}
