@@ -12,6 +12,53 @@ ScriptedInput::ScriptedInput(std::vector<InputScriptEvent> events, Targets targe
 {
 }
 
+ScriptedInput::~ScriptedInput()
+{
+    for (std::unique_ptr<GameController>& pad : m_Pads)
+        if (pad)
+            DisconnectGameController(pad.get());
+}
+
+GameController& ScriptedInput::Pad(int32_t number)
+{
+    for (int32_t i = 0; i < number; ++i)
+    {
+        std::unique_ptr<GameController>& pad = m_Pads[size_t(i)];
+        if (pad)
+            continue;
+        pad = std::make_unique<GameController>();
+        pad->extendedGamepad = true;
+        pad->gamepad = true;
+        pad->vendorName = "Scripted pad " + std::to_string(i + 1);
+        ConnectGameController(pad.get());
+    }
+    return *m_Pads[size_t(number - 1)];
+}
+
+namespace
+{
+GameControllerButton& PadButton(GameControllerElements& e, InputScriptPadButton button)
+{
+    switch (button)
+    {
+    case InputScriptPadButton::kA: return e.buttonA;
+    case InputScriptPadButton::kB: return e.buttonB;
+    case InputScriptPadButton::kX: return e.buttonX;
+    case InputScriptPadButton::kY: return e.buttonY;
+    case InputScriptPadButton::kL1: return e.leftShoulder;
+    case InputScriptPadButton::kR1: return e.rightShoulder;
+    case InputScriptPadButton::kL2: return e.leftTrigger;
+    case InputScriptPadButton::kR2: return e.rightTrigger;
+    case InputScriptPadButton::kUp: return e.dpadUp;
+    case InputScriptPadButton::kDown: return e.dpadDown;
+    case InputScriptPadButton::kLeft: return e.dpadLeft;
+    case InputScriptPadButton::kRight:
+    case InputScriptPadButton::kPause: break;
+    }
+    return e.dpadRight;
+}
+} // namespace
+
 bool ScriptedInput::Load(const char* path, std::vector<InputScriptEvent>& events)
 {
     std::vector<std::string> errors;
@@ -60,5 +107,31 @@ void ScriptedInput::Apply(const InputScriptEvent& event)
         if (m_Targets.app)
             m_Targets.app(event.app);
         break;
+    case InputScriptKind::kPadStick:
+    {
+        if (event.pad < 1 || event.pad > kInputScriptMaxPad)
+            break;
+        float* stick = event.rightStick ? Pad(event.pad).elements.rightThumbstick : Pad(event.pad).elements.leftThumbstick;
+        stick[0] = event.x;
+        stick[1] = event.y;
+        break;
+    }
+    case InputScriptKind::kPadButton:
+    {
+        if (event.pad < 1 || event.pad > kInputScriptMaxPad)
+            break;
+        GameController& pad = Pad(event.pad);
+        if (event.padButton == InputScriptPadButton::kPause)
+        {
+            // The pause button has no state: a press reaches the controller's pause handler.
+            if (event.padDown)
+                pad.PressPause();
+            break;
+        }
+        GameControllerButton& button = PadButton(pad.elements, event.padButton);
+        button.pressed = event.padDown;
+        button.value = event.padDown ? 1.0f : 0.0f;
+        break;
+    }
     }
 }

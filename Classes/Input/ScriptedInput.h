@@ -1,15 +1,18 @@
 // ScriptedInput: plays the shell's input script (--input) into the running application, one display-link
 // tick at a time: before the frame of tick k every event of tick k is applied, in file order. Touches go to
 // the main view as finger reports, keys to the engine by name, rotations to the controller's device, and the
-// application events to the application. Bad lines and unknown key names are logged with their line number
-// and skipped. Main thread.
+// application events to the application, pads to scripted extended gamepads. Bad lines and unknown key
+// names are logged with their line number and skipped. Main thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "Platform/Shell/GameControllers.h"
 #include "Platform/Shell/InputScript.h"
 
 class QuarnRenderingView;
@@ -26,6 +29,10 @@ public:
     };
 
     ScriptedInput(std::vector<InputScriptEvent> events, Targets targets);
+    /// Disconnects the scripted pads.
+    ~ScriptedInput();
+    ScriptedInput(const ScriptedInput&) = delete;
+    ScriptedInput& operator=(const ScriptedInput&) = delete;
     /// Reads the file, logging every bad line; false (logged) when the file cannot be read.
     static bool Load(const char* path, std::vector<InputScriptEvent>& events);
 
@@ -36,9 +43,13 @@ public:
 
 private:
     void Apply(const InputScriptEvent& event);
+    /// Pad n, connected with every pad below it at its first use, so that the poll reports it as joystick n
+    /// (when no other controller is connected before them).
+    GameController& Pad(int32_t number);
 
     std::vector<InputScriptEvent> m_Events;
     Targets m_Targets;
     size_t m_Next = 0;
     int64_t m_Tick = 0;
+    std::array<std::unique_ptr<GameController>, kInputScriptMaxPad> m_Pads;
 };

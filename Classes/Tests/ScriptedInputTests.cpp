@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Input/GameControllerPoll.h"
 #include "Classes/Input/ScriptedInput.h"
 #include "Classes/Views/RenderingView.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Input/KeyNames.h"
 #include "Runtime/ShellGlue/Input/InputEntryPoints.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
@@ -145,3 +147,43 @@ TEST_F(ScriptedInputTest, KeysRotationsAndApplicationEventsArriveOnTheirTick)
     EXPECT_EQ(appEvents, (std::vector<InputScriptAppEvent>{InputScriptAppEvent::kResign, InputScriptAppEvent::kActive}));
 }
 } // namespace
+
+TEST_F(ScriptedInputTest, APadConnectsAtItsFirstLineAndThePollReportsItsStickAndButtons)
+{
+    ResetJoystickPoll();
+    // One poll on a fresh frame of input, as the frame driver runs it.
+    const auto Poll = [this] {
+        input.InputEndFrame();
+        QuarnUpdateJoysticks();
+    };
+    ASSERT_EQ(QuarnGetJoystickCount(), 0) << "no other controller is connected";
+    {
+        ScriptedInput script = Script("0 pad 2 stick left 1 -0.5\n"
+                                      "1 pad 2 button a down\n"
+                                      "2 pad 2 button a up\n"
+                                      "2 pad 2 button pause down\n");
+        Tick(script);
+        EXPECT_EQ(QuarnGetJoystickCount(), 2) << "pad 2 connects with the pad before it, so it is joystick 2";
+        char name[64];
+        QuarnGetJoystickName(1, name, sizeof(name));
+        EXPECT_NE(std::string(name).find("[extended,wireless] joystick 2 by Scripted pad 2"), std::string::npos) << name;
+        Poll();
+        EXPECT_EQ(input.GetJoystickPosition(2, 0), 1.0f);
+        EXPECT_EQ(input.GetJoystickPosition(2, 1), 0.5f) << "the poll's axis grows downwards";
+
+        const int32_t buttonA = KeyNameToKeyCode("joystick 2 button 14");
+        // The pause press reaches the pad's handler (the poll's own, which shows it as button 0, counted here).
+        int pauses = 0;
+        GetGameControllers()[1]->pausedHandler = [&pauses](GameController&) { ++pauses; };
+        Tick(script);
+        Poll();
+        EXPECT_TRUE(input.GetKey(buttonA));
+        EXPECT_EQ(input.GetJoystickPosition(2, 14), 1.0f);
+        Tick(script);
+        Poll();
+        EXPECT_FALSE(input.GetKey(buttonA));
+        EXPECT_EQ(pauses, 1);
+    }
+    EXPECT_EQ(QuarnGetJoystickCount(), 0) << "the script's pads leave with it";
+    ResetJoystickPoll();
+}

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
 constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+constexpr const char* kPadButtonNames[] = {"a", "b", "x", "y", "l1", "r1", "l2", "r2", "up", "down", "left", "right", "pause"};
 
 bool IsSpace(char c)
 {
@@ -171,6 +173,48 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
             return Fail(error, lineNumber, "unknown application event", what);
         if (!Trimmed(rest).empty())
             return Fail(error, lineNumber, "unexpected text after the application event", Trimmed(rest));
+    }
+    else if (word == "pad")
+    {
+        int64_t pad = 0;
+        const std::string_view padWord = NextWord(rest);
+        if (!ParseInteger(padWord, 1, kInputScriptMaxPad, pad))
+            return Fail(error, lineNumber, "pad is not a number from 1 to 11:", padWord);
+        parsed.pad = int32_t(pad);
+        const std::string_view what = NextWord(rest);
+        if (what == "stick")
+        {
+            parsed.kind = InputScriptKind::kPadStick;
+            const std::string_view side = NextWord(rest);
+            if (side != "left" && side != "right")
+                return Fail(error, lineNumber, "pad stick is neither left nor right:", side);
+            parsed.rightStick = side == "right";
+            const std::string_view xWord = NextWord(rest);
+            const std::string_view yWord = NextWord(rest);
+            if (!ParseCoordinate(xWord, parsed.x) || !ParseCoordinate(yWord, parsed.y) || std::fabs(parsed.x) > 1.0f ||
+                std::fabs(parsed.y) > 1.0f)
+                return Fail(error, lineNumber, "pad stick position is not two numbers from -1 to 1");
+        }
+        else if (what == "button")
+        {
+            parsed.kind = InputScriptKind::kPadButton;
+            const std::string_view name = NextWord(rest);
+            int32_t found = -1;
+            for (int32_t i = 0; i < int32_t(std::size(kPadButtonNames)); ++i)
+                if (name == kPadButtonNames[i])
+                    found = i;
+            if (found < 0)
+                return Fail(error, lineNumber, "unknown pad button", name);
+            parsed.padButton = InputScriptPadButton(found);
+            const std::string_view direction = NextWord(rest);
+            if (direction != "down" && direction != "up")
+                return Fail(error, lineNumber, "pad button event is neither down nor up:", direction);
+            parsed.padDown = direction == "down";
+        }
+        else
+            return Fail(error, lineNumber, "pad event is neither stick nor button:", what);
+        if (!Trimmed(rest).empty())
+            return Fail(error, lineNumber, "unexpected text after the pad event", Trimmed(rest));
     }
     else
         return Fail(error, lineNumber, "unknown event", word);

@@ -4,6 +4,9 @@
 //   "<tick> key down|up <key name>"
 //   "<tick> rotate <1-4>"
 //   "<tick> app resign|active|background|foreground|terminate"
+//   "<tick> pad <n> stick left|right <x> <y>"                                  (-1..1, y up)
+//   "<tick> pad <n> button a|b|x|y|l1|r1|l2|r2|up|down|left|right|pause down|up"
+// Pad n (1..kInputScriptMaxPad) is a scripted extended gamepad, connected at its first line.
 // A tick written "+<n>" is n ticks after the last line's (the first line's counts from 0). Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
 // A bad line is reported with its line number and skipped; blank lines are skipped silently.
 #pragma once
@@ -21,6 +24,26 @@ enum class InputScriptKind : uint8_t
     kKey,
     kRotate,
     kApp,
+    kPadStick,
+    kPadButton,
+};
+
+/// The buttons of a scripted pad, in the order of the script's names.
+enum class InputScriptPadButton : uint8_t
+{
+    kA,
+    kB,
+    kX,
+    kY,
+    kL1,
+    kR1,
+    kL2,
+    kR2,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kPause,
 };
 
 enum class InputScriptAppEvent : uint8_t
@@ -49,6 +72,11 @@ struct InputScriptEvent
     /// 1 portrait, 2 portrait upside down, 3 landscape left, 4 landscape right.
     int32_t orientation = 0;
     InputScriptAppEvent app = InputScriptAppEvent::kResign;
+    /// Pads: the pad's number, which stick (false: left) or button, and whether the button went down.
+    int32_t pad = 0;
+    bool rightStick = false;
+    InputScriptPadButton padButton = InputScriptPadButton::kA;
+    bool padDown = false;
 };
 
 /// Limits of one line and of the numbers in it.
@@ -57,6 +85,8 @@ inline constexpr int64_t kInputScriptMaxTick = 1000000000;
 inline constexpr int32_t kInputScriptMaxTouchId = 1000000;
 inline constexpr float kInputScriptMaxCoordinate = 1.0e6f;
 inline constexpr int32_t kInputScriptMaxTaps = 1000;
+/// Pads 1..11: the joysticks the engine's input keeps a row of (row 0 is the combined one).
+inline constexpr int32_t kInputScriptMaxPad = 11;
 /// Largest script file read.
 inline constexpr size_t kInputScriptMaxFileSize = 16u << 20;
 

@@ -82,6 +82,8 @@ public:
     // Direct writes of the clocks, for code that drives time by hand (tools, tests of timed calls).
     void SetFixedTime(double seconds);
     void SetFrameTime(double seconds);
+    /// The unscaled clock of the current frame.
+    void SetRealtimeThisFrame(double seconds) { m_RealtimeThisFrame = seconds; }
     void SetFrameCount(int32_t frameCount) { m_FrameCount = frameCount; }
     /// Stores the scale unchecked, as stored data may hold it (CheckConsistency brings it into range).
     void SetStoredTimeScale(float scale) { m_TimeScale = scale; }

@@ -74,7 +74,7 @@ struct GameScene
 
 /// The game's build order: the boot scene, the level select, levels 0 to 3, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
-/// last (a start level of `kMenuStartLevel` copies the menu); the dial grid's test scene (`dialGrid`) takes
+/// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select); the dial grid's test scene (`dialGrid`) takes
 /// that place the same way. Empty (logged) when a scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
                                        int startLevel, bool dialGrid)
@@ -105,8 +105,11 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
         // The achievements object first: the level's Finish wakes it with the rest.
         AddGameAchievements(*scenes[0].level);
         const bool menu = startLevel == PlayerBundleOptions::kMenuStartLevel;
-        built = menu ? BuildGameMenu(*scenes[0].level, audio, sprites) : buildLevel(startLevel, *scenes[0].level);
-        scenes[0].name = menu ? Data::kMenuScene : Data::kLevelScenes[startLevel];
+        const bool select = startLevel == PlayerBundleOptions::kLevelSelectStartLevel;
+        built = menu     ? BuildGameMenu(*scenes[0].level, audio, sprites)
+                : select ? BuildGameLevelSelect(*scenes[0].level, audio, sprites, kGameLevels)
+                         : buildLevel(startLevel, *scenes[0].level);
+        scenes[0].name = menu ? Data::kMenuScene : select ? Data::kLevelSelectScene : Data::kLevelScenes[startLevel];
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
@@ -204,7 +207,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                                            gameCharacter->GetSprites().empty() ? nullptr : gameCharacter->GetSprites()[0]);
     }
     const bool startLevelKnown = (options.startLevel >= -1 && options.startLevel <= 3) ||
-                                 options.startLevel == PlayerBundleOptions::kMenuStartLevel;
+                                 options.startLevel == PlayerBundleOptions::kMenuStartLevel ||
+                                 options.startLevel == PlayerBundleOptions::kLevelSelectStartLevel;
     if (!startLevelKnown)
         ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
     const std::vector<GameScene> gameScenes =

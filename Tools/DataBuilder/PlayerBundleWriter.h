@@ -39,12 +39,14 @@ struct PlayerBundleOptions
     /// menu (Levels/GameMenus.h), named as the game loads them; the sounds, the art and the sprites are the
     /// first scene's shared assets (from path ID 500 when the art is on), which the others refer to.
     bool gameLevel = false;
-    /// With the game's scenes: the level (0 to 3, or `kMenuStartLevel` for the menu scene) whose copy, with the
+    /// With the game's scenes: the level (0 to 3, `kMenuStartLevel` for the menu scene or `kLevelSelectStartLevel`
+    /// for the level select) whose copy, with the
     /// achievements object, takes the boot scene's place at build index 0, so that a run starts in it; the boot
     /// scene then comes last. -1 (the game's own order) starts at the boot scene.
     int startLevel = -1;
-    /// The start level that copies the menu scene.
+    /// The start levels that copy the menu scene and the level select.
     static constexpr int kMenuStartLevel = 100;
+    static constexpr int kLevelSelectStartLevel = 101;
     /// With the game's scenes: when its class is named, every behaviour of the game's image in them is one of
     /// this class instead, its fields unset (a benchmark's peer: the same scenes with empty updates).
     SceneScript gameBehaviourStandIn;

@@ -12,6 +12,22 @@
 
 namespace mcg::emit
 {
+std::string SlotAssignment::SignatureTypeName(const TypeRef& type, const TypeInfo* context)
+{
+    if (IsGenericParameter(type, context))
+        return type.name;
+    // The base library's collections are no declared types: their name and arguments stand for them.
+    const bool list = type.name == "List" || type.name == "System.Collections.Generic.List";
+    if (list || type.name == "Dictionary" || type.name == "System.Collections.Generic.Dictionary")
+    {
+        std::string text = list ? "System.Collections.Generic.List<" : "System.Collections.Generic.Dictionary<";
+        for (size_t i = 0; i < type.arguments.size(); ++i)
+            text += (i != 0 ? "," : "") + SignatureTypeName(type.arguments[i], context);
+        return text + ">";
+    }
+    return FullName(*FindRef(type, context));
+}
+
 std::string SlotAssignment::Signature(const MethodDecl& method, const TypeInfo* context)
 {
     std::string text = method.name + "(";
@@ -20,7 +36,7 @@ std::string SlotAssignment::Signature(const MethodDecl& method, const TypeInfo* 
         const TypeRef& type = method.parameters[i].type;
         if (i != 0)
             text += ",";
-        text += IsGenericParameter(type, context) ? type.name : FullName(*FindRef(type, context));
+        text += SignatureTypeName(type, context);
         for (int d = 0; d < type.arrayDepth; ++d)
             text += "[]";
         if (type.byRef)

@@ -18,6 +18,8 @@ public:
 
 protected:
     std::string Signature(const MethodDecl& method, const TypeInfo* context);
+    /// The name a parameter type takes in a slot signature.
+    std::string SignatureTypeName(const TypeRef& type, const TypeInfo* context);
 
     void BuildSlots(TypeInfo& info);
 };

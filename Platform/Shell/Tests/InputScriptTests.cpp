@@ -73,6 +73,17 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
         {"0 app sleep", "application event"},
         {"0 app background now", "unexpected"},
         {longLine, "too long"},
+        {"0 pad 0 stick left 0 0", "pad is not"},
+        {"0 pad 12 button a down", "pad is not"},
+        {"0 pad one button a down", "pad is not"},
+        {"0 pad 1 stick middle 0 0", "neither left nor right"},
+        {"0 pad 1 stick left 1.5 0", "from -1 to 1"},
+        {"0 pad 1 stick left 0 nan", "from -1 to 1"},
+        {"0 pad 1 stick left 0", "from -1 to 1"},
+        {"0 pad 1 button start down", "unknown pad button"},
+        {"0 pad 1 button a held", "neither down nor up"},
+        {"0 pad 1 button a down now", "unexpected"},
+        {"0 pad 1 wave", "neither stick nor button"},
     };
     for (const Case& c : cases)
     {
@@ -84,6 +95,28 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
         EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
         EXPECT_EQ(events.size(), 2u) << c.line;
     }
+}
+
+TEST(InputScript, PadLinesGiveTheStickAndTheButtonOfTheirPad)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("0 pad 1 stick right -0.25 1\n"
+                                         "2 pad 11 button r2 down\n"
+                                         "3 pad 2 button pause up\n",
+                                         errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputScriptKind::kPadStick);
+    EXPECT_EQ(events[0].pad, 1);
+    EXPECT_TRUE(events[0].rightStick);
+    EXPECT_EQ(events[0].x, -0.25f);
+    EXPECT_EQ(events[0].y, 1.0f);
+    EXPECT_EQ(events[1].kind, InputScriptKind::kPadButton);
+    EXPECT_EQ(events[1].pad, 11);
+    EXPECT_EQ(events[1].padButton, InputScriptPadButton::kR2);
+    EXPECT_TRUE(events[1].padDown);
+    EXPECT_EQ(events[2].padButton, InputScriptPadButton::kPause);
+    EXPECT_FALSE(events[2].padDown);
 }
 
 TEST(InputScript, TicksNeverGoBackAndTouchesFollowTheirOwnState)

@@ -3,6 +3,7 @@
 #include "Game/Hazards/HazardData.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
+#include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 namespace level3_ending
@@ -28,6 +29,8 @@ bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject)
     // The end menu: not drawn until the UI draws its controls, its button selected once shown.
     Object* menu = level.MakeObject("End Menu", 0.0f, 0.0f);
     level.AddBehaviour(menu, "UIButton", "QuarnEngine.dll", "QuarnEngine.UI");
+    // Its event system wakes with it, for the menu's controls.
+    AddUIEventSystem(level, menu, cameraObject);
     level.KeepInactive(menu);
 
     MonoBehaviour* trap = level.AddBehaviour(trapObject, "CaptureTrap");

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
+#include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
@@ -31,7 +32,7 @@ constexpr size_t kMenuHero = 1;
 constexpr size_t kMenuCoin = 2;
 
 /// The still main camera at (x, y) over a background colour.
-void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
+Object* AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
 {
     Object* cameraObject = level.MakeObject(Data::kMainCameraName, x, y, nullptr, 0, -10.0f);
     static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
@@ -42,6 +43,7 @@ void AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(background);
     }
+    return cameraObject;
 }
 
 /// A station of the room at x: a marker above it, shown while the player is away, and a zone in front that
@@ -132,7 +134,10 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     Sprite* tile = sprites != nullptr ? sprites->Cut("Level Select Detail", kMenuAtlas, 128, 16, 32, 16) : nullptr;
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level Select Cursor", kMenuHero, 0, 0, 64, 64) : nullptr;
     AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
-    AddMenuCamera(level, 0.0f, 0.0f, ColorRGBA{0.12f, 0.28f, 0.24f, 1.0f});
+    Object* cameraObject = AddMenuCamera(level, 0.0f, 0.0f, ColorRGBA{0.12f, 0.28f, 0.24f, 1.0f});
+    // Pointers reach the items through the UI event system: each item's trigger box is what the camera's
+    // raycaster hits.
+    AddUIEventSystem(level, level.MakeObject("EventSystem", 0.0f, 0.0f), cameraObject);
 
     // One item per level in a row, three units apart and centred; each with its lock icon and the icon's
     // detail above it.
@@ -145,6 +150,8 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
         level.Scale(item, 2.0f, 2.0f);
         if (sprites != nullptr)
             sprites->AddRenderer(item, crate, 1);
+        if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))
+            box->SetIsTrigger(true);
         level.AddQuietSource(item, click);
         // Its animator has no controller yet: the choose trigger plays nothing.
         level.AddComponent(item, Animator::kClassID);

@@ -9,7 +9,8 @@
 // check's camera and two sprites in the first scene instead of the game's level 0 (Levels/GameLevel0.h, the
 // default, "--level0 game"), "--level0 showcase" the engine's showcase level. The game's scenes start at its
 // boot scene; "--start-level 0" (or 1, 2, 3) puts a copy of that level first instead, so that a run starts in it
-// (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level boot" keeps
+// (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level select"
+// with the level select, "--start-level boot" keeps
 // the game's order, "--start-level dial-grid"
 // puts the dial grid's test scene there. The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
@@ -77,12 +78,17 @@ int main(int argc, char** argv)
         {
             const bool boot = std::strcmp(argv[i + 1], "boot") == 0;
             const bool menu = std::strcmp(argv[i + 1], "menu") == 0;
+            const bool select = std::strcmp(argv[i + 1], "select") == 0;
             options.dialGridScene = std::strcmp(argv[i + 1], "dial-grid") == 0;
             const char* number = argv[i + 1];
             const bool known = std::strcmp(number, "0") == 0 || std::strcmp(number, "1") == 0 || std::strcmp(number, "2") == 0 ||
                                std::strcmp(number, "3") == 0;
-            options.startLevel = boot ? -1 : menu ? PlayerBundleOptions::kMenuStartLevel : known ? number[0] - '0' : 0;
-            usage = !boot && !menu && !known && !options.dialGridScene;
+            options.startLevel = boot     ? -1
+                                 : menu   ? PlayerBundleOptions::kMenuStartLevel
+                                 : select ? PlayerBundleOptions::kLevelSelectStartLevel
+                                 : known  ? number[0] - '0'
+                                          : 0;
+            usage = !boot && !menu && !select && !known && !options.dialGridScene;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
