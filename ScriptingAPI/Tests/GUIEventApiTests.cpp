@@ -11,6 +11,8 @@
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
+namespace GUIEventApiCases
+{
 using namespace QuarnEngine;
 
 namespace
@@ -162,3 +164,4 @@ TEST_F(GUIEventApi, TheExceptionHandlerOfAGUIPassAcceptsOnlyTheExitGUIException)
     EXPECT_EQ(GUIUtility::get_ownerInstanceID(), 77);
 }
 } // namespace
+} // namespace GUIEventApiCases
