@@ -3,6 +3,7 @@
 // one) while items that do not overlap are free to share depths.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
