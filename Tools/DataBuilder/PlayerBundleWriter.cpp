@@ -419,6 +419,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     monitor.AddAssets(shared, sharedExternals);
                 }
             }
+            // Every scene has its lightmap settings.
+            written = rendering.AddLightmapSettings(level) && written;
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             // Level 1's lamp room has realtime GI data, in the scene's GI data folder.
             if (size_t(scene) < gameScenes.size() &&

@@ -6,6 +6,8 @@
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
 using namespace LoadingTests;
@@ -62,3 +64,33 @@ TEST_F(PlayerBundleTest, GraphicsSettingsAreStoredWithTheirFields)
     EXPECT_TRUE(read->m_ShaderSettings.useScreenSpaceShadows);
     EXPECT_TRUE(read->m_PreloadedShaders.empty());
 }
+
+namespace
+{
+TEST_F(PlayerBundleTest, EverySceneStoresItsLightmapSettings)
+{
+    PlayerBundleOptions options;
+    options.sceneCount = 3;
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str(), options));
+    DeleteAllObjects();
+    for (int scene = 0; scene < options.sceneCount; ++scene)
+    {
+        const std::string level = Path("Data/level" + std::to_string(scene));
+        SCOPED_TRACE(level);
+        const int64_t localID = SceneRenderingObjects::kLightmapSettingsPathID;
+        ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(level.c_str(), localID), LightmapSettings::kClassID);
+        auto* read = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SerializedFile* file = GetPersistentManager().GetSerializedFile(level.c_str());
+        ASSERT_NE(file, nullptr);
+        const TypeTree* storedTree = nullptr;
+        bool tolerant = false;
+        file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
+        EXPECT_EQ(read->GetLightmapsMode(), 1);
+        EXPECT_TRUE(read->GetLightmaps().empty());
+        EXPECT_TRUE(read->GetGISceneMapping().GetSystems().empty());
+        EXPECT_TRUE(read->GetGISettings().m_EnableRealtimeLightmaps);
+        Object::DeleteObject(read);
+    }
+}
+} // namespace
