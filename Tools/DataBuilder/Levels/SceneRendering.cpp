@@ -44,10 +44,10 @@ int64_t SceneRenderingObjects::AddSceneObjects(SerializedFileWriter& scene, int6
     return firstPathID + 1;
 }
 
-bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene) const
+bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const
 {
     if (m_Lightmaps == nullptr)
         return false;
-    scene.AddObject(kLightmapSettingsPathID, *m_Lightmaps);
+    scene.AddObject(pathID, *m_Lightmaps);
     return true;
 }

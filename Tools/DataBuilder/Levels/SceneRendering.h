@@ -18,16 +18,13 @@ public:
     SceneRenderingObjects(const SceneRenderingObjects&) = delete;
     SceneRenderingObjects& operator=(const SceneRenderingObjects&) = delete;
 
-    /// The path ID of the lightmap settings in every scene, past any the scenes' other objects take.
-    static constexpr int64_t kLightmapSettingsPathID = int64_t(1) << 40;
-
     bool IsValid() const { return m_Settings != nullptr && m_Lightmaps != nullptr; }
     /// The settings the scene stores, for the other object sets to complete; null when not made.
     RenderSettings* GetSettings() const { return m_Settings; }
     /// The render settings at `firstPathID`; the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
-    /// The lightmap settings at kLightmapSettingsPathID; false when they were not made.
-    bool AddLightmapSettings(SerializedFileWriter& scene) const;
+    /// The lightmap settings at `pathID` (the scene's first free one); false when they were not made.
+    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const;
 
 private:
     RenderSettings* m_Settings = nullptr;

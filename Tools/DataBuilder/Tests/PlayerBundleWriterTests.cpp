@@ -1,5 +1,6 @@
 // The player's bundle the data builder writes: its global managers file holds the script manager, naming
 // the engine API assembly so that the player finds the engine's managed classes, and the graphics settings.
+#include <algorithm>
 #include <string>
 
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
@@ -7,7 +8,6 @@
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
-#include "Tools/DataBuilder/Levels/SceneRendering.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
 using namespace LoadingTests;
@@ -77,12 +77,20 @@ TEST_F(PlayerBundleTest, EverySceneStoresItsLightmapSettings)
     {
         const std::string level = Path("Data/level" + std::to_string(scene));
         SCOPED_TRACE(level);
-        const int64_t localID = SceneRenderingObjects::kLightmapSettingsPathID;
-        ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(level.c_str(), localID), LightmapSettings::kClassID);
-        auto* read = static_cast<LightmapSettings*>(
-            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SerializedFile* file = GetPersistentManager().GetSerializedFile(level.c_str());
         ASSERT_NE(file, nullptr);
+        int64_t localID = 0, largestLocalID = 0;
+        int found = 0;
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+        {
+            largestLocalID = std::max(largestLocalID, entry.pathID);
+            if (entry.classID == LightmapSettings::kClassID)
+                localID = entry.pathID, ++found;
+        }
+        ASSERT_EQ(found, 1);
+        EXPECT_EQ(localID, largestLocalID) << "after the scene's other objects";
+        auto* read = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         const TypeTree* storedTree = nullptr;
         bool tolerant = false;
         file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
