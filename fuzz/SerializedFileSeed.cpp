@@ -58,6 +58,7 @@
 #include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -112,6 +113,9 @@ constexpr uint32_t kRendererHolderLayer = 8;
 constexpr int64_t kCubemapPathID = 180;
 constexpr int64_t kVolumePathID = 181;
 constexpr int64_t kRenderSettingsPathID = 182;
+/// A game object with a Transform and a spot light that casts shadows and names no cookie (183 to 185); the
+/// render settings name it as the sun.
+constexpr int64_t kLightPathID = 183;
 /// Path IDs of a compressed and a raw mesh, a game object with a Transform, a mesh filter and a mesh renderer of
 /// them, and a game object with a Transform and a line renderer (170 to 178).
 constexpr int64_t kMeshPathID = 170;
@@ -383,6 +387,20 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         volume->SetName("Seed/Volume");
         volume->InitTexture(4, 4, 2, kTexFormatARGB32, true);
     }
+    Quarn::GameObject* lamp = NewGameObject("Seed/Lamp");
+    auto* lampTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    lamp->AddComponentInternal(lampTransform);
+    auto* light = static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    light->Reset();
+    lamp->AddComponentInternal(light);
+    light->SetType(kLightSpot);
+    light->SetColor(ColorRGBA{1.0f, 0.9f, 0.7f, 1.0f});
+    light->SetIntensity(1.5f);
+    light->SetRange(12.0f);
+    light->SetSpotAngle(45.0f);
+    light->SetShadowType(1);
+    light->SetBounceIntensity(0.5f);
     auto* renderSettings = static_cast<RenderSettings*>(
         Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (renderSettings != nullptr)
@@ -393,6 +411,7 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         renderSettings->SetFogMode(1);
         renderSettings->SetLinearFog(2.0f, 40.0f);
         renderSettings->SetCustomReflection(cube, 1);
+        renderSettings->SetSun(light);
     }
     // The 2D physics objects, their game object inactive so no world holds them (nor its joints).
     Object* physics[9] = {};
@@ -731,6 +750,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
             writer.AddObject(kVolumePathID, *volume);
         if (renderSettings != nullptr)
             writer.AddObject(kRenderSettingsPathID, *renderSettings);
+        writer.AddObject(kLightPathID, *lamp);
+        writer.AddObject(kLightPathID + 1, *lampTransform);
+        writer.AddObject(kLightPathID + 2, *light);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
         for (int i = 0; i < 3; ++i)

@@ -347,6 +347,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // The scripts file, when the scene's behaviours refer to it already.
             const int32_t scriptsFileID = sceneScripts.IsEmpty() ? 0 : levelExternals;
             const int64_t nextPathID = sceneScripts.AddSceneObjects(level, 1);
+            // The first path ID no object of the scene takes.
+            int64_t freePathID = nextPathID;
             SerializedFileWriter shared(SerializedFileWriterSettings{});
             int32_t sharedExternals = 0;
             // The first scene also holds the 2D physics objects, its shared assets their materials and the art.
@@ -372,14 +374,14 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     gameCharacter->AddAssets(shared);
                     written = gameCharacterController->AddAsset(shared) && written;
                 }
-                gameScene.AddSceneObjects(level, nextPathID);
+                freePathID = gameScene.AddSceneObjects(level, nextPathID);
             }
             else if (scene == 0 && checkScene)
             {
                 // The sprite check's scene: its camera and sprites over the art, nothing of the level.
                 art->AddTextures(shared, 2);
                 sprites.ReferToSprites(level, levelExternals);
-                sprites.AddSceneObjects(level, cameras.AddSceneObjects(level, nextPathID));
+                freePathID = sprites.AddSceneObjects(level, cameras.AddSceneObjects(level, nextPathID));
             }
             else if (scene == 0)
             {
@@ -402,6 +404,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 const int64_t afterJoints = joints.AddSceneObjects(level, afterCameras);
                 const int64_t afterRendering = rendering.AddSceneObjects(level, afterJoints);
                 const int64_t afterAudio = sceneAudio ? sceneAudio->AddSceneObjects(level, afterRendering) : afterRendering;
+                freePathID = afterAudio;
                 if (art)
                 {
                     sprites.ReferToSprites(level, levelExternals);
@@ -410,10 +413,11 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     const int64_t afterMeshes = meshes.AddSceneObjects(level, afterSprites);
                     monitor.ReferToAssets(level, sharedFileID);
                     const int64_t afterMonitor = monitor.AddSceneObjects(level, afterMeshes);
+                    freePathID = afterMonitor;
                     if (sceneCharacter)
                     {
                         sceneCharacter->ReferToAssets(level, sharedFileID, levelExternals);
-                        sceneCharacter->AddSceneObjects(level, afterMonitor);
+                        freePathID = sceneCharacter->AddSceneObjects(level, afterMonitor);
                     }
                 }
                 physics.AddMaterials(shared);
@@ -423,6 +427,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     monitor.AddAssets(shared, sharedExternals);
                 }
             }
+            // Every scene has its lightmap settings.
+            written = rendering.AddLightmapSettings(level, freePathID) && written;
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             // Level 1's lamp room has realtime GI data, in the scene's GI data folder.
             if (size_t(scene) < gameScenes.size() &&

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Objects/Scene/TransformOf.h"
@@ -44,10 +45,8 @@ int32_t Quantize(float value)
 Vector3f SunDirection(const RenderSettings& settings)
 {
     Vector3f direction{0.0f, 0.0f, -1.0f};
-    Object* sun = settings.GetSunObject();
-    Quarn::Component* component = sun != nullptr ? dynamic_cast<Quarn::Component*>(sun) : nullptr;
-    if (component != nullptr)
-        if (Quarn::Transform* transform = Quarn::TransformOf(*component))
+    if (const Light* sun = settings.GetSun())
+        if (Quarn::Transform* transform = Quarn::TransformOf(*sun))
             direction = RotateVectorByQuat(transform->GetRotation(), direction);
     return direction;
 }

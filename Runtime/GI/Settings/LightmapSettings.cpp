@@ -235,6 +235,8 @@ void LightmapSettings::MergeAdditive(int32_t sceneHandle, LoadedObjectQueues& lo
     }
     if (other->m_LightProbes.GetInstanceID() != kInstanceIDNone && static_cast<Object*>(other->m_LightProbes))
         m_LightProbes = other->m_LightProbes;
+    if (other->m_LightProbesInUse != nullptr)
+        m_LightProbesInUse = other->m_LightProbesInUse;
 }
 
 void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, LoadedObjectQueues& loaded, int32_t loadMode)

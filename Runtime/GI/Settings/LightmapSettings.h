@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Textures/Texture2D.h"
 
+class LightProbes;
 class LoadedObjectQueues;
 
 /// One baked lightmap pair.
@@ -75,6 +76,9 @@ public:
     void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
     InstanceID GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
     void SetLightProbesID(InstanceID id) { m_LightProbes.SetInstanceID(id); }
+    /// The scene's light probes (made in code, not owned); null without any.
+    LightProbes* GetLightProbes() const { return m_LightProbesInUse; }
+    void SetLightProbes(LightProbes* probes) { m_LightProbesInUse = probes; }
 
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const LightmapData* lightmaps, size_t count);
@@ -109,6 +113,7 @@ private:
 
     GISceneMapping m_GISceneMapping;
     PPtr<Object> m_LightProbes;
+    LightProbes* m_LightProbesInUse = nullptr;
     dynamic_array<LightmapData> m_Lightmaps;
     int32_t m_LightmapsMode = 1;
     GISettings m_GISettings;

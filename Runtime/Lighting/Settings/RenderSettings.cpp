@@ -349,7 +349,10 @@ void RenderSettings::PostInitializeClass()
 QUARN_REGISTER_CLASS(RenderSettings, RenderSettings, &RenderSettings::InitializeClass,
                      &RenderSettings::PostInitializeClass, nullptr)
 
+void RegisterClassRecord_Light();
+
 void RegisterLightingClasses()
 {
     RegisterClassRecord_RenderSettings(); // 104
+    RegisterClassRecord_Light();          // 108
 }

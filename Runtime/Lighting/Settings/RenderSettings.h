@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/SphericalHarmonics.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 
@@ -63,9 +64,9 @@ public:
     /// The sky box material; null without one.
     Quarn::Material* GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     void SetSkyboxMaterial(Quarn::Material* material) { m_SkyboxMaterial = material; }
-    /// The object named as the sun (its light's transform gives the sky's sun direction); null without one.
-    Object* GetSunObject() const { return m_Sun; }
-    void SetSunObject(Object* sun) { m_Sun = sun; }
+    /// The light named as the sun (its transform gives the sky's sun direction); null when it does not resolve.
+    Light* GetSun() const { return m_Sun; }
+    void SetSun(Light* sun) { m_Sun = sun; }
     void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
 
     // Setters for code that builds a scene (the data builder).
@@ -109,7 +110,7 @@ private:
     PPtr<Cubemap> m_CustomReflection;
     SphericalHarmonicsL2 m_AmbientProbe;
     PPtr<Cubemap> m_GeneratedSkyboxReflection;
-    PPtr<Object> m_Sun; ///< a light (no light class yet)
+    PPtr<Light> m_Sun;
 
     SphericalHarmonicsL2 m_AmbientProbeInUse;
     int m_CurrentFogMode = 0;

@@ -1,10 +1,18 @@
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 
+#include "Runtime/GI/Settings/LightmapSettings.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 SceneRenderingObjects::SceneRenderingObjects()
 {
+    Object* lightmaps = Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    m_Lightmaps = dynamic_cast<LightmapSettings*>(lightmaps);
+    if (m_Lightmaps != nullptr)
+        m_Lightmaps->Reset();
+    else if (lightmaps != nullptr)
+        Object::DeleteObject(lightmaps);
+
     Object* object = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     // A registry whose class of that ID is another stand-in gets no render settings.
     auto* settings = dynamic_cast<RenderSettings*>(object);
@@ -22,6 +30,8 @@ SceneRenderingObjects::SceneRenderingObjects()
 
 SceneRenderingObjects::~SceneRenderingObjects()
 {
+    if (m_Lightmaps != nullptr)
+        Object::DeleteObject(m_Lightmaps);
     if (m_Settings != nullptr)
         Object::DeleteObject(m_Settings);
 }
@@ -32,4 +42,12 @@ int64_t SceneRenderingObjects::AddSceneObjects(SerializedFileWriter& scene, int6
         return firstPathID;
     scene.AddObject(firstPathID, *m_Settings);
     return firstPathID + 1;
+}
+
+bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const
+{
+    if (m_Lightmaps == nullptr)
+        return false;
+    scene.AddObject(pathID, *m_Lightmaps);
+    return true;
 }

@@ -1,8 +1,10 @@
-// SceneRendering: the first scene's render settings: flat ambient of a grey-blue sky, fog off.
+// SceneRendering: the first scene's render settings (flat ambient of a grey-blue sky, fog off), and the
+// lightmap settings every scene stores (no baked lightmaps, the GI settings' defaults, an empty GI mapping).
 #pragma once
 
 #include <cstdint>
 
+class LightmapSettings;
 class Object;
 class RenderSettings;
 class SerializedFileWriter;
@@ -16,12 +18,15 @@ public:
     SceneRenderingObjects(const SceneRenderingObjects&) = delete;
     SceneRenderingObjects& operator=(const SceneRenderingObjects&) = delete;
 
-    bool IsValid() const { return m_Settings != nullptr; }
+    bool IsValid() const { return m_Settings != nullptr && m_Lightmaps != nullptr; }
     /// The settings the scene stores, for the other object sets to complete; null when not made.
     RenderSettings* GetSettings() const { return m_Settings; }
     /// The render settings at `firstPathID`; the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
+    /// The lightmap settings at `pathID` (the scene's first free one); false when they were not made.
+    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const;
 
 private:
     RenderSettings* m_Settings = nullptr;
+    LightmapSettings* m_Lightmaps = nullptr;
 };

@@ -1,11 +1,13 @@
 // The player's bundle the data builder writes: its global managers file holds the script manager, naming
 // the engine API assembly so that the player finds the engine's managed classes, and the graphics settings.
+#include <algorithm>
 #include <string>
 
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/GI/Settings/LightmapSettings.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
 using namespace LoadingTests;
@@ -62,3 +64,41 @@ TEST_F(PlayerBundleTest, GraphicsSettingsAreStoredWithTheirFields)
     EXPECT_TRUE(read->m_ShaderSettings.useScreenSpaceShadows);
     EXPECT_TRUE(read->m_PreloadedShaders.empty());
 }
+
+namespace
+{
+TEST_F(PlayerBundleTest, EverySceneStoresItsLightmapSettings)
+{
+    PlayerBundleOptions options;
+    options.sceneCount = 3;
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str(), options));
+    DeleteAllObjects();
+    for (int scene = 0; scene < options.sceneCount; ++scene)
+    {
+        const std::string level = Path("Data/level" + std::to_string(scene));
+        SCOPED_TRACE(level);
+        SerializedFile* file = GetPersistentManager().GetSerializedFile(level.c_str());
+        ASSERT_NE(file, nullptr);
+        int64_t localID = 0, largestLocalID = 0;
+        int found = 0;
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+        {
+            largestLocalID = std::max(largestLocalID, entry.pathID);
+            if (entry.classID == LightmapSettings::kClassID)
+                localID = entry.pathID, ++found;
+        }
+        ASSERT_EQ(found, 1);
+        EXPECT_EQ(localID, largestLocalID) << "after the scene's other objects";
+        auto* read = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        const TypeTree* storedTree = nullptr;
+        bool tolerant = false;
+        file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
+        EXPECT_EQ(read->GetLightmapsMode(), 1);
+        EXPECT_TRUE(read->GetLightmaps().empty());
+        EXPECT_TRUE(read->GetGISceneMapping().GetSystems().empty());
+        EXPECT_TRUE(read->GetGISettings().m_EnableRealtimeLightmaps);
+        Object::DeleteObject(read);
+    }
+}
+} // namespace
