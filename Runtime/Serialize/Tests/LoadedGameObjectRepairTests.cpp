@@ -1,6 +1,7 @@
 // Game objects whose stored component lists lie (a ClassID that is not the component's, an entry whose
 // reference did not resolve), loaded through each path of the persistent manager: the repair runs before
 // anything queries, messages, clones or destroys them.
+#include <initializer_list>
 #include <string>
 
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
@@ -277,13 +278,9 @@ TEST_F(LoadedGameObjectRepair, DestroyingAGameObjectCutsItsDescendantsOtherTrans
         aTransform->AppendChildWithoutNotification(cFirst);
         bTransform->AppendChildWithoutNotification(cSecond);
         SerializedFileWriter writer(SerializedFileWriterSettings{});
-        writer.AddObject(1, *a);
-        writer.AddObject(2, *aTransform);
-        writer.AddObject(3, *b);
-        writer.AddObject(4, *bTransform);
-        writer.AddObject(5, *c);
-        writer.AddObject(6, *cFirst);
-        writer.AddObject(7, *cSecond);
+        int64_t localID = 0;
+        for (Object* object : std::initializer_list<Object*>{a, aTransform, b, bTransform, c, cFirst, cSecond})
+            writer.AddObject(++localID, *object);
         Write(writer, nameFor(1));
         Write(writer, nameFor(3));
         cSecond->DetachFromDestroyedParent();
