@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
@@ -68,6 +69,32 @@ void CheckComponentList(const Quarn::GameObject& gameObject)
         __builtin_trap();
 }
 
+/// What the transform trees must be once the load repaired them, and after destroys: each listed child is a
+/// live transform that names the lister as its parent, listed by no other, and each parent is live and lists
+/// its children. A breach traps, where a stale link would otherwise be read only later, if ever.
+void CheckTransformTrees()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(Quarn::Transform::kClassID, found, false);
+    std::unordered_set<const Quarn::Transform*> live;
+    for (Object* object : found)
+        if (auto* transform = dynamic_cast<Quarn::Transform*>(object))
+            live.insert(transform);
+    std::unordered_set<const Quarn::Transform*> listed;
+    for (const Quarn::Transform* transform : live)
+        for (const Quarn::Transform* child : transform->GetChildren())
+            if (child == nullptr || live.count(child) == 0 || child->GetParent() != transform ||
+                !listed.insert(child).second)
+                __builtin_trap();
+    for (const Quarn::Transform* transform : live)
+        if (transform->GetParent() != nullptr && (live.count(transform->GetParent()) == 0 || listed.count(transform) == 0))
+            __builtin_trap();
+}
+
+/// The trees are checked after each destroy of an input of at most this many game objects (each check walks
+/// every transform), else once all are destroyed.
+constexpr size_t kGameObjectsCheckedAfterEachDestroy = 64;
+
 /// Uses every loaded game object as a scene would, by ID (each step may destroy others): its list is queried,
 /// it is messaged (a layer and a pose set to what they are), cloned (the clone destroyed again) and destroyed.
 void ExerciseGameObjects()
@@ -77,6 +104,7 @@ void ExerciseGameObjects()
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     for (Object* object : found)
         ids.push_back(object->GetInstanceID());
+    const bool checkEachDestroy = ids.size() <= kGameObjectsCheckedAfterEachDestroy;
     auto gameObjectWithID = [](InstanceID id) { return dynamic_cast<Quarn::GameObject*>(Object::FindInstanceIDInMap(id)); };
     for (InstanceID id : ids)
     {
@@ -96,11 +124,19 @@ void ExerciseGameObjects()
             if (auto* cloned = dynamic_cast<Quarn::GameObject*>(clone))
                 CheckComponentList(*cloned);
             DestroyObjectWithChecks(clone, false);
+            if (checkEachDestroy)
+                CheckTransformTrees();
         }
     }
     for (InstanceID id : ids)
         if (Quarn::GameObject* gameObject = gameObjectWithID(id))
+        {
             DestroyObjectWithChecks(gameObject, false);
+            if (checkEachDestroy)
+                CheckTransformTrees();
+        }
+    if (!checkEachDestroy)
+        CheckTransformTrees();
 }
 
 size_t CountObjects()
@@ -167,6 +203,7 @@ size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size,
     else
         manager.LoadFileCompletely(gInputPath.c_str());
     const size_t loaded = CountObjects();
+    CheckTransformTrees();
     if (useLoaded != nullptr)
         useLoaded(data, size);
     ExerciseGameObjects();

@@ -12,7 +12,8 @@ void StartSerializedFileHarness();
 /// Stores `data` as a file in a scratch folder (removed at exit) and loads every object of it through the persistent
 /// manager (the whole-file load with preallocated IDs when bit 1 of the first byte is set, else object by
 /// object), so that references resolve and the objects awake; then queries, messages, clones and destroys each
-/// loaded game object (a component list the load left unrepaired traps), destroys the rest and forgets the file.
+/// loaded game object (a component list the load left unrepaired traps, as does a transform tree whose links
+/// disagree or name a freed transform, after the load or a destroy), destroys the rest and forgets the file.
 /// Returns how many objects the load left in the registry. `useLoaded`, when given, runs between the load and
 /// the rest, with the input.
 size_t LoadSerializedFileThroughManager(const uint8_t* data, size_t size,

@@ -107,6 +107,20 @@ void DetachChildrenWithoutGameObject(const GameObject& gameObject)
         orphan->DetachFromDestroyedParent();
 }
 
+/// Cuts each of a collected game object's transforms from its parent, unless that parent is a transform of
+/// `walkParent`, the game object whose children the walk is visiting: its list was copied already and it is
+/// freed right after its children. Stored data can leave a game object with several transforms, each below
+/// another parent; any other parent would keep listing a freed transform, whether it stays or is met later in
+/// the walk (which would read the freed child then). The cut sends nothing: no callback runs mid-walk.
+void CutFromParentsOutsideTheWalk(const GameObject& gameObject, const GameObject& walkParent)
+{
+    ForEachTransform(gameObject, [&walkParent](Transform& transform) {
+        const Transform* parent = transform.GetParent();
+        if (parent != nullptr && parent->GetGameObjectPtr() != &walkParent)
+            transform.RemoveFromParent(false);
+    });
+}
+
 /// False for a copied child that a callback destroyed since the copy was taken.
 bool StillExists(const ChildRef& child)
 {
@@ -164,8 +178,10 @@ struct CollectStep
 };
 
 /// Starts a game object of the collection walk: one in activation is cut off from its parent and stays;
-/// for any other, its children are copied and a step is pushed. False when nothing was pushed.
-bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, dynamic_array<CollectStep>& steps,
+/// for any other, its transforms are cut from parents outside the walk (below the root, whose transforms left
+/// their parents already), its children are copied and a step is pushed. False when nothing was pushed.
+bool BeginCollecting(GameObject& gameObject, const GameObject* walkParent, dynamic_array<ChildRef>& children,
+                     dynamic_array<CollectStep>& steps,
                      std::unordered_set<const GameObject*>& collectedWithSeveralTransforms)
 {
     if (gameObject.IsActivationRunning())
@@ -179,6 +195,8 @@ bool BeginCollecting(GameObject& gameObject, dynamic_array<ChildRef>& children, 
     // in the batch already then.
     if (HasSeveralTransforms(gameObject) && !collectedWithSeveralTransforms.insert(&gameObject).second)
         return false;
+    if (walkParent != nullptr)
+        CutFromParentsOutsideTheWalk(gameObject, *walkParent);
     DetachChildrenWithoutGameObject(gameObject);
     const size_t begin = children.size();
     AppendChildGameObjects(gameObject, children);
@@ -197,7 +215,7 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
     dynamic_array<ChildRef> children(kMemTempAlloc);
     dynamic_array<CollectStep> steps(kMemTempAlloc);
     std::unordered_set<const GameObject*> collectedWithSeveralTransforms;
-    BeginCollecting(root, children, steps, collectedWithSeveralTransforms);
+    BeginCollecting(root, nullptr, children, steps, collectedWithSeveralTransforms);
     while (!steps.empty())
     {
         CollectStep& top = steps.back();
@@ -205,7 +223,7 @@ void CollectForDestruction(GameObject& root, DeleteBatch& batch)
         {
             const ChildRef child = children[top.next++];
             if (StillExists(child))
-                BeginCollecting(*child.gameObject, children, steps, collectedWithSeveralTransforms);
+                BeginCollecting(*child.gameObject, top.gameObject, children, steps, collectedWithSeveralTransforms);
             continue;
         }
         GameObject& gameObject = *top.gameObject;

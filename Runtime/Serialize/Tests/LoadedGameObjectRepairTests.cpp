@@ -1,6 +1,7 @@
 // Game objects whose stored component lists lie (a ClassID that is not the component's, an entry whose
 // reference did not resolve), loaded through each path of the persistent manager: the repair runs before
 // anything queries, messages, clones or destroys them.
+#include <initializer_list>
 #include <string>
 
 #include "Runtime/Objects/Lifecycle/CloneObject.h"
@@ -257,6 +258,65 @@ TEST_F(LoadedGameObjectRepair, AGameObjectReachedAgainThroughItsOwnSecondTransfo
     EXPECT_EQ(CountCaptured("Destroying object multiple times. Don't use DestroyImmediate on the same object in "
                             "OnDisable or OnDestroy."),
               0);
+}
+/// A prefab file of game objects A, B and C where C keeps two transforms (merging them in a prefab is not safe),
+/// the first a child of A's transform, the second a child of B's. Local IDs: A 1, its transform 2, B 3, its
+/// transform 4, C 5, its transforms 6 and 7.
+TEST_F(LoadedGameObjectRepair, DestroyingAGameObjectCutsItsDescendantsOtherTransformsFromTheirParents)
+{
+    const size_t before = MapSize();
+    // One copy of the file for each order: a file stays loaded once read.
+    const auto nameFor = [](int64_t first) { return "two-parents-" + std::to_string(first) + ".assets"; };
+    {
+        GameObject* a = NewGameObjectWith({Transform::kClassID});
+        GameObject* b = NewGameObjectWith({Transform::kClassID});
+        GameObject* c = NewGameObjectWith({Transform::kClassID, Transform::kClassID});
+        auto* aTransform = static_cast<Transform*>(&a->GetComponentAtIndex(0));
+        auto* bTransform = static_cast<Transform*>(&b->GetComponentAtIndex(0));
+        auto* cFirst = static_cast<Transform*>(&c->GetComponentAtIndex(0));
+        auto* cSecond = static_cast<Transform*>(&c->GetComponentAtIndex(1));
+        aTransform->AppendChildWithoutNotification(cFirst);
+        bTransform->AppendChildWithoutNotification(cSecond);
+        SerializedFileWriter writer(SerializedFileWriterSettings{});
+        int64_t localID = 0;
+        for (Object* object : std::initializer_list<Object*>{a, aTransform, b, bTransform, c, cFirst, cSecond})
+            writer.AddObject(++localID, *object);
+        Write(writer, nameFor(1));
+        Write(writer, nameFor(3));
+        cSecond->DetachFromDestroyedParent();
+        DestroyObjectWithChecks(a, false);
+        DestroyObjectWithChecks(b, false);
+        ASSERT_EQ(MapSize(), before);
+    }
+
+    // Whichever parent goes first takes C with both its transforms; the other parent's transform lists neither.
+    for (const int64_t first : {1, 3})
+    {
+        SCOPED_TRACE(first);
+        const int64_t other = first == 1 ? 3 : 1;
+        const std::string name = nameFor(first);
+        ASSERT_EQ(Manager().LoadFileCompletely(name.c_str()), 0);
+        auto* destroyed = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, first)));
+        auto* staying = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, other)));
+        auto* c = dynamic_cast<GameObject*>(Object::FindInstanceIDInMap(IDOf(name, 5)));
+        ASSERT_NE(destroyed, nullptr);
+        ASSERT_NE(staying, nullptr);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetComponentCount(), 2);
+        auto* stayingTransform = static_cast<Transform*>(&staying->GetComponentAtIndex(0));
+        ASSERT_EQ(stayingTransform->GetChildrenCount(), 1);
+
+        DestroyObjectWithChecks(destroyed, false);
+        for (int64_t localID : {first, first + 1, int64_t(5), int64_t(6), int64_t(7)})
+        {
+            SCOPED_TRACE(localID);
+            EXPECT_EQ(Object::FindInstanceIDInMap(IDOf(name, localID)), nullptr);
+        }
+        ASSERT_EQ(Object::FindInstanceIDInMap(IDOf(name, other)), staying);
+        EXPECT_EQ(stayingTransform->GetChildrenCount(), 0);
+        DestroyObjectWithChecks(staying, false);
+        EXPECT_EQ(MapSize(), before);
+    }
 }
 } // namespace
 } // namespace PersistentManagerTests
