@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,11 +12,9 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
-#include "Runtime/Shaders/Core/FastPropertyName.h"
-#include "Runtime/ShellGlue/Services/SystemFonts.h"
 #include "Runtime/Text/Fonts/Font.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/DynamicFontAsset.h"
 #include "Tools/DataBuilder/ShaderProgramBlob.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -94,54 +91,21 @@ bool AddBuiltinFont(SerializedFileWriter& file, const BuiltinResourceManager& bu
                     const std::vector<std::pair<std::string, Shader*>>& shaders, std::vector<Object*>& made)
 {
     const char* const kName = "Arial.ttf";
-    const SystemFontInfo found = FindSystemFont("DejaVu Sans", false, false);
-    std::string bytes;
-    if (found.filePath.empty() || !ReadText(found.filePath, bytes) || bytes.empty())
-    {
-        ErrorString("Data builder: the system has no DejaVu Sans for the built-in font");
-        return false;
-    }
     Shader* shader = nullptr;
     for (const auto& [shaderFile, parsed] : shaders)
         shader = shaderFile == "Font.shader" ? parsed : shader;
     const int64_t materialID = LocalIDOf(builtins, Quarn::Material::kClassID, kName);
     const int64_t fontID = LocalIDOf(builtins, TextRendering::Font::kClassID, kName);
     const int64_t textureID = LocalIDOf(builtins, Texture2D::kClassID, kName);
-    auto* texture = dynamic_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    auto* material = shader != nullptr ? dynamic_cast<Quarn::Material*>(Object::Produce(
-                                             Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault))
-                                       : nullptr;
-    auto* font = dynamic_cast<TextRendering::Font*>(
-        Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    for (Object* object : std::initializer_list<Object*>{texture, material, font})
-        if (object != nullptr)
-            made.push_back(object);
-    if (texture == nullptr || material == nullptr || font == nullptr || materialID == 0 || fontID == 0 ||
-        textureID == 0)
+    const DynamicFontAsset asset = MakeDynamicFontAsset("Arial", "DejaVu Sans", false, 32, shader, made);
+    if (asset.font == nullptr || materialID == 0 || fontID == 0 || textureID == 0)
     {
         ErrorString("Data builder: cannot make the built-in font");
         return false;
     }
-    texture->Reset();
-    texture->SetName("Font Texture");
-    texture->Reinitialize(TextRendering::Font::kInitialAtlasSide, TextRendering::Font::kInitialAtlasSide,
-                          kTexFormatAlpha8, 0, 1, 1, 0);
-    material->SetShader(shader);
-    material->SetName("Font Material");
-    FastPropertyName mainTex;
-    mainTex.Init("_MainTex");
-    material->SetTexture(mainTex, texture);
-    font->Reset();
-    font->SetName("Arial");
-    font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
-    font->SetFontData(bytes.data(), bytes.size());
-    font->SetFontNames({found.familyName});
-    font->SetFontSize(32);
-    font->SetMaterialID(material->GetInstanceID());
-    font->SetTextureID(texture->GetInstanceID());
-    file.AddObject(textureID, *texture);
-    file.AddObject(materialID, *material);
-    file.AddObject(fontID, *font);
+    file.AddObject(textureID, *asset.texture);
+    file.AddObject(materialID, *asset.material);
+    file.AddObject(fontID, *asset.font);
     return true;
 }
 } // namespace

@@ -4,11 +4,14 @@
 // its board showing the monitor's close-up. Usage: QuarnFrameGoldenCompare <frame.png> <golden name>
 // [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
 // of the level's, and <fx>,<fy0>:<fy1>=<r>,<g>,<b> finds the colour somewhere in that stretch of a column. The
+// text:<x0>,<y0>,<x1>,<y1>=<r>,<g>,<b> checks a text's colour against the block its mesh projects to (pixels, y from the
+// bottom): every pixel of the colour lies inside it, there are some, and they fill under half of it. The
 // golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
 // the camera shakes at random in). Every pixel of a frame must be opaque (alpha 255), as a presented frame is.
 // Exit status 0 on a match.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -77,6 +80,42 @@ bool ColumnHolds(const std::vector<uint8_t>& rgba, int width, int height, float 
     std::printf("no pixel of column %d from %d to %d is (%d, %d, %d)\n", x, y0, y1, colour[0], colour[1], colour[2]);
     return false;
 }
+/// Whether the pixels of the text's colour (within 2) all lie inside the block [x0, x1] × [y0, y1] (widened by a
+/// pixel for the rasterizer's rounding), at least 20 of them, filling less than half of the block: the glyphs'
+/// shapes drawn from a glyph texture that is neither empty nor opaque over each glyph's quad.
+bool TextInBlock(const std::vector<uint8_t>& rgba, int width, int height, float x0, float y0, float x1, float y1,
+                 const int colour[3])
+{
+    int count = 0, outside = 0;
+    int inkX0 = width, inkY0 = height, inkX1 = -1, inkY1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (std::abs(int(p[0]) - colour[0]) > 2 || std::abs(int(p[1]) - colour[1]) > 2 ||
+                std::abs(int(p[2]) - colour[2]) > 2)
+                continue;
+            ++count;
+            inkX0 = std::min(inkX0, x), inkY0 = std::min(inkY0, y), inkX1 = std::max(inkX1, x), inkY1 = std::max(inkY1, y);
+            // A pixel's centre is (x + 0.5, y + 0.5).
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            if (cx < x0 - 1.0f || cx > x1 + 1.0f || cy < y0 - 1.0f || cy > y1 + 1.0f)
+            {
+                if (outside++ == 0)
+                    std::printf("text pixel (%d, %d) of (%d, %d, %d) lies outside the block (%.2f, %.2f) to (%.2f, %.2f)\n", x,
+                                y, colour[0], colour[1], colour[2], double(x0), double(y0), double(x1), double(y1));
+            }
+        }
+    const float area = std::max(0.0f, x1 - x0) * std::max(0.0f, y1 - y0);
+    std::printf("text (%d, %d, %d): %d pixels, %d outside the block, ink from (%d, %d) to (%d, %d)\n", colour[0], colour[1],
+                colour[2], count, outside, inkX0, inkY0, inkX1, inkY1);
+    if (count < 20)
+        std::printf("text (%d, %d, %d): too few pixels of the text's colour\n", colour[0], colour[1], colour[2]);
+    if (float(count) >= 0.5f * area)
+        std::printf("text (%d, %d, %d): the colour fills the block, not the glyphs' shapes\n", colour[0], colour[1], colour[2]);
+    return outside == 0 && count >= 20 && float(count) < 0.5f * area;
+}
+
 /// Whether every pixel's alpha is 255; else prints the first that is not.
 bool Opaque(const std::vector<uint8_t>& rgba, int width)
 {
@@ -114,6 +153,13 @@ int main(int argc, char** argv)
     {
         float fx = 0.0f, fy = 0.0f, fyEnd = 0.0f;
         int colour[3] = {};
+        float block[4] = {};
+        if (std::sscanf(argv[i], "text:%f,%f,%f,%f=%d,%d,%d", &block[0], &block[1], &block[2], &block[3], &colour[0],
+                        &colour[1], &colour[2]) == 7)
+        {
+            ok = TextInBlock(rgba, width, height, block[0], block[1], block[2], block[3], colour) && ok;
+            continue;
+        }
         // <fx>,<fy0>:<fy1>=<r>,<g>,<b> asks for the colour somewhere in that stretch of the column.
         const bool column = std::sscanf(argv[i], "%f,%f:%f=%d,%d,%d", &fx, &fy, &fyEnd, &colour[0], &colour[1],
                                         &colour[2]) == 6;

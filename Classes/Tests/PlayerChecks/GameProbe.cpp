@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
+#include "Classes/Tests/PlayerChecks/TextProbe.h"
 #include "Game/GameData.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Progress/ProgressData.h"
@@ -250,6 +251,7 @@ void GameProbe::Start()
 void GameProbe::Update()
 {
     const int32_t frame = QuarnEngine::Time::get_frameCount();
+    LogTextBlocks(frame);
     if (frame == 1)
     {
         // The shake's test button is a developer's aid: no level of the game may show it.

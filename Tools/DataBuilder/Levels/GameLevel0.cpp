@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
+#include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -17,6 +18,12 @@ namespace
 /// platform's end.
 constexpr float kLevelCameraMinX = 0.0f;
 constexpr float kLevelCameraMaxX = 9.1f;
+
+/// The title: centred 2.4 units over the player's start, 0.6 units a line; its first line off-white.
+constexpr float kTitleY = 2.4f;
+constexpr float kTitleSize = 0.16f;
+constexpr uint32_t kTitleColor = 0xFFECF4F8u;
+constexpr const char* kTitle = "<b>Level 0</b>\n<color=#ffd23cff>Run and jump the gaps</color>";
 
 /// Pictures of the game's art, by their index among its textures.
 constexpr size_t kLevelAtlas = 0;
@@ -46,6 +53,11 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 
     // The player: a unit box standing on the ground, its rotation frozen.
     Object* player = AddGamePlayer(level, audio, sprites, hero);
+
+    // The level's title over the start: its name in bold, below it what to do, in the lamp's yellow.
+    if (sprites != nullptr)
+        AddLevelLabel(level, *sprites, level.MakeObject("Title", 0.0f, kTitleY), kTitle,
+                      LevelLabelStyle{kTitleSize, 4, 1, kTitleColor, 0});
 
     // The main camera follows the player within the level and can shake.
     Object* cameraObject = AddLevelCamera(level, 4.0f, ColorRGBA{0.36f, 0.62f, 0.85f, 1.0f});

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -26,6 +27,9 @@ namespace Data = Game::Data;
 
 /// The art's 256-pixel atlas of 32-pixel tiles.
 constexpr size_t kMechanismAtlas = 0;
+/// The info board's label: 0.3 units a line, off-white.
+constexpr float kLevel1BoardLabelSize = 0.08f;
+constexpr uint32_t kLevel1BoardLabelColor = 0xFFE6F5FAu;
 
 /// The level's pictures, cut from the atlas's tiles (by their index, eight a row) once per level.
 struct MechanismArt
@@ -134,6 +138,10 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     Show(level, art, sign, art.post, 0.2f, 1.5f, 0, "Post");
     Object* board = level.MakeObject("Board", 0.0f, 0.6f, sign);
     Show(level, art, board, art.signBoard, 0.9f, 0.5f, 1);
+    // The board's label, centred on it, drawn over it.
+    if (art.sprites != nullptr)
+        AddLevelLabel(level, *art.sprites, level.MakeObject("Board Label", 0.0f, 0.0f, board), "INFO",
+                      LevelLabelStyle{kLevel1BoardLabelSize, 4, 1, kLevel1BoardLabelColor, 2});
     Object* panel = level.MakeObject("Sign Panel", 0.0f, 2.0f, sign);
     Show(level, art, panel, art.signBoard, 3.0f, 1.5f, 5);
     level.KeepInactive(panel);

@@ -48,8 +48,8 @@ LevelSprites::~LevelSprites()
         Object::DeleteObject(m_FadeTexture);
     for (const LevelAsset& kept : m_Assets)
         Object::DeleteObject(kept.asset);
-    if (m_SpriteShaderStandIn != nullptr)
-        Object::DeleteObject(m_SpriteShaderStandIn);
+    for (const ShaderStandIn& standIn : m_ShaderStandIns)
+        Object::DeleteObject(standIn.shader);
 }
 
 int64_t LevelSprites::AddAsset(Object* asset, int64_t firstPathID)
@@ -66,15 +66,36 @@ int64_t LevelSprites::AddAsset(Object* asset, int64_t firstPathID)
     return pathID;
 }
 
+Object* LevelSprites::FindAsset(const char* name) const
+{
+    for (const LevelAsset& kept : m_Assets)
+        if (std::strcmp(kept.asset->GetName(), name) == 0)
+            return kept.asset;
+    return nullptr;
+}
+
+Shader* LevelSprites::GetBuiltinShader(const char* shaderFile)
+{
+    for (const ShaderStandIn& standIn : m_ShaderStandIns)
+        if (standIn.file == shaderFile)
+            return standIn.shader;
+    auto* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (shader == nullptr)
+    {
+        ErrorString(std::string("Data builder: cannot stand in for the built-in shader ") + shaderFile);
+        m_Valid = false;
+        return nullptr;
+    }
+    m_ShaderStandIns.push_back(ShaderStandIn{shaderFile, shader});
+    return shader;
+}
+
 Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID)
 {
-    if (m_SpriteShaderStandIn == nullptr)
-    {
-        m_SpriteShaderStandIn = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
-    }
+    Shader* spriteShader = GetBuiltinShader("Sprites-Default.shader");
     auto* material = static_cast<Quarn::Material*>(
         Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (material == nullptr || m_SpriteShaderStandIn == nullptr || texture == nullptr)
+    if (material == nullptr || spriteShader == nullptr || texture == nullptr)
     {
         ErrorString(std::string("Data builder: cannot make the level's material ") + name);
         if (material != nullptr)
@@ -83,7 +104,7 @@ Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, i
         return nullptr;
     }
     material->SetName(name);
-    material->SetShader(static_cast<Shader*>(m_SpriteShaderStandIn));
+    material->SetShader(spriteShader);
     FastPropertyName mainTexture;
     mainTexture.Init("_MainTex");
     material->GetSavedProperties().m_TexEnvs[mainTexture.index].m_Texture = texture;
@@ -93,7 +114,7 @@ Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, i
 
 void LevelSprites::AddLevelAssets(SerializedFileWriter& sharedAssets, int32_t& externals) const
 {
-    if (m_SpriteShaderStandIn != nullptr)
+    if (!m_ShaderStandIns.empty())
     {
         BuiltinResourceManager& builtins = GetBuiltinResourceManager();
         if (!builtins.IsFilled())
@@ -101,8 +122,9 @@ void LevelSprites::AddLevelAssets(SerializedFileWriter& sharedAssets, int32_t& e
         sharedAssets.AddExternal(kLevelDefaultResourcesFile);
         const int32_t resourcesID = ++externals;
         for (const BuiltinResourceManager::Row& row : builtins.GetRows())
-            if (row.classID == Shader::kClassID && std::strcmp(row.name, "Sprites-Default.shader") == 0)
-                sharedAssets.MapInstanceID(m_SpriteShaderStandIn->GetInstanceID(), resourcesID, row.localFileID);
+            for (const ShaderStandIn& standIn : m_ShaderStandIns)
+                if (row.classID == Shader::kClassID && standIn.file == row.name)
+                    sharedAssets.MapInstanceID(standIn.shader->GetInstanceID(), resourcesID, row.localFileID);
     }
     for (const LevelAsset& kept : m_Assets)
         sharedAssets.AddObject(kept.pathID, *kept.asset);

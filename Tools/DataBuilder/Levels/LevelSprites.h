@@ -1,16 +1,18 @@
 // LevelSprites: the sprites a game level cuts from the game's art (at 32 pixels a unit) and the sprite
 // renderers it puts on its objects, drawing with the built-in "Sprites-Default.mat" of the default resources,
 // the screen fader's 1 x 1 black texture, and the assets a level makes of its own (textures, materials over
-// the built-in sprite shader, meshes). All are assets of the level's shared assets file.
+// built-in shaders, meshes, fonts). All are assets of the level's shared assets file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GameArtTextures;
 class Object;
 class SerializedFileWriter;
+class Shader;
 class Sprite;
 class Texture2D;
 
@@ -50,8 +52,13 @@ public:
     /// A material over the built-in sprite shader drawing `texture`, kept as an asset as AddAsset keeps it;
     /// null (logged) when it cannot be made.
     Object* MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID);
+    /// The kept asset of that name, or null.
+    Object* FindAsset(const char* name) const;
+    /// An empty shader standing for the built-in shader of that file (in the default resources) in the kept
+    /// assets, until the shared assets file maps it; the same one each time; null (logged) when it cannot be made.
+    Shader* GetBuiltinShader(const char* shaderFile);
     /// In the shared assets file: the default resources as the next external (++externals) when a material
-    /// needs the sprite shader, and the kept assets.
+    /// needs a built-in shader, and the kept assets.
     void AddLevelAssets(SerializedFileWriter& sharedAssets, int32_t& externals) const;
 
 private:
@@ -67,8 +74,13 @@ private:
 
     std::vector<Sprite*> m_Sprites;
     std::vector<LevelAsset> m_Assets;
-    /// The empty shader that stands for the built-in sprite shader until the shared assets file maps it.
-    Object* m_SpriteShaderStandIn = nullptr;
+    /// The empty shaders that stand for built-in shaders until the shared assets file maps them.
+    struct ShaderStandIn
+    {
+        std::string file;
+        Shader* shader = nullptr;
+    };
+    std::vector<ShaderStandIn> m_ShaderStandIns;
     Texture2D* m_FadeTexture = nullptr;
     bool m_Valid = true;
 };
