@@ -35,6 +35,7 @@
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/GameFuzzRuntime.h"
+#include "fuzz/FuzzWords.h"
 
 // The mechanisms make no keyboard, notification or attached-body call.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -62,20 +63,7 @@ InputManager* gInput = nullptr;
 double gNow = 0.0;
 
 /// The bytes of the input, four at a time.
-struct FieldBytes
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    uint32_t Next()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i, ++at)
-            bits |= uint32_t(at < size ? data[at] : 0) << (8 * i);
-        return bits;
-    }
-};
+using FieldBytes = FuzzWords;
 
 /// The objects and behaviours of one run, destroyed at its end.
 struct RunObjects

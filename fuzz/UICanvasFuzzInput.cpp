@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/GameFuzzRuntime.h"
+#include "fuzz/FuzzWords.h"
 
 // The canvas makes no keyboard, notification or attached-body call.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -35,27 +36,8 @@ constexpr int kUpdates = 30;
 /// Values read per image.
 constexpr int kValuesPerImage = 16;
 
-struct Bytes
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    uint32_t Next()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i, ++at)
-            bits |= uint32_t(at < size ? data[at] : 0) << (8 * i);
-        return bits;
-    }
-    float NextFloat()
-    {
-        const uint32_t bits = Next();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-};
+/// The bytes of the input, four at a time.
+using Bytes = FuzzWords;
 
 tollan::Object* TypeOf(tollan::Class* klass)
 {

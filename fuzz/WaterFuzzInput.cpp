@@ -57,6 +57,7 @@
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/GameFuzzRuntime.h"
+#include "fuzz/FuzzWords.h"
 
 // The water makes no keyboard or notification call; its bodies' attached-body calls are the 2D module's own.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -88,37 +89,7 @@ Quarn::Material* gMaterial = nullptr;
 double gFixedNow = 0.0;
 
 /// The bytes of the input, four at a time.
-struct FieldBytes
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    uint32_t Next()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i, ++at)
-            bits |= uint32_t(at < size ? data[at] : 0) << (8 * i);
-        return bits;
-    }
-    float Float()
-    {
-        const uint32_t bits = Next();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    /// A finite value within ±limit: the input's float when it is one, else one made from its bits.
-    float Within(float limit)
-    {
-        const uint32_t bits = Next();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isfinite(value) && std::fabs(value) <= limit)
-            return value;
-        return (float(bits % 20001u) / 10000.0f - 1.0f) * limit;
-    }
-};
+using FieldBytes = FuzzWords;
 
 template <class T>
 T* NativeOn(Quarn::GameObject* go)
@@ -236,7 +207,7 @@ void MakeWater(WaterRun& run, FieldBytes& bytes)
     auto* builder = static_cast<Game::WaterShapeBuilder*>(static_cast<void*>(builderBehaviour->GetInstance()));
     for (int i = 0; i < 4; ++i)
     {
-        const float x = bytes.Float(), y = bytes.Float();
+        const float x = bytes.NextFloat(), y = bytes.NextFloat();
         Guarded([&] { builder->AddHandle(QE::Vector2{x, y}); });
     }
     FillFields(builder, bytes);
@@ -283,7 +254,7 @@ QE::Collider2D* MakeBodies(WaterRun& run, FieldBytes& bytes)
     Polygon2D::Path path;
     const uint32_t corners = bytes.Next() % 9u;
     for (uint32_t i = 0; i < corners; ++i)
-        path.push_back(Vector2f{bytes.Float(), bytes.Float()});
+        path.push_back(Vector2f{bytes.NextFloat(), bytes.NextFloat()});
     if (polygon != nullptr)
         polygon->SetPath(0, path);
     NativeOn<Rigidbody2D>(ball)->SetVelocity(Vector2f{bytes.Within(50.0f), bytes.Within(50.0f)});
