@@ -59,7 +59,6 @@ void ExerciseBundle(AssetBundle& bundle)
 void StopManagers()
 {
     DestroyPersistentManager();
-    DestroyAsyncReadManager();
 }
 } // namespace
 
