@@ -198,6 +198,24 @@ void PublishFrameTouches(int frame)
     PublishTouches(records, kTouches);
 }
 
+/// Warms `frame` up for a second of frames, then runs it once an iteration, counting the receivers' events.
+template <class Frame>
+void RunFrames(benchmark::State& state, const Scene& scene, Frame& frame)
+{
+    for (int i = 0; i < 60; ++i)
+        frame();
+    auto events = [&scene] {
+        int64_t sum = 0;
+        for (const bench_ui::TouchTarget* t : scene.touchTargets)
+            sum += t->events;
+        return sum;
+    };
+    const int64_t before = events();
+    for (auto _ : state)
+        frame();
+    state.counters["events/frame"] = double(events() - before) / double(state.iterations());
+}
+
 void StandaloneModuleFrame(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -210,16 +228,7 @@ void StandaloneModuleFrame(benchmark::State& state)
         scene.system->Update();
         scene.input->InputEndFrame();
     };
-    for (int i = 0; i < 60; ++i)
-        frame();
-    int64_t events = 0;
-    for (bench_ui::TouchTarget* t : scene.touchTargets)
-        events -= t->events;
-    for (auto _ : state)
-        frame();
-    for (bench_ui::TouchTarget* t : scene.touchTargets)
-        events += t->events;
-    state.counters["events/frame"] = double(events) / double(state.iterations());
+    RunFrames(state, scene, frame);
 }
 
 /// The peer frame by hand: per finger the ray, the 2D query, the hover change and the drag.
@@ -273,16 +282,7 @@ void HandTouchFrame(benchmark::State& state)
                 f.pressed->OnDragged(f.data);
         }
     };
-    for (int i = 0; i < 60; ++i)
-        frame();
-    int64_t events = 0;
-    for (bench_ui::TouchTarget* t : scene.touchTargets)
-        events -= t->events;
-    for (auto _ : state)
-        frame();
-    for (bench_ui::TouchTarget* t : scene.touchTargets)
-        events += t->events;
-    state.counters["events/frame"] = double(events) / double(state.iterations());
+    RunFrames(state, scene, frame);
 }
 } // namespace
 
