@@ -227,6 +227,13 @@ void Canvas::SetSortingLayerID(int32_t id)
 
 void Canvas::SetOverrideSorting(bool value)
 {
+    // A canvas outside the registry (inactive or disabled, as a scene is made) keeps the flag for its next
+    // registration, which finds its place by it.
+    if (!GetIsActiveAndEnabled())
+    {
+        m_OverrideSorting = value ? 1 : 0;
+        return;
+    }
     if (m_ParentCanvas == nullptr || value == GetOverrideSorting())
         return;
     m_OverrideSorting = value ? 1 : 0;

@@ -14,7 +14,7 @@
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned)
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned, int transformClassID)
 {
     auto* go = static_cast<Quarn::GameObject*>(
         Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -27,7 +27,7 @@ BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& 
     go->SetName(name);
     go->Activate();
     owned.push_back(go);
-    return {go, static_cast<Quarn::Transform*>(AddBuilderComponent(go, Quarn::Transform::kClassID))};
+    return {go, static_cast<Quarn::Transform*>(AddBuilderComponent(go, transformClassID != 0 ? transformClassID : Quarn::Transform::kClassID))};
 }
 
 Object* AddBuilderComponent(Object* gameObject, int classID)
