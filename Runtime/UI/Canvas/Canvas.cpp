@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -39,10 +40,19 @@ void RemoveFromRegistry(Canvas* canvas)
     if (CanvasRegistry* registry = GetCanvasRegistry())
         registry->RemoveCanvas(canvas);
 }
+/// The device lost its resources: every live canvas gives its buffers back and builds them at its next update.
+void ReleaseEveryCanvasGPUData()
+{
+    dynamic_array<Object*> canvases(kMemTempAlloc);
+    Object::FindObjectsOfClass(Canvas::kClassID, canvases, false);
+    for (Object* canvas : canvases)
+        static_cast<Canvas*>(canvas)->ReleaseGPUData();
+}
 } // namespace
 
 void Canvas::CleanupClass()
 {
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseEveryCanvasGPUData);
     RemoveCanvasFrameHooks();
     DestroyCanvasRegistry();
 }
@@ -51,6 +61,7 @@ void Canvas::InitializeClass()
 {
     CreateCanvasRegistry();
     InstallCanvasFrameHooks();
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseEveryCanvasGPUData);
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(kClassID, kOnTransformChanged, &Canvas::OnTransformChangedMessage,
