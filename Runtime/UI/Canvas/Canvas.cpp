@@ -106,6 +106,9 @@ void Canvas::RegisterWithManager()
     AddToRegistry(this);
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     FindParentCanvas();
+    // A top-level canvas keeps its parent (none), so the search above stores no matrix: the list needs it
+    // before the first build, or a canvas that never moves would batch its vertices in world space.
+    UpdateRootMatrix();
     SetRebuildNeeded();
     if (m_ParentCanvas != nullptr)
         m_ParentCanvas->SetRebuildNeeded();

@@ -205,3 +205,23 @@ TEST_F(CanvasFrameTest, TheDevicesResourceInvalidationGivesEveryCanvasBufferBack
         EXPECT_EQ(canvas->GetBatches().GetVertexBuffer(), nullptr);
     SetGfxDevice(m_Previous);
 }
+
+// A world canvas placed and scaled before it is added, and never moved after, batches in its own space: a
+// 100-pixel quad at a scale of 0.01 spans 100 in the batches and 1 unit in the world.
+TEST_F(CanvasFrameTest, AWorldCanvasThatNeverMovesBatchesInItsOwnSpace)
+{
+    GameObject* root = Node("Ground");
+    Rect(root).SetAnchoredPosition(Vector2f{3.0f, -2.0f});
+    Rect(root).SetLocalScale(Vector3f{0.01f, 0.01f, 0.01f});
+    GameObject* quad = &Element(root, 0, 0)->GetGameObject();
+    Rect(quad).SetLocalScale(Vector3f{10.0f, 10.0f, 1.0f}); // the 10-pixel mesh covers 100 pixels
+    Canvas* canvas = Add<Canvas>(root);
+    canvas->SetRenderMode(kWorldMode);
+    GetCanvasRegistry()->UpdateCanvases();
+    canvas->WaitForBatches();
+    const BoundsMinMax& bounds = canvas->GetBatches().GetBounds();
+    EXPECT_NEAR(bounds.m_Min.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Max.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Min.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Max.y, 100.0f, 1e-3f);
+}
