@@ -21,10 +21,11 @@ struct BuilderGameObject
     Quarn::Transform* transform = nullptr;
 };
 
-/// A new active game object named `name` with a Transform (or, when given, the transform class
-/// `transformClassID`: a rect transform for UI), appended to `owned` once made; the game object is null (logged) when it cannot be made,
-/// the transform null (logged) when it cannot be added.
-BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned, int transformClassID = 0);
+/// A new active game object named `name` with a Transform, appended to `owned` once made; the game object is
+/// null (logged) when it cannot be made, the Transform null (logged) when it cannot be added.
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned);
+/// The same with a transform of the class `transformClassID` (a rect transform for UI).
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned, int transformClassID);
 /// A component of `classID` added to `gameObject`; null for no game object, and null (logged) when refused.
 Object* AddBuilderComponent(Object* gameObject, int classID);
 /// Sets a Transform's local position to (x, y, z) and its rotation to `degrees` about the z axis.

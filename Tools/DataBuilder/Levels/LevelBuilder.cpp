@@ -59,7 +59,7 @@ Quarn::Transform* LevelBuilder::MakeHeld(const char* name, Object* parent, int32
 Object* LevelBuilder::MakeObject(const char* name, float x, float y, Object* parent, int32_t layer, float z)
 {
     Object* gameObject = nullptr;
-    if (Quarn::Transform* transform = MakeHeld(name, parent, layer, 0, gameObject))
+    if (Quarn::Transform* transform = MakeHeld(name, parent, layer, Quarn::Transform::kClassID, gameObject))
         PlaceBuilderTransform(*transform, x, y, z);
     return gameObject;
 }

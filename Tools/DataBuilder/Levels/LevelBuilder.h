@@ -171,7 +171,7 @@ private:
     void* ArrayAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* element, tollan::Class** declaredElement);
     void Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments);
     MonoScript* ScriptFor(const char* className, const char* assembly, const char* nameSpace);
-    /// A new inactive game object with a transform of `transformClassID` (0: Transform) below `parent`, held
+    /// A new inactive game object with a transform of `transformClassID` below `parent`, held
     /// by the level; the transform, null (the level invalid) when either could not be made.
     Quarn::Transform* MakeHeld(const char* name, Object* parent, int32_t layer, int32_t transformClassID,
                                Object*& gameObject);
