@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Renderers/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
@@ -33,7 +34,8 @@
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Textures/Builtins/BuiltinTextures.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
@@ -64,6 +66,20 @@ size_t Complaints(const LogCapture& log)
     return count;
 }
 
+/// A 1 x 1 texture of the colour, uploaded to the current device (the built-in textures outlive the devices of
+/// earlier tests in this process).
+Texture2D* SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reinitialize(1, 1, kTexFormatRGBA32, 0, 1, -1, 0);
+    ImageView texel;
+    if (!texture->GetWritableImageView(texel, 0, 0))
+        return nullptr;
+    ImageView::ClearImage(texel, ColorRGBA32{r, g, b, a}, 3);
+    texture->Apply();
+    return texture;
+}
+
 /// The 8-bit value a shader writes for `value`.
 int Byte(float value)
 {
@@ -86,7 +102,6 @@ protected:
         GetScreenManager().SetResolutionImmediate(kScreen, kScreen, 0, 60);
         m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
-        InitializeBuiltinTextures();
 
         // The default UI material's shader comes from the default resources, written here.
         const char* root = std::getenv("QUARN_SOURCE_DIR");
@@ -100,6 +115,8 @@ protected:
         GetPersistentManager().SetPathRemap("library/quarn default resources",
                                             (m_Folder + "/Data/quarn default resources").c_str());
         InitializeBuiltinResources();
+        m_White = SolidTexture(255, 255, 255, 255);
+        ASSERT_NE(m_White, nullptr);
         m_Material = Quarn::UI::GetDefaultCanvasMaterial();
         ASSERT_NE(m_Material, nullptr);
         ASSERT_NE(m_Material->GetShader(), nullptr);
@@ -169,7 +186,7 @@ protected:
         renderer->SetMesh(m_Mesh);
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(m_Material, 0);
-        renderer->SetTexture(texture != nullptr ? texture : GetWhiteTexture());
+        renderer->SetTexture(texture != nullptr ? texture : m_White);
         renderer->SetColor(colour);
         return renderer;
     }
@@ -200,6 +217,7 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
     Quarn::Material* m_Material = nullptr;
+    Texture2D* m_White = nullptr;
     Mesh* m_Mesh = nullptr;
     RenderSurfaceHandle m_Color;
     std::string m_Folder;
@@ -225,7 +243,7 @@ TEST_F(CanvasDrawGLES, RenderersSharingMaterialAndTextureDrawInOneGLDrawPerBatch
         {"a chain of 4 overlapping quads, one texture", 4, true, false, 1},
         {"a chain of 4 overlapping quads, two textures", 4, true, true, 4},
     };
-    Texture* grey = FindBuiltinTextureByName("QuarnGrey"); // 127 in every channel, alpha too
+    Texture* grey = SolidTexture(127, 127, 127, 127);
     ASSERT_NE(grey, nullptr);
     for (const Case& c : cases)
     {
