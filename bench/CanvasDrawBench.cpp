@@ -1,8 +1,9 @@
 // 2000 canvas renderers on one overlay canvas, each a 14-pixel quad of the default UI material over the white
 // texture, whose colours change every frame: the frame sets every colour, the canvas registry's update builds
-// the batches (on the job system) and the overlay pass draws them into a 1136 x 640 target. Beside it a
-// hand-written GL loop writes the same coloured quads into one buffer and draws them with one glDrawElements.
-// Both clear the target first and end each frame with glFinish; wall time.
+// the batches (on the job system, as in the player, or on the calling thread) and the overlay pass draws them
+// into a 1136 x 640 target. Beside it a hand-written GL loop writes the same coloured quads into one buffer
+// and draws them with one glDrawElements. Both clear the target first and end each frame with glFinish; wall
+// time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -88,8 +89,6 @@ CanvasScene& GetScene()
         SetScreenManagerFactory(nullptr);
         CreateScreenManager();
         GetScreenManager().SetResolutionImmediate(kWidth, kHeight, 0, 60);
-        if (GetJobQueue() == nullptr)
-            CreateJobSystem();
         Quarn::Material* material = Quarn::UI::GetDefaultCanvasMaterial();
         if (material == nullptr)
             forwardbench::Fail(f, "no default UI material");
@@ -259,9 +258,18 @@ void CheckSameFrames(CanvasScene& s)
     }
 }
 
-void Run(benchmark::State& state, void (*frame)(CanvasScene&))
+/// With `jobs` the batches build on the job system (as in the player), else on the calling thread.
+void Run(benchmark::State& state, void (*frame)(CanvasScene&), bool jobs)
 {
     CanvasScene& s = GetScene();
+    if (jobs && GetJobQueue() == nullptr)
+        CreateJobSystem();
+    else if (!jobs && GetJobQueue() != nullptr)
+    {
+        for (Quarn::UI::Canvas* canvas : Quarn::UI::GetCanvasRegistry()->GetCanvases())
+            canvas->WaitForBatches();
+        DestroyJobSystem();
+    }
     CheckSameFrames(s);
     frame(s); // warm
     for (auto _ : state)
@@ -269,15 +277,16 @@ void Run(benchmark::State& state, void (*frame)(CanvasScene&))
     state.counters["renderers"] = double(kRenderers);
 }
 
+/// Argument 1: the batches build on the job system; 0: on the calling thread.
 void BM_CanvasRenderersRecolouredEveryFrame(benchmark::State& state)
 {
-    Run(state, EngineFrame);
+    Run(state, EngineFrame, state.range(0) != 0);
 }
-BENCHMARK(BM_CanvasRenderersRecolouredEveryFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanvasRenderersRecolouredEveryFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ColouredQuadsByHandGL(benchmark::State& state)
 {
-    Run(state, HandFrame);
+    Run(state, HandFrame, false);
 }
 BENCHMARK(BM_ColouredQuadsByHandGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
