@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
+#include "Tools/DataBuilder/Levels/CanvasCheckScene.h"
 #include "Tools/DataBuilder/Levels/DialGridScene.h"
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
@@ -74,10 +75,10 @@ struct GameScene
 
 /// The game's build order: the boot scene, the level select, levels 0 to 3, the menu; with a start level,
 /// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
-/// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select); the dial grid's test scene (`dialGrid`) takes
-/// that place the same way. Empty (logged) when a scene could not be made.
+/// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select); the dial grid's test scene (`dialGrid`) and
+/// the canvas check's (`canvasCheck`) take that place the same way. Empty (logged) when a scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
-                                       int startLevel, bool dialGrid)
+                                       int startLevel, bool dialGrid, bool canvasCheck)
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
@@ -89,14 +90,16 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     };
     constexpr int kGameLevels = 4;
     const size_t menuIndex = size_t(kGameLevels) + 2;
-    std::vector<GameScene> scenes(startLevel >= 0 || dialGrid ? menuIndex + 2 : menuIndex + 1);
+    const bool testScene = dialGrid || canvasCheck;
+    std::vector<GameScene> scenes(startLevel >= 0 || testScene ? menuIndex + 2 : menuIndex + 1);
     for (GameScene& scene : scenes)
         scene.level = std::make_unique<LevelBuilder>(scripts);
     bool built = true;
-    if (dialGrid)
+    if (testScene)
     {
-        built = BuildDialGridScene(*scenes[0].level, audio, sprites);
-        scenes[0].name = DialGridScene::kSceneName;
+        built = dialGrid ? BuildDialGridScene(*scenes[0].level, audio, sprites)
+                         : BuildCanvasCheckScene(*scenes[0].level);
+        scenes[0].name = dialGrid ? DialGridScene::kSceneName : CanvasCheckScene::kSceneName;
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
@@ -214,7 +217,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const std::vector<GameScene> gameScenes =
         options.gameLevel && startLevelKnown
             ? BuildGameScenes(gameScripts, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr,
-                              options.startLevel, options.dialGridScene)
+                              options.startLevel, options.dialGridScene, options.canvasCheckScene)
             : std::vector<GameScene>();
     const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
     // The models the levels copy from are stored as resources, under the scene's name.

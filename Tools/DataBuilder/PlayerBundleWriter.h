@@ -53,6 +53,8 @@ struct PlayerBundleOptions
     /// With the game's scenes: the dial grid's test scene (Levels/DialGridScene.h) takes build index 0 as a
     /// start level does, in place of one.
     bool dialGridScene = false;
+    /// The same for the canvas check's test scene (Levels/CanvasCheckScene.h).
+    bool canvasCheckScene = false;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

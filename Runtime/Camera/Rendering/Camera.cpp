@@ -5,8 +5,12 @@
 
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Interface/CurrentCamera.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -280,8 +284,22 @@ Rectf Camera::GetPixelRect() const
     return rect;
 }
 
+namespace
+{
+/// The device lost its resources: the one-frame renderers, which draw from other objects' buffers, go.
+void ClearIntermediateRenderersOfEveryCamera()
+{
+    GetGlobalIntermediateRenderers().Clear(0);
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfClass(Camera::kClassID, cameras, false);
+    for (Object* camera : cameras)
+        static_cast<Camera*>(camera)->ClearIntermediateRenderers();
+}
+} // namespace
+
 void Camera::InitializeClass()
 {
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ClearIntermediateRenderersOfEveryCamera);
     ResolveCameraShaderNames();
     if (IsMessageHandlerRegistrationOpen())
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
@@ -299,6 +317,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ClearIntermediateRenderersOfEveryCamera);
     SetCurrentCameraInterface(nullptr);
     SetRenderTextureReleasedHook(nullptr);
     SetBackBufferViewportHook(nullptr);

@@ -1,5 +1,6 @@
 #include "Runtime/UI/Batching/CanvasDepthGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Quarn::UI
@@ -20,12 +21,6 @@ CellSpan SpanOf(const Vector4f& rect)
             int64_t(std::ceil(rect.w / s))};
 }
 
-/// Strict overlap on all four sides, from the two negated forms.
-bool Overlaps(const CanvasGridEntry& a, const CanvasGridEntry& b)
-{
-    return a.rects[1].x > b.rects[0].x && a.rects[1].y > b.rects[0].y && a.rects[1].z > b.rects[0].z &&
-           a.rects[1].w > b.rects[0].w;
-}
 } // namespace
 
 bool SameClipRect(const Rectf& a, const Rectf& b)
@@ -56,6 +51,47 @@ bool CanvasDepthGrid::CanPlace(const Vector4f& rect)
     return w <= kMaxCoveredCells && h <= kMaxCoveredCells && (w <= 0 || h <= 0 || w * h <= kMaxCoveredCells);
 }
 
+int32_t CanvasDepthGrid::TopOverlap(const Cell& cell, const CanvasGridEntry& entry)
+{
+    // Candidates: left edge below the entry's right edge and above its left edge less the widest width (with
+    // a margin for the rounding of the widths; a candidate too many only costs its test).
+    const float left = -entry.rects[1].z, right = entry.rects[1].x;
+    const float reach = cell.widest + (std::fabs(left) + cell.widest) * 1e-6f + 1.0f;
+    const auto leftOf = [&cell](int32_t k) { return cell.lower[size_t(k)].x; };
+    const auto first = std::upper_bound(cell.byLeft.begin(), cell.byLeft.end(), left - reach,
+                                        [&](float value, int32_t k) { return value < leftOf(k); });
+    const auto last = std::lower_bound(first, cell.byLeft.end(), right,
+                                       [&](int32_t k, float value) { return leftOf(k) < value; });
+    // Strict overlap on all four sides, from the two negated forms.
+    const Vector4f& upper = entry.rects[1];
+    int32_t top = -1;
+    for (auto it = first; it != last; ++it)
+    {
+        const int32_t k = *it;
+        const Vector4f& r = cell.lower[size_t(k)];
+        if (!(upper.x > r.x && upper.y > r.y && upper.z > r.z && upper.w > r.w))
+            continue;
+        const int32_t d = cell.depths[size_t(k)];
+        if (top < 0 || d > cell.depths[size_t(top)] || (d == cell.depths[size_t(top)] && k < top))
+            top = k;
+    }
+    return top;
+}
+
+void CanvasDepthGrid::Add(Cell& cell, const CanvasGridEntry& stored)
+{
+    const int32_t k = int32_t(cell.entries.size());
+    const float left = stored.rects[0].x;
+    cell.lower.push_back(stored.rects[0]);
+    cell.depths.push_back(stored.depth);
+    cell.entries.push_back(stored);
+    // After the entries of an equal left edge, so that the index stays in placement order among them.
+    const auto at = std::upper_bound(cell.byLeft.begin(), cell.byLeft.end(), left,
+                                     [&cell](float value, int32_t j) { return value < cell.lower[size_t(j)].x; });
+    cell.byLeft.insert(at, k);
+    cell.widest = std::max(cell.widest, -stored.rects[0].z - left);
+}
+
 int32_t CanvasDepthGrid::Place(const CanvasGridEntry& entry)
 {
     // (xmin, ymin, xmax, ymax) from the first negated form.
@@ -68,13 +104,11 @@ int32_t CanvasDepthGrid::Place(const CanvasGridEntry& entry)
             auto found = m_Cells.find(CellKey{int32_t(x), int32_t(y)});
             if (found == m_Cells.end())
                 continue;
-            const CanvasGridEntry* top = nullptr;
-            for (const CanvasGridEntry& placed : found->second)
-                if (Overlaps(entry, placed) && (top == nullptr || placed.depth > top->depth))
-                    top = &placed;
-            if (top != nullptr)
+            const int32_t top = TopOverlap(found->second, entry);
+            if (top >= 0)
             {
-                const int32_t answer = AreBatchCompatible(*top, entry) ? top->depth : top->depth + 1;
+                const CanvasGridEntry& placed = found->second.entries[size_t(top)];
+                const int32_t answer = AreBatchCompatible(placed, entry) ? placed.depth : placed.depth + 1;
                 depth = answer > depth ? answer : depth;
             }
         }
@@ -82,7 +116,7 @@ int32_t CanvasDepthGrid::Place(const CanvasGridEntry& entry)
     stored.depth = depth;
     for (int64_t x = span.x0; x < span.x1; ++x)
         for (int64_t y = span.y0; y < span.y1; ++y)
-            m_Cells[CellKey{int32_t(x), int32_t(y)}].push_back(stored);
+            Add(m_Cells[CellKey{int32_t(x), int32_t(y)}], stored);
     return depth;
 }
 } // namespace Quarn::UI

@@ -44,7 +44,7 @@ public:
     void Clear()
     {
         for (auto& cell : m_Cells)
-            cell.second.clear();
+            cell.second.Clear();
     }
 
 private:
@@ -60,7 +60,31 @@ private:
             return size_t(uint64_t(uint32_t(key.x)) * 0x9E3779B97F4A7C15ull ^ uint32_t(key.y));
         }
     };
-    std::unordered_map<CellKey, std::vector<CanvasGridEntry>, CellHash> m_Cells;
+    /// A cell's placed entries in placement order, with their first rectangle form and depth apart (what the
+    /// overlap test reads), and their positions ordered by left edge: only those whose left edge lies within
+    /// the widest placed entry's width of the new one's can overlap it.
+    struct Cell
+    {
+        std::vector<Vector4f> lower; ///< (xmin, ymin, -xmax, -ymax)
+        std::vector<int32_t> depths;
+        std::vector<CanvasGridEntry> entries;
+        std::vector<int32_t> byLeft;
+        float widest = 0.0f;
+        void Clear()
+        {
+            lower.clear();
+            depths.clear();
+            entries.clear();
+            byLeft.clear();
+            widest = 0.0f;
+        }
+    };
+    /// The position in `cell` of its top entry that overlaps `entry` (the deepest, the first placed of equal
+    /// depths); -1 when none does.
+    static int32_t TopOverlap(const Cell& cell, const CanvasGridEntry& entry);
+    static void Add(Cell& cell, const CanvasGridEntry& stored);
+
+    std::unordered_map<CellKey, Cell, CellHash> m_Cells;
 };
 
 /// Whether `next` can draw in one batch with `placed`: the same item, or a flat one of the same material,

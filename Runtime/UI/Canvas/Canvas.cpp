@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -39,10 +40,19 @@ void RemoveFromRegistry(Canvas* canvas)
     if (CanvasRegistry* registry = GetCanvasRegistry())
         registry->RemoveCanvas(canvas);
 }
+/// The device lost its resources: every live canvas gives its buffers back and builds them at its next update.
+void ReleaseEveryCanvasGPUData()
+{
+    dynamic_array<Object*> canvases(kMemTempAlloc);
+    Object::FindObjectsOfClass(Canvas::kClassID, canvases, false);
+    for (Object* canvas : canvases)
+        static_cast<Canvas*>(canvas)->ReleaseGPUData();
+}
 } // namespace
 
 void Canvas::CleanupClass()
 {
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseEveryCanvasGPUData);
     RemoveCanvasFrameHooks();
     DestroyCanvasRegistry();
 }
@@ -51,6 +61,7 @@ void Canvas::InitializeClass()
 {
     CreateCanvasRegistry();
     InstallCanvasFrameHooks();
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseEveryCanvasGPUData);
     if (!IsMessageHandlerRegistrationOpen())
         return;
     AddComponentMessageHandler(kClassID, kOnTransformChanged, &Canvas::OnTransformChangedMessage,
@@ -95,6 +106,9 @@ void Canvas::RegisterWithManager()
     AddToRegistry(this);
     SendDownHierarchy(kOnCanvasHierarchyChanged);
     FindParentCanvas();
+    // A top-level canvas keeps its parent (none), so the search above stores no matrix: the list needs it
+    // before the first build, or a canvas that never moves would batch its vertices in world space.
+    UpdateRootMatrix();
     SetRebuildNeeded();
     if (m_ParentCanvas != nullptr)
         m_ParentCanvas->SetRebuildNeeded();
@@ -227,6 +241,13 @@ void Canvas::SetSortingLayerID(int32_t id)
 
 void Canvas::SetOverrideSorting(bool value)
 {
+    // A canvas outside the registry (inactive or disabled, as a scene is made) keeps the flag for its next
+    // registration, which finds its place by it.
+    if (!GetIsActiveAndEnabled())
+    {
+        m_OverrideSorting = value ? 1 : 0;
+        return;
+    }
     if (m_ParentCanvas == nullptr || value == GetOverrideSorting())
         return;
     m_OverrideSorting = value ? 1 : 0;

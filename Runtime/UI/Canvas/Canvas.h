@@ -58,6 +58,7 @@ public:
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value ? 1 : 0; }
     bool GetOverrideSorting() const { return m_OverrideSorting != 0; }
     /// Only a nested canvas switches; it moves between its parent's child list and the top-level entries.
+    /// Outside the registry the flag is only stored.
     void SetOverrideSorting(bool value);
     void SetTargetDisplay(int32_t display) { m_TargetDisplay = int8_t(display); }
     bool GetReceivesEvents() const { return m_ReceivesEvents != 0; }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Renderers/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderers/IntermediateRenderers.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
@@ -26,19 +27,32 @@ namespace
 class DrawCountingDevice : public NullGfxDevice
 {
 public:
-    VertexBuffer* CreateVertexBuffer() override { return new VertexBuffer; }
-    IndexBuffer* CreateIndexBuffer() override { return new IndexBuffer; }
+    VertexBuffer* CreateVertexBuffer() override
+    {
+        ++buffers;
+        return new VertexBuffer;
+    }
+    IndexBuffer* CreateIndexBuffer() override
+    {
+        ++buffers;
+        return new IndexBuffer;
+    }
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode, GfxBufferLabel, size_t size, const void*, uint32_t) override
     {
         buffer->size = size;
     }
-    void DeleteBuffer(GfxBuffer* buffer) override { delete buffer; }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        --buffers;
+        delete buffer;
+    }
     void DrawFromBuffers(GfxBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int rangeCount,
                          VertexDeclaration*, const VertexChannelMap&) override
     {
         draws += rangeCount;
     }
     int draws = 0;
+    int buffers = 0; ///< live buffers
 };
 
 class CanvasFrameTest : public UIFixture
@@ -48,7 +62,7 @@ protected:
     {
         UIFixture::SetUp();
         m_Previous = &GetGfxDevice();
-        m_Device = new DrawCountingDevice;
+        m_Device = QUARN_NEW(DrawCountingDevice, kMemGfxDevice)();
         SetGfxDevice(m_Device);
         m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         const Vector3f vertices[] = {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
@@ -66,7 +80,8 @@ protected:
         for (Canvas* canvas : GetCanvasRegistry()->GetCanvases())
             canvas->ReleaseGPUData();
         SetGfxDevice(m_Previous);
-        delete m_Device;
+        if (m_Device != nullptr)
+            QuarnDelete(m_Device, kMemGfxDevice);
         UIFixture::TearDown(); // unloads the mesh and the materials too
     }
 
@@ -144,4 +159,69 @@ TEST_F(CanvasFrameTest, ACameraRenderedOnRequestGetsTheWorldCanvasesForItselfAlo
     EXPECT_EQ(GetGlobalIntermediateRenderers().GetCount(), 0u);
     camera->ClearIntermediateRenderers();
     DestroyObjectWithChecks(eye, true);
+}
+
+// The device's resource invalidation, which its destruction runs first, gives every canvas buffer back to it
+// and drops the one-frame renderers that drew from them; the next update builds the buffers again.
+TEST_F(CanvasFrameTest, TheDevicesResourceInvalidationGivesEveryCanvasBufferBack)
+{
+    GameObject* root = Node("World");
+    Add<Canvas>(root)->SetRenderMode(kWorldMode);
+    Element(root, 0, 0);
+    GameObject* screen = Node("Screen");
+    Add<Canvas>(screen)->SetRenderMode(kOverlayMode);
+    Element(screen, 0, 1);
+    CanvasRegistry* registry = GetCanvasRegistry();
+    registry->UpdateCanvases();
+    registry->EmitWorldCanvases();
+    for (Canvas* canvas : registry->GetCanvases())
+        canvas->WaitForBatches();
+    EXPECT_EQ(m_Device->buffers, 4) << "a vertex and an index buffer per canvas";
+    ASSERT_EQ(GetGlobalIntermediateRenderers().GetCount(), 1u);
+
+    InvalidateGfxResources();
+    EXPECT_EQ(m_Device->buffers, 0);
+    EXPECT_EQ(GetGlobalIntermediateRenderers().GetCount(), 0u) << "no renderer keeps a released buffer";
+    registry->UpdateCanvases();
+    for (Canvas* canvas : registry->GetCanvases())
+        canvas->WaitForBatches();
+    EXPECT_EQ(m_Device->buffers, 4) << "built again";
+
+    // Destroying the current device runs the invalidation while it is still current.
+    registry->EmitWorldCanvases();
+    DrawCountingDevice* device = m_Device;
+    m_Device = nullptr;
+    // Registered after the canvases' and cameras' callbacks, this one sees the device once they have run.
+    static const int* sLive = nullptr;
+    static int sLeft = -1;
+    sLive = &device->buffers;
+    const auto record = [] { sLeft = *sLive; };
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(record);
+    DestroyGfxDevice(device);
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(record);
+    EXPECT_EQ(sLeft, 0) << "every buffer was given back before the device went";
+    EXPECT_EQ(GetGlobalIntermediateRenderers().GetCount(), 0u);
+    for (Canvas* canvas : registry->GetCanvases())
+        EXPECT_EQ(canvas->GetBatches().GetVertexBuffer(), nullptr);
+    SetGfxDevice(m_Previous);
+}
+
+// A world canvas placed and scaled before it is added, and never moved after, batches in its own space: a
+// 100-pixel quad at a scale of 0.01 spans 100 in the batches and 1 unit in the world.
+TEST_F(CanvasFrameTest, AWorldCanvasThatNeverMovesBatchesInItsOwnSpace)
+{
+    GameObject* root = Node("Ground");
+    Rect(root).SetAnchoredPosition(Vector2f{3.0f, -2.0f});
+    Rect(root).SetLocalScale(Vector3f{0.01f, 0.01f, 0.01f});
+    GameObject* quad = &Element(root, 0, 0)->GetGameObject();
+    Rect(quad).SetLocalScale(Vector3f{10.0f, 10.0f, 1.0f}); // the 10-pixel mesh covers 100 pixels
+    Canvas* canvas = Add<Canvas>(root);
+    canvas->SetRenderMode(kWorldMode);
+    GetCanvasRegistry()->UpdateCanvases();
+    canvas->WaitForBatches();
+    const BoundsMinMax& bounds = canvas->GetBatches().GetBounds();
+    EXPECT_NEAR(bounds.m_Min.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Max.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Min.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(bounds.m_Max.y, 100.0f, 1e-3f);
 }

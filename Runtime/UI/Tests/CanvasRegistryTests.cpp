@@ -73,6 +73,16 @@ TEST_F(CanvasRegistryTest, CameraCanvasesSortFartherFirstAndOverridingNestedCanv
     EXPECT_LT(registry->IndexOf(nested), listed.size());
     nested->SetOverrideSorting(false);
     EXPECT_EQ(registry->IndexOf(nested), listed.size());
+
+    // Outside the registry (disabled, as a scene is made) the flag is stored and the next registration
+    // lists the canvas by it.
+    nested->SetEnabled(false);
+    nested->SetOverrideSorting(true);
+    EXPECT_TRUE(nested->GetOverrideSorting());
+    nested->SetEnabled(true);
+    EXPECT_EQ(nested->GetParentCanvas(), nearCanvas);
+    EXPECT_LT(registry->IndexOf(nested), listed.size()) << "listed as it would be when loaded with the flag";
+    EXPECT_TRUE(nearCanvas->GetChildCanvases().empty());
 }
 
 TEST_F(CanvasRegistryTest, ChangedRenderersWaitForTheUpdateAndLeaveWithTheirDestruction)

@@ -16,6 +16,11 @@
 
 BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned)
 {
+    return MakeBuilderGameObject(name, owned, Quarn::Transform::kClassID);
+}
+
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned, int transformClassID)
+{
     auto* go = static_cast<Quarn::GameObject*>(
         Object::Produce(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (go == nullptr)
@@ -27,7 +32,7 @@ BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& 
     go->SetName(name);
     go->Activate();
     owned.push_back(go);
-    return {go, static_cast<Quarn::Transform*>(AddBuilderComponent(go, Quarn::Transform::kClassID))};
+    return {go, static_cast<Quarn::Transform*>(AddBuilderComponent(go, transformClassID))};
 }
 
 Object* AddBuilderComponent(Object* gameObject, int classID)

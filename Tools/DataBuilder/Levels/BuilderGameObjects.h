@@ -24,6 +24,8 @@ struct BuilderGameObject
 /// A new active game object named `name` with a Transform, appended to `owned` once made; the game object is
 /// null (logged) when it cannot be made, the Transform null (logged) when it cannot be added.
 BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned);
+/// The same with a transform of the class `transformClassID` (a rect transform for UI).
+BuilderGameObject MakeBuilderGameObject(const char* name, std::vector<Object*>& owned, int transformClassID);
 /// A component of `classID` added to `gameObject`; null for no game object, and null (logged) when refused.
 Object* AddBuilderComponent(Object* gameObject, int classID);
 /// Sets a Transform's local position to (x, y, z) and its rotation to `degrees` about the z axis.

@@ -17,6 +17,7 @@
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -35,13 +36,15 @@ LevelBuilder::~LevelBuilder()
         Object::DeleteObject(script);
 }
 
-Object* LevelBuilder::MakeObject(const char* name, float x, float y, Object* parent, int32_t layer, float z)
+Quarn::Transform* LevelBuilder::MakeHeld(const char* name, Object* parent, int32_t layer, int32_t transformClassID,
+                                          Object*& gameObject)
 {
-    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects);
+    const BuilderGameObject made = MakeBuilderGameObject(name, m_GameObjects, transformClassID);
+    gameObject = made.gameObject;
     if (made.gameObject == nullptr || made.transform == nullptr)
     {
         m_Valid = false;
-        return made.gameObject;
+        return nullptr;
     }
     auto* go = static_cast<Quarn::GameObject*>(made.gameObject);
     go->SetActive(false);
@@ -50,8 +53,22 @@ Object* LevelBuilder::MakeObject(const char* name, float x, float y, Object* par
         m_Roots.push_back(go);
     else if (!ParentBuilderGameObject(made.gameObject, parent))
         m_Valid = false;
-    PlaceBuilderTransform(*made.transform, x, y, z);
-    return made.gameObject;
+    return made.transform;
+}
+
+Object* LevelBuilder::MakeObject(const char* name, float x, float y, Object* parent, int32_t layer, float z)
+{
+    Object* gameObject = nullptr;
+    if (Quarn::Transform* transform = MakeHeld(name, parent, layer, Quarn::Transform::kClassID, gameObject))
+        PlaceBuilderTransform(*transform, x, y, z);
+    return gameObject;
+}
+
+Object* LevelBuilder::MakeUIObject(const char* name, Object* parent, int32_t layer)
+{
+    Object* gameObject = nullptr;
+    MakeHeld(name, parent, layer, Quarn::UI::RectTransform::kClassID, gameObject);
+    return gameObject;
 }
 
 void LevelBuilder::Scale(Object* gameObject, float x, float y)

@@ -52,6 +52,8 @@ public:
     /// A new game object with a Transform at local (x, y, z) on `layer`, below `parent` when given. It stays
     /// inactive, so its behaviours wake only once their fields are set, until Finish.
     Object* MakeObject(const char* name, float x, float y, Object* parent = nullptr, int32_t layer = 0, float z = 0.0f);
+    /// The same with a RectTransform (UI), placed by its anchors later; inactive until Finish.
+    Object* MakeUIObject(const char* name, Object* parent = nullptr, int32_t layer = 0);
     /// The Transform's local scale.
     void Scale(Object* gameObject, float x, float y);
     /// An engine component of `classID` on the game object; null (logged) when refused.
@@ -169,6 +171,10 @@ private:
     void* ArrayAddress(MonoBehaviour* behaviour, const char* field, const tollan::Class* element, tollan::Class** declaredElement);
     void Invoke(MonoBehaviour* behaviour, const char* method, int32_t parameters, void* const* arguments);
     MonoScript* ScriptFor(const char* className, const char* assembly, const char* nameSpace);
+    /// A new inactive game object with a transform of `transformClassID` below `parent`, held
+    /// by the level; the transform, null (the level invalid) when either could not be made.
+    Quarn::Transform* MakeHeld(const char* name, Object* parent, int32_t layer, int32_t transformClassID,
+                               Object*& gameObject);
 
     std::vector<Object*> m_GameObjects;
     /// The game objects made without a parent (destroying one destroys its children).

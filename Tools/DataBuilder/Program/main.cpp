@@ -11,8 +11,8 @@
 // boot scene; "--start-level 0" (or 1, 2, 3) puts a copy of that level first instead, so that a run starts in it
 // (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level select"
 // with the level select, "--start-level boot" keeps
-// the game's order, "--start-level dial-grid"
-// puts the dial grid's test scene there. The game's art goes to
+// the game's order, "--start-level dial-grid" puts the dial grid's test scene there ("--start-level
+// canvas-check" the canvas check's). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -80,6 +80,7 @@ int main(int argc, char** argv)
             const bool menu = std::strcmp(argv[i + 1], "menu") == 0;
             const bool select = std::strcmp(argv[i + 1], "select") == 0;
             options.dialGridScene = std::strcmp(argv[i + 1], "dial-grid") == 0;
+            options.canvasCheckScene = std::strcmp(argv[i + 1], "canvas-check") == 0;
             const char* number = argv[i + 1];
             const bool known = std::strcmp(number, "0") == 0 || std::strcmp(number, "1") == 0 || std::strcmp(number, "2") == 0 ||
                                std::strcmp(number, "3") == 0;
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
                                  : select ? PlayerBundleOptions::kLevelSelectStartLevel
                                  : known  ? number[0] - '0'
                                           : 0;
-            usage = !boot && !menu && !select && !known && !options.dialGridScene;
+            usage = !boot && !menu && !select && !known && !options.dialGridScene && !options.canvasCheckScene;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|dial-grid] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|dial-grid|canvas-check] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -71,9 +71,8 @@ void SetRealGfxDeviceThreadOwnership()
 
 void DestroyRealGfxDevice()
 {
-    GfxDevice* device = s_RealGfxDevice;
-    s_RealGfxDevice = nullptr;
-    DestroyGfxDevice(device);
+    // DestroyGfxDevice clears the registration after the resource invalidation.
+    DestroyGfxDevice(s_RealGfxDevice);
 }
 
 bool IsRealGfxDeviceThreadOwner()
@@ -97,6 +96,8 @@ void DestroyGfxDevice(GfxDevice* device)
 {
     if (device == nullptr)
         return;
+    if (device == s_GfxDevice || device == s_RealGfxDevice)
+        InvalidateGfxResources();
     if (device == s_GfxDevice)
         s_GfxDevice = nullptr;
     if (device == s_RealGfxDevice)
@@ -107,4 +108,9 @@ void DestroyGfxDevice(GfxDevice* device)
 GfxDeviceEventCallbacks& GetGfxDeviceEventCallbacks()
 {
     return s_EventCallbacks;
+}
+
+void InvalidateGfxResources()
+{
+    s_EventCallbacks.resourcesInvalidated.Invoke();
 }

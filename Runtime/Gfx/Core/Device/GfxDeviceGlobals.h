@@ -30,11 +30,18 @@ void SetGfxThreadingMode(int mode);
 int GetGfxThreadingMode();
 
 /// Destroys a device made with QUARN_NEW under label GfxDevice, clearing the global pointer when it was global.
+/// Destroying the global or the render-thread device first runs the resource invalidation while it is still
+/// current, so that what holds its buffers gives them back to it.
 void DestroyGfxDevice(GfxDevice* device);
 
-/// Three callback lists for device events; their registrants (text rendering, GUI) give them their meaning.
+/// Callback lists for device events: two whose registrants (text rendering, GUI) give them their meaning, and
+/// the resource invalidation, on which components register the release of their device resources (they
+/// make them again when next needed).
 struct GfxDeviceEventCallbacks
 {
-    FixedCallbackList<> lists[3];
+    FixedCallbackList<> lists[2];
+    FixedCallbackList<> resourcesInvalidated;
 };
 GfxDeviceEventCallbacks& GetGfxDeviceEventCallbacks();
+/// Runs the resource invalidation list (the device's resources are lost or about to go).
+void InvalidateGfxResources();

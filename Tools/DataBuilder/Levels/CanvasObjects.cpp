@@ -1,0 +1,63 @@
+#include "Tools/DataBuilder/Levels/CanvasObjects.h"
+
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/UI/Canvas/Canvas.h"
+#include "Runtime/UI/Group/CanvasGroup.h"
+#include "Runtime/UI/Renderer/CanvasRenderer.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+
+Quarn::UI::RectTransform* PlaceUIElement(Object* gameObject, const UIPlacement& placement)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    auto* rect = dynamic_cast<Quarn::UI::RectTransform*>(static_cast<Quarn::GameObject*>(gameObject)->FindTransform());
+    if (rect == nullptr)
+        return nullptr;
+    rect->SetAnchorMin(placement.anchorMin);
+    rect->SetAnchorMax(placement.anchorMax);
+    rect->SetPivot(placement.pivot);
+    rect->SetSizeDelta(placement.sizeDelta);
+    rect->SetAnchoredPosition(placement.anchoredPosition);
+    return rect;
+}
+
+Object* MakeUIElement(LevelBuilder& level, const char* name, const UIPlacement& placement, Object* parent,
+                      int32_t layer)
+{
+    Object* gameObject = level.MakeUIObject(name, parent, layer);
+    PlaceUIElement(gameObject, placement);
+    return gameObject;
+}
+
+Quarn::UI::Canvas* AddCanvas(LevelBuilder& level, Object* gameObject, const CanvasSettings& settings)
+{
+    auto* canvas = static_cast<Quarn::UI::Canvas*>(level.AddComponent(gameObject, Quarn::UI::Canvas::kClassID));
+    if (canvas == nullptr)
+        return nullptr;
+    canvas->SetRenderMode(settings.renderMode);
+    canvas->SetCamera(settings.camera);
+    canvas->SetPlaneDistance(settings.planeDistance);
+    canvas->SetOverrideSorting(settings.overrideSorting);
+    canvas->SetSortingOrder(settings.sortingOrder);
+    canvas->SetTargetDisplay(settings.targetDisplay);
+    return canvas;
+}
+
+Quarn::UI::CanvasRenderer* AddCanvasRenderer(LevelBuilder& level, Object* gameObject)
+{
+    return static_cast<Quarn::UI::CanvasRenderer*>(
+        level.AddComponent(gameObject, Quarn::UI::CanvasRenderer::kClassID));
+}
+
+Quarn::UI::CanvasGroup* AddCanvasGroup(LevelBuilder& level, Object* gameObject, float alpha, bool ignoreParentGroups)
+{
+    auto* group =
+        static_cast<Quarn::UI::CanvasGroup*>(level.AddComponent(gameObject, Quarn::UI::CanvasGroup::kClassID));
+    if (group == nullptr)
+        return nullptr;
+    group->SetAlpha(alpha);
+    group->SetIgnoreParentGroups(ignoreParentGroups);
+    return group;
+}

@@ -1,0 +1,56 @@
+// CanvasObjects: the UI pieces the data builder writes into a scene: game objects with a RectTransform placed
+// by anchors, a Canvas with its stored settings, a CanvasRenderer and a CanvasGroup. The renderers carry no
+// geometry of their own: the scene's behaviours hand them meshes, materials and textures when they run.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector2f.h"
+
+class Camera;
+class LevelBuilder;
+class Object;
+namespace Quarn::UI
+{
+class Canvas;
+class CanvasGroup;
+class CanvasRenderer;
+class RectTransform;
+} // namespace Quarn::UI
+
+/// Where a UI element sits in its parent's rectangle (the rect transform's stored values).
+struct UIPlacement
+{
+    Vector2f anchorMin{0.5f, 0.5f};
+    Vector2f anchorMax{0.5f, 0.5f};
+    Vector2f anchoredPosition{0.0f, 0.0f};
+    Vector2f sizeDelta{100.0f, 100.0f};
+    Vector2f pivot{0.5f, 0.5f};
+};
+
+/// The stored settings of a canvas. A camera canvas whose camera is null draws as an overlay.
+struct CanvasSettings
+{
+    int32_t renderMode = 0; ///< 0 overlay, 1 camera, 2 world
+    Camera* camera = nullptr;
+    float planeDistance = 100.0f;
+    int32_t sortingOrder = 0;
+    /// A nested canvas that sorts on its own among the top-level canvases.
+    bool overrideSorting = false;
+    int32_t targetDisplay = 0;
+};
+
+/// A new UI game object of the level below `parent` (a root when null), its rect transform placed by
+/// `placement`; null (the level invalid, logged) when it cannot be made.
+Object* MakeUIElement(LevelBuilder& level, const char* name, const UIPlacement& placement, Object* parent = nullptr,
+                      int32_t layer = 0);
+/// Stores `placement` in the game object's rect transform; null when it has none.
+Quarn::UI::RectTransform* PlaceUIElement(Object* gameObject, const UIPlacement& placement);
+/// A Canvas on the UI game object with `settings` stored; null (the level invalid, logged) when refused.
+Quarn::UI::Canvas* AddCanvas(LevelBuilder& level, Object* gameObject, const CanvasSettings& settings);
+/// A CanvasRenderer on the UI game object; null (the level invalid, logged) when refused.
+Quarn::UI::CanvasRenderer* AddCanvasRenderer(LevelBuilder& level, Object* gameObject);
+/// A CanvasGroup of `alpha` (stored within 0..1) on the game object; null (the level invalid, logged) when
+/// refused.
+Quarn::UI::CanvasGroup* AddCanvasGroup(LevelBuilder& level, Object* gameObject, float alpha,
+                                       bool ignoreParentGroups = false);
