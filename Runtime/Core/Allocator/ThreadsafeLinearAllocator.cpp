@@ -158,19 +158,24 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     if (slot == ThreadStatSlot::kShared)
         return AllocateShared(size, needed, alignment);
     // The common case, inline: room in the thread's own block.
+    if (void* block = BumpOwned(slot, size, needed, alignment))
+        return block;
+    return AllocateOwned(slot, size, needed, alignment);
+}
+
+[[gnu::always_inline]] inline void* ThreadsafeLinearAllocator::BumpOwned(int slot, size_t size, size_t needed,
+                                                                         size_t alignment)
+{
     ThreadSlot& own = m_Slots[slot];
     const int32_t index = own.block.load(std::memory_order_acquire);
-    if (index >= 0)
-    {
-        const int32_t offset = own.offset.load(std::memory_order_relaxed) + int32_t(needed);
-        if (offset <= m_BlockSize)
-        {
-            own.offset.store(offset, std::memory_order_relaxed);
-            own.handed.store(own.handed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            return FinishBlock(slot, m_Blocks[index].memory + offset - needed, size, alignment, uint64_t(index));
-        }
-    }
-    return AllocateOwned(slot, size, needed, alignment);
+    if (index < 0)
+        return nullptr;
+    const int32_t offset = own.offset.load(std::memory_order_relaxed) + int32_t(needed);
+    if (offset > m_BlockSize)
+        return nullptr;
+    own.offset.store(offset, std::memory_order_relaxed);
+    own.handed.store(own.handed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return FinishBlock(slot, m_Blocks[index].memory + offset - needed, size, alignment, uint64_t(index));
 }
 
 void* ThreadsafeLinearAllocator::AllocateOwned(int slot, size_t size, size_t needed, size_t alignment)
@@ -178,18 +183,10 @@ void* ThreadsafeLinearAllocator::AllocateOwned(int slot, size_t size, size_t nee
     ThreadSlot& own = m_Slots[slot];
     for (;;)
     {
+        if (void* block = BumpOwned(slot, size, needed, alignment))
+            return block;
         const int32_t index = own.block.load(std::memory_order_acquire);
-        if (index >= 0)
-        {
-            const int32_t offset = own.offset.load(std::memory_order_relaxed) + int32_t(needed);
-            if (offset <= m_BlockSize)
-            {
-                own.offset.store(offset, std::memory_order_relaxed);
-                own.handed.store(own.handed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-                return FinishBlock(slot, m_Blocks[index].memory + offset - needed, size, alignment, uint64_t(index));
-            }
-        }
-        else if (own.starved.load())
+        if (index < 0 && own.starved.load())
             return AllocateOverflow(size, needed, alignment);
 
         bool advanced;
@@ -325,7 +322,14 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
-    const int32_t linearIndex = FindLinearBlock(block);
+    // Most releases are of the releasing thread's own current block: that one is looked at first.
+    const int slot = ThreadStatSlot::Current();
+    const int32_t own = m_Slots[slot].block.load(std::memory_order_relaxed);
+    const char* address = static_cast<const char*>(block);
+    const int32_t linearIndex =
+        own >= 0 && address >= m_Blocks[own].memory && address < m_Blocks[own].memory + m_BlockSize
+            ? own
+            : FindLinearBlock(block);
     const bool inLinearBlock =
         linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kLinearHeaderSize;
     // A pointer that is neither in a block nor a recorded label-3 block of ours carries no header of ours:
@@ -344,7 +348,6 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
         return;
     }
     header[1] = (tag & ~(kMarkMask << kMarkShift)) | (kReleasedMark << kMarkShift);
-    const int slot = ThreadStatSlot::Current();
     const int frame = int(tag >> kFrameShift);
     if (frame < 3)
         CountFrameLive(slot, frame, -1);

@@ -116,6 +116,8 @@ private:
     /// Writes the header of a block carved from `raw` and counts it in the current frame.
     void* FinishBlock(int slot, char* raw, size_t size, size_t alignment, uint64_t indexOrOverflowBit);
     void* AllocateOverflow(size_t size, size_t needed, size_t alignment);
+    /// Room in the current block `slot` owns, or null when it has none or the block is full.
+    void* BumpOwned(int slot, size_t size, size_t needed, size_t alignment);
     /// The request of a thread that owns its blocks; `slot` is its exclusive slot.
     void* AllocateOwned(int slot, size_t size, size_t needed, size_t alignment);
     /// The request of a thread sharing the shared slot's current block.
