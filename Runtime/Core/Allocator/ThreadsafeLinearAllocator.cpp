@@ -51,14 +51,14 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int32_t blockSize, int32_t 
     }
     m_Blocks = reinterpret_cast<Block*>((reinterpret_cast<uintptr_t>(m_TableMemory) + alignof(Block) - 1) &
                                         ~uintptr_t(alignof(Block) - 1));
+    // The first block waits for the first request, which makes it that thread's current block.
     if (m_MaxBlockCount > 0)
     {
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[0]) Block{memory, {0}};
+            new (&m_Blocks[0]) Block{memory, {-1}, {0}};
             m_BlockCount.store(1);
-            m_CurrentBlock.store(0);
         }
     }
 }
@@ -76,7 +76,8 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     m_TableMemory = nullptr;
     m_Blocks = nullptr;
     m_BlockCount.store(0);
-    m_CurrentBlock.store(-1);
+    for (ThreadSlot& slot : m_Slots)
+        slot.block.store(-1);
 }
 
 BaseAllocator* ThreadsafeLinearAllocator::OverflowAllocator()
@@ -84,7 +85,8 @@ BaseAllocator* ThreadsafeLinearAllocator::OverflowAllocator()
     return GetMemoryManager().GetAllocator(kMemTempOverflow);
 }
 
-void* ThreadsafeLinearAllocator::FinishBlock(char* raw, size_t size, size_t alignment, uint64_t indexOrOverflowBit)
+[[gnu::always_inline]] inline void* ThreadsafeLinearAllocator::FinishBlock(int slot, char* raw, size_t size, size_t alignment,
+                                             uint64_t indexOrOverflowBit)
 {
     // At least 16 bytes of room stay before the block for its header.
     char* block = reinterpret_cast<char*>(AlignDown(reinterpret_cast<uintptr_t>(raw) + alignment + 15, alignment));
@@ -94,7 +96,7 @@ void* ThreadsafeLinearAllocator::FinishBlock(char* raw, size_t size, size_t alig
     header[0] = size;
     header[1] = indexOrOverflowBit | ((distance & kDistanceMask) << kDistanceShift) | (kLiveMark << kMarkShift) |
                 (uint64_t(frame) << kFrameShift);
-    CountFrameLive(frame, 1);
+    CountFrameLive(slot, frame, 1);
     return block;
 }
 
@@ -108,11 +110,12 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t needed, si
         m_OverflowCount.fetch_sub(1);
         return nullptr;
     }
-    void* block = FinishBlock(raw, size, alignment, kOverflowTagBit);
+    const int slot = ThreadStatSlot::Current();
+    void* block = FinishBlock(slot, raw, size, alignment, kOverflowTagBit);
     // A block that could not be recognised again would leak at its release: it is not handed out.
     if (!RecordOverflowBlock(block))
     {
-        CountFrameLive(int(GetTag(block) >> kFrameShift), -1);
+        CountFrameLive(slot, int(GetTag(block) >> kFrameShift), -1);
         overflow->Deallocate(raw);
         m_OverflowCount.fetch_sub(1);
         return nullptr;
@@ -151,64 +154,155 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     const size_t needed = size + alignment + 15;
     if (needed >= size_t(m_BlockSize))
         return AllocateOverflow(size, needed, alignment);
+    const int slot = ThreadStatSlot::Current();
+    if (slot == ThreadStatSlot::kShared)
+        return AllocateShared(size, needed, alignment);
+    // The common case, inline: room in the thread's own block.
+    if (void* block = BumpOwned(slot, size, needed, alignment))
+        return block;
+    return AllocateOwned(slot, size, needed, alignment);
+}
 
+[[gnu::always_inline]] inline void* ThreadsafeLinearAllocator::BumpOwned(int slot, size_t size, size_t needed,
+                                                                         size_t alignment)
+{
+    ThreadSlot& own = m_Slots[slot];
+    const int32_t index = own.block.load(std::memory_order_acquire);
+    if (index < 0)
+        return nullptr;
+    const int32_t offset = own.offset.load(std::memory_order_relaxed) + int32_t(needed);
+    if (offset > m_BlockSize)
+        return nullptr;
+    own.offset.store(offset, std::memory_order_relaxed);
+    own.handed.store(own.handed.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return FinishBlock(slot, m_Blocks[index].memory + offset - needed, size, alignment, uint64_t(index));
+}
+
+void* ThreadsafeLinearAllocator::AllocateOwned(int slot, size_t size, size_t needed, size_t alignment)
+{
+    ThreadSlot& own = m_Slots[slot];
     for (;;)
     {
-        const int32_t index = m_CurrentBlock.load();
-        if (index < 0)
+        if (void* block = BumpOwned(slot, size, needed, alignment))
+            return block;
+        const int32_t index = own.block.load(std::memory_order_acquire);
+        if (index < 0 && own.starved.load())
             return AllocateOverflow(size, needed, alignment);
-        Block& block = m_Blocks[index];
-        const int32_t offset = Block::Offset(block.state.fetch_add(Block::kOneLive + needed)) + int32_t(needed);
-        if (offset <= m_BlockSize)
-            return FinishBlock(block.memory + offset - needed, size, alignment, uint64_t(index));
 
-        // Full: give the count back and move on to another block (or to label 3 when none is free).
-        block.state.fetch_sub(Block::kOneLive);
-        bool overflow = false;
+        bool advanced;
         {
             AutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() == index && !AdvanceLocked(index))
-            {
-                int32_t expected = index;
-                overflow = m_CurrentBlock.compare_exchange_strong(expected, -1);
-            }
+            // A release may have handed the slot a block since it was read.
+            advanced = own.block.load() != index || AdvanceLocked(slot, index);
         }
-        if (overflow)
+        if (!advanced)
             return AllocateOverflow(size, needed, alignment);
     }
 }
 
-void ThreadsafeLinearAllocator::SetCurrentBlock(int32_t index)
+void* ThreadsafeLinearAllocator::AllocateShared(size_t size, size_t needed, size_t alignment)
 {
-    int32_t expected = m_CurrentBlock.load();
-    while (!m_CurrentBlock.compare_exchange_weak(expected, index))
+    ThreadSlot& shared = m_Slots[ThreadStatSlot::kShared];
+    for (;;)
+    {
+        const int32_t index = shared.block.load();
+        if (index >= 0)
+        {
+            Block& block = m_Blocks[index];
+            const int32_t offset = Block::Offset(block.state.fetch_add(Block::kOneLive + needed)) + int32_t(needed);
+            if (offset <= m_BlockSize)
+                return FinishBlock(ThreadStatSlot::kShared, block.memory + offset - needed, size, alignment,
+                                   uint64_t(index));
+            // Full: give the count back and move on to another block (or to label 3 when none is free).
+            block.state.fetch_sub(Block::kOneLive);
+        }
+        else if (shared.starved.load())
+            return AllocateOverflow(size, needed, alignment);
+
+        bool advanced;
+        {
+            AutoLock lock(m_Mutex);
+            advanced = shared.block.load() != index || AdvanceLocked(ThreadStatSlot::kShared, index);
+        }
+        if (!advanced)
+            return AllocateOverflow(size, needed, alignment);
+    }
+}
+
+void ThreadsafeLinearAllocator::SetSlotBlock(int slot, int32_t index)
+{
+    std::atomic<int32_t>& block = m_Slots[slot].block;
+    int32_t expected = block.load();
+    while (!block.compare_exchange_weak(expected, index))
     {
     }
 }
 
-bool ThreadsafeLinearAllocator::AdvanceLocked(int32_t current)
+bool ThreadsafeLinearAllocator::TakeBlockLocked(int slot, int32_t index)
 {
+    Block& block = m_Blocks[index];
+    ThreadSlot& target = m_Slots[slot];
+    if (slot == ThreadStatSlot::kShared)
+    {
+        // Another slot's block is never empty; the shared slot's own current one is skipped by the caller.
+        if (!block.ResetIfEmpty())
+            return false;
+    }
+    else
+    {
+        // The shared slot's current block may be empty but still takes its requests.
+        if (index == m_Slots[ThreadStatSlot::kShared].block.load() || !block.ClaimIfEmpty(m_BlockSize))
+            return false;
+        block.owner.store(slot);
+        target.offset.store(0, std::memory_order_relaxed);
+        target.handed.store(0, std::memory_order_relaxed);
+    }
+    if (target.starved.exchange(false))
+        m_StarvedCount.fetch_sub(1);
+    SetSlotBlock(slot, index);
+    return true;
+}
+
+bool ThreadsafeLinearAllocator::AdvanceLocked(int slot, int32_t current)
+{
+    if (current >= 0 && slot != ThreadStatSlot::kShared)
+    {
+        // The owned block goes back to the shared count: its unhanded live counts are given back, so the
+        // last release of what it handed out (perhaps right here) empties it.
+        Block& old = m_Blocks[current];
+        const int32_t handed = m_Slots[slot].handed.load(std::memory_order_relaxed);
+        old.owner.store(-1);
+        const uint64_t word = old.state.fetch_sub(uint64_t(Block::kOwnedLive - handed) * Block::kOneLive);
+        // Emptied here rather than by a release: a starved slot takes it as a release would give it.
+        if (Block::Live(word) == Block::kOwnedLive - handed && m_StarvedCount.load() > 0)
+            for (int i = 0; i < ThreadStatSlot::kCount; ++i)
+                if (m_Slots[i].starved.load() && TakeBlockLocked(i, current))
+                    break;
+    }
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
-    {
-        if (i != current && m_Blocks[i].ResetIfEmpty())
-        {
-            SetCurrentBlock(i);
+        if (i != current && TakeBlockLocked(slot, i))
             return true;
-        }
-    }
     if (count < m_MaxBlockCount)
     {
         char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size_t(m_BlockSize)));
         if (memory != nullptr)
         {
-            new (&m_Blocks[count]) Block{memory, {0}};
+            new (&m_Blocks[count]) Block{memory, {-1}, {0}};
             m_BlockCount.store(count + 1);
-            SetCurrentBlock(count);
-            return true;
+            if (TakeBlockLocked(slot, count))
+                return true;
         }
     }
+    SetSlotBlock(slot, -1);
+    if (!m_Slots[slot].starved.exchange(true))
+        m_StarvedCount.fetch_add(1);
     return false;
+}
+
+int32_t ThreadsafeLinearAllocator::GetCurrentBlockIndex() const
+{
+    return m_Slots[ThreadStatSlot::Current()].block.load();
 }
 
 int32_t ThreadsafeLinearAllocator::FindLinearBlock(const void* p) const
@@ -228,7 +322,14 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
 {
     if (block == nullptr)
         return;
-    const int32_t linearIndex = FindLinearBlock(block);
+    // Most releases are of the releasing thread's own current block: that one is looked at first.
+    const int slot = ThreadStatSlot::Current();
+    const int32_t own = m_Slots[slot].block.load(std::memory_order_relaxed);
+    const char* address = static_cast<const char*>(block);
+    const int32_t linearIndex =
+        own >= 0 && address >= m_Blocks[own].memory && address < m_Blocks[own].memory + m_BlockSize
+            ? own
+            : FindLinearBlock(block);
     const bool inLinearBlock =
         linearIndex >= 0 && static_cast<char*>(block) >= m_Blocks[linearIndex].memory + kLinearHeaderSize;
     // A pointer that is neither in a block nor a recorded label-3 block of ours carries no header of ours:
@@ -249,7 +350,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     header[1] = (tag & ~(kMarkMask << kMarkShift)) | (kReleasedMark << kMarkShift);
     const int frame = int(tag >> kFrameShift);
     if (frame < 3)
-        CountFrameLive(frame, -1);
+        CountFrameLive(slot, frame, -1);
 
     if ((tag & kOverflowTagBit) != 0)
     {
@@ -262,12 +363,24 @@ void ThreadsafeLinearAllocator::Deallocate(void* block)
     const int32_t index = int32_t(tag & 0xFF);
     if (index >= m_BlockCount.load())
         return;
-    if (Block::Live(m_Blocks[index].state.fetch_sub(Block::kOneLive)) == 1 && m_CurrentBlock.load() == -1)
+    if (m_Blocks[index].owner.load(std::memory_order_relaxed) == slot)
     {
-        // Every block was busy; this one has just emptied and takes requests again.
+        // The thread's own current block: only it changes that count (and the owner, away from itself).
+        std::atomic<int32_t>& handed = m_Slots[slot].handed;
+        handed.store(handed.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        return;
+    }
+    if (Block::Live(m_Blocks[index].state.fetch_sub(Block::kOneLive)) == 1 && m_StarvedCount.load() > 0)
+    {
+        // Every block was busy for some thread; this one has just emptied and takes its requests again (the
+        // releasing thread's own first).
         AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1 && m_Blocks[index].ResetIfEmpty())
-            SetCurrentBlock(index);
+        int starved = m_Slots[slot].starved.load() ? slot : -1;
+        for (int i = 0; starved < 0 && i < ThreadStatSlot::kCount; ++i)
+            if (m_Slots[i].starved.load())
+                starved = i;
+        if (starved >= 0)
+            TakeBlockLocked(starved, index);
     }
 }
 
@@ -303,22 +416,32 @@ size_t ThreadsafeLinearAllocator::UsedBytes() const
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        const uint64_t word = m_Blocks[i].state.load();
-        if (Block::Live(word) > 0)
-        {
-            const int32_t offset = Block::Offset(word);
-            total += size_t(offset < m_BlockSize ? offset : m_BlockSize);
-        }
+        if (LiveCountOf(i) <= 0)
+            continue;
+        const int32_t owner = m_Blocks[i].owner.load();
+        const int32_t offset =
+            owner >= 0 ? m_Slots[owner].offset.load(std::memory_order_relaxed) : Block::Offset(m_Blocks[i].state.load());
+        total += size_t(offset < m_BlockSize ? offset : m_BlockSize);
     }
     return total;
 }
 
+int32_t ThreadsafeLinearAllocator::LiveCountOf(int32_t index) const
+{
+    const Block& block = m_Blocks[index];
+    const int32_t owner = block.owner.load();
+    const int32_t live = Block::Live(block.state.load());
+    if (owner < 0)
+        return live;
+    return live - Block::kOwnedLive + m_Slots[owner].handed.load(std::memory_order_relaxed);
+}
+
 int32_t ThreadsafeLinearAllocator::GetFrameLiveCount(int frame) const
 {
-    int32_t total = 0;
-    for (const FrameLiveSlot& slot : m_FrameLiveSlots)
-        total += slot.count[frame].load(std::memory_order_relaxed);
-    return total;
+    uint32_t total = 0;
+    for (const ThreadSlot& slot : m_Slots)
+        total += slot.count[frame].load(std::memory_order_relaxed) - slot.cleared[frame].load(std::memory_order_relaxed);
+    return int32_t(total);
 }
 
 size_t ThreadsafeLinearAllocator::ReservedBytes() const
@@ -329,15 +452,16 @@ size_t ThreadsafeLinearAllocator::ReservedBytes() const
 void ThreadsafeLinearAllocator::Maintain(bool final)
 {
     const int32_t frame = m_FrameIndex.load();
-    for (FrameLiveSlot& slot : m_FrameLiveSlots)
-        slot.count[(frame + 2) % 3].store(0, std::memory_order_relaxed);
+    const int cleared = (frame + 2) % 3;
+    for (ThreadSlot& slot : m_Slots)
+        slot.cleared[cleared].store(slot.count[cleared].load(std::memory_order_relaxed), std::memory_order_relaxed);
     m_FrameIndex.store((frame + 1) % 3);
     if (!final)
         return;
     const int32_t count = m_BlockCount.load();
     for (int32_t i = 0; i < count; ++i)
     {
-        if (m_Blocks[i].LiveCount() > 0)
+        if (LiveCountOf(i) > 0)
         {
             ErrorString("There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
             return;

@@ -412,6 +412,91 @@ TEST_F(TempAllocatorTest, LinearAllocatorUnderConcurrentUse)
     EXPECT_LE(linear.GetBlockCount(), 4);
 }
 
+TEST_F(TempAllocatorTest, ThreadsBumpInBlocksOfTheirOwnAndReleaseAcrossThreads)
+{
+    // Each thread takes requests in a block no other thread's requests touch; what they hand to another thread
+    // is released there, and a block a thread has moved on from is recycled once those releases empty it.
+    ThreadsafeLinearAllocator linear(4096, 16, "test linear");
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    constexpr int kPerRound = 6;
+    std::vector<void*> handed[kThreads];
+    bool ownBlock[kThreads] = {};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            // The first round's blocks all come from the thread's first block.
+            ownBlock[t] = true;
+            for (int i = 0; i < kPerRound; ++i)
+            {
+                void* p = linear.Allocate(64, 16);
+                ownBlock[t] = ownBlock[t] && p != nullptr && int(ThreadsafeLinearAllocator::GetTag(p) & 0xFF) ==
+                                                                 linear.GetCurrentBlockIndex();
+                std::memset(p, t + 1, 64);
+                handed[t].push_back(p);
+            }
+            // A thread's slot passes to the next thread once it ends: all stay until all have allocated.
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    int firstBlock[kThreads];
+    for (int t = 0; t < kThreads; ++t)
+    {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(ownBlock[t]);
+        firstBlock[t] = int(ThreadsafeLinearAllocator::GetTag(handed[t][0]) & 0xFF);
+        for (int u = 0; u < t; ++u)
+            EXPECT_NE(firstBlock[t], firstBlock[u]);
+    }
+    EXPECT_EQ(linear.GetFrameLiveCount(0), kThreads * kPerRound);
+
+    // Later rounds: each round is released by the main thread before the next; the threads move on through
+    // their blocks as they fill, and the emptied ones come back, so the count stays bounded.
+    for (int round = 0; round < kRounds; ++round)
+    {
+        for (int t = 0; t < kThreads; ++t)
+        {
+            for (void* p : handed[t])
+            {
+                const unsigned char* bytes = static_cast<unsigned char*>(p);
+                for (int k = 0; k < 64; ++k)
+                    ASSERT_EQ(bytes[k], t + 1);
+                linear.Deallocate(p);
+            }
+            handed[t].clear();
+        }
+        threads.clear();
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPerRound; ++i)
+                {
+                    void* p = linear.Allocate(300, 16);
+                    std::memset(p, t + 1, 64);
+                    handed[t].push_back(p);
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+    EXPECT_LE(linear.GetBlockCount(), 2 * kThreads);
+    EXPECT_EQ(linear.GetFrameLiveCount(0), kThreads * kPerRound);
+    for (std::vector<void*>& blocks : handed)
+        for (void* p : blocks)
+            linear.Deallocate(p);
+    EXPECT_EQ(linear.UsedBytes(), 0u);
+    EXPECT_EQ(linear.GetFrameLiveCount(0), 0);
+    TempAllocatorConsoleCapture capture;
+    linear.Maintain(true);
+    EXPECT_EQ(g_Console, "");
+}
+
 TEST_F(TempAllocatorTest, OnlyOneThreadTemporaryAllocator)
 {
     TempAllocatorConsoleCapture capture;

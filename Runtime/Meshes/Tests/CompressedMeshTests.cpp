@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -161,7 +162,7 @@ TEST(PackedBitVector, BulkUnpackReadsEveryItemAsTheStreamLaysItOut)
         seed = seed * 1664525u + 1013904223u;
         return seed;
     };
-    for (const uint32_t bits : {1u, 6u, 8u, 10u, 16u, 17u, 31u, 32u})
+    for (const uint32_t bits : {1u, 3u, 6u, 7u, 8u, 10u, 14u, 16u, 17u, 31u, 32u})
         for (const size_t count : {size_t(1), size_t(7), size_t(511), size_t(1031)})
         {
             SCOPED_TRACE(testing::Message() << bits << " bits, " << count << " items");
@@ -284,6 +285,12 @@ TEST(CompressedMesh, BlockDecodedNormalsAndColoursMatchTheWholeArrays)
     constexpr uint32_t n = 1300; // past several blocks, the last one partial
     Mesh mesh;
     MakeFullMesh(mesh, n);
+    // Every third normal in the xy plane, so that quantized pairs fall on both sides of the unit circle.
+    std::vector<Vector3f> inPlane(n);
+    const auto made = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kVertexFormatFloat32, 3);
+    for (uint32_t v = 0; v < n; ++v)
+        inPlane[v] = v % 3 == 0 ? Vector3f{std::cos(float(v)), std::sin(float(v)), 0.0f} : made[v];
+    ASSERT_TRUE(mesh.SetNormals(inPlane.data(), n));
     CompressedMesh compressed;
     compressed.Compress(mesh, GetMeshCompressionBits(2));
     Mesh decoded;
@@ -294,16 +301,27 @@ TEST(CompressedMesh, BlockDecodedNormalsAndColoursMatchTheWholeArrays)
     const auto normals = decoded.GetChannelIterator<Vector3f>(kShaderChannelNormal, kVertexFormatFloat32, 3);
     std::vector<ColorRGBA32> colors(n);
     decoded.GetColors32(colors.data());
+    std::vector<uint32_t> signs(n);
+    compressed.m_NormalSigns.UnpackInts(signs.data());
+    // Both cases of the rebuild must meet: z from the unit sphere, and (x, y) scaled to unit length when the
+    // quantized pair lies outside it; each normal bit for bit as the one-normal formula gives it.
+    uint32_t offSphere = 0;
     for (uint32_t v = 0; v < n; ++v)
     {
         const Vector3f normal = normals[v];
-        const float zz = 1.0f - xy[2 * v] * xy[2 * v] - xy[2 * v + 1] * xy[2 * v + 1];
+        const float x = xy[2 * v], y = xy[2 * v + 1];
+        const float zz = 1.0f - x * x - y * y;
+        Vector3f rebuilt;
         if (zz >= 0.0f)
+            rebuilt = Vector3f{x, y, signs[v] != 0 ? std::sqrt(zz) : -std::sqrt(zz)};
+        else
         {
-            ASSERT_EQ(normal.x, xy[2 * v]) << v;
-            ASSERT_EQ(normal.y, xy[2 * v + 1]) << v;
-            ASSERT_EQ(std::fabs(normal.z), std::sqrt(zz)) << v;
+            ++offSphere;
+            const float length = std::sqrt(x * x + y * y);
+            rebuilt = Vector3f{x / length, y / length, signs[v] != 0 ? 0.0f : -0.0f};
         }
+        ASSERT_EQ(std::memcmp(&normal, &rebuilt, sizeof(normal)), 0)
+            << v << ": " << normal.x << " " << normal.y << " " << normal.z;
         ASSERT_NEAR(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z, 1.0f, 1e-5f) << v;
         const uint8_t expected[4] = {ColorRGBA32::FromFloatChannel(channels[4 * v]),
                                      ColorRGBA32::FromFloatChannel(channels[4 * v + 1]),
@@ -314,6 +332,8 @@ TEST(CompressedMesh, BlockDecodedNormalsAndColoursMatchTheWholeArrays)
         ASSERT_EQ(colors[v].b, expected[2]) << v;
         ASSERT_EQ(colors[v].a, expected[3]) << v;
     }
+    EXPECT_GT(offSphere, 0u);
+    EXPECT_LT(offSphere, n);
 }
 
 TEST(CompressedMesh, OlderUvDataAndColoursOutsideTheUnitRangePickTheChannels)

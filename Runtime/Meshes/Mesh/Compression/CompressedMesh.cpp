@@ -1,8 +1,10 @@
 #include "Runtime/Meshes/Mesh/Compression/CompressedMesh.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -171,6 +173,38 @@ inline Vector3f UnitFromXY(float x, float y, bool positive)
     }
     const float length = std::sqrt(x * x + y * y);
     return Vector3f{x / length, y / length, positive ? 0.0f : -0.0f};
+}
+
+/// UnitFromXY for four (x, y) pairs at once, with the same operations in each lane, so the same results: both
+/// of its cases are computed and each lane takes its own (a mesh whose normals lie near the xy plane mixes the
+/// two, which a branch per normal keeps guessing wrong). `signs` holds a nonzero item where z is positive.
+inline void UnitsFromXY4(const float* xy, const uint32_t* signs, Vector3f* out, size_t stride)
+{
+    const __m128 a = _mm_loadu_ps(xy), b = _mm_loadu_ps(xy + 4);
+    const __m128 x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 xx = _mm_mul_ps(x, x), yy = _mm_mul_ps(y, y);
+    const __m128 zz = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), xx), yy);
+    const __m128 onSphere = _mm_cmpge_ps(zz, _mm_setzero_ps());
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(xx, yy));
+    const __m128 outX = _mm_or_ps(_mm_and_ps(onSphere, x), _mm_andnot_ps(onSphere, _mm_div_ps(x, length)));
+    const __m128 outY = _mm_or_ps(_mm_and_ps(onSphere, y), _mm_andnot_ps(onSphere, _mm_div_ps(y, length)));
+    // sqrt of a negative lane is NaN, masked out to 0; the sign bit is set where z is negative.
+    const __m128 z = _mm_and_ps(onSphere, _mm_sqrt_ps(zz));
+    const __m128i positive =
+        _mm_cmpeq_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs)), _mm_setzero_si128()),
+                        _mm_setzero_si128());
+    const __m128 outZ = _mm_xor_ps(z, _mm_andnot_ps(_mm_castsi128_ps(positive), _mm_set1_ps(-0.0f)));
+    // Lanes to vectors in registers: row k holds (x, y, z, 0) of normal k, stored as two floats and one.
+    __m128 rows[4] = {outX, outY, outZ, _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    char* bytes = reinterpret_cast<char*>(out);
+    for (int k = 0; k < 4; ++k)
+    {
+        float* v = reinterpret_cast<float*>(bytes + size_t(k) * stride);
+        _mm_storel_pi(reinterpret_cast<__m64*>(v), rows[k]);
+        _mm_store_ss(v + 2, _mm_movehl_ps(rows[k], rows[k]));
+    }
 }
 } // namespace CompressedMeshDetail
 
@@ -355,7 +389,10 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         {
             const uint32_t count = std::min(kBlock, n - first);
             m_Normals.UnpackFloats(xy, 2, 2 * sizeof(float), 2 * first, count);
-            for (uint32_t k = 0; k < count; ++k)
+            const uint32_t wide = count & ~3u;
+            for (uint32_t k = 0; k < wide; k += 4)
+                CompressedMeshDetail::UnitsFromXY4(xy + 2 * k, &signs[first + k], &normals[first + k], normals.stride);
+            for (uint32_t k = wide; k < count; ++k)
                 normals[first + k] = CompressedMeshDetail::UnitFromXY(xy[2 * k], xy[2 * k + 1], signs[first + k] != 0);
         }
     }
@@ -382,24 +419,26 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         }
         else
         {
-            // A chunk of colours at a time, each channel clamped to 0..1 and rounded to a byte (without
-            // branches: a channel not above 0, NaN included, gives 0, one above 1 gives 255).
+            // A chunk of colours at a time, each channel clamped to 0..1 and rounded to a byte: a colour's
+            // four channels in one register (the maximum with 0 first, which turns NaN into 0; then at most 1),
+            // scaled, truncated and packed into its four bytes.
             StrideIterator<ColorRGBA32> out = data.GetChannelIterator<ColorRGBA32>(kShaderChannelColor);
             constexpr uint32_t kColorChunk = 256;
             float chunk[4 * kColorChunk];
-            uint8_t bytes[4 * kColorChunk];
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f),
+                         half = _mm_set1_ps(0.5f);
             for (uint32_t first = 0; first < n && out.pointer != nullptr; first += kColorChunk)
             {
                 const uint32_t count = std::min(kColorChunk, n - first);
                 m_FloatColors.UnpackFloats(chunk, 4, sizeof(ColorRGBA), 4 * first, count);
-                // One flat pass over the channels (which vectorizes), then the colours into place.
-                for (uint32_t k = 0; k < 4 * count; ++k)
-                {
-                    const float x = chunk[k];
-                    bytes[k] = uint8_t(int32_t(std::min(x > 0.0f ? x : 0.0f, 1.0f) * 255.0f + 0.5f));
-                }
                 for (uint32_t k = 0; k < count; ++k)
-                    std::memcpy(&out[first + k], bytes + 4 * k, 4);
+                {
+                    const __m128 unit = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(chunk + 4 * k), zero), one);
+                    const __m128i channels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(unit, scale), half));
+                    const __m128i halves = _mm_packs_epi32(channels, channels);
+                    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+                    std::memcpy(&out[first + k], &bytes, 4);
+                }
             }
             mesh.SetColorsToDeviceOrder(true);
         }

@@ -44,6 +44,27 @@ uint64_t ReadBits(const uint8_t* data, uint64_t position, uint32_t bits)
 /// Items unpacked at a time into a buffer before they are converted.
 constexpr size_t kUnpackChunk = 512;
 
+/// Unpacks groups of `G` items that fill whole bytes, starting at a byte, from one 8-byte load per group:
+/// returns how many items it unpacked (whole groups whose load stays inside the `size` bytes).
+template <int G> size_t UnpackByteGroups(const uint8_t* data, size_t size, size_t firstByte, uint32_t bits, uint32_t* out,
+                                          size_t count)
+{
+    const size_t groupBytes = size_t(G) * bits / 8;
+    if (size < 8 || firstByte > size - 8)
+        return 0;
+    const size_t groups = std::min(count / G, (size - 8 - firstByte) / groupBytes + 1);
+    const uint64_t mask = MaxQuantized(bits);
+    const uint8_t* at = data + firstByte;
+    for (size_t g = 0; g < groups; ++g, at += groupBytes, out += G)
+    {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof(word));
+        for (int j = 0; j < G; ++j)
+            out[j] = uint32_t((word >> (uint32_t(j) * bits)) & mask);
+    }
+    return groups * G;
+}
+
 /// Unpacks `count` items of `bits` bits (at most 32) from bit `position` on into `out`, masked to the bits.
 /// Every item whose first byte has eight bytes after it comes from one unaligned 8-byte load (a shift of at
 /// most 7 plus 32 bits fits the word), in a loop without branches; byte-aligned 8- and 16-bit items are read
@@ -64,6 +85,20 @@ void UnpackBitRun(const uint8_t* data, size_t size, uint64_t position, uint32_t 
             fast = size_t(std::min<uint64_t>((lastWordBit - position) / bits + 1, count));
     }
     const uint8_t* first = data + (position >> 3);
+    // Narrow items from a byte on: a group of them fills whole bytes and one load, so each item costs a shift
+    // and a mask (8 items of up to 7 bits, 4 of 10, 12 or 14 bits).
+    const bool byteStart = (position & 7) == 0;
+    const size_t grouped = !byteStart || bits == 8 || bits == 16 ? 0
+                           : bits < 8                            ? UnpackByteGroups<8>(data, size, position >> 3, bits, out, count)
+                           : bits < 16 && bits % 2 == 0          ? UnpackByteGroups<4>(data, size, position >> 3, bits, out, count)
+                                                                 : 0;
+    if (grouped > 0)
+    {
+        // The rest is less than a group or lies near the end: the item-by-item paths below.
+        if (grouped < count)
+            UnpackBitRun(data, size, position + uint64_t(grouped) * bits, bits, out + grouped, count - grouped);
+        return;
+    }
     if (bits == 8 && (position & 7) == 0)
         for (size_t i = 0; i < fast; ++i)
             out[i] = first[i];
@@ -116,6 +151,15 @@ template <class T> uint32_t UnpackIntegers(const PackedIntArray& in, T* destinat
     {
         UnpackBitRun(in.m_Data.data(), in.m_Data.size(), 0, in.m_BitSize, destination, in.m_NumItems);
         return 0;
+    }
+    else if (sizeof(T) == sizeof(uint16_t) && in.m_BitSize == 16 && in.m_Data.size() >= size_t(in.m_NumItems) * 2)
+    {
+        // Items that are the 16-bit values themselves (the usual index vector): copied, then their largest.
+        std::memcpy(destination, in.m_Data.data(), size_t(in.m_NumItems) * 2);
+        T largest = 0;
+        for (uint32_t i = 0; i < in.m_NumItems; ++i)
+            largest = std::max(largest, destination[i]);
+        return largest;
     }
     else
     {
@@ -234,6 +278,16 @@ void PackedFloatArray::UnpackFloats(float* destination, int components, size_t s
             float* out = reinterpret_cast<float*>(bytes + e * stride);
             for (size_t i = 0; i < items; ++i)
                 out[i] = float(scale * double(int64_t(buffer[i])) + start);
+        }
+        else if (m_BitSize < 32)
+        {
+            // Converted in place as above (a float fits where its item was), then each element copied out.
+            const int32_t* narrow = reinterpret_cast<const int32_t*>(buffer);
+            float* converted = reinterpret_cast<float*>(buffer);
+            for (size_t i = 0; i < items; ++i)
+                converted[i] = float(scale * double(narrow[i]) + start);
+            for (size_t k = 0; k < chunkElements; ++k)
+                std::memcpy(bytes + (e + k) * stride, converted + k * perElement, perElement * sizeof(float));
         }
         else
             for (size_t k = 0; k < chunkElements; ++k)
