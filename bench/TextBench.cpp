@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/UIVertex.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLEntryPoints.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
@@ -45,6 +47,9 @@ TextRendering::Font& BenchFont()
     static TextRendering::Font* font = []
     {
         StartBenchDeviceGLES();
+        // The main thread as the player starts it: with its temporary stack.
+        SetMainThreadID();
+        GetMemoryManager().AttachCurrentThread(0);
         CreateRuntimeStatics();
         if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)
             RegisterClassInfo<Texture2D>();

@@ -282,7 +282,8 @@ struct StaticCall
 /// What the method builder learns from one C++ function.
 struct Signature
 {
-    static constexpr int kMaxParams = 16;
+    /// Enough for the widest internal call, the text layout's settings passed one by one (22).
+    static constexpr int kMaxParams = 24;
     InvokerFunction invoker = nullptr;
     bool instance = false;
     /// The C++ class of an instance method's `this`; null when it is System.Object or cannot be told.

@@ -11,6 +11,7 @@
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/InternalCalls.h"
+#include "Platform/Tollan/Invoker.h"
 #include "Platform/Tollan/Invoke.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/String.h"
@@ -64,6 +65,15 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.RectOffset::Cleanup()", ""},
     {"QuarnEngine.GUIStyleState::Init()", ""},
     {"QuarnEngine.GUIStyleState::Cleanup()", ""},
+    {"QuarnEngine.TextGenerator::Init()", ""},
+    {"QuarnEngine.TextGenerator::Dispose_cpp()", ""},
+    // The null results list is refused before the generator is looked at.
+    {"QuarnEngine.TextGenerator::GetVerticesInternal(System.Object)",
+     "ArgumentException: The results list cannot be null"},
+    {"QuarnEngine.TextGenerator::GetCharactersInternal(System.Object)",
+     "ArgumentException: The results list cannot be null"},
+    {"QuarnEngine.TextGenerator::GetLinesInternal(System.Object)",
+     "ArgumentException: The results list cannot be null"},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},
     {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
@@ -89,6 +99,7 @@ const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.Event::", "NullReferenceException: GetRef"},
     {"QuarnEngine.RectOffset::", "NullReferenceException: GetRef"},
     {"QuarnEngine.GUIStyleState::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.TextGenerator::", "NullReferenceException: GetRef"},
 };
 
 /// The 3D physics module is not built: its calls raise the missing method, on any receiver.
@@ -125,7 +136,8 @@ std::string ExpectedAnswer(const std::string& name)
 TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaisesOrReturns)
 {
     // Zeroed storage for every value and by-reference argument; references are null.
-    alignas(16) unsigned char zeros[16][128] = {};
+    constexpr int32_t kMaxParams = tollan::invoke_detail::Signature::kMaxParams;
+    alignas(16) unsigned char zeros[kMaxParams][128] = {};
     int instanceCalls = 0;
     for (tollan::Class* klass : ImageClasses())
         for (tollan::Method* method : tollan::GetClassMethods(klass))
@@ -139,7 +151,7 @@ TEST_F(DeadReceivers, EveryInternalCallOnAnUnboundHandleOrWithNullArgumentsRaise
                 continue;
             SCOPED_TRACE(name);
             const int32_t count = tollan::GetMethodParamCount(method);
-            ASSERT_LE(count, 16);
+            ASSERT_LE(count, kMaxParams);
             std::vector<void*> arguments;
             for (int32_t i = 0; i < count; ++i)
             {

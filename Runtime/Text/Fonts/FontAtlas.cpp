@@ -48,6 +48,29 @@ void UploadGlyphPixels(Texture2D& texture, const uint8_t* pixels, int32_t x, int
     GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), pixels, width * rows, 0, x, y, width, rows,
                                           kTexFormatAlpha8, TextureColorSpace(texture.GetDeviceColorSpace()));
 }
+
+/// The texture re-created at the atlas's size and cleared on the device.
+bool RecreateAtlasTexture(Texture2D& texture, uint32_t width, uint32_t height)
+{
+    texture.KeepOnDevice();
+    // Every device of this system re-creates the texture on a rebuild.
+    if (!texture.Reinitialize(int(width), int(height), kTexFormatAlpha8, 0, 1, 1, 0))
+        return false;
+    texture.Apply();
+    const size_t bytes = size_t(width) * size_t(height);
+    if (bytes <= kStackClearBytes)
+    {
+        uint8_t zeros[kStackClearBytes] = {};
+        UploadGlyphPixels(texture, zeros, 0, 0, int32_t(width), int32_t(height));
+        return true;
+    }
+    dynamic_array<uint8_t> zeros(kMemTempAlloc);
+    if (!zeros.resize_uninitialized(bytes))
+        return false;
+    std::memset(zeros.data(), 0, bytes);
+    UploadGlyphPixels(texture, zeros.data(), 0, 0, int32_t(width), int32_t(height));
+    return true;
+}
 } // namespace
 
 int32_t CurrentGlyphFrame()
@@ -260,7 +283,12 @@ bool Font::RebuildGlyphAtlas()
     m_CharacterRects.clear();
     std::fill(m_AsciiTable.begin(), m_AsciiTable.end(), CharacterInfo());
     m_SortedGlyphs.clear();
-    const uint32_t limit = uint32_t(std::clamp<int32_t>(GetGraphicsCaps().maxTextureSize, 1, int32_t(kMaxAtlasSide)));
+    // The capabilities hold a device's answer only once a device is made: a process without one (the data
+    // builder lays its levels' texts out on activation) has no texture limit but the atlas's own.
+    const uint32_t limit =
+        IsGfxDeviceCreated()
+            ? uint32_t(std::clamp<int32_t>(GetGraphicsCaps().maxTextureSize, 1, int32_t(kMaxAtlasSide)))
+            : kMaxAtlasSide;
     if (m_AtlasWidth > limit || m_AtlasHeight > limit)
     {
         ErrorStringObject(FormatString("Failed to update dynamic font (%s) texture; all the needed characters do not "
@@ -275,25 +303,10 @@ bool Font::RebuildGlyphAtlas()
     Texture2D* texture = static_cast<Texture2D*>(PPtr<Texture2D>(m_Texture.GetInstanceID()));
     if (texture == nullptr)
         return false;
-    texture->KeepOnDevice();
-    // Every device of this system re-creates the texture on a rebuild.
-    if (!texture->Reinitialize(int(m_AtlasWidth), int(m_AtlasHeight), kTexFormatAlpha8, 0, 1, 1, 0))
+    // Without a device nothing shows the texture: it is left as it is, so a process that writes its assets
+    // (the data builder) keeps the texture it made.
+    if (IsGfxDeviceCreated() && !RecreateAtlasTexture(*texture, m_AtlasWidth, m_AtlasHeight))
         return false;
-    texture->Apply();
-    const size_t bytes = size_t(m_AtlasWidth) * size_t(m_AtlasHeight);
-    if (bytes <= kStackClearBytes)
-    {
-        uint8_t zeros[kStackClearBytes] = {};
-        UploadGlyphPixels(*texture, zeros, 0, 0, int32_t(m_AtlasWidth), int32_t(m_AtlasHeight));
-    }
-    else
-    {
-        dynamic_array<uint8_t> zeros(kMemTempAlloc);
-        if (!zeros.resize_uninitialized(bytes))
-            return false;
-        std::memset(zeros.data(), 0, bytes);
-        UploadGlyphPixels(*texture, zeros.data(), 0, 0, int32_t(m_AtlasWidth), int32_t(m_AtlasHeight));
-    }
     const uint32_t cell = std::max(m_Packer.GetCellSize(), CellSideFor(m_FontSize, 8));
     m_Packer.Restart(std::min(m_AtlasWidth, cell));
     return true;

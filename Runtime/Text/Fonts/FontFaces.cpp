@@ -64,6 +64,9 @@ int32_t FaceStyle(FT_FaceRec_* face)
 
 int32_t StartFontLibrary()
 {
+    // A second start keeps the running library and the faces opened in it.
+    if (gLibrary != nullptr)
+        return 0;
     int32_t error = 0;
     gMemory = static_cast<FT_Memory>(AllocateLabelled(sizeof(FT_MemoryRec_), kFontAlignment, kMemFont, 0,
                                                       __FILE__, __LINE__));

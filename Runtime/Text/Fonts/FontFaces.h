@@ -32,6 +32,7 @@ using FaceMap = std::map<FontRef, FT_FaceRec_*>;
 
 /// Starts the library: its memory record, a library over it and the default modules. A failure logs
 /// "Could not initialize FreeType"; the library counts as started either way. Returns FreeType's error code.
+/// While a library runs, a start does nothing and returns 0.
 int32_t StartFontLibrary();
 /// Ends what was started and frees the process-wide caches and names.
 void EndFontLibrary();

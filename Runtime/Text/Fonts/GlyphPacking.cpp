@@ -33,6 +33,37 @@ bool GlyphPacker::GlyphFits(const Rect& rect) const
     return true;
 }
 
+// A slide moves a fitting rectangle one pixel at a time while it still fits. It stops at the cell's edge or
+// one pixel short of overlapping a used rectangle beside it (sharing rows for a slide left, columns for one
+// down) whose far edge is at or before the rectangle's near edge: such a neighbour of extent e is met at
+// its far edge when e + the rectangle's extent > 1 (a line, e = 0, stops only a rectangle wider than 1).
+// One pass over the used rectangles gives that stop.
+int32_t GlyphPacker::SlideLeft(const Rect& rect) const
+{
+    int32_t stop = 0;
+    for (const Rect& used : m_Used)
+    {
+        const int32_t right = used.x + used.width;
+        if (rect.y < used.y + used.height && used.y < rect.y + rect.height && right <= rect.x &&
+            int64_t(used.width) + rect.width > 1 && right > stop)
+            stop = right;
+    }
+    return stop;
+}
+
+int32_t GlyphPacker::SlideDown(const Rect& rect) const
+{
+    int32_t stop = 0;
+    for (const Rect& used : m_Used)
+    {
+        const int32_t top = used.y + used.height;
+        if (rect.x < used.x + used.width && used.x < rect.x + rect.width && top <= rect.y &&
+            int64_t(used.height) + rect.height > 1 && top > stop)
+            stop = top;
+    }
+    return stop;
+}
+
 bool GlyphPacker::PlaceInCell(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
     for (;;)
@@ -43,10 +74,8 @@ bool GlyphPacker::PlaceInCell(int32_t width, int32_t height, int32_t& x, int32_t
             Rect rect{corner->x, corner->y, width, height};
             if (!GlyphFits(rect))
                 continue;
-            while (GlyphFits(Rect{rect.x - 1, rect.y, width, height}))
-                --rect.x;
-            while (GlyphFits(Rect{rect.x, rect.y - 1, width, height}))
-                --rect.y;
+            rect.x = SlideLeft(rect);
+            rect.y = SlideDown(rect);
             m_Used.push_back(rect);
             m_Cursor = m_FreeCorners.erase(corner);
             m_FreeCorners.insert(Corner{rect.x + width, rect.y});

@@ -46,6 +46,9 @@ private:
         }
     };
 
+    /// Where a fitting rectangle ends when slid left (its x) or down (its y) while it fits.
+    int32_t SlideLeft(const Rect& rect) const;
+    int32_t SlideDown(const Rect& rect) const;
     /// Places the rectangle in the current cell, in cell coordinates; false when the cell is full.
     bool PlaceInCell(int32_t width, int32_t height, int32_t& x, int32_t& y);
 

@@ -39,6 +39,8 @@ TextMeshGenerator::TextMeshGenerator(const TextLayoutSettings& settings)
     bottom.color = settings.color;
     bottom.size = m_EffectiveSize;
     m_Stack.push_back(bottom);
+    for (dynamic_array<uint16_t>& triangles : m_Triangles)
+        triangles = dynamic_array<uint16_t>(kMemTempAlloc);
 }
 
 float TextMeshGenerator::Snap(float value) const
@@ -94,6 +96,7 @@ bool TextMeshGenerator::Prepare()
     m_BaseLineHeight =
         m_EffectiveSize != 0 && m_Font.GetFontSize() != 0 ? LineHeightOf(m_EffectiveSize) : m_Font.GetLineSpacing();
     m_LineHeight = m_BaseLineHeight;
+    m_TopLineHeight = LineHeightOf(Top().size);
     m_ExtraGap = m_BaseLineHeight * (m_Settings.lineSpacing - 1.0f);
     m_PenX = m_LineWidth = m_Widest = 0.0f;
 
@@ -139,14 +142,22 @@ void TextMeshGenerator::AddTriangles(int32_t material)
 {
     dynamic_array<uint16_t>& list = m_Triangles[material & (kMaxMaterials - 1)];
     const uint16_t base = uint16_t(m_Index * 4);
-    const uint16_t indices[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
-                                 uint16_t(base + 2), uint16_t(base + 3), base};
-    for (uint16_t index : indices)
-        list.push_back(index);
+    const size_t at = list.size();
+    if (!list.resize_uninitialized(at + 6))
+        return;
+    uint16_t* out = list.data() + at;
+    out[0] = uint16_t(base + 1);
+    out[1] = uint16_t(base + 2);
+    out[2] = base;
+    out[3] = uint16_t(base + 2);
+    out[4] = uint16_t(base + 3);
+    out[5] = base;
 }
 
 void TextMeshGenerator::Offset(size_t first, size_t last, float dx, float dy, bool cursors)
 {
+    if (dx == 0.0f && dy == 0.0f)
+        return;
     for (size_t i = first; i <= last && i <= m_Count; ++i)
     {
         UIVertex* quad = Quad(i);
@@ -191,7 +202,10 @@ bool TextMeshGenerator::ProcessTags()
             m_Advances[m_Index] = 0.0f;
         }
     }
-    m_LineHeights[m_Index] = LineHeightOf(Top().size);
+    // Until the first tag the format is the bottom one, whose line height Prepare took.
+    if (m_NextTag != 0)
+        m_TopLineHeight = LineHeightOf(Top().size);
+    m_LineHeights[m_Index] = m_TopLineHeight;
     return true;
 }
 

@@ -106,16 +106,20 @@ private:
     /// Word start, wrap test and pen advance of a glyph or quad of advance `a`.
     bool Advance(float a);
     const TextFormat& Top() const { return m_Stack[m_Stack.size() - 1]; }
+    /// The line height of the format on top, kept as tags push and pop it.
+    float m_TopLineHeight = 0.0f;
 
     TextLayoutSettings m_Settings;
     Font& m_Font;
-    dynamic_array<UTF16Char> m_Text{kMemFont};
-    dynamic_array<TextTag> m_Tags{kMemFont};
-    dynamic_array<TextFormat> m_Stack{kMemFont};
-    dynamic_array<Vector2f> m_Cursors{kMemFont};
-    dynamic_array<float> m_Advances{kMemFont};
-    dynamic_array<float> m_LineHeights{kMemFont};
-    dynamic_array<UILineInfo> m_Lines{kMemFont};
+    // A layout's own lists live as long as the layout, on the thread's temporary stack; callers copy what
+    // they keep.
+    dynamic_array<UTF16Char> m_Text{kMemTempAlloc};
+    dynamic_array<TextTag> m_Tags{kMemTempAlloc};
+    dynamic_array<TextFormat> m_Stack{kMemTempAlloc};
+    dynamic_array<Vector2f> m_Cursors{kMemTempAlloc};
+    dynamic_array<float> m_Advances{kMemTempAlloc};
+    dynamic_array<float> m_LineHeights{kMemTempAlloc};
+    dynamic_array<UILineInfo> m_Lines{kMemTempAlloc};
     dynamic_array<uint16_t> m_Triangles[kMaxMaterials];
     dynamic_array<Quarn::UI::UIVertex>* m_Vertices = nullptr;
 

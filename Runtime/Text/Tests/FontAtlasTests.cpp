@@ -159,6 +159,27 @@ TEST_F(FontAtlas, AnAtlasPastTheLimitIsRefusedLoggedAndClamped)
     EXPECT_FALSE(Request(*font, Text("ABCDEFGHIJKLMNOP"), 200));
     EXPECT_EQ(ObjectTests::CountCaptured("Failed to update dynamic font (Big)"), 1);
     EXPECT_EQ(gNotices, 0);
+
+    // Without a device the capabilities hold no device's answer: the same request grows the atlas, which
+    // stops only at its own bound; nothing is uploaded and the texture keeps the size it had.
+    auto* texture = static_cast<Texture2D*>(PPtr<Texture2D>(font->GetTextureID()));
+    ASSERT_NE(texture, nullptr);
+    const int textureWidth = texture->GetDataWidth(), textureHeight = texture->GetDataHeight();
+    SetRealGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
+    CapturedConsole().clear();
+    device.uploads.clear();
+    ASSERT_TRUE(font->RebuildGlyphAtlas());
+    EXPECT_TRUE(Request(*font, Text("ABCDEFGHIJKLMNOP"), 200));
+    EXPECT_GT(font->GetAtlasWidth() * font->GetAtlasHeight(), 256u * 256u);
+    EXPECT_EQ(ObjectTests::CountCaptured("Failed to update"), 0);
+    EXPECT_TRUE(device.uploads.empty());
+    EXPECT_EQ(texture->GetDataWidth(), textureWidth);
+    EXPECT_EQ(texture->GetDataHeight(), textureHeight);
+    while (font->GetAtlasWidth() <= TextRendering::Font::kMaxAtlasSide)
+        font->GrowAtlas(0);
+    EXPECT_FALSE(font->RebuildGlyphAtlas());
+    EXPECT_EQ(ObjectTests::CountCaptured("(max size 4096)"), 1);
 }
 
 TEST_F(FontAtlas, ARequestRasterizesMissingGlyphsOnceAndRebuildsWithOneNotice)

@@ -213,4 +213,16 @@ TEST_F(FontFaces, FallbackFontsLendTheirOwnFaces)
     EXPECT_TRUE(Queries().empty());
     EXPECT_TRUE(font->GetFaces().empty()) << "a lent face stays the lender's";
 }
+
+TEST_F(FontFaces, ASecondLibraryStartKeepsTheRunningLibraryAndItsFaces)
+{
+    FT_Library running = TextRenderingPrivate::GetFontLibrary();
+    TextRendering::Font* font = NewDynamicFont(kRegularPath, {"DejaVu Sans"}, 16);
+    font->LoadFontFaces();
+    ASSERT_FALSE(font->GetFaces().empty());
+    EXPECT_EQ(TextRenderingPrivate::StartFontLibrary(), 0);
+    EXPECT_EQ(TextRenderingPrivate::GetFontLibrary(), running) << "a new library would lose the first (leaked)";
+    // The faces opened before still load glyphs in the library they belong to.
+    EXPECT_EQ(FT_Load_Char(font->GetFaces().begin()->second, 'A', FT_LOAD_DEFAULT), 0);
+}
 } // namespace FontFacesTests

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "Runtime/Text/Fonts/GlyphPacking.h"
@@ -40,6 +42,82 @@ TEST(GlyphPacking, GlyphsTakeTheFirstFittingCornerInSumThenXOrderAndSlideTowards
     EXPECT_TRUE(packer.GlyphFits({11, 16, 11, 11})) << "touching edges do not overlap";
     EXPECT_FALSE(packer.GlyphFits({250, 0, 7, 1})) << "past the cell";
     EXPECT_FALSE(packer.GlyphFits({-1, 100, 1, 1}));
+}
+
+/// The packing of one cell as its rule states it, sliding one pixel at a time: what the packer must match.
+class PixelStepPacker
+{
+public:
+    bool Place(int32_t width, int32_t height, int32_t cell, int32_t& x, int32_t& y)
+    {
+        for (;;)
+        {
+            const bool fromFirst = cursor == corners.begin();
+            for (auto corner = cursor; corner != corners.end(); ++corner)
+            {
+                GlyphPacker::Rect rect{corner->first.second, corner->second, width, height};
+                if (!Fits(rect, cell))
+                    continue;
+                while (Fits(GlyphPacker::Rect{rect.x - 1, rect.y, width, height}, cell))
+                    --rect.x;
+                while (Fits(GlyphPacker::Rect{rect.x, rect.y - 1, width, height}, cell))
+                    --rect.y;
+                used.push_back(rect);
+                cursor = corners.erase(corner);
+                corners.insert(Key(rect.x + width, rect.y));
+                corners.insert(Key(rect.x, rect.y + height));
+                x = rect.x;
+                y = rect.y;
+                return true;
+            }
+            if (fromFirst)
+                return false;
+            cursor = corners.begin();
+        }
+    }
+
+private:
+    // Ordered by x + y, then x: ((sum, x), y).
+    using CornerKey = std::pair<std::pair<int64_t, int32_t>, int32_t>;
+    static CornerKey Key(int32_t x, int32_t y) { return {{int64_t(x) + y, x}, y}; }
+    bool Fits(const GlyphPacker::Rect& r, int32_t cell) const
+    {
+        if (r.x < 0 || r.y < 0 || r.x + r.width > cell || r.y + r.height > cell)
+            return false;
+        for (const GlyphPacker::Rect& u : used)
+            if (r.x < u.x + u.width && u.x < r.x + r.width && r.y < u.y + u.height && u.y < r.y + r.height)
+                return false;
+        return true;
+    }
+    std::vector<GlyphPacker::Rect> used;
+    std::set<CornerKey> corners{Key(0, 0)};
+    std::set<CornerKey>::iterator cursor = corners.begin();
+};
+
+TEST(GlyphPacking, SlidesStopWhereAPixelByPixelSlideStops)
+{
+    // Random glyph sizes, thin lines and empty ones among them, fill one cell; every placement matches.
+    for (uint32_t seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        constexpr int32_t kCell = 128;
+        GlyphPacker packer;
+        packer.Restart(kCell);
+        PixelStepPacker reference;
+        for (int i = 0; i < 400; ++i)
+        {
+            const int32_t width = int32_t(random() % 23), height = int32_t(random() % 23);
+            int32_t x = -1, y = -1, ex = -1, ey = -1;
+            const bool placed = reference.Place(width, height, kCell, ex, ey);
+            // One cell only: a refusal moves the packer on to a cell the reference does not have.
+            if (!placed)
+                break;
+            ASSERT_TRUE(packer.Insert(width, height, kCell, kCell, x, y)) << i;
+            ASSERT_EQ(x, ex) << i << ": " << width << " x " << height;
+            ASSERT_EQ(y, ey) << i << ": " << width << " x " << height;
+        }
+    }
 }
 
 TEST(GlyphPacking, CellsFillTheAtlasRowByRowAndAFullAtlasRefuses)

@@ -141,27 +141,12 @@ ScriptingBool get_hasMoved(ScriptingObjectPtr self) { return Bool(Renderer(self)
 
 // The vertex streams over the lists' items.
 
-/// The element class of a generic list, from its items field's declared type (a new list has no items).
-ScriptingClassPtr ElementClassOf(ScriptingObjectPtr list)
-{
-    ScriptingFieldPtr items = GetScriptingListItemsField(GetScriptingObjectClass(list));
-    return items != nullptr ? GetScriptingClassOrElementClass(GetScriptingFieldType(items)) : nullptr;
-}
+constexpr const char* kStreamList = "A vertex stream list";
 
 /// A generic list of values, checked; null when the object is none (raises for another object).
 ManagedList* ValueList(ScriptingObjectPtr object, int32_t elementSize)
 {
-    if (object == nullptr)
-        return nullptr;
-    if (!IsScriptingGenericList(GetScriptingObjectClass(object)))
-        RaiseArgumentException("A vertex stream must be a generic list");
-    auto* list = static_cast<ManagedList*>(object);
-    ScriptingClassPtr element = ElementClassOf(object);
-    if (element == nullptr || !IsScriptingClassValueType(element) || tollan::GetClassValueSize(element) != elementSize)
-        RaiseArgumentException("A vertex stream list holds values of another size");
-    if (list->count < 0 || list->count > (list->items != nullptr ? GetScriptingArrayLength(list->items) : 0))
-        RaiseArgumentException("A vertex stream list's count is outside its items");
-    return list;
+    return GetValueListOrThrow(object, elementSize, kStreamList);
 }
 
 template <class T> Quarn::UI::StreamSpan<T> Source(ScriptingObjectPtr object)
@@ -177,20 +162,7 @@ template <class T> Quarn::UI::StreamSpan<T> Source(ScriptingObjectPtr object)
 /// address (null for none).
 template <class T> T* Resize(ManagedList* list, size_t count)
 {
-    if (list == nullptr)
-        return nullptr;
-    const int32_t size = int32_t(sizeof(T));
-    if (list->items == nullptr || size_t(GetScriptingArrayLength(list->items)) < count)
-    {
-        ScriptingClassPtr element = ElementClassOf(list);
-        ScriptingArrayPtr items = NewScriptingArray(element, size, int64_t(count));
-        if (items == nullptr)
-            RaiseArgumentException("A vertex stream list could not grow to %zu elements", count);
-        list->items = items;
-    }
-    list->count = int32_t(count);
-    ++list->version;
-    return count != 0 ? static_cast<T*>(GetScriptingArrayElementAddress(list->items, 0, size)) : nullptr;
+    return static_cast<T*>(ResizeValueList(list, count, int32_t(sizeof(T)), kStreamList));
 }
 
 template <class T> void Fill(ScriptingObjectPtr object, const T* values, size_t count)

@@ -1,4 +1,4 @@
-// Arrays and lists of engine objects' twins.
+// Arrays and lists of engine objects' twins, and generic lists of values filled in place.
 #include "Runtime/Scripting/Bindings/Conventions/ManagedResults.h"
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
 #include "Runtime/Scripting/Core/ScriptingClassQueries.h"
+#include "Runtime/Scripting/Core/ScriptingExceptions.h"
+#include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/Core/ScriptingObjects.h"
 
@@ -24,6 +26,13 @@ namespace
 ScriptingClassPtr ElementClassOf(ScriptingArrayPtr array)
 {
     return array != nullptr ? tollan::GetClassElementClass(GetScriptingObjectClass(array)) : nullptr;
+}
+
+/// The element class of a generic list, from its items field's declared type (a new list has no items).
+ScriptingClassPtr ListElementClass(ScriptingObjectPtr list)
+{
+    ScriptingFieldPtr items = GetScriptingListItemsField(GetScriptingObjectClass(list));
+    return items != nullptr ? GetScriptingClassOrElementClass(GetScriptingFieldType(items)) : nullptr;
 }
 
 void StoreTwins(ScriptingArrayPtr array, ::Object* const* objects, int32_t count)
@@ -82,4 +91,36 @@ bool FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr ele
     target.count = count;
     ++target.version;
     return true;
+}
+
+ManagedList* GetValueListOrThrow(ScriptingObjectPtr object, int32_t elementSize, const char* what)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (!IsScriptingGenericList(GetScriptingObjectClass(object)))
+        RaiseArgumentException("%s must be a generic list", what);
+    auto* list = static_cast<ManagedList*>(object);
+    ScriptingClassPtr element = ListElementClass(object);
+    if (element == nullptr || !IsScriptingClassValueType(element) || tollan::GetClassValueSize(element) != elementSize)
+        RaiseArgumentException("%s holds values of another size", what);
+    if (list->count < 0 || list->count > (list->items != nullptr ? GetScriptingArrayLength(list->items) : 0))
+        RaiseArgumentException("%s's count is outside its items", what);
+    return list;
+}
+
+void* ResizeValueList(ManagedList* list, size_t count, int32_t elementSize, const char* what)
+{
+    if (list == nullptr)
+        return nullptr;
+    if (list->items == nullptr || size_t(GetScriptingArrayLength(list->items)) < count)
+    {
+        ScriptingArrayPtr items =
+            count <= size_t(INT32_MAX) ? NewScriptingArray(ListElementClass(list), elementSize, int64_t(count)) : nullptr;
+        if (items == nullptr)
+            RaiseArgumentException("%s could not grow to %zu elements", what, count);
+        list->items = items;
+    }
+    list->count = int32_t(count);
+    ++list->version;
+    return count != 0 ? GetScriptingArrayElementAddress(list->items, 0, elementSize) : nullptr;
 }

@@ -1,7 +1,8 @@
 // Results that bindings hand back as managed collections: arrays of engine objects' twins and the caller's
-// generic list filled in place.
+// generic list (of twins or of values) filled in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Platform/Tollan/Object.h"
@@ -29,3 +30,13 @@ ScriptingArrayPtr CreateScriptingArrayOfObjects(ScriptingClassPtr elementClass, 
 /// unchanged, for a null list, an object that is not a generic list or a list of values.
 bool FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr elementClass, ::Object* const* objects,
                                   int32_t count, bool nullTail);
+
+/// The caller's generic list of values of `elementSize` bytes; null for a null object. Another object, a list
+/// of values of another size and a count outside the items raise System.ArgumentException naming `what`.
+ManagedList* GetValueListOrThrow(ScriptingObjectPtr object, int32_t elementSize, const char* what);
+
+/// Sets a value list's count to `count` and raises its version; items shorter than `count` are replaced by a
+/// new array of exactly `count` elements of the list's element class (a long enough one is kept, elements past
+/// `count` untouched). The first element's address, null for no elements or a null list. When the items cannot
+/// grow it raises System.ArgumentException naming `what`, the list unchanged.
+void* ResizeValueList(ManagedList* list, size_t count, int32_t elementSize, const char* what);

@@ -2,6 +2,7 @@
 // bindings: `this` is resolved with GetNativeOrThrow; value types travel by pointer, read and written, never
 // kept. Material slots hold instance IDs; a material that cannot be resolved reads as null and is stored as 0.
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
+#include "Runtime/Scripting/Bindings/Text/TextBindings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -237,4 +238,5 @@ void RegisterRenderingBindings()
     RegisterBinding("QuarnEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_GetLayerValueFromID);
     RegisterGizmoAndHandleBindings();
     RegisterLineFontAndGraphicsBindings();
+    RegisterTextGeneratorBindings();
 }
