@@ -5,34 +5,26 @@
 // with one glDrawElements. Both end with glFinish; times are the wall clock, items are frames.
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "Classes/Drivers/PlayerDrivers.h"
-#include "Platform/Display/GraphicsContext.h"
 #include "Platform/Tollan/Type.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Gfx/Backends/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
-#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/Core/ScriptingThreads.h"
-#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -43,7 +35,7 @@
 #include "Runtime/UI/Registry/CanvasRegistry.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
-#include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "bench/BenchBuiltinResources.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
 
@@ -64,9 +56,6 @@ constexpr float kSpriteSize = 32.0f;
 constexpr float kBorder = 8.0f;
 constexpr float kImageWidth = 40.0f;
 constexpr float kImageHeight = 24.0f;
-
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 
 const char* const kHandVertex = "#version 300 es\nin vec4 aPosition;\nin vec4 aColor;\nin vec2 aUV;\n"
                                 "uniform highp mat4 uMatrix;\nout lowp vec4 vColor;\nout highp vec2 vUV;\n"
@@ -117,37 +106,14 @@ tollan::Object* TypeOf(tollan::Class* klass)
 
 void StartRuntime(Fixture& f)
 {
-    InstallPlayerDrivers();
-    PlayerInitRuntime();
-    CreatePersistentManager();
-    InitializeEngineNoGraphics();
+    f.device = &StartBenchBuiltinResources("UIImageBench", QUARN_SOURCE_ROOT, [] {
+        // The images' material, loaded while the resource file is there.
+        Quarn::Material* material = Quarn::UI::GetDefaultCanvasMaterial();
+        if (material == nullptr || material->GetShader() == nullptr || !material->GetShader()->IsSupported())
+            Fail("the default UI material does not draw on this device");
+    });
     // The graphics start-up completes the message table; this program starts its device by itself.
     FinishMessageHandlerRegistration();
-    char folder[] = "/tmp/UIImageBench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        Fail("no temporary folder");
-    const std::string bundle = folder;
-    mkdir((bundle + "/Data").c_str(), 0755);
-    if (!WriteDefaultResources(bundle.c_str(), QUARN_SOURCE_ROOT))
-        Fail("the built-in resources were not written");
-    SetGfxDeviceCreationServices(&kServices);
-    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-    if (InitializeGfxDevice(0) == nullptr || (f.device = GetRealGfxDeviceGLES()) == nullptr)
-    {
-        std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-        std::exit(1);
-    }
-    GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                        (bundle + "/Data/quarn default resources").c_str());
-    InitializeBuiltinResources();
-    // The images' material, loaded while the resource file is there.
-    Quarn::Material* material = Quarn::UI::GetDefaultCanvasMaterial();
-    if (material == nullptr || material->GetShader() == nullptr || !material->GetShader()->IsSupported())
-        Fail("the default UI material does not draw on this device");
-    std::remove((bundle + "/Data/quarn default resources").c_str());
-    rmdir((bundle + "/Data").c_str());
-    rmdir(bundle.c_str());
-
     EngineApiTests::StartEngineApi();
     if (ScriptingDomainPtr domain = GetScriptingDomain())
         AttachScriptingThread(domain);
@@ -374,6 +340,12 @@ void RunFrames(benchmark::State& state, void (*frameOf)(Fixture&, int))
 {
     Fixture& f = GetFixture();
     int frame = 0;
+    frameOf(f, frame++);
+    // The engine's allocation requests of 10 frames after a warm one.
+    const uint64_t requestsBefore = tThreadAllocationRequests;
+    for (int warm = 0; warm < 10; ++warm)
+        frameOf(f, frame++);
+    state.counters["allocations_per_frame"] = double(tThreadAllocationRequests - requestsBefore) / 10.0;
     for (auto _ : state)
         frameOf(f, frame++);
     state.SetItemsProcessed(state.iterations());
