@@ -115,6 +115,7 @@ public:
     const Vector4f& GetDynamicLightmapST() const { return m_LightmapSTDynamic; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
     void SetDynamicLightmapIndex(uint16_t index) { m_LightmapIndexDynamic = index; }
+    void SetDynamicLightmapST(const Vector4f& scaleOffset) { m_LightmapSTDynamic = scaleOffset; }
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     /// The property block; null without one.

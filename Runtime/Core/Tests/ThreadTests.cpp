@@ -336,6 +336,50 @@ TEST_F(ThreadTest, PriorityIsStoredBeforeRunAndChangedOnARunningThread)
     EXPECT_TRUE(Errors().empty());
 }
 
+namespace
+{
+struct SelfPrioritised
+{
+    Thread* thread = nullptr;
+    bool hadHandle = false;
+    int32_t priority = -1;
+};
+
+void* SetOwnPriority(void* data)
+{
+    auto& state = *static_cast<SelfPrioritised*>(data);
+    state.hadHandle = state.thread->GetPlatformThread().HasHandle();
+    state.thread->SetPriority(kBelowNormalPriority);
+    int policy;
+    sched_param parameters;
+    if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0)
+        state.priority = parameters.sched_priority;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ThreadTest, AThreadMayUseItsOwnRecordFromItsFirstInstruction)
+{
+    // The entry reads the handle and changes the priority through it at once: the creator must have
+    // recorded both before the entry runs (the thread sanitizer reports the unordered writes otherwise).
+    for (int round = 0; round < 20; ++round)
+    {
+        Thread thread;
+        SelfPrioritised state;
+        state.thread = &thread;
+        ASSERT_TRUE(thread.Run(SetOwnPriority, &state));
+        thread.WaitForExit(0);
+        EXPECT_TRUE(state.hadHandle) << "round " << round;
+        int policy;
+        sched_param parameters;
+        ASSERT_EQ(pthread_getschedparam(pthread_self(), &policy, &parameters), 0);
+        EXPECT_EQ(state.priority, MapEnginePriority(kBelowNormalPriority, sched_get_priority_min(policy),
+                                                    sched_get_priority_max(policy), parameters.sched_priority))
+            << "round " << round;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST(ThreadSleep, IntervalKeepsWholeMicrosecondsAndRoundsNegativeSecondsDown)
 {
     struct Case

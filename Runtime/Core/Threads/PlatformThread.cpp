@@ -39,6 +39,7 @@ bool PlatformThread::Create(Thread& thread, size_t stackSize, int32_t processor)
     platform.m_CreationPriority = 0;
     platform.m_Processor = processor;
     platform.m_HasHandle = false;
+    platform.m_Published.store(false, std::memory_order_relaxed);
 
     pthread_attr_t attributes;
     pthread_attr_t* usedAttributes = nullptr;
@@ -77,6 +78,9 @@ bool PlatformThread::Create(Thread& thread, size_t stackSize, int32_t processor)
 
     if (thread.m_Priority != kNormalPriority)
         UpdatePriority(thread);
+    // Only now may the thread run its entry: it may read its handle or change its own priority.
+    platform.m_Published.store(true, std::memory_order_release);
+    platform.m_Published.notify_all();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // calls that create, name, prioritise and join it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +22,8 @@ public:
     PlatformThread& operator=(const PlatformThread&) = delete;
 
     /// Starts the platform thread of `thread` (0: default stack size). False, with an error logged and no
-    /// handle kept, when the system refuses the stack size or the thread.
+    /// handle kept, when the system refuses the stack size or the thread. The new thread enters its entry
+    /// only once the handle and the first priority are recorded, so it may use its own record at once.
     static bool Create(Thread& thread, size_t stackSize, int32_t processor);
     /// Maps the record's engine priority onto the thread's current scheduling policy and applies it.
     static void UpdatePriority(Thread& thread);
@@ -29,6 +31,9 @@ public:
     static void Join(Thread& thread);
     /// Names the calling thread after the record (cut to kMaxPlatformThreadNameLength characters).
     static void ApplyName(Thread& thread);
+
+    /// Blocks the new thread until Create has recorded its handle.
+    void WaitForCreator() const { m_Published.wait(false, std::memory_order_acquire); }
 
     bool HasHandle() const { return m_HasHandle; }
     pthread_t GetHandle() const { return m_Handle; }
@@ -40,6 +45,8 @@ private:
     bool m_HasHandle = false;
     int32_t m_CreationPriority = 0;
     int32_t m_Processor = -1;
+    /// Set once Create has written the fields above for the thread it started.
+    std::atomic<bool> m_Published{false};
 };
 
 /// The platform priority for an engine priority (0-4) under a policy with the given range:

@@ -96,6 +96,7 @@ void Thread::Sleep(double seconds)
 void* ThreadEntryTrampoline(void* argument)
 {
     Thread& thread = *static_cast<Thread*>(argument);
+    thread.m_Thread.WaitForCreator();
     GetMemoryManager().AttachCurrentThread(0);
     // No thread affinity on this platform: the recorded processor is not applied.
     PlatformThread::ApplyName(thread);

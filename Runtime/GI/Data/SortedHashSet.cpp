@@ -5,6 +5,18 @@
 
 #include "Runtime/Core/Utilities/SpookyHash.h"
 
+Hash128 ChainKeyHashes(const void* firstKey, size_t count, size_t stride)
+{
+    uint64_t h1 = 0, h2 = 0;
+    const auto* key = static_cast<const uint8_t*>(firstKey);
+    for (size_t i = 0; i < count; ++i, key += stride)
+        SpookyHash::Hash128(key, 16, &h1, &h2);
+    Hash128 result;
+    std::memcpy(result.bytes, &h1, 8);
+    std::memcpy(result.bytes + 8, &h2, 8);
+    return result;
+}
+
 void SortedHashSet::Sort() const
 {
     if (!m_Unsorted)
@@ -63,11 +75,7 @@ Hash128 SortedHashSet::GetContentHash() const
     Sort();
     if (m_HashStale)
     {
-        uint64_t h1 = 0, h2 = 0;
-        for (const Hash128& element : m_Elements)
-            SpookyHash::Hash128(element.bytes, 16, &h1, &h2);
-        std::memcpy(m_ContentHash.bytes, &h1, 8);
-        std::memcpy(m_ContentHash.bytes + 8, &h2, 8);
+        m_ContentHash = ChainKeyHashes(m_Elements.data(), m_Elements.size(), sizeof(Hash128));
         m_HashStale = false;
     }
     return m_ContentHash;

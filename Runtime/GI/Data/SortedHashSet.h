@@ -8,6 +8,9 @@
 #include "Runtime/Core/Math/Hash128.h"
 #include "Runtime/Loading/Settings/BuildSettings.h" // Hash128Less, the order of GI hashes
 
+/// The chained hash of `count` 16-byte keys `stride` bytes apart, in order; (0, 0) for none.
+Hash128 ChainKeyHashes(const void* firstKey, size_t count, size_t stride);
+
 class SortedHashSet
 {
 public:

@@ -1,5 +1,6 @@
 // What the GI update reads of the scene: the lights collected by mode, a light's hash following the light,
-// the exact-class look-ups by instance ID, and the last meta pass of a shader.
+// the exact-class look-ups by instance ID, a renderer's realtime-lightmap scale-offset inside its system with
+// and without a static batch, and the last meta pass of a shader.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "Runtime/GI/Inputs/GISceneLookups.h"
+#include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -126,6 +129,45 @@ TEST_F(GISceneLookupsTest, LookUpsByInstanceIDGiveOnlyObjectsOfTheirExactClass)
     EXPECT_EQ(GetTerrainByInstanceID(renderer->GetInstanceID()), nullptr);
     EXPECT_EQ(GetLightByInstanceID(kInstanceIDNone), nullptr);
     EXPECT_EQ(GetLightByInstanceID(InstanceID(0x7FFFFFF0)), nullptr) << "an ID nothing holds";
+}
+
+TEST_F(GISceneLookupsTest, AStaticallyBatchedRendererUndoesItsOwnScaleOffsetAndAnyOtherKeepsTheSystems)
+{
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Batched", "Transform", "MeshRenderer", nullptr);
+    ASSERT_NE(go, nullptr);
+    m_Made.push_back(go);
+    auto* renderer = dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1));
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetDynamicLightmapST(Vector4f{2.0f, 4.0f, 0.5f, 0.25f});
+    GIRendererInformation information{};
+    information.dynamicLightmapSTInSystem = Vector4f{0.5f, 0.25f, 0.1f, 0.2f};
+
+    struct Case
+    {
+        const char* what;
+        const BaseRenderer* renderer;
+        bool batched;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {"no renderer", nullptr, false, {0.5f, 0.25f, 0.1f, 0.2f}},
+        {"a renderer drawing its own mesh", renderer, false, {0.5f, 0.25f, 0.1f, 0.2f}},
+        // (x / sx, y / sy, z - x * ox / sx, w - y * oy / sy)
+        {"a renderer drawing from a static batch", renderer, true, {0.25f, 0.0625f, -0.025f, 0.184375f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        renderer->SetSubsetIndices(c.batched ? std::vector<uint32_t>{0u} : std::vector<uint32_t>{});
+        const Vector4f st = GetDynamicLightmapST(c.renderer, information);
+        EXPECT_FLOAT_EQ(st.x, c.expected.x);
+        EXPECT_FLOAT_EQ(st.y, c.expected.y);
+        EXPECT_FLOAT_EQ(st.z, c.expected.z);
+        EXPECT_FLOAT_EQ(st.w, c.expected.w);
+    }
+    renderer->SetSubsetIndices({});
+    Object::DeleteObject(mesh);
 }
 
 /// Shaders parsed on a device of no API, which takes every text program.

@@ -1,4 +1,4 @@
-// The GI radiosity data store: lazily sorted hash sets and their differences, systems and probe sets loaded
+// The GI radiosity data store: lazily sorted hash sets and their differences, the keyed maps beside them, systems and probe sets loaded
 // from their files (whole, or removed again when a later piece fails), and material buffers made on demand.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/GI/Data/RadiosityDataStore.h"
+#include "Runtime/GI/Data/SortedHashMap.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
 
 TEST(SortedHashSet, OrderAndDuplicatesDoNotChangeTheContentHash)
@@ -49,6 +50,48 @@ TEST(SortedHashSet, OrderAndDuplicatesDoNotChangeTheContentHash)
     EXPECT_FALSE(aba.Remove(a));
     EXPECT_FALSE(aba.Contains(a));
     EXPECT_TRUE(aba.Contains(b));
+}
+
+TEST(SortedHashMap, KeysAloneOrderDeduplicateAndHashTheEntriesAndTheLatestValueOfAKeyStays)
+{
+    struct Guid
+    {
+        uint64_t a, b;
+    };
+    // In hash order a, b, c: the second byte outweighs the first.
+    const Hash128 a = MakeHash(200), b = MakeHash(2, 1), c = MakeHash(1, 9);
+    SortedHashMap<Guid> map;
+    map.Insert(c, Guid{3, 0});
+    map.Insert(a, Guid{1, 0});
+    map.Insert(b, Guid{2, 0});
+    map.Insert(a, Guid{10, 11});
+    ASSERT_EQ(map.Size(), 3u);
+    const auto& sorted = map.GetSorted();
+    EXPECT_TRUE(sorted[0].key == a && sorted[1].key == b && sorted[2].key == c);
+    ASSERT_NE(map.Find(a), nullptr);
+    EXPECT_EQ(map.Find(a)->a, 10u) << "the later insert of a key replaces the earlier";
+    EXPECT_EQ(map.Find(a)->b, 11u);
+    EXPECT_EQ(map.Find(MakeHash(7)), nullptr);
+
+    // The content hash is the set's over the same keys, whatever the values.
+    SortedHashSet keys;
+    keys.Insert(b), keys.Insert(c), keys.Insert(a);
+    EXPECT_TRUE(map.GetContentHash() == keys.GetContentHash());
+    SortedHashMap<uint64_t> other;
+    other.Insert(a, 5), other.Insert(b, 6), other.Insert(c, 7);
+    SortedHashMap<Guid> same;
+    same.Insert(b, Guid{}), same.Insert(c, Guid{}), same.Insert(a, Guid{});
+    EXPECT_TRUE(SortedHashMap<Guid>::Equal(map, same));
+    EXPECT_TRUE(other.GetContentHash() == map.GetContentHash());
+    EXPECT_TRUE(SortedHashMap<uint64_t>().GetContentHash() == Hash128{});
+
+    EXPECT_TRUE(map.Remove(b));
+    EXPECT_FALSE(map.Remove(b));
+    EXPECT_FALSE(map.Contains(b));
+    EXPECT_TRUE(map.Contains(c) && map.Find(c)->a == 3u) << "the last entry moved into the removed one's place";
+    EXPECT_FALSE(SortedHashMap<Guid>::Equal(map, same));
+    map.Clear();
+    EXPECT_EQ(map.Size(), 0u);
 }
 
 namespace
