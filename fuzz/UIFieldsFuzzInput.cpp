@@ -12,6 +12,7 @@
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/GameFuzzRuntime.h"
+#include "fuzz/ManagedComponents.h"
 #include "fuzz/StoredFieldsIO.h"
 
 // The canvas makes no keyboard, notification or attached-body call.
@@ -40,17 +41,6 @@ int ReadKindOf(uint8_t selector)
     return (selector >> 2) % kStoredFieldReads;
 }
 
-tollan::Object* TypeOf(tollan::Class* klass)
-{
-    return tollan::GetTypeObject(tollan::GetClassType(klass));
-}
-
-template <class T>
-T* Add(QE::GameObject* owner)
-{
-    return static_cast<T*>(static_cast<void*>(owner->AddComponent(TypeOf(T::ManagedClass())).Get()));
-}
-
 /// The canvas, the read node (an image, and the selector's component unless it is the image) and below it
 /// an image inside a rect mask, over one sliced sprite.
 struct Scene
@@ -76,23 +66,23 @@ struct Scene
         node->SetActive(false);
         auto* managed = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(node));
         managed->get_transform()->SetParent(parent, false);
-        images[0] = Add<QE::Image>(managed);
+        images[0] = AddManagedComponent<QE::Image>(managed);
         images[0]->set_sprite(managedSprite);
         images[0]->set_type(QE::ImageType::Sliced);
         read = images[0];
         if (classIndex == 1)
-            read = Add<QE::Mask>(managed);
+            read = AddManagedComponent<QE::Mask>(managed);
         else if (classIndex == 2)
-            read = Add<QE::LayoutElement>(managed);
+            read = AddManagedComponent<QE::LayoutElement>(managed);
 
         Quarn::GameObject* clip = CreateGameObjectWithComponents("Clip", "RectTransform", nullptr);
         auto* managedClip = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(clip));
         managedClip->get_transform()->SetParent(managed->get_transform(), false);
-        Add<QE::RectMask2D>(managedClip);
+        AddManagedComponent<QE::RectMask2D>(managedClip);
         Quarn::GameObject* leaf = CreateGameObjectWithComponents("Leaf", "RectTransform", "CanvasRenderer", nullptr);
         auto* managedLeaf = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(leaf));
         managedLeaf->get_transform()->SetParent(managedClip->get_transform(), false);
-        images[1] = Add<QE::Image>(managedLeaf);
+        images[1] = AddManagedComponent<QE::Image>(managedLeaf);
         images[1]->set_sprite(managedSprite);
     }
     ~Scene()
