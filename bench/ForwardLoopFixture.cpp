@@ -27,6 +27,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "bench/BenchBuiltinResources.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
 
@@ -34,8 +35,6 @@ namespace forwardbench
 {
 namespace
 {
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 
 // The built-in sprite shader's GLSL ES 3.00 program, split by hand for the hand-written loop.
 const char* const kVertex = "#version 300 es\nin vec4 _glesVertex;\nin vec4 _glesColor;\nin vec4 _glesMultiTexCoord0;\n"
@@ -79,34 +78,13 @@ void StartForwardFixture(ForwardFixture& f, const char* name)
 {
     f.name = name;
     // The player's runtime, and its built-in resources as the data builder writes them.
-    InstallPlayerDrivers();
-    PlayerInitRuntime();
-    CreatePersistentManager();
-    InitializeEngineNoGraphics();
-    std::string folder = std::string("/tmp/") + name + "-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr)
-        Fail(f, "no temporary folder");
-    const std::string bundle = folder;
-    mkdir((bundle + "/Data").c_str(), 0755);
-    if (!WriteDefaultResources(bundle.c_str(), QUARN_SOURCE_ROOT))
-        Fail(f, "the built-in resources were not written");
-    SetGfxDeviceCreationServices(&kServices);
-    QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-    if (InitializeGfxDevice(0) == nullptr || (f.device = GetRealGfxDeviceGLES()) == nullptr)
-    {
-        std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-        std::exit(1);
-    }
-    GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                        (bundle + "/Data/quarn default resources").c_str());
-    InitializeBuiltinResources();
-    auto* sprites = dynamic_cast<Quarn::Material*>(
-        GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
-    if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
-        Fail(f, "the built-in sprite material does not draw on this device");
-    std::remove((bundle + "/Data/quarn default resources").c_str());
-    rmdir((bundle + "/Data").c_str());
-    rmdir(bundle.c_str());
+    Quarn::Material* sprites = nullptr;
+    f.device = &StartBenchBuiltinResources(name, QUARN_SOURCE_ROOT, [&f, &sprites] {
+        sprites = dynamic_cast<Quarn::Material*>(
+            GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+        if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
+            Fail(f, "the built-in sprite material does not draw on this device");
+    });
 
     // A white texture for both materials and the hand loop.
     f.white = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "bench/BenchBuiltinResources.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
 
@@ -42,9 +43,6 @@ constexpr int kQuads = 10000;
 constexpr int kMaterials = 8;
 constexpr int kTargetSize = 256;
 constexpr int kColors = 64;
-
-const GfxDeviceCreationServices kServices{[](int level) -> GfxDevice* { return CreateGfxDeviceGLES(level); }, nullptr,
-                                          nullptr, nullptr};
 
 // The built-in sprite shader's GLSL ES 3.00 program, split by hand for the hand-written loops.
 const char* const kVertex = "#version 300 es\nin vec4 _glesVertex;\nin vec4 _glesColor;\nin vec4 _glesMultiTexCoord0;\n"
@@ -103,35 +101,13 @@ Fixture& GetFixture()
     static Fixture* s_Fixture = [] {
         auto* f = new Fixture;
         // The player's runtime, and its built-in resources as the data builder writes them.
-        InstallPlayerDrivers();
-        PlayerInitRuntime();
-        CreatePersistentManager();
-        InitializeEngineNoGraphics();
-        char folder[] = "/tmp/SetPassBench-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            Fail("no temporary folder");
-        const std::string bundle = folder;
-        mkdir((bundle + "/Data").c_str(), 0755);
-        if (!WriteDefaultResources(bundle.c_str(), QUARN_SOURCE_ROOT))
-            Fail("the built-in resources were not written");
-
-        SetGfxDeviceCreationServices(&kServices);
-        QuarnSetSelectedRenderingAPI(kQuarnRenderingAPIOpenGLES3);
-        if (InitializeGfxDevice(0) == nullptr || (f->device = GetRealGfxDeviceGLES()) == nullptr)
-        {
-            std::fprintf(stderr, "no GL device: %s\n", QuarnGetGraphicsContextError());
-            std::exit(1);
-        }
-        GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                            (bundle + "/Data/quarn default resources").c_str());
-        InitializeBuiltinResources();
-        auto* sprites = dynamic_cast<Quarn::Material*>(
-            GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
-        if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
-            Fail("the built-in sprite material does not draw on this device");
-        std::remove((bundle + "/Data/quarn default resources").c_str());
-        rmdir((bundle + "/Data").c_str());
-        rmdir(bundle.c_str());
+        Quarn::Material* sprites = nullptr;
+        f->device = &StartBenchBuiltinResources("SetPassBench", QUARN_SOURCE_ROOT, [&sprites] {
+            sprites = dynamic_cast<Quarn::Material*>(
+                GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
+            if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
+                Fail("the built-in sprite material does not draw on this device");
+        });
 
         f->color.Init("_Color");
         for (int m = 0; m < kMaterials; ++m)

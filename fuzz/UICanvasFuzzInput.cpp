@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "fuzz/FuzzRuntime.h"
 #include "fuzz/GameFuzzRuntime.h"
+#include "fuzz/ManagedComponents.h"
 #include "fuzz/FuzzWords.h"
 
 // The canvas makes no keyboard, notification or attached-body call.
@@ -39,17 +40,6 @@ constexpr int kValuesPerImage = 16;
 /// The bytes of the input, four at a time.
 using Bytes = FuzzWords;
 
-tollan::Object* TypeOf(tollan::Class* klass)
-{
-    return tollan::GetTypeObject(tollan::GetClassType(klass));
-}
-
-template <class T>
-T* Add(QE::GameObject* owner)
-{
-    return static_cast<T*>(static_cast<void*>(owner->AddComponent(TypeOf(T::ManagedClass())).Get()));
-}
-
 QE::Sprite* MakeSprite(Bytes& bytes)
 {
     auto* sprite = static_cast<Sprite*>(::Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -70,7 +60,7 @@ void Build(Bytes& bytes, std::vector<QE::Image*>& images, std::vector<::Object*>
         Quarn::GameObject* go = CreateGameObjectWithComponents("Image", "RectTransform", "CanvasRenderer", nullptr);
         auto* managed = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(go));
         managed->get_transform()->SetParent(parent, false);
-        QE::Image* image = Add<QE::Image>(managed);
+        QE::Image* image = AddManagedComponent<QE::Image>(managed);
         const uint32_t kinds = bytes.Next();
         image->m_Type = static_cast<QE::ImageType>(int32_t(kinds & 0xff) - 2);
         image->m_FillMethod = static_cast<QE::FillMethod>(int32_t((kinds >> 8) & 0xff) - 2);
@@ -87,11 +77,11 @@ void Build(Bytes& bytes, std::vector<QE::Image*>& images, std::vector<::Object*>
         image->get_rectTransform()->set_sizeDelta(QE::Vector2{bytes.NextFloat(), bytes.NextFloat()});
         image->set_eventAlphaThreshold(bytes.NextFloat());
         if ((kinds >> 20) & 1)
-            Add<QE::Mask>(managed);
+            AddManagedComponent<QE::Mask>(managed);
         if ((kinds >> 21) & 1)
-            Add<QE::RectMask2D>(managed);
+            AddManagedComponent<QE::RectMask2D>(managed);
         if ((kinds >> 22) & 1)
-            Add<QE::LayoutElement>(managed)->set_preferredWidth(bytes.NextFloat());
+            AddManagedComponent<QE::LayoutElement>(managed)->set_preferredWidth(bytes.NextFloat());
         if ((kinds >> 23) & 1)
             parent = managed->get_transform().Get();
         images.push_back(image);

@@ -1,6 +1,6 @@
 // The image's meshes: sliced (with and without its centre, borders shrunk to a small rect), tiled (the last
 // tile of a row cut with its UVs, hostile tile sizes bounded), filled (horizontal from the right, radial
-// quadrants), native size, layout sizes, the alpha test, and fill settings clamped when read from a file.
+// quadrants), native size, layout sizes, the alpha test (a hit from the threshold up), and fill settings clamped when read from a file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,4 +204,27 @@ TEST_F(UIImages, TheNativeSizeAndThePreferredSizeComeFromTheSprite)
     auto* element = AddTo<QE::LayoutElement>(m_Image->get_rectTransform().Get());
     element->set_preferredWidth(300);
     EXPECT_EQ(QE::LayoutUtility::GetPreferredWidth(m_Image->get_rectTransform()), 300.0f);
+}
+
+TEST_F(UIImages, TheAlphaTestTakesAHitWhereTheSpriteIsAtLeastAsOpaqueAsTheThreshold)
+{
+    ASSERT_TRUE(m_Texture->Reinitialize(64, 64, kTexFormatRGBAFloat, 0, 1, 1, 0));
+    m_Image->set_sprite(MakeSprite(64, 64));
+    const auto hitWhereAlphaIs = [&](float alpha) {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                m_Texture->SetPixel(0, x, y, ColorRGBA{1, 1, 1, alpha});
+        return m_Image->IsRaycastLocationValid(QE::Vector2{10, 5}, tollan::Ref<QE::Camera>());
+    };
+    m_Image->set_eventAlphaThreshold(0.5f);
+    struct Case
+    {
+        float alpha;
+        bool hit;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{0.75f, true}, Case{0.499f, false}, Case{0.0f, false}})
+        EXPECT_EQ(hitWhereAlphaIs(c.alpha), c.hit) << "alpha " << c.alpha;
+    m_Image->set_eventAlphaThreshold(1.0f);
+    EXPECT_TRUE(hitWhereAlphaIs(0.0f)) << "a threshold of 1 turns the test off";
+    EXPECT_TRUE(Errors().empty());
 }

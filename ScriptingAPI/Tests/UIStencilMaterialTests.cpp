@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/UI/Renderer/CanvasRenderer.h"
 #include "ScriptingAPI/Tests/UIToolkitFixture.h"
 
 using namespace EngineApiTests;
@@ -271,4 +272,33 @@ TEST_F(UIMasks, NestedRectMasksClipToTheirOverlapAndTouchingOnesCullTheirTargets
     QE::ClipperRegistry::Cull();
     EXPECT_FALSE(beside->m_LastValidClipRect);
     EXPECT_TRUE(outside->get_canvasRenderer()->get_cull());
+}
+
+TEST_F(UIMasks, ARendererThatHasNotMovedKeepsItsCullStateWhenTheClipRectChanges)
+{
+    QE::RectTransform* rect = AddRect("Clip", m_Root);
+    rect->set_sizeDelta(QE::Vector2{100, 100});
+    rect->set_anchoredPosition(QE::Vector2{50, 50});
+    QE::RectMask2D* mask = AddTo<QE::RectMask2D>(rect);
+    QE::Image* target = ImageUnder(rect, false);
+    target->get_rectTransform()->set_sizeDelta(QE::Vector2{10, 10});
+    target->get_rectTransform()->set_anchoredPosition(QE::Vector2{30, 30}); // (75, 75, 10, 10) in the canvas
+    target->RecalculateClipping();
+    QE::ClipperRegistry::Cull();
+    ASSERT_FALSE(target->get_canvasRenderer()->get_cull()) << "the target lies inside";
+    auto* renderer = static_cast<Quarn::UI::CanvasRenderer*>(target->get_canvasRenderer()->GetNativeObjectPtr());
+    ASSERT_NE(renderer, nullptr);
+
+    // The mask shrinks to (40, 40, 20, 20), away from the target, whose renderer reports no movement.
+    rect->set_sizeDelta(QE::Vector2{20, 20});
+    renderer->ClearDirtyBits();
+    ASSERT_FALSE(renderer->GetHasMoved());
+    QE::ClipperRegistry::Cull();
+    const QE::Rect clip = mask->m_LastClipRectCanvasSpace;
+    EXPECT_EQ((std::vector<float>{clip.x, clip.y, clip.width, clip.height}), (std::vector<float>{40, 40, 20, 20}));
+    EXPECT_FALSE(target->get_canvasRenderer()->get_cull()) << "not culled again while it has not moved";
+
+    renderer->Clear(); // now it has
+    QE::ClipperRegistry::Cull();
+    EXPECT_TRUE(target->get_canvasRenderer()->get_cull());
 }
