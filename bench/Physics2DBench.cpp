@@ -1,7 +1,8 @@
 // 2D physics: 250 to 4000 dynamic boxes falling onto a ground, stepped 200 times through the manager's fixed
 // step (the world step, the contact report and the write-back into the boxes' Transforms) beside the same world
 // built directly in Box2D and stepped with b2World::Step, then a plain loop copying every body's pose into a
-// Transform; each run of either side starts from a world of its own. Destroying piles of 250 to 8000 resting
+// Transform; each run of either side starts from a world of its own. Adding 1000 and 8000 boxes between two
+// steps (the time per box stays flat). Destroying piles of 250 to 8000 resting
 // boxes whose colliders touch their neighbours (the time per box stays flat). And the decomposition of a
 // concave path (a 64-point star, and a 32000-point wavy outline) into convex pieces, and the tessellator's
 // triangles-only cut of the outline, beside the bare GLU tessellation of it into triangles. Both sides of each pair start from the same state and do the same steps.
@@ -110,6 +111,35 @@ void BoxesThroughTheManager(benchmark::State& state)
         gManager->FixedUpdate();
     state.SetItemsProcessed(state.iterations() * boxes);
     DestroyAll(objects);
+}
+
+/// Adding boxes (a body, then its box) to a fresh world between two steps: each collider makes its fixture
+/// once, so the cost per box stays flat from 1000 to 8000.
+void AddBoxesBetweenSteps(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    const int columns = 50;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartFreshWorld();
+        std::vector<Quarn::GameObject*> objects;
+        objects.reserve(size_t(boxes));
+        state.ResumeTiming();
+        for (int i = 0; i < boxes; ++i)
+        {
+            Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
+            static_cast<Quarn::Transform*>(go->FindTransform())
+                ->SetPosition({float(i % columns) - 25.0f, 1.0f + float(i / columns), 0.0f});
+            AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
+            AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
+            objects.push_back(go);
+        }
+        state.PauseTiming();
+        DestroyAll(objects);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * boxes);
 }
 
 /// The ground of the bare side: a static box 60 wide.
@@ -333,6 +363,7 @@ void BareGluTessellation(benchmark::State& state)
 
 BENCHMARK(BoxesThroughTheManager)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoxesThroughBareBox2D)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddBoxesBetweenSteps)->Iterations(3)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRestingPile)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRestingPileInBareBox2D)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecomposeConcavePath)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);
