@@ -715,11 +715,12 @@ void System::EndChannel(Channel& channel, bool runCallback)
 
 RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // No lock: a unit's read on the mixer thread may ask for the clock while the main thread waits for its block.
+    const uint64_t clock = m_Clock.load();
     if (hi != nullptr)
-        *hi = unsigned(m_Clock.load() >> 32);
+        *hi = unsigned(clock >> 32);
     if (lo != nullptr)
-        *lo = unsigned(m_Clock.load() & 0xFFFFFFFFu);
+        *lo = unsigned(clock & 0xFFFFFFFFu);
     return AUDIOKIT_OK;
 }
 

@@ -1,6 +1,7 @@
 // The system: the pulled WAV output's clock, mixing levels and pan, sub-sounds, end callbacks, virtual
-// voices, start delays, loads on the loader thread, the WAV file, and the mixer thread racing the main
-// thread's voice changes.
+// voices, start delays, loads on the loader thread, the WAV file, the mixer thread racing the main thread's
+// voice changes, a mixer that plays on while the main thread holds the lock, and frees that wait for the block
+// in flight.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -602,6 +603,30 @@ TEST(AudioKitSystem, LongPullsReachTheUnitsInBlocksOfTheDSPBufferLength)
 
 namespace
 {
+/// A system on the null output, whose mixer thread plays `blockLength`-frame blocks at their own pace.
+System* FreeRunningSystem(unsigned blockLength, int voices)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
+    system->setDSPBufferSize(blockLength, 4);
+    EXPECT_EQ(system->init(voices, 0, nullptr), AUDIOKIT_OK);
+    return system;
+}
+
+/// A unit of the test's own over `data`.
+DSP* MakeUnit(System& system, const char* name, DSP_READCALLBACK read, void* data, DSP_SETPARAMCALLBACK setter = nullptr)
+{
+    DSP_DESCRIPTION description{};
+    std::snprintf(description.name, sizeof(description.name), "%s", name);
+    description.read = read;
+    description.setparameter = setter;
+    description.userdata = data;
+    DSP* unit = nullptr;
+    EXPECT_EQ(system.createDSP(&description, &unit), AUDIOKIT_OK);
+    return unit;
+}
+
 /// A master unit that counts the blocks it runs and notes whether one of them heard anything.
 struct BlockCounter
 {
@@ -625,18 +650,10 @@ RESULT CountBlocks(DSP_STATE* state, float* in, float* out, unsigned length, int
 // thread holds it (a long call), blocks go on at their pace from the copies they have, and the voice is heard.
 TEST(AudioKitSystem, TheMixerPlaysOnWhileTheMainThreadHoldsTheLock)
 {
-    System* system = nullptr;
-    System_Create(&system);
-    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
-    system->setDSPBufferSize(256, 4);
-    ASSERT_EQ(system->init(8, 0, nullptr), AUDIOKIT_OK);
+    System* system = FreeRunningSystem(256, 8);
     BlockCounter counter;
-    DSP_DESCRIPTION description{};
-    std::snprintf(description.name, sizeof(description.name), "Counter");
-    description.read = &CountBlocks;
-    description.userdata = &counter;
-    DSP* unit = nullptr;
-    ASSERT_EQ(system->createDSP(&description, &unit), AUDIOKIT_OK);
+    DSP* unit = MakeUnit(*system, "Counter", &CountBlocks, &counter);
+    ASSERT_NE(unit, nullptr);
     ChannelGroup* master = nullptr;
     system->getMasterChannelGroup(&master);
     master->addDSP(unit, nullptr);
@@ -706,11 +723,7 @@ RESULT SetDataGain(DSP_STATE* state, int, float value)
 // a block reads is freed under it, and a unit's read and its setter never run at once (the sanitizers judge).
 TEST(AudioKitSystem, WhatTheMainThreadFreesOutlivesTheBlockThatReadsIt)
 {
-    System* system = nullptr;
-    System_Create(&system);
-    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
-    system->setDSPBufferSize(64, 4);
-    ASSERT_EQ(system->init(32, 0, nullptr), AUDIOKIT_OK);
+    System* system = FreeRunningSystem(64, 32);
     const std::vector<uint8_t> streamBank = SoundBankWriter::WriteBank(
         kBankCodecIMAADPCM, {SoundBankWriter::EncodeImaAdpcm(KitTest::Sine(24000, 1, 440.0, 48000.0, 0.4), 1, 48000)});
     Sound* stream = nullptr;
@@ -729,13 +742,8 @@ TEST(AudioKitSystem, WhatTheMainThreadFreesOutlivesTheBlockThatReadsIt)
         ChannelGroup* group = nullptr;
         ASSERT_EQ(system->createChannelGroup("scratch", &group), AUDIOKIT_OK);
         auto* data = new UnitData();
-        DSP_DESCRIPTION description{};
-        std::snprintf(description.name, sizeof(description.name), "Scale");
-        description.read = &ScaleByData;
-        description.setparameter = &SetDataGain;
-        description.userdata = data;
-        DSP* unit = nullptr;
-        ASSERT_EQ(system->createDSP(&description, &unit), AUDIOKIT_OK);
+        DSP* unit = MakeUnit(*system, "Scale", &ScaleByData, data, &SetDataGain);
+        ASSERT_NE(unit, nullptr);
         group->addDSP(unit, nullptr);
         Channel* channel = nullptr;
         ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
