@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -678,9 +679,10 @@ TEST(AudioKitSystem, TheMixerPlaysOnWhileTheMainThreadHoldsTheLock)
         audible = counter.audible.load() - audibleBefore;
         kept = system->m_BlocksOnKeptCopies.load() - keptBefore;
     }
+    // The counts are read one after the other while a block may be under way: they may differ by that block.
     EXPECT_GE(blocks, 10u) << "the mixer waited for the main thread's lock";
-    EXPECT_EQ(audible, blocks) << "the kept copies did not play the voice";
-    EXPECT_EQ(kept, blocks);
+    EXPECT_LE(std::abs(int64_t(audible) - int64_t(blocks)), 1) << "the kept copies did not play the voice";
+    EXPECT_LE(std::abs(int64_t(kept) - int64_t(blocks)), 1);
     // Once the lock is free again the blocks take fresh copies.
     const uint64_t handedBefore = system->m_BlocksHandedOver.load();
     const auto fresh = std::chrono::steady_clock::now() + std::chrono::seconds(5);
