@@ -113,12 +113,28 @@ void BoxesThroughTheManager(benchmark::State& state)
     DestroyAll(objects);
 }
 
+/// The boxes of a pile's row.
+constexpr int kPileColumns = 50;
+
+/// `boxes` boxes (a body, then its box) standing edge to edge in rows from just above the ground.
+void AddPileBoxes(int boxes, std::vector<Quarn::GameObject*>& objects)
+{
+    for (int i = 0; i < boxes; ++i)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
+        static_cast<Quarn::Transform*>(go->FindTransform())
+            ->SetPosition({float(i % kPileColumns) - 25.0f, 1.0f + float(i / kPileColumns), 0.0f});
+        AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
+        AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
+        objects.push_back(go);
+    }
+}
+
 /// Adding boxes (a body, then its box) to a fresh world between two steps: each collider makes its fixture
 /// once, so the cost per box stays flat from 1000 to 8000.
 void AddBoxesBetweenSteps(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const int columns = 50;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -126,15 +142,7 @@ void AddBoxesBetweenSteps(benchmark::State& state)
         std::vector<Quarn::GameObject*> objects;
         objects.reserve(size_t(boxes));
         state.ResumeTiming();
-        for (int i = 0; i < boxes; ++i)
-        {
-            Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
-            static_cast<Quarn::Transform*>(go->FindTransform())
-                ->SetPosition({float(i % columns) - 25.0f, 1.0f + float(i / columns), 0.0f});
-            AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
-            AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
-            objects.push_back(go);
-        }
+        AddPileBoxes(boxes, objects);
         state.PauseTiming();
         DestroyAll(objects);
         state.ResumeTiming();
@@ -204,7 +212,6 @@ void BoxesThroughBareBox2D(benchmark::State& state)
 void DestroyRestingPile(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const int columns = 50;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -212,15 +219,7 @@ void DestroyRestingPile(benchmark::State& state)
         std::vector<Quarn::GameObject*> objects;
         Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", "BoxCollider2D", nullptr);
         static_cast<BoxCollider2D*>(ground->FindComponentOfExactClass(BoxCollider2D::kClassID))->SetSize({60.0f, 1.0f});
-        for (int i = 0; i < boxes; ++i)
-        {
-            Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
-            static_cast<Quarn::Transform*>(go->FindTransform())
-                ->SetPosition({float(i % columns) - 25.0f, 1.0f + float(i / columns), 0.0f});
-            AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
-            AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
-            objects.push_back(go);
-        }
+        AddPileBoxes(boxes, objects);
         gManager->FixedUpdate();
         const int32_t pairs = GetPhysics2DState()->listener.GetTable().size();
         if (pairs < boxes)
@@ -244,7 +243,6 @@ void DestroyRestingPile(benchmark::State& state)
 void DestroyRestingPileInBareBox2D(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const int columns = 50;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -252,7 +250,7 @@ void DestroyRestingPileInBareBox2D(benchmark::State& state)
         AddBareGround(*world);
         std::vector<b2Body*> bodies;
         for (int i = 0; i < boxes; ++i)
-            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % columns) - 25.0f, 1.0f + float(i / columns))));
+            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % kPileColumns) - 25.0f, 1.0f + float(i / kPileColumns))));
         world->Step(kStep, 8, 3);
         state.counters["contacts"] = double(world->GetContactCount());
         state.ResumeTiming();
