@@ -1,7 +1,8 @@
 // 2D physics: 250 to 4000 dynamic boxes falling onto a ground, stepped 200 times through the manager's fixed
 // step (the world step, the contact report and the write-back into the boxes' Transforms) beside the same world
 // built directly in Box2D and stepped with b2World::Step, then a plain loop copying every body's pose into a
-// Transform; each run of either side starts from a world of its own. Destroying piles of 250 to 8000 resting
+// Transform; each run of either side starts from a world of its own. Adding 1000 and 8000 boxes between two
+// steps (the time per box stays flat). Destroying piles of 250 to 8000 resting
 // boxes whose colliders touch their neighbours (the time per box stays flat). And the decomposition of a
 // concave path (a 64-point star, and a 32000-point wavy outline) into convex pieces, and the tessellator's
 // triangles-only cut of the outline, beside the bare GLU tessellation of it into triangles. Both sides of each pair start from the same state and do the same steps.
@@ -112,6 +113,43 @@ void BoxesThroughTheManager(benchmark::State& state)
     DestroyAll(objects);
 }
 
+/// The boxes of a pile's row.
+constexpr int kPileColumns = 50;
+
+/// `boxes` boxes (a body, then its box) standing edge to edge in rows from just above the ground.
+void AddPileBoxes(int boxes, std::vector<Quarn::GameObject*>& objects)
+{
+    for (int i = 0; i < boxes; ++i)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
+        static_cast<Quarn::Transform*>(go->FindTransform())
+            ->SetPosition({float(i % kPileColumns) - 25.0f, 1.0f + float(i / kPileColumns), 0.0f});
+        AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
+        AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
+        objects.push_back(go);
+    }
+}
+
+/// Adding boxes (a body, then its box) to a fresh world between two steps: each collider makes its fixture
+/// once, so the cost per box stays flat from 1000 to 8000.
+void AddBoxesBetweenSteps(benchmark::State& state)
+{
+    const int boxes = int(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartFreshWorld();
+        std::vector<Quarn::GameObject*> objects;
+        objects.reserve(size_t(boxes));
+        state.ResumeTiming();
+        AddPileBoxes(boxes, objects);
+        state.PauseTiming();
+        DestroyAll(objects);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * boxes);
+}
+
 /// The ground of the bare side: a static box 60 wide.
 void AddBareGround(b2World& world)
 {
@@ -174,7 +212,6 @@ void BoxesThroughBareBox2D(benchmark::State& state)
 void DestroyRestingPile(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const int columns = 50;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -182,15 +219,7 @@ void DestroyRestingPile(benchmark::State& state)
         std::vector<Quarn::GameObject*> objects;
         Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", "BoxCollider2D", nullptr);
         static_cast<BoxCollider2D*>(ground->FindComponentOfExactClass(BoxCollider2D::kClassID))->SetSize({60.0f, 1.0f});
-        for (int i = 0; i < boxes; ++i)
-        {
-            Quarn::GameObject* go = CreateGameObjectWithComponents("box", "Transform", nullptr);
-            static_cast<Quarn::Transform*>(go->FindTransform())
-                ->SetPosition({float(i % columns) - 25.0f, 1.0f + float(i / columns), 0.0f});
-            AddComponent(go, Rigidbody2D::kClassID, nullptr, nullptr);
-            AddComponent(go, BoxCollider2D::kClassID, nullptr, nullptr);
-            objects.push_back(go);
-        }
+        AddPileBoxes(boxes, objects);
         gManager->FixedUpdate();
         const int32_t pairs = GetPhysics2DState()->listener.GetTable().size();
         if (pairs < boxes)
@@ -214,7 +243,6 @@ void DestroyRestingPile(benchmark::State& state)
 void DestroyRestingPileInBareBox2D(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const int columns = 50;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -222,7 +250,7 @@ void DestroyRestingPileInBareBox2D(benchmark::State& state)
         AddBareGround(*world);
         std::vector<b2Body*> bodies;
         for (int i = 0; i < boxes; ++i)
-            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % columns) - 25.0f, 1.0f + float(i / columns))));
+            bodies.push_back(AddBareBox(*world, b2Vec2(float(i % kPileColumns) - 25.0f, 1.0f + float(i / kPileColumns))));
         world->Step(kStep, 8, 3);
         state.counters["contacts"] = double(world->GetContactCount());
         state.ResumeTiming();
@@ -333,6 +361,7 @@ void BareGluTessellation(benchmark::State& state)
 
 BENCHMARK(BoxesThroughTheManager)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BoxesThroughBareBox2D)->Iterations(kSteps)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddBoxesBetweenSteps)->Iterations(3)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRestingPile)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRestingPileInBareBox2D)->Iterations(3)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecomposeConcavePath)->Arg(64)->Arg(32000)->Unit(benchmark::kMicrosecond);

@@ -148,9 +148,12 @@ RESULT Channel::setPosition(unsigned int position, TIMEUNIT postype)
     if (frame > m_Sound->m_LengthFrames)
         return AUDIOKIT_ERR_INVALID_PARAM;
     m_Position = double(frame);
+    ++m_Generation;
     if (m_Stream != nullptr)
     {
-        // The ring starts again there at once, so that the mixer's next block plays from the new frame.
+        // The ring starts again there at once, so that the mixer's next block plays from the new frame; the
+        // block in flight, which moves the ring's cursor, ends first.
+        m_System->WaitForBlockInFlight();
         std::lock_guard<std::mutex> fill(m_System->m_StreamFillLock);
         m_Stream->RequestSeek(frame);
         m_Stream->Fill(m_Stream->Span(), StreamRing::kFirstFillFrames);

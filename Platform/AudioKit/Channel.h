@@ -81,6 +81,8 @@ private:
     System* m_System = nullptr;
     bool m_InUse = false;
     bool m_Ended = false;
+    /// Counts the slot's plays, stops and moves: a block's play state goes back only to the play it copied.
+    uint32_t m_Generation = 0;
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
     /// The decoded-ahead frames of a voice that decodes as it plays; null for a sample decoded at load.

@@ -45,5 +45,7 @@ public:
     bool m_Paused = false;
     DSP* m_Head = nullptr;
     std::vector<DSP*> m_Chain;
+    /// The group's index among the groups the mixer copied at its last hand-over (-1: not copied).
+    int m_MixIndex = -1;
 };
 } // namespace AudioKit

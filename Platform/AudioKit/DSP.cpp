@@ -76,8 +76,13 @@ RESULT DSP::setParameter(int index, float value)
     if (size_t(index) >= m_Parameters.size())
         m_Parameters.resize(size_t(index) + 1, 0.0f);
     m_Parameters[size_t(index)] = value;
-    if (m_Description.setparameter != nullptr)
+    if (m_Description.setparameter == nullptr)
+        return AUDIOKIT_OK;
+    if (!m_System->m_Initialized)
         return m_Description.setparameter(&m_State, index, value);
+    // The unit's read runs on the mixer thread without the lock: its setter runs there too.
+    if (std::find(m_PendingParameters.begin(), m_PendingParameters.end(), index) == m_PendingParameters.end())
+        m_PendingParameters.push_back(index);
     return AUDIOKIT_OK;
 }
 
@@ -99,6 +104,9 @@ RESULT DSP::release()
     disconnectAll(true, true);
     auto& dsps = m_System->m_DSPs;
     dsps.erase(std::remove(dsps.begin(), dsps.end(), this), dsps.end());
+    // A block in flight may run the unit; its caller frees what the unit reads once this returns.
+    if (m_System->m_Initialized)
+        m_System->WaitForBlockInFlight();
     delete this;
     return AUDIOKIT_OK;
 }

@@ -78,6 +78,8 @@ public:
     /// An inactive group head silences everything below the group.
     RESULT setActive(bool active);
     RESULT getActive(bool* active);
+    /// While the system runs, the unit's own setter is called by the mixer between two blocks (and this answers
+    /// OK); otherwise at once, answering what it answers.
     RESULT setParameter(int index, float value);
     RESULT getParameter(int index, float* value);
 
@@ -98,6 +100,8 @@ public:
     DSPConnection m_ChainOutput;
     DSPConnection* m_ChainDry = nullptr;
     std::vector<float> m_Parameters;
+    /// Parameters set since the mixer's last hand-over, which passes them to the unit between two blocks.
+    std::vector<int> m_PendingParameters;
     ~DSP();
 };
 } // namespace AudioKit

@@ -342,6 +342,9 @@ void System::DestroySound(Sound* sound)
             EndChannel(*slot, true);
     }
     m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
+    // A block in flight may read the sound's frames.
+    if (m_Initialized)
+        WaitForBlockInFlight();
     for (Sound* sub : sound->m_SubSounds)
         delete sub;
     delete sound;

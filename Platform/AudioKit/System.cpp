@@ -406,7 +406,9 @@ RESULT System::init(int maxchannels, unsigned int flags, void* extradriverdata)
     m_MixScratch.reserve(size_t(m_DSPBufferLength) * 2);
     m_FinishedSubmix.reserve(size_t(m_DSPBufferLength) * 2);
     ReserveSubmixes();
-    m_Clock = 0;
+    m_Clock.store(0);
+    m_HaveCopies = false;
+    m_PlayStatePending = false;
     m_PullRemainder = 0;
     m_Initialized = true;
     StartThreads();
@@ -510,11 +512,22 @@ RESULT System::update()
 
 void System::ReserveSubmixes()
 {
-    while (m_Submixes.size() < m_Groups.size() + 1)
+    const size_t groups = m_Groups.size() + 1;
+    const size_t units = m_DSPs.size();
+    if (m_Submixes.size() >= groups && m_GroupCopies.capacity() >= groups && m_UnitCopies.capacity() >= units)
+        return;
+    // The records move: a block in flight may be using them.
+    if (m_Initialized)
+        WaitForBlockInFlight();
+    while (m_Submixes.size() < groups)
     {
         m_Submixes.emplace_back();
         m_Submixes.back().mix.reserve(size_t(m_DSPBufferLength) * 2);
     }
+    if (m_GroupCopies.capacity() < groups)
+        m_GroupCopies.reserve(groups * 2);
+    if (m_UnitCopies.capacity() < units)
+        m_UnitCopies.reserve(units * 2);
 }
 
 PlaySpan System::PlaySpanOf(const Channel& channel) const
@@ -591,6 +604,7 @@ RESULT System::createDSP(const DSP_DESCRIPTION* description, DSP** dsp)
     unit->m_State.instance = unit;
     unit->m_State.plugindata = description->userdata;
     m_DSPs.push_back(unit);
+    ReserveSubmixes();
     *dsp = unit;
     return AUDIOKIT_OK;
 }
@@ -656,7 +670,9 @@ RESULT System::playSound(int channelid, Sound* sound, bool paused, Channel** cha
     }
     Channel& c = *free;
     std::lock_guard<std::mutex> fill(m_StreamFillLock);
+    const uint32_t generation = c.m_Generation + 1;
     c = Channel();
+    c.m_Generation = generation;
     c.m_System = this;
     c.m_InUse = true;
     c.m_Sound = sound;
@@ -683,7 +699,12 @@ void System::EndChannel(Channel& channel, bool runCallback)
     if (runCallback && channel.m_Callback != nullptr)
         channel.m_Callback(&channel, AUDIOKIT_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
     channel.m_InUse = false;
+    ++channel.m_Generation;
+    if (channel.m_Stream != nullptr)
     {
+        // A block in flight may read the ring.
+        if (m_Initialized)
+            WaitForBlockInFlight();
         std::lock_guard<std::mutex> fill(m_StreamFillLock);
         channel.m_Stream.reset();
     }
@@ -694,11 +715,12 @@ void System::EndChannel(Channel& channel, bool runCallback)
 
 RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // No lock: a unit's read on the mixer thread may ask for the clock while the main thread waits for its block.
+    const uint64_t clock = m_Clock.load();
     if (hi != nullptr)
-        *hi = unsigned(m_Clock >> 32);
+        *hi = unsigned(clock >> 32);
     if (lo != nullptr)
-        *lo = unsigned(m_Clock & 0xFFFFFFFFu);
+        *lo = unsigned(clock & 0xFFFFFFFFu);
     return AUDIOKIT_OK;
 }
 

@@ -1,9 +1,14 @@
 // The kit's system: output set-up, the voice pool, sounds and their loader thread, channel groups and DSP
 // units, the 3D listener and the DSP clock. A float mixer pulls the voices on its own thread (or on the
-// device's callback thread); every object of the kit is guarded by the system's lock, but for the stream
-// rings, which the stream thread fills under a fill lock of its own while the mixer reads them lock-free.
+// device's callback thread). Every object of the kit is guarded by the system's lock, which the mixer takes
+// only at a block's hand-over, to copy what the block plays (voices, groups' sums, units), and never waits
+// for: when the main thread holds it, the block plays the copies it has. What the main thread frees that a
+// block may read (a sound's frames, a unit, a stream ring, the mixer's records) it frees only once the block
+// in flight is over, and a block that finds something freed since its copies were taken plays nothing. The
+// stream rings are filled by the stream thread under a fill lock of its own; the mixer reads them lock-free.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -95,6 +100,14 @@ public:
     System();
     ~System();
     void MixBlock(float* out, unsigned frames);
+    /// One block of at most a DSP buffer: the hand-over, the mix of the copies, the play state handed back.
+    void MixChunk(float* out, unsigned frames);
+    /// The hand-over (under the lock): the play state of the last block goes back to its voices, then the
+    /// voices, groups and units the next one plays are copied and the units' new parameters passed on.
+    void HandBackPlayState();
+    void TakeBlockCopies();
+    /// Mixes the block's copies into `out` (no lock held).
+    void MixCopies(float* out, unsigned frames, uint64_t clock);
     /// The frames the voice plays through, from its sound's length, its loop points and its mode.
     PlaySpan PlaySpanOf(const Channel& channel) const;
     PlaySpan PlaySpanOf(const Sound& sound, MODE mode) const;
@@ -102,8 +115,12 @@ public:
     void FillStreams(uint64_t frames);
     /// Gives every ring the span of its voice again, after a mode or a sound's loop points changed (under the lock).
     void RefreshStreamSpans();
-    /// A mix record for every group and the master, each one DSP buffer long.
+    /// A mix record and a copy record for every group and the master (each mix one DSP buffer long), and a
+    /// copy record for every unit (under the lock).
     void ReserveSubmixes();
+    /// Before the main thread frees or moves what a block may read (under the lock): marks the copies the mixer
+    /// holds stale, and waits for the block in flight, if any, to end. The mixer never waits for the main thread.
+    void WaitForBlockInFlight();
     void StreamThreadMain();
     /// The rate factor a 3D voice is heard at from the listener's and its own velocities (`d` from the listener
     /// to the voice, `distance` its length).
@@ -150,21 +167,55 @@ public:
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_DSPs;
     std::vector<Sound*> m_Sounds;
-    uint64_t m_Clock = 0;
+    std::atomic<uint64_t> m_Clock{0};
+    /// Held by whoever plays a block (the mixer thread, the device's thread, a test pulling blocks).
+    std::mutex m_MixMutex;
+    /// Odd while the mixer plays a block (from before it takes the lock for the hand-over to the block's end).
+    std::atomic<uint64_t> m_BlockSerial{0};
+    /// Counts what the main thread freed or moved that a block may read; the copies remember the count they
+    /// were taken at.
+    std::atomic<uint64_t> m_Removals{0};
+    uint64_t m_CopiesRemovals = 0;
+    bool m_HaveCopies = false;
+    bool m_PlayStatePending = false;
+    /// Test hooks: the blocks mixed from copies taken at their own hand-over, and from copies kept from before.
+    std::atomic<uint64_t> m_BlocksHandedOver{0};
+    std::atomic<uint64_t> m_BlocksOnKeptCopies{0};
     MixBuffer<float> m_MixScratch;
     std::vector<Channel*> m_MixOrder;
     /// One block's mix of a group whose units run; the first m_SubmixCount records are the block's.
     struct Submix
     {
-        ChannelGroup* group = nullptr;
+        int group = -1;
         int depth = 0;
         MixBuffer<float> mix;
     };
     std::vector<Submix> m_Submixes;
     size_t m_SubmixCount = 0;
     MixBuffer<float> m_FinishedSubmix;
-    /// The block's mix of the group, cleared and activated on first use; null for null.
-    float* SubmixOf(ChannelGroup* group, unsigned frames);
+    /// The block's mix of the group (an index of the block's groups), cleared and activated on first use; null
+    /// for -1.
+    float* SubmixOf(int group, unsigned frames);
+    /// A group as the block sees it (index 0 the master, then m_Groups in order): the next group up whose
+    /// units run (-1: the output), its depth and its units' copies.
+    struct GroupCopy
+    {
+        int submixParent = -1;
+        int depth = 0;
+        unsigned firstUnit = 0;
+        unsigned unitCount = 0;
+    };
+    /// A unit of a group's chain as the block runs it.
+    struct UnitCopy
+    {
+        DSP_READCALLBACK read = nullptr;
+        DSP_STATE* state = nullptr;
+        float wet = 1.0f;
+        float dry = 0.0f;
+        bool bypass = false;
+    };
+    MixBuffer<GroupCopy> m_GroupCopies;
+    MixBuffer<UnitCopy> m_UnitCopies;
 
     // The mixer thread: free-running for the null output, pulled by the update for the WAV writer.
     std::thread m_MixerThread;

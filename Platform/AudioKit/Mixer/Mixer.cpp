@@ -2,12 +2,15 @@
 // them into a stereo buffer with linear resampling, volume and pan, advances the virtual ones without mixing,
 // runs the groups' units and advances the DSP clock. A group below the master whose chain has a unit to run
 // gets a mix of its own: the voices below it mix into it, its units run on it, deepest group first, and it
-// is added to the mix of the next such group above it, or to the output; the master's units run last. The mixer thread runs it free for the null
-// output and on request for the WAV writer; the device output runs it on the device's thread.
+// is added to the mix of the next such group above it, or to the output; the master's units run last. A block
+// reads only the copies its hand-over took under the system's lock (or, when the main thread holds the lock,
+// the copies of the block before, unless something they point at was freed since). The mixer thread runs it
+// free for the null output and on request for the WAV writer; the device output runs it on the device's thread.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Platform/AudioKit/Decoders/Decoder.h"
 #include "Platform/AudioKit/Output/WavWriter.h"
@@ -17,10 +20,9 @@ namespace AudioKit
 {
 namespace
 {
-const Sound* PlayedSamples(const VoiceSnapshot& voice)
+const Sound* PlayedSamples(const Sound& sound)
 {
-    const Sound* sound = voice.sound;
-    return sound->m_SubSounds.empty() ? sound : sound->m_SubSounds.front();
+    return sound.m_SubSounds.empty() ? &sound : sound.m_SubSounds.front();
 }
 
 struct VoiceGains
@@ -38,10 +40,10 @@ struct VoiceSpan
     double wrap;
 };
 
-VoiceSpan SpanOf(const System& system, const VoiceSnapshot& voice)
+VoiceSpan SpanOf(const VoiceSnapshot& voice)
 {
-    const PlaySpan play = system.PlaySpanOf(*voice.sound, voice.mode);
-    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(voice.sound->m_LoopEnd, play.last);
+    const PlaySpan& play = voice.play;
+    const uint64_t loopEnd = play.looping ? play.last : std::min<uint64_t>(voice.loopEnd, play.last);
     const uint64_t loopStart = std::min(play.loopStart, loopEnd);
     return {play.looping, loopStart, play.last, double(loopEnd + 1 - loopStart)};
 }
@@ -160,21 +162,19 @@ bool MixStreamVoice(VoiceSnapshot& voice, int channels, float* o, unsigned count
 }
 
 /// Mixes `count` output frames of the voice from output frame `offset`; false when the voice came to its end.
-bool MixVoice(const System& system, VoiceSnapshot& voice, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
+bool MixVoice(VoiceSnapshot& voice, float* out, unsigned offset, unsigned count, double step, VoiceGains gains)
 {
-    const Sound* samples = PlayedSamples(voice);
-    const int channels = samples->m_Channels;
-    const uint64_t length = std::min(voice.sound->m_LengthFrames, samples->m_LengthFrames);
-    if (length == 0 || channels < 1)
+    const int channels = voice.channels;
+    if (voice.length == 0 || channels < 1)
         return false;
-    const VoiceSpan span = SpanOf(system, voice);
+    const VoiceSpan span = SpanOf(voice);
     float* o = out + size_t(offset) * 2;
     if (voice.stream != nullptr)
         return MixStreamVoice(voice, channels, o, count, step, gains, span);
-    if (!samples->m_Decoded)
+    if (voice.pcm == nullptr)
         return false;
     StartBackwards(voice, step, span);
-    const DecodedFrames frames{samples->m_PCM.data(), size_t(channels)};
+    const DecodedFrames frames{voice.pcm, size_t(channels)};
     if (channels == 1)
         return MixFrames<1>(frames, channels, o, count, voice.position, step, gains, span);
     if (channels == 2)
@@ -184,12 +184,11 @@ bool MixVoice(const System& system, VoiceSnapshot& voice, float* out, unsigned o
 
 /// Advances a voice the mixer does not hear; false when it came to its end. A voice that decodes as it plays
 /// moves through its ring, and asks its decoder to seek when it passes what the ring holds.
-bool AdvanceVirtualVoice(const System& system, VoiceSnapshot& voice, unsigned count, double step)
+bool AdvanceVirtualVoice(VoiceSnapshot& voice, unsigned count, double step)
 {
-    const uint64_t length = std::min(voice.sound->m_LengthFrames, PlayedSamples(voice)->m_LengthFrames);
-    if (length == 0)
+    if (voice.length == 0)
         return false;
-    const VoiceSpan span = SpanOf(system, voice);
+    const VoiceSpan span = SpanOf(voice);
     if (voice.stream != nullptr)
     {
         StreamRing& ring = *voice.stream;
@@ -213,7 +212,7 @@ bool AdvanceVirtualVoice(const System& system, VoiceSnapshot& voice, unsigned co
             ring.RequestSeek(uint64_t(position));
         return true;
     }
-    if (!PlayedSamples(voice)->m_Decoded)
+    if (voice.pcm == nullptr)
         return false;
     StartBackwards(voice, step, span);
     voice.position += step * double(count);
@@ -222,11 +221,11 @@ bool AdvanceVirtualVoice(const System& system, VoiceSnapshot& voice, unsigned co
 
 /// The voice's volume through its groups (an inactive group head silences it), the groups' pitch, and whether
 /// a group pauses it.
-float GroupVolume(const VoiceSnapshot& voice, bool& paused, float& pitch)
+float GroupVolume(const ChannelGroup* group, bool& paused, float& pitch)
 {
     float volume = 1.0f;
     pitch = 1.0f;
-    for (const ChannelGroup* group = voice.group; group != nullptr; group = group->m_Parent)
+    for (; group != nullptr; group = group->m_Parent)
     {
         volume *= group->m_Mute || !group->m_Head->m_Active ? 0.0f : group->m_Volume;
         pitch *= group->m_Pitch;
@@ -243,13 +242,14 @@ bool HasUnitToRun(const ChannelGroup& group)
     return false;
 }
 
-/// The nearest group from `group` up, below the master, whose units run; null when the mix goes to the output.
-ChannelGroup* SubmixGroup(ChannelGroup* group, const ChannelGroup* master)
+/// The nearest group from `group` up, below the master, whose units run (its index of the block's groups); -1
+/// when the mix goes to the output.
+int SubmixGroup(const ChannelGroup* group, const ChannelGroup* master)
 {
     for (; group != nullptr && group != master; group = group->m_Parent)
         if (HasUnitToRun(*group))
-            return group;
-    return nullptr;
+            return group->m_MixIndex;
+    return -1;
 }
 
 int GroupDepth(const ChannelGroup* group)
@@ -260,18 +260,19 @@ int GroupDepth(const ChannelGroup* group)
     return depth;
 }
 
-/// Runs the chain's units on the stereo mix in place, head first: each stage gives what its unit makes at its
+/// Runs the units' copies on the stereo mix in place, head first: each stage gives what its unit makes at its
 /// output connection's mix plus its input at its dry path's mix (a bypassed unit makes its input).
-void RunUnits(const ChannelGroup& group, float* mix, MixBuffer<float>& scratch, unsigned frames)
+void RunUnits(const System::UnitCopy* units, unsigned count, float* mix, MixBuffer<float>& scratch, unsigned frames)
 {
     scratch.resize(size_t(frames) * 2);
     const size_t samples = size_t(frames) * 2;
-    for (DSP* dsp : group.m_Chain)
+    for (unsigned u = 0; u < count; ++u)
     {
-        const float wet = dsp->m_ChainOutput.m_Mix;
-        const float dry = dsp->m_ChainDry != nullptr ? dsp->m_ChainDry->m_Mix : 0.0f;
-        const bool made = !dsp->m_Bypass && dsp->m_Description.read != nullptr &&
-                          dsp->m_Description.read(&dsp->m_State, mix, scratch.data(), frames, 2, 2) == AUDIOKIT_OK;
+        const System::UnitCopy& unit = units[u];
+        const float wet = unit.wet;
+        const float dry = unit.dry;
+        const bool made = !unit.bypass && unit.read != nullptr &&
+                          unit.read(unit.state, mix, scratch.data(), frames, 2, 2) == AUDIOKIT_OK;
         if (made && wet == 1.0f && dry == 0.0f)
             std::memcpy(mix, scratch.data(), samples * sizeof(float));
         else if (made)
@@ -284,9 +285,9 @@ void RunUnits(const ChannelGroup& group, float* mix, MixBuffer<float>& scratch, 
 }
 } // namespace
 
-float* System::SubmixOf(ChannelGroup* group, unsigned frames)
+float* System::SubmixOf(int group, unsigned frames)
 {
-    if (group == nullptr)
+    if (group < 0)
         return nullptr;
     for (size_t i = 0; i < m_SubmixCount; ++i)
         if (m_Submixes[i].group == group)
@@ -298,52 +299,174 @@ float* System::SubmixOf(ChannelGroup* group, unsigned frames)
     // Only the active ones are searched: the spare records past the count keep their buffers.
     ++m_SubmixCount;
     submix.group = group;
-    submix.depth = GroupDepth(group);
+    submix.depth = m_GroupCopies[size_t(group)].depth;
     submix.mix.assign(size_t(frames) * 2, 0.0f);
     return submix.mix.data();
 }
 
 void System::MixBlock(float* out, unsigned frames)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
     // Units see at most one DSP buffer per block: their side-chain buffers hold that much.
-    if (m_DSPBufferLength > 0 && frames > m_DSPBufferLength)
+    for (unsigned done = 0; done < frames;)
     {
-        for (unsigned done = 0; done < frames;)
-        {
-            const unsigned count = std::min(frames - done, m_DSPBufferLength);
-            MixBlock(out + size_t(done) * 2, count);
-            done += count;
-        }
-        return;
+        const unsigned count = m_DSPBufferLength > 0 ? std::min(frames - done, m_DSPBufferLength) : frames - done;
+        MixChunk(out + size_t(done) * 2, count);
+        done += count;
     }
-    std::memset(out, 0, size_t(frames) * 2 * sizeof(float));
-    if (!m_Initialized)
-        return;
-    const uint64_t clock = m_Clock;
-    const uint64_t blockEnd = clock + frames;
+}
 
-    // Each voice the block plays is copied first; the mixing reads and moves the copies only.
-    MixBuffer<Candidate>& candidates = m_Candidates;
-    candidates.clear();
+void System::WaitForBlockInFlight()
+{
+    m_Removals.fetch_add(1, std::memory_order_seq_cst);
+    const uint64_t serial = m_BlockSerial.load(std::memory_order_seq_cst);
+    if ((serial & 1) == 0)
+        return;
+    while (m_BlockSerial.load(std::memory_order_seq_cst) == serial)
+        std::this_thread::yield();
+}
+
+void System::MixChunk(float* out, unsigned frames)
+{
+    // Blocks are played one at a time, whoever pulls them; no call of the main thread takes this lock.
+    std::lock_guard<std::mutex> mixing(m_MixMutex);
+    std::memset(out, 0, size_t(frames) * 2 * sizeof(float));
+    // The pulled output's update waits for the block without the lock: that block may wait for it too. Any
+    // other block takes the lock only when it is free.
+    const bool pulled = m_ActiveOutput == AUDIOKIT_OUTPUTTYPE_WAVWRITER;
+    bool handedOver = true;
+    if (pulled)
+        m_Lock.lock();
+    else
+        handedOver = m_Lock.try_lock();
+    // From here the main thread waits for this block before it frees what the copies point at.
+    m_BlockSerial.fetch_add(1, std::memory_order_seq_cst);
+    if (handedOver)
+    {
+        if (!m_Initialized)
+        {
+            m_BlockSerial.fetch_add(1, std::memory_order_seq_cst);
+            m_Lock.unlock();
+            return;
+        }
+        HandBackPlayState();
+        TakeBlockCopies();
+        m_CopiesRemovals = m_Removals.load(std::memory_order_seq_cst);
+        m_HaveCopies = true;
+        m_Lock.unlock();
+    }
+    const uint64_t clock = m_Clock.load(std::memory_order_relaxed);
+    if (m_HaveCopies && m_Removals.load(std::memory_order_seq_cst) == m_CopiesRemovals)
+    {
+        MixCopies(out, frames, clock);
+        m_PlayStatePending = true;
+        (handedOver ? m_BlocksHandedOver : m_BlocksOnKeptCopies).fetch_add(1, std::memory_order_relaxed);
+    }
+    m_Clock.store(clock + frames, std::memory_order_relaxed);
+    m_BlockSerial.fetch_add(1, std::memory_order_seq_cst);
+    if (!m_PlayStatePending)
+        return;
+    if (pulled)
+        m_Lock.lock();
+    else if (!m_Lock.try_lock())
+        return;
+    HandBackPlayState();
+    m_Lock.unlock();
+}
+
+void System::HandBackPlayState()
+{
+    if (!m_PlayStatePending)
+        return;
+    m_PlayStatePending = false;
+    for (const VoiceSnapshot& voice : m_Snapshots)
+    {
+        Channel& channel = *m_Channels[voice.slot];
+        // A voice stopped, started again or moved since the copy keeps what the main thread gave it.
+        if (channel.m_InUse && channel.m_Generation == voice.generation)
+            channel.TakePlayState(voice);
+    }
+}
+
+void System::TakeBlockCopies()
+{
+    // The units' parameters set since the last hand-over reach them here, on this thread, between two blocks.
+    for (DSP* dsp : m_DSPs)
+    {
+        for (int index : dsp->m_PendingParameters)
+            if (dsp->m_Description.setparameter != nullptr)
+                dsp->m_Description.setparameter(&dsp->m_State, index, dsp->m_Parameters[size_t(index)]);
+        dsp->m_PendingParameters.clear();
+    }
+
+    // The groups: the master first, then the others in order; the records were made with the groups.
+    m_GroupCopies.clear();
+    m_UnitCopies.clear();
+    const size_t groups = std::min(m_Groups.size() + 1, m_GroupCopies.capacity());
+    for (size_t g = 0; g < groups; ++g)
+        (g == 0 ? m_Master : m_Groups[g - 1])->m_MixIndex = int(g);
+    for (size_t g = groups; g < m_Groups.size() + 1; ++g)
+        m_Groups[g - 1]->m_MixIndex = -1;
+    for (size_t g = 0; g < groups; ++g)
+    {
+        const ChannelGroup* group = g == 0 ? m_Master : m_Groups[g - 1];
+        GroupCopy copy;
+        copy.submixParent = g == 0 ? -1 : SubmixGroup(group->m_Parent, m_Master);
+        copy.depth = GroupDepth(group);
+        copy.firstUnit = unsigned(m_UnitCopies.size());
+        for (DSP* dsp : group->m_Chain)
+        {
+            if (m_UnitCopies.size() == m_UnitCopies.capacity())
+                break;
+            UnitCopy unit;
+            unit.read = dsp->m_Description.read;
+            unit.state = &dsp->m_State;
+            unit.wet = dsp->m_ChainOutput.m_Mix;
+            unit.dry = dsp->m_ChainDry != nullptr ? dsp->m_ChainDry->m_Mix : 0.0f;
+            unit.bypass = dsp->m_Bypass;
+            m_UnitCopies.push_back(unit);
+        }
+        copy.unitCount = unsigned(m_UnitCopies.size()) - copy.firstUnit;
+        m_GroupCopies.push_back(copy);
+    }
+
+    // The voices the block may play, with what they read of their sounds and the sums of their groups.
     m_Snapshots.clear();
-    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && candidates.size() < candidates.capacity() &&
-                               m_Snapshots.size() < m_Snapshots.capacity();
-         ++slotIndex)
+    for (size_t slotIndex = 0; slotIndex < m_Channels.size() && m_Snapshots.size() < m_Snapshots.capacity(); ++slotIndex)
     {
         const Channel& channel = *m_Channels[slotIndex];
-        if (!channel.m_InUse || channel.m_Ended || channel.m_Paused)
+        if (!channel.m_InUse || channel.m_Ended || channel.m_Paused || channel.m_Sound == nullptr)
+            continue;
+        bool groupPaused = false;
+        float groupPitch = 1.0f;
+        const float groupVolume = GroupVolume(channel.m_Group, groupPaused, groupPitch);
+        if (groupPaused)
             continue;
         m_Snapshots.push_back(channel.Snapshot());
         VoiceSnapshot& voice = m_Snapshots.back();
-        bool groupPaused = false;
-        float groupPitch = 1.0f;
-        const float groupVolume = GroupVolume(voice, groupPaused, groupPitch);
-        if (groupPaused || voice.startClock >= blockEnd)
-        {
-            m_Snapshots.pop_back();
+        const Sound& sound = *channel.m_Sound;
+        const Sound& samples = *PlayedSamples(sound);
+        voice.slot = unsigned(slotIndex);
+        voice.generation = channel.m_Generation;
+        voice.channels = samples.m_Channels;
+        voice.length = std::min(sound.m_LengthFrames, samples.m_LengthFrames);
+        voice.pcm = samples.m_Decoded ? samples.m_PCM.data() : nullptr;
+        voice.play = PlaySpanOf(sound, voice.mode);
+        voice.loopEnd = sound.m_LoopEnd;
+        voice.groupVolume = groupVolume;
+        voice.groupPitch = groupPitch;
+        voice.submix = SubmixGroup(channel.m_Group, m_Master);
+    }
+}
+
+void System::MixCopies(float* out, unsigned frames, uint64_t clock)
+{
+    const uint64_t blockEnd = clock + frames;
+    MixBuffer<Candidate>& candidates = m_Candidates;
+    candidates.clear();
+    for (VoiceSnapshot& voice : m_Snapshots)
+    {
+        if (voice.ended || voice.startClock >= blockEnd || candidates.size() == candidates.capacity())
             continue;
-        }
         const unsigned offset = voice.startClock > clock ? unsigned(voice.startClock - clock) : 0;
         unsigned count = frames - offset;
         const uint64_t end = voice.endClock;
@@ -352,10 +475,10 @@ void System::MixBlock(float* out, unsigned frames)
         const bool is3D = (voice.mode & AUDIOKIT_3D) != 0;
         const float level = is3D ? voice.panLevel3D : 0.0f;
         const float attenuation = 1.0f + (voice.gain3D - 1.0f) * level;
-        const float volume = voice.mute ? 0.0f : voice.volume * groupVolume * attenuation;
+        const float volume = voice.mute ? 0.0f : voice.volume * voice.groupVolume * attenuation;
         const float pan = voice.pan + (voice.pan3D - voice.pan) * level;
-        candidates.push_back({&voice, volume, groupPitch, volume * std::min(1.0f, 1.0f - pan), volume * std::min(1.0f, 1.0f + pan),
-                              offset, count, unsigned(slotIndex)});
+        candidates.push_back({&voice, volume, voice.groupPitch, volume * std::min(1.0f, 1.0f - pan),
+                              volume * std::min(1.0f, 1.0f + pan), offset, count, voice.slot});
         if (end != 0 && end <= blockEnd)
             voice.ended = true;
     }
@@ -377,15 +500,13 @@ void System::MixBlock(float* out, unsigned frames)
         voice.isVirtual = i >= size_t(m_RealVoices);
         float* target = out;
         if (!voice.isVirtual)
-            if (float* submix = SubmixOf(SubmixGroup(voice.group, m_Master), frames))
+            if (float* submix = SubmixOf(voice.submix, frames))
                 target = submix;
-        const bool going = voice.isVirtual ? AdvanceVirtualVoice(*this, voice, candidate.count, step)
-                                           : MixVoice(*this, voice, target, candidate.offset, candidate.count, step,
+        const bool going = voice.isVirtual ? AdvanceVirtualVoice(voice, candidate.count, step)
+                                           : MixVoice(voice, target, candidate.offset, candidate.count, step,
                                                       VoiceGains{candidate.left, candidate.right});
         if (!going)
             voice.ended = true;
-        // The block's play state goes back to the voice.
-        m_Channels[candidate.slot]->TakePlayState(voice);
     }
 
     // The groups' own mixes, deepest first, each into the next one up (which may only now become active).
@@ -397,20 +518,19 @@ void System::MixBlock(float* out, unsigned frames)
                 deepest = i;
         const size_t last = m_SubmixCount - 1;
         std::swap(m_Submixes[deepest], m_Submixes[last]);
-        ChannelGroup* group = m_Submixes[last].group;
-        RunUnits(*group, m_Submixes[last].mix.data(), m_MixScratch, frames);
+        const GroupCopy& group = m_GroupCopies[size_t(m_Submixes[last].group)];
+        RunUnits(m_UnitCopies.data() + group.firstUnit, group.unitCount, m_Submixes[last].mix.data(), m_MixScratch, frames);
         // The finished mix leaves the records before the next group up may take one.
         m_FinishedSubmix.swap(m_Submixes[last].mix);
         m_SubmixCount = last;
-        float* target = SubmixOf(SubmixGroup(group->m_Parent, m_Master), frames);
+        float* target = SubmixOf(group.submixParent, frames);
         if (target == nullptr)
             target = out;
         for (size_t i = 0; i < size_t(frames) * 2; ++i)
             target[i] += m_FinishedSubmix[i];
     }
-    if (!m_Master->m_Chain.empty())
-        RunUnits(*m_Master, out, m_MixScratch, frames);
-    m_Clock = blockEnd;
+    if (!m_GroupCopies.empty() && m_GroupCopies[0].unitCount > 0)
+        RunUnits(m_UnitCopies.data() + m_GroupCopies[0].firstUnit, m_GroupCopies[0].unitCount, out, m_MixScratch, frames);
 }
 
 void System::StartThreads()

@@ -1,17 +1,18 @@
-// What the mixer reads of a voice in one block: a plain copy of the voice's settings taken at the block's
-// start, and the play state the block moves on (position, whether it started, is heard or came to its end),
-// handed back to the voice after the block. The mixer never touches a voice itself.
+// What the mixer reads of a voice in one block: a plain copy of the voice's settings, its sound's frames and
+// its groups' sums taken at the hand-over, and the play state the block moves on (position, whether it
+// started, is heard or came to its end), handed back to the voice after the block. The mixer never touches a
+// voice, a sound or a group itself.
 #pragma once
 
 #include <cstdint>
 
+#include "Platform/AudioKit/Streams/StreamRing.h"
 #include "Platform/AudioKit/Types.h"
 
 namespace AudioKit
 {
 class ChannelGroup;
 class Sound;
-class StreamRing;
 
 struct VoiceSnapshot
 {
@@ -19,6 +20,24 @@ struct VoiceSnapshot
     ChannelGroup* group = nullptr;
     /// The decoded-ahead frames of a voice that decodes as it plays; null for a sample decoded at load.
     StreamRing* stream = nullptr;
+    /// The voice's slot, and the slot's play count when the copy was taken (the play state goes back only to it).
+    unsigned slot = 0;
+    uint32_t generation = 0;
+
+    // The sound's side, copied at the hand-over.
+    /// The frames of a sample decoded at load (null otherwise), `channels` wide, `length` long.
+    const float* pcm = nullptr;
+    int channels = 1;
+    uint64_t length = 0;
+    /// The frames the voice plays through, and the sound's loop end.
+    PlaySpan play;
+    uint64_t loopEnd = 0;
+    /// The product of the groups' volumes (0 under a muted or inactive one) and pitches, from the voice's up.
+    float groupVolume = 1.0f;
+    float groupPitch = 1.0f;
+    /// The nearest group from the voice's up, below the master, whose units run (an index of the block's
+    /// groups); -1 when the voice mixes straight into the output.
+    int submix = -1;
     MODE mode = 0;
     int priority = 128;
     bool mute = false;

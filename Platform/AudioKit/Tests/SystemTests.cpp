@@ -1,10 +1,12 @@
 // The system: the pulled WAV output's clock, mixing levels and pan, sub-sounds, end callbacks, virtual
-// voices, start delays, loads on the loader thread, the WAV file, and the mixer thread racing the main
-// thread's voice changes.
+// voices, start delays, loads on the loader thread, the WAV file, the mixer thread racing the main thread's
+// voice changes, a mixer that plays on while the main thread holds the lock, and frees that wait for the block
+// in flight.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -597,5 +599,183 @@ TEST(AudioKitSystem, LongPullsReachTheUnitsInBlocksOfTheDSPBufferLength)
     system->MixBlock(out.data(), length * 5 / 2);
     EXPECT_EQ(gLongestUnitBlock, length);
     EXPECT_EQ(KitTest::Clock(*system) - before, uint64_t(length * 5 / 2)) << "every frame mixed once";
+    system->release();
+}
+
+namespace
+{
+/// A system on the null output, whose mixer thread plays `blockLength`-frame blocks at their own pace.
+System* FreeRunningSystem(unsigned blockLength, int voices)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(AUDIOKIT_OUTPUTTYPE_NOSOUND);
+    system->setDSPBufferSize(blockLength, 4);
+    EXPECT_EQ(system->init(voices, 0, nullptr), AUDIOKIT_OK);
+    return system;
+}
+
+/// A unit of the test's own over `data`.
+DSP* MakeUnit(System& system, const char* name, DSP_READCALLBACK read, void* data, DSP_SETPARAMCALLBACK setter = nullptr)
+{
+    DSP_DESCRIPTION description{};
+    std::snprintf(description.name, sizeof(description.name), "%s", name);
+    description.read = read;
+    description.setparameter = setter;
+    description.userdata = data;
+    DSP* unit = nullptr;
+    EXPECT_EQ(system.createDSP(&description, &unit), AUDIOKIT_OK);
+    return unit;
+}
+
+/// A master unit that counts the blocks it runs and notes whether one of them heard anything.
+struct BlockCounter
+{
+    std::atomic<uint64_t> blocks{0};
+    std::atomic<uint64_t> audible{0};
+};
+
+RESULT CountBlocks(DSP_STATE* state, float* in, float* out, unsigned length, int, int outchannels)
+{
+    auto* counter = static_cast<BlockCounter*>(state->plugindata);
+    counter->blocks.fetch_add(1);
+    const size_t samples = size_t(length) * size_t(outchannels);
+    if (std::any_of(in, in + samples, [](float v) { return v != 0.0f; }))
+        counter->audible.fetch_add(1);
+    std::copy(in, in + samples, out);
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+// The mixer takes the system's lock only to copy what a block plays, and only when it is free: while the main
+// thread holds it (a long call), blocks go on at their pace from the copies they have, and the voice is heard.
+TEST(AudioKitSystem, TheMixerPlaysOnWhileTheMainThreadHoldsTheLock)
+{
+    System* system = FreeRunningSystem(256, 8);
+    BlockCounter counter;
+    DSP* unit = MakeUnit(*system, "Counter", &CountBlocks, &counter);
+    ASSERT_NE(unit, nullptr);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    master->addDSP(unit, nullptr);
+    const std::vector<uint8_t> bank = ConstantBank(1000, 4800, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (counter.audible.load() < 2 && std::chrono::steady_clock::now() < heard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(counter.audible.load(), 2u);
+
+    uint64_t blocks = 0, audible = 0, kept = 0;
+    {
+        std::lock_guard<std::recursive_mutex> held(system->m_Lock);
+        const uint64_t blocksBefore = counter.blocks.load(), audibleBefore = counter.audible.load();
+        const uint64_t keptBefore = system->m_BlocksOnKeptCopies.load();
+        // 200 ms hold 37 blocks of 256 frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        blocks = counter.blocks.load() - blocksBefore;
+        audible = counter.audible.load() - audibleBefore;
+        kept = system->m_BlocksOnKeptCopies.load() - keptBefore;
+    }
+    // The counts are read one after the other while a block may be under way: they may differ by that block.
+    EXPECT_GE(blocks, 10u) << "the mixer waited for the main thread's lock";
+    EXPECT_LE(std::abs(int64_t(audible) - int64_t(blocks)), 1) << "the kept copies did not play the voice";
+    EXPECT_LE(std::abs(int64_t(kept) - int64_t(blocks)), 1);
+    // Once the lock is free again the blocks take fresh copies.
+    const uint64_t handedBefore = system->m_BlocksHandedOver.load();
+    const auto fresh = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (system->m_BlocksHandedOver.load() == handedBefore && std::chrono::steady_clock::now() < fresh)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(system->m_BlocksHandedOver.load(), handedBefore);
+    sound->release();
+    system->release();
+}
+
+namespace
+{
+/// What a unit reads and its setter writes, freed by its owner as soon as the unit is released.
+struct UnitData
+{
+    float gain = 1.0f;
+    uint64_t blocks = 0;
+};
+
+RESULT ScaleByData(DSP_STATE* state, float* in, float* out, unsigned length, int, int outchannels)
+{
+    auto* data = static_cast<UnitData*>(state->plugindata);
+    ++data->blocks;
+    // A slow unit keeps each block in flight long enough for the main thread's frees to meet it.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (size_t i = 0; i < size_t(length) * size_t(outchannels); ++i)
+        out[i] = in[i] * data->gain;
+    return AUDIOKIT_OK;
+}
+
+RESULT SetDataGain(DSP_STATE* state, int, float value)
+{
+    static_cast<UnitData*>(state->plugindata)->gain = value;
+    return AUDIOKIT_OK;
+}
+} // namespace
+
+// The main thread makes and frees sounds, groups and units (freeing each unit's data right after releasing it),
+// sets the units' parameters, and moves, loops and stops a streamed voice while the mixer plays them: nothing
+// a block reads is freed under it, and a unit's read and its setter never run at once (the sanitizers judge).
+TEST(AudioKitSystem, WhatTheMainThreadFreesOutlivesTheBlockThatReadsIt)
+{
+    System* system = FreeRunningSystem(64, 32);
+    const std::vector<uint8_t> streamBank = SoundBankWriter::WriteBank(
+        kBankCodecIMAADPCM, {SoundBankWriter::EncodeImaAdpcm(KitTest::Sine(24000, 1, 440.0, 48000.0, 0.4), 1, 48000)});
+    Sound* stream = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, streamBank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_2D | AUDIOKIT_CREATESTREAM, &stream),
+              AUDIOKIT_OK);
+    Channel* streamed = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, stream, false, &streamed), AUDIOKIT_OK);
+    const uint64_t clockBefore = KitTest::Clock(*system);
+    uint64_t unitsRun = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    for (int round = 0; std::chrono::steady_clock::now() < until; ++round)
+    {
+        const std::vector<uint8_t> bank = ConstantBank(int16_t(500 + round % 100), 4000 + size_t(round % 7) * 300, 48000);
+        Sound* sound = nullptr;
+        ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(system->createChannelGroup("scratch", &group), AUDIOKIT_OK);
+        auto* data = new UnitData();
+        DSP* unit = MakeUnit(*system, "Scale", &ScaleByData, data, &SetDataGain);
+        ASSERT_NE(unit, nullptr);
+        group->addDSP(unit, nullptr);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+        channel->setChannelGroup(group);
+        for (int k = 0; k < 4; ++k)
+        {
+            unit->setParameter(0, 0.5f + 0.1f * float(k));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        if (round % 3 == 0)
+            stream->setLoopPoints(unsigned(round % 50) * 100, AUDIOKIT_TIMEUNIT_PCM, 20000, AUDIOKIT_TIMEUNIT_PCM);
+        if (round % 4 == 1)
+            streamed->setPosition(unsigned(round % 20) * 1000, AUDIOKIT_TIMEUNIT_PCM);
+        if (round % 10 == 9)
+        {
+            streamed->stop();
+            ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, stream, false, &streamed), AUDIOKIT_OK);
+        }
+        system->update();
+        unit->release();
+        unitsRun += data->blocks;
+        delete data;
+        if (round % 2 == 0)
+            group->release();
+        sound->release();
+        if (round % 2 == 1)
+            group->release();
+    }
+    EXPECT_GT(KitTest::Clock(*system), clockBefore);
+    EXPECT_GT(unitsRun, 0u) << "no block ran the units";
+    stream->release();
     system->release();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/Core/Effects/AudioEffectHost.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "Platform/AudioKit/System.h"
@@ -45,7 +46,10 @@ void RefreshState(AudioEffectState& state)
 {
     const AudioHostGlobals& globals = GetAudioHostGlobals();
     state.currentDSPTick = globals.dspTick.load(std::memory_order_relaxed);
-    state.flags = (state.flags & ~3u) | (globals.flags.load(std::memory_order_relaxed) & 3u);
+    // The host's own bits wait in the reserved word until the mixer thread's refresh hands them over.
+    const uint32_t host = std::atomic_ref<uint32_t>(state.reserved0).load(std::memory_order_acquire);
+    state.flags = (state.flags & ~(3u | AudioEffectHost::kHostFlags)) | (globals.flags.load(std::memory_order_relaxed) & 3u) |
+                  (host & AudioEffectHost::kHostFlags);
     state.sampleRate = uint32_t(globals.sampleRate.load(std::memory_order_relaxed));
     state.dspBufferSize = uint32_t(globals.dspBufferSize.load(std::memory_order_relaxed));
 }
@@ -230,12 +234,22 @@ AudioEffectState* AudioEffectHost::StateOf(AudioKit::DSP* dsp)
     return static_cast<AudioEffectState*>(userData);
 }
 
+void AudioEffectHost::SetHostFlag(AudioEffectState& state, uint32_t flag, bool on)
+{
+    std::atomic_ref<uint32_t> host(state.reserved0);
+    if (on)
+        host.fetch_or(flag & kHostFlags, std::memory_order_release);
+    else
+        host.fetch_and(~(flag & kHostFlags), std::memory_order_release);
+}
+
 void AudioEffectHost::ReleaseInstance(AudioKit::DSP* dsp)
 {
     AudioEffectState* state = StateOf(dsp);
     if (state == nullptr)
         return;
-    // The unit goes first, under the kit's lock, so the mixer thread never sees the state half freed.
+    // The unit goes first: its release returns once no block of the mixer can run it, so the mixer thread never
+    // sees the state half freed.
     AUDIOKIT_CHECK(kAudioEffectHostFile, dsp->release());
     AudioEffectDescription* description = state->description;
     if (description != nullptr && description->definition.release != nullptr)

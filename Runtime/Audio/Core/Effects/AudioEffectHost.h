@@ -58,6 +58,10 @@ public:
     static void ReleaseDescription(AudioEffectDescription* description);
     /// Calls the plug-in's release, frees the instance's state and releases its unit; null is ignored.
     static void ReleaseInstance(AudioKit::DSP* dsp);
+    /// The state's flags the host sets (bit 2: the unit's group is muted). The main thread sets them here; the
+    /// mixer thread copies them into the flags before each read, so the plug-in sees them between two blocks.
+    static constexpr uint32_t kHostFlags = 1u << 2;
+    static void SetHostFlag(AudioEffectState& state, uint32_t flag, bool on);
     /// The state of an instance's unit; null for other units.
     static AudioEffectState* StateOf(AudioKit::DSP* dsp);
     /// Releases every instance of every entry and forgets the entries.

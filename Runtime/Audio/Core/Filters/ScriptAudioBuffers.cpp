@@ -33,8 +33,8 @@ void ScriptAudioBuffers::Allocate(AudioKit::System* kit)
 {
     if (kit == nullptr)
         return;
-    // The kit is asked before the locks are taken: the mixer thread holds the kit's lock while it takes the
-    // filter lock.
+    // The kit is asked before the locks are taken: a kit call may wait for the mixer's block in flight, which
+    // may be waiting for the filter lock.
     unsigned int blockLength = 0;
     int buffers = 0, outputChannels = 0, maxInputChannels = 0;
     kit->getDSPBufferSize(&blockLength, &buffers);

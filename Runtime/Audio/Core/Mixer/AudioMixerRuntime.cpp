@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -565,11 +564,7 @@ void SetGroupMuted(const AudioMixerConstant& c, AudioMixerMemory& runtime, int32
         if (c.effects[e].groupIndex != group || c.effects[e].type < 0 || unit == nullptr)
             continue;
         if (AudioEffectState* state = AudioEffectHost::StateOf(unit))
-        {
-            // The mixer thread refreshes the state under the kit's lock.
-            std::lock_guard<std::recursive_mutex> lock(unit->m_System->m_Lock);
-            state->flags = muted ? state->flags | kMutedFlag : state->flags & ~kMutedFlag;
-        }
+            AudioEffectHost::SetHostFlag(*state, kMutedFlag, muted);
     }
 }
 

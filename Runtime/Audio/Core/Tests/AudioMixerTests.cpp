@@ -348,14 +348,17 @@ TEST_F(AudioMixerTest, WetLevelsMixTheEffectAndOnlyChangedSlotsReachIt)
     AudioMixerMemory& runtime = *mixer.GetRuntime();
     ASSERT_NE(runtime.effects[0].unit, nullptr);
     ASSERT_NE(runtime.effects[0].dryConnection, nullptr);
-    EXPECT_EQ(gMixerParameterCalls.load(), 1) << "the first update applies every slot";
+    // The unit's setter runs on the mixer's side, between two blocks.
     Play(runtime.groupChannelGroups[1]);
     EXPECT_NEAR(Level(), 0.25f, 1e-5f);
+    EXPECT_EQ(gMixerParameterCalls.load(), 1) << "the first update applies every slot";
 
     mixer.Update(0.02f);
+    Level();
     EXPECT_EQ(gMixerParameterCalls.load(), 1) << "nothing changed";
     runtime.exposedOverrides[0] = 0.7f;
     mixer.Update(0.02f);
+    Level();
     EXPECT_EQ(gMixerParameterCalls.load(), 2);
 
     const struct

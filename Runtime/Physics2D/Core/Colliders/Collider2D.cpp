@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Physics2D/Core/Colliders/ColliderTransfer.h"
+#include "Runtime/Physics2D/Core/Colliders/FixtureMatch.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -255,6 +256,19 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definiti
     definition.restitutionThreshold = GetPhysics2DVelocityThreshold();
     definition.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() ? m_Density : 1.0f;
     definition.isSensor = m_IsTrigger;
+    if (m_KeepMatchingFixtures)
+    {
+        // A collider made again as it was keeps its fixtures: taking a proxy out costs the library a search of
+        // every proxy moved since the last step, which made adding n colliders n squared.
+        m_KeepMatchingFixtures = false;
+        if (FixturesMatch(m_Fixtures, definition, *body, shapes, shapeCount))
+        {
+            m_FixtureMatrix = matrix;
+            m_FixtureBodyScale = CurrentBodyScale(body);
+            return;
+        }
+        DestroyFixtures(m_KeepSuspendsContacts);
+    }
     bool refused = false;
     auto create = [&](const b2FixtureDef& fixture) {
         if (!InertiaStaysPositiveWith(*body, *fixture.shape, fixture.density))
@@ -332,9 +346,34 @@ void Collider2D::Recreate(bool suspendContacts, const Rigidbody2D* ignoreRigidbo
         DestroyFixtures(false);
         return;
     }
+    if (GetEnabled() && !m_Fixtures.empty() && !TouchesAnything())
+    {
+        // The fixtures stay until the new ones are known: the same ones are kept.
+        m_KeepMatchingFixtures = true;
+        m_KeepSuspendsContacts = suspendContacts;
+        Create(ignoreRigidbody);
+        if (m_KeepMatchingFixtures)
+        {
+            m_KeepMatchingFixtures = false;
+            DestroyFixtures(suspendContacts);
+        }
+        return;
+    }
     DestroyFixtures(suspendContacts && GetEnabled());
     if (GetEnabled())
         Create(ignoreRigidbody);
+}
+
+bool Collider2D::TouchesAnything() const
+{
+    const b2Body* body = GetAttachedBody();
+    if (body == nullptr)
+        return false;
+    for (const b2ContactEdge* edge = const_cast<b2Body*>(body)->GetContactList(); edge != nullptr; edge = edge->next)
+        if (edge->contact->GetFixtureA()->GetUserData().pointer == reinterpret_cast<uintptr_t>(this) ||
+            edge->contact->GetFixtureB()->GetUserData().pointer == reinterpret_cast<uintptr_t>(this))
+            return true;
+    return false;
 }
 
 b2Body* Collider2D::GetAttachedBody() const

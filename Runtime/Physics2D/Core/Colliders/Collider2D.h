@@ -93,6 +93,8 @@ private:
     static void OnLayersChanged(Object* receiver, int32_t messageID, MessageArgument* argument);
     void TransformChanged(int32_t mask);
     void WakeTouchingBodies();
+    /// Whether a contact of the library involves one of the collider's fixtures.
+    bool TouchesAnything() const;
     Vector3f CurrentBodyScale(const b2Body* body) const;
 
     PPtr<PhysicsMaterial2D> m_Material;
@@ -103,5 +105,8 @@ private:
     dynamic_array<b2Fixture*> m_Fixtures;
     Matrix4x4f m_FixtureMatrix;
     Vector3f m_FixtureBodyScale{0.0f, 0.0f, 0.0f};
+    /// Set while a collider is made again: the next fixtures made are compared with the present ones first.
+    bool m_KeepMatchingFixtures = false;
+    bool m_KeepSuspendsContacts = false;
     mutable ContactPairHeads m_ContactPairs;
 };

@@ -1,5 +1,7 @@
 // Colliders: the body a collider's fixtures go to, the shapes built under scale and offsets, welding, the
 // polygon decomposition and its validity test, and the load repairs.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -10,6 +12,9 @@
 
 namespace Physics2DTests
 {
+/// The library's fixtures taken off their bodies (the hook at the end of this file counts them).
+int gFixturesDestroyed = 0;
+
 namespace
 {
 using ColliderTest = Physics2DFixture;
@@ -348,5 +353,61 @@ TEST_F(ColliderTest, AStoredPathCountBeyondTheDataFailsTheReadCleanly)
     polygon->Create(nullptr);
     EXPECT_EQ(polygon->GetFixtures().size(), 1u);
 }
+
+// A collider added to a body, or on its own to the ground, makes its fixtures once: none is taken off and made
+// again, so adding n colliders between two steps costs the library n proxy insertions and no searches.
+TEST_F(ColliderTest, AddingCollidersMakesEachFixtureOnce)
+{
+    constexpr int kCount = 300;
+    struct Case
+    {
+        const char* name;
+        ClassIDType first;
+        ClassIDType second;
+        ClassIDType collider;
+    };
+    const Case cases[] = {
+        {"a body, then its box", Rigidbody2D::kClassID, BoxCollider2D::kClassID, BoxCollider2D::kClassID},
+        {"a circle on the ground", CircleCollider2D::kClassID, 0, CircleCollider2D::kClassID},
+        {"a polygon on the ground", PolygonCollider2D::kClassID, 0, PolygonCollider2D::kClassID},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> objects;
+        gFixturesDestroyed = 0;
+        for (int i = 0; i < kCount; ++i)
+        {
+            GameObject* go = Make("piece", {float(i % 30) * 2.0f, float(i / 30) * 2.0f, 0.0f});
+            AddComponent(go, c.first, nullptr, nullptr);
+            if (c.second != 0)
+                AddComponent(go, c.second, nullptr, nullptr);
+            objects.push_back(go);
+        }
+        EXPECT_EQ(gFixturesDestroyed, 0);
+        for (GameObject* go : objects)
+        {
+            const Collider2D* collider = static_cast<const Collider2D*>(go->FindComponentOfExactClass(c.collider));
+            ASSERT_NE(collider, nullptr);
+            ASSERT_EQ(collider->GetFixtures().size(), 1u);
+            const Rigidbody2D* body = Get<Rigidbody2D>(go);
+            EXPECT_EQ(collider->GetAttachedBody(), body != nullptr ? body->GetBody() : GetPhysics2DGroundBody());
+        }
+        for (GameObject* go : objects)
+            DestroyObjectWithChecks(go, false);
+    }
+}
 } // namespace
 } // namespace Physics2DTests
+
+// Every fixture the library takes off a body costs it a search of the proxies moved since the last step, so
+// the count of these calls while colliders are added is what keeps the adds linear. The library's own
+// function is found behind this one and called on.
+void b2Body::DestroyFixture(b2Fixture* fixture)
+{
+    using Destroy = void (*)(b2Body*, b2Fixture*);
+    static const Destroy library = reinterpret_cast<Destroy>(dlsym(RTLD_NEXT, "_ZN6b2Body14DestroyFixtureEP9b2Fixture"));
+    ++Physics2DTests::gFixturesDestroyed;
+    library(this, fixture);
+}
+
