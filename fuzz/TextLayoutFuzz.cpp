@@ -2,7 +2,9 @@
 // values, long values) laid out through Prepare and Generate with random settings, over a bitmap font whose
 // glyph records and kerning pairs come from the input too. The vertex buffer is sized from the input, so a
 // write past it, a read past the text, or a non-finite value converted to an integer shows as a sanitizer
-// report.
+// report. The same bytes, read as UTF-8, then go through the scripts' generator population with settings
+// of their own (scale factors, extents and pivots of any float, sizes of any int, anchors outside 0-8, best
+// fit), which must end.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "Runtime/Core/Math/UIVertex.h"
 #include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Text/Generator/NativeTextGenerator.h"
 #include "Runtime/Text/Layout/TextMeshGenerator.h"
 #include "fuzz/FuzzCoreRuntime.h"
 
@@ -88,6 +91,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.tabSize = int32_t(in.Take<int8_t>());
     const uint16_t room = in.Take<uint16_t>();
 
+    TextRenderingPrivate::TextGeneratorSettings population;
+    population.font = &font;
+    population.fontSize = in.Take<int32_t>();
+    population.scaleFactor = in.Take<float>();
+    population.lineSpacing = settings.lineSpacing;
+    population.fontStyle = int32_t(in.Take<int8_t>());
+    const uint8_t populationFlags = in.Take<uint8_t>();
+    population.richText = (populationFlags & 1) != 0;
+    population.bestFit = (populationFlags & 2) != 0;
+    population.updateBounds = (populationFlags & 4) != 0;
+    population.generateOutOfBounds = (populationFlags & 8) != 0;
+    population.alignByGeometry = (populationFlags & 16) != 0;
+    population.verticalOverflow = (populationFlags >> 5) & 1;
+    population.horizontalOverflow = (populationFlags >> 6) & 1;
+    population.minimumSize = in.Take<int32_t>();
+    population.maximumSize = in.Take<int32_t>();
+    population.anchor = int32_t(in.Take<int8_t>());
+    population.extents = Vector2f{in.Take<float>(), in.Take<float>()};
+    population.pivot = Vector2f{in.Take<float>(), in.Take<float>()};
+
     // The rest is the text, one code unit per two bytes, in a buffer of exactly its length.
     const size_t length = in.size / 2;
     std::vector<UTF16Char> text(length);
@@ -104,6 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         generator.Generate();
     (void)generator.GetBounds();
     if (generator.GetVertexCount() > vertices.size())
+        __builtin_trap();
+
+    // The population copies its text; the bytes are given without a terminator.
+    std::vector<char> utf8(in.data, in.data + in.size);
+    population.text = utf8.data();
+    population.textLength = utf8.size();
+    TextRenderingPrivate::NativeTextGenerator native;
+    native.Populate(population);
+    if (size_t(native.GetVertexCount()) > native.GetVertices().size())
         __builtin_trap();
     return 0;
 }

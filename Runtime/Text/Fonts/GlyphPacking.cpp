@@ -38,30 +38,35 @@ bool GlyphPacker::GlyphFits(const Rect& rect) const
 // down) whose far edge is at or before the rectangle's near edge: such a neighbour of extent e is met at
 // its far edge when e + the rectangle's extent > 1 (a line, e = 0, stops only a rectangle wider than 1).
 // One pass over the used rectangles gives that stop.
-int32_t GlyphPacker::SlideLeft(const Rect& rect) const
+namespace
+{
+using PackerRect = GlyphPacker::Rect;
+
+/// The stop of a slide towards 0 along one axis (`at`, `extent`), past neighbours sharing the other (`acrossAt`,
+/// `acrossExtent`).
+int32_t SlideStop(const std::vector<PackerRect>& used, const PackerRect& rect, int32_t PackerRect::*at,
+                  int32_t PackerRect::*extent, int32_t PackerRect::*acrossAt, int32_t PackerRect::*acrossExtent)
 {
     int32_t stop = 0;
-    for (const Rect& used : m_Used)
+    for (const PackerRect& u : used)
     {
-        const int32_t right = used.x + used.width;
-        if (rect.y < used.y + used.height && used.y < rect.y + rect.height && right <= rect.x &&
-            int64_t(used.width) + rect.width > 1 && right > stop)
-            stop = right;
+        const int32_t farEdge = u.*at + u.*extent;
+        if (rect.*acrossAt < u.*acrossAt + u.*acrossExtent && u.*acrossAt < rect.*acrossAt + rect.*acrossExtent &&
+            farEdge <= rect.*at && int64_t(u.*extent) + rect.*extent > 1 && farEdge > stop)
+            stop = farEdge;
     }
     return stop;
+}
+} // namespace
+
+int32_t GlyphPacker::SlideLeft(const Rect& rect) const
+{
+    return SlideStop(m_Used, rect, &Rect::x, &Rect::width, &Rect::y, &Rect::height);
 }
 
 int32_t GlyphPacker::SlideDown(const Rect& rect) const
 {
-    int32_t stop = 0;
-    for (const Rect& used : m_Used)
-    {
-        const int32_t top = used.y + used.height;
-        if (rect.x < used.x + used.width && used.x < rect.x + rect.width && top <= rect.y &&
-            int64_t(used.height) + rect.height > 1 && top > stop)
-            stop = top;
-    }
-    return stop;
+    return SlideStop(m_Used, rect, &Rect::y, &Rect::height, &Rect::x, &Rect::width);
 }
 
 bool GlyphPacker::PlaceInCell(int32_t width, int32_t height, int32_t& x, int32_t& y)

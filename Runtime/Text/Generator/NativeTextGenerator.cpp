@@ -24,9 +24,11 @@ UIVertex DefaultVertex()
     return vertex;
 }
 
+/// A size scaled for the layout, 0 (the font's own size) to the largest glyph size: a negative size (or scale)
+/// is no size, and the best-fit search's bounds stay where their differences cannot overflow.
 int32_t ScaledSize(int32_t size, float scale)
 {
-    return std::min(TruncateToInt(std::floor(float(size) * scale)), Font::kMaxGlyphSize);
+    return std::clamp(TruncateToInt(std::floor(float(size) * scale)), 0, Font::kMaxGlyphSize);
 }
 
 /// 0 left, 1 centre, 2 right; anchors outside 0..8 are left.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -118,6 +119,32 @@ TEST_F(TextGenerator, BestFitKeepsTheLargestSizeThatFits)
     settings.fontSize = 600;
     ASSERT_TRUE(generator.Populate(settings));
     EXPECT_EQ(generator.GetFontSizeUsed(), 500);
+
+    // Sizes a script may pass: a negative size or scale is no size (the font's own), and the search between
+    // the extreme bounds ends within the glyph sizes.
+    const struct
+    {
+        int32_t size, minimum, maximum;
+        float scale;
+        int32_t lowest, highest;
+    } hostile[] = {{-5, 10, 20, 1.0f, 10, 20},
+                   {INT32_MIN, INT32_MIN, INT32_MAX, 1.0f, 0, 500},
+                   {INT32_MAX, INT32_MIN, -1, 1.0f, 0, 0},
+                   {20, 10, 30, -2.0f, 0, 0},
+                   {1000000000, 1000000000, 1000000000, 1e9f, 500, 500}};
+    settings.verticalOverflow = settings.horizontalOverflow = 0;
+    settings.bestFit = true;
+    for (const auto& c : hostile)
+    {
+        SCOPED_TRACE(c.size);
+        settings.fontSize = c.size;
+        settings.minimumSize = c.minimum;
+        settings.maximumSize = c.maximum;
+        settings.scaleFactor = c.scale;
+        ASSERT_TRUE(generator.Populate(settings));
+        EXPECT_GE(generator.GetFontSizeUsed(), c.lowest);
+        EXPECT_LE(generator.GetFontSizeUsed(), c.highest);
+    }
 }
 
 TEST_F(TextGenerator, OverflowingBoundsReportTheTextsOwnSizeAndTheArraySizesFollowTheUtf8Text)
