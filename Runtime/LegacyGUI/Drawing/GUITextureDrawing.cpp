@@ -43,6 +43,16 @@ const uint16_t kGUIGridIndices[kGUIGridIndexCount] = {
     8, 12, 9, 9, 12, 13, 9, 13, 10, 10, 13, 14, 10, 14, 11, 11, 14, 15,
 };
 
+void WriteGUIGrid(GUITextureVertex* vertices, uint16_t* indices, const float xs[4], const float us[4],
+                  const float ys[4], const float vs[4], ColorRGBA32 color)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            vertices[row * 4 + column] = GUITextureVertex{xs[column], ys[row], 0.0f, color, us[column], vs[row]};
+    for (int i = 0; i < kGUIGridIndexCount; ++i)
+        indices[i] = kGUIGridIndices[i];
+}
+
 void EnsureGUITextureMaterial()
 {
     if (GetGUITextureMaterial() != nullptr)
@@ -136,11 +146,7 @@ void DrawGUITexture(const Rectf& s, Texture* texture, const Rectf& q, int left, 
         const float us[4] = {q.x, q.x + float(left) * du, q.x + q.width - float(right) * du, q.x + q.width};
         const float ys[4] = {yb, yb - float(bottom), yt + float(top), yt};
         const float vs[4] = {q.y, q.y + float(bottom) * dv, q.y + q.height - float(top) * dv, q.y + q.height};
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                vertices[row * 4 + column] = GUITextureVertex{xs[column], ys[row], 0.0f, color, us[column], vs[row]};
-        for (int i = 0; i < kGUIGridIndexCount; ++i)
-            chunk.indices[i] = kGUIGridIndices[i];
+        WriteGUIGrid(vertices, chunk.indices, xs, us, ys, vs, color);
     }
     else
     {

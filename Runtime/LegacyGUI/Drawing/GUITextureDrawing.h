@@ -42,6 +42,11 @@ inline float RoundGUIPixelEdge(float value)
     return std::floor(value + 0.5f);
 }
 
+/// Writes the 16 vertices of the grid with columns `xs` / `us` and rows `ys` / `vs` (bottom row first), all in
+/// `color`, and its index table.
+void WriteGUIGrid(GUITextureVertex* vertices, uint16_t* indices, const float xs[4], const float us[4],
+                  const float ys[4], const float vs[4], ColorRGBA32 color);
+
 /// Makes the shared GUI material from "Internal-GUITexture.shader" when not yet done.
 void EnsureGUITextureMaterial();
 /// The shared material and its shader; null until made or when the shader resource is missing.

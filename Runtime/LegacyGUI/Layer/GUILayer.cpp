@@ -100,13 +100,13 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPosition)
 {
     Camera* camera = GetCamera();
     GUIElementRegistry* registry = GUIElementRegistry::Get();
-    if (camera == nullptr || registry == nullptr)
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (camera == nullptr || registry == nullptr || screen == nullptr)
         return nullptr;
     const Vector3f v = camera->ScreenToViewportPoint(Vector3f{screenPosition.x, screenPosition.y, camera->GetNear()});
     if (!(v.x >= 0.0f && v.x < 1.0f && v.y >= 0.0f && v.y < 1.0f))
         return nullptr;
-    const ScreenManager& screen = GetScreenManager();
-    const Vector2f point{v.x * float(screen.GetWidth()), v.y * float(screen.GetHeight())};
+    const Vector2f point{v.x * float(screen->GetWidth()), v.y * float(screen->GetHeight())};
     const Rectf cameraRect = camera->GetPixelRect();
     const uint32_t mask = camera->GetCullingMask() & ~(1u << 2);
     GUIElement* best = nullptr;

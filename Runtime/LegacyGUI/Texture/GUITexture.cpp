@@ -1,7 +1,5 @@
 #include "Runtime/LegacyGUI/Texture/GUITexture.h"
 
-#include <algorithm>
-
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
@@ -167,11 +165,7 @@ void GUITexture::DrawElement(const Rectf& cameraRect)
     if (!vbo->AcquireChunk(sizeof(GUITextureVertex), kGUIGridVertexCount, kGUIGridIndexCount, kPrimitiveTriangles,
                            chunk))
         return;
-    auto* vertices = static_cast<GUITextureVertex*>(chunk.vertices);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            vertices[row * 4 + column] = GUITextureVertex{xs[column], ys[row], 0.0f, color, us[column], vs[row]};
-    std::copy(kGUIGridIndices, kGUIGridIndices + kGUIGridIndexCount, chunk.indices);
+    WriteGUIGrid(static_cast<GUITextureVertex*>(chunk.vertices), chunk.indices, xs, us, ys, vs, color);
     vbo->CommitChunk(chunk, kGUIGridVertexCount, kGUIGridIndexCount);
     VertexDeclaration* declaration = GetGUITextureVertexDeclaration();
     for (int i = 0; i < sub->GetPassCount(); ++i)
