@@ -1,7 +1,7 @@
 #include "Runtime/LegacyGUI/Elements/GUIElement.h"
 
 #include "Runtime/LegacyGUI/Elements/GUIElementRegistry.h"
-#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/LegacyGUI/Elements/GUIElementTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 
 GUIElement::GUIElement(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -24,11 +24,6 @@ bool GUIElement::ContainsScreenPoint(const Vector2f& point, const Rectf& cameraR
 {
     const Rectf r = ComputeScreenRect(cameraRect);
     return r.x <= point.x && point.x < r.x + r.width && r.y <= point.y && point.y < r.y + r.height;
-}
-
-template <class TransferFunction> void GUIElement::Transfer(TransferFunction& transfer)
-{
-    Behaviour::Transfer(transfer);
 }
 
 QUARN_DEFINE_OBJECT_TRANSFERS(GUIElement)

@@ -5,7 +5,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
-#include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
+#include "Runtime/LegacyGUI/Elements/GUIElementTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
