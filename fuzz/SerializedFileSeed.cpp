@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/LegacyGUI/Layer/GUILayer.h"
+#include "Runtime/LegacyGUI/Texture/GUITexture.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
@@ -132,6 +134,11 @@ constexpr int64_t kTwoClipControllerPathID = 240;
 /// Path IDs of a bitmap font of three glyph records and a game object with a Transform, a text mesh of
 /// markup in that font and a mesh renderer (270 to 274).
 constexpr int64_t kTextPathID = 270;
+/// The banner of the lens camera's GUI layer: its game object, transform and textured element, then the layer.
+constexpr int64_t kGUIPathID = 280;
+/// The banner's borders as stored, and the first word of its colour (0.75) after its texture reference.
+constexpr uint32_t kBannerBorder = 12;
+constexpr uint32_t kBannerColorRed = 0x3F400000u;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -635,6 +642,23 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     camera->SetBackgroundColor(ColorRGBA{0.1f, 0.1f, 0.2f, 1.0f});
     camera->SetCullingMask(0x00FFFF01u);
 
+    // A nine-sliced banner over the lens camera's picture, drawn by its GUI layer.
+    auto* guiLayer = static_cast<GUILayer*>(Object::Produce(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    lens->AddComponentInternal(guiLayer);
+    Quarn::GameObject* banner = NewGameObject("Seed/Banner");
+    auto* bannerTransform = static_cast<Quarn::Transform*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    banner->AddComponentInternal(bannerTransform);
+    bannerTransform->SetLocalPosition(Vector3f{0.5f, 0.75f, 1.0f});
+    auto* bannerTexture =
+        static_cast<GUITexture*>(Object::Produce(GUITexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    bannerTexture->Reset();
+    banner->AddComponentInternal(bannerTexture);
+    bannerTexture->SetBorders(kBannerBorder, kBannerBorder, kBannerBorder, kBannerBorder);
+    bannerTexture->SetColor(ColorRGBA{0.75f, 0.5f, 0.25f, 1.0f});
+    bannerTexture->SetPixelInset(Rectf{-32.0f, -16.0f, 64.0f, 32.0f});
+    bannerTexture->SetTexture(texture);
+
     // A screen canvas at the limits of its sorting order and display, faded by a group, over one renderer.
     Quarn::GameObject* panel = NewGameObject("Seed/Canvas");
     auto* panelRect = static_cast<Quarn::Component*>(
@@ -705,6 +729,10 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kCameraPathID, *lens);
         writer.AddObject(kCameraPathID + 1, *lensTransform);
         writer.AddObject(kCameraPathID + 2, *camera);
+        writer.AddObject(kGUIPathID, *banner);
+        writer.AddObject(kGUIPathID + 1, *bannerTransform);
+        writer.AddObject(kGUIPathID + 2, *bannerTexture);
+        writer.AddObject(kGUIPathID + 3, *guiLayer);
         if (sprite != nullptr)
         {
             writer.AddObject(kSpritePathID, *sprite);
@@ -950,6 +978,37 @@ bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
     layer = 40;
     std::memcpy(bytes.data() + at, &layer, 4);
     out.emplace_back("renderer-layer-40", std::move(bytes));
+    return true;
+}
+
+bool BuildGUITextureBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    // The four borders, each made the least and the greatest 32-bit value in turn.
+    const std::vector<uint32_t> borders(4, kBannerBorder);
+    for (const auto& [name, value] : {std::pair{"guitexture-borders-min", 0x80000000u},
+                                      std::pair{"guitexture-borders-max", 0x7FFFFFFFu}})
+    {
+        dynamic_array<uint8_t> bytes(base);
+        const uint32_t four[4] = {value, value, value, value};
+        bool found = false;
+        for (size_t i = 0; i + sizeof(four) <= bytes.size(); i += 4)
+            if (std::memcmp(bytes.data() + i, borders.data(), sizeof(four)) == 0)
+            {
+                std::memcpy(bytes.data() + i, four, sizeof(four));
+                found = true;
+            }
+        if (!found)
+            return false;
+        out.emplace_back(name, std::move(bytes));
+    }
+    // The texture reference (file 0, 64-bit path) before the colour, pointed at the material instead.
+    dynamic_array<uint8_t> bytes(base);
+    if (!ReplaceRun(bytes, {uint32_t(kTexturePathID), 0u, kBannerColorRed}, uint32_t(kMaterialPathID)))
+        return false;
+    out.emplace_back("guitexture-texture-is-a-material", std::move(bytes));
     return true;
 }
 

@@ -35,6 +35,9 @@ bool BuildRendererBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
 /// Broken forms of the version 15 seed's sprites, by name: an index past the vertices, index counts of
 /// 0x7FFFFFFF and 5, and rectangles of zero width or height. False when a pattern is not found.
 bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's GUI texture, by name: its borders made -2^31 and 2^31 - 1, its texture
+/// reference pointed at the material. False when a pattern is not found.
+bool BuildGUITextureBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
 /// The version 15 seed with its joints stored as of class versions 1 to 4, by name ("joints-v1" ...), each
 /// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
 bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -149,6 +149,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the sprite seeds\n");
         ++failures;
     }
+    if (!BuildGUITextureBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the GUI texture seeds\n");
+        ++failures;
+    }
     if (!BuildJointVersionSeeds(broken))
     {
         std::fprintf(stderr, "could not write the joint version seeds\n");

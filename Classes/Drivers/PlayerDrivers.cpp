@@ -46,6 +46,7 @@
 #include "Runtime/Text/TextClasses.h"
 #include "Runtime/UI/Bindings/UIModuleRegistration.h"
 #include "Runtime/UI/UIClasses.h"
+#include "Runtime/LegacyGUI/LegacyGUIClasses.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/Scripting/Core/LoadTimeMethods.h"
@@ -81,6 +82,7 @@ void RegisterPlayerClassLists()
     RegisterMeshesClasses();
     RegisterTextClasses();
     RegisterUIClasses();
+    RegisterLegacyGUIClasses();
     RegisterCameraRenderingClasses();
     RegisterLightingClasses();
     RegisterGIClasses();

@@ -1,8 +1,9 @@
 // Rendering one culled camera: the re-entry guard, the script notices around the render, the target, viewport,
 // matrices and shader globals of the pass (drawing into the image filters' first temporary when the camera
-// has filters), the clear, the scene render loop, the render-object pass and the final image filters.
+// has filters), the clear, the scene render loop, the render-object pass, the final image filters and the GUI layer.
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/CameraGUILayerHook.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
@@ -233,6 +234,10 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
         if (results.replacementShader == nullptr)
             GetCameraRegistry().InvokeRenderObjectCallbacks(&InvokeRenderObjectBehaviour);
         RenderImageEffects(GetRenderLoop(), m_TargetTexture, false);
+        // Screen-space GUI elements draw over the finished picture, not for renders without script notices.
+        if (notify)
+            if (CameraGUILayerHook hook = GetCameraGUILayerHook())
+                hook(*this);
     }
     m_CurrentTarget = m_TargetTexture;
     m_IsRendering = false;

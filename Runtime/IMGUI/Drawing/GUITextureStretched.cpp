@@ -2,7 +2,7 @@
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
-#include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
-#include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 #include "Runtime/IMGUI/Module/GUIButton.h"
 #include "Runtime/IMGUI/State/GUIState.h"

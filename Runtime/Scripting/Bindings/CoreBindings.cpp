@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Director/PlayableBindings.h"
+#include "Runtime/Scripting/Bindings/LegacyGUI/LegacyGUIBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
 #include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
@@ -31,6 +32,7 @@ void RegisterCoreBindings()
     RegisterMathBindings();
     RegisterCameraBindings();
     RegisterRenderingBindings();
+    RegisterLegacyGUIBindings();
     RegisterMeshBindings();
     RegisterTextureBindings();
     RegisterMaterialBindings();

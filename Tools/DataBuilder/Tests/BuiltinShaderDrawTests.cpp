@@ -18,7 +18,7 @@
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
-#include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
@@ -713,8 +713,13 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
     ASSERT_TRUE(target->Create());
     RenderTexture::SetActive(target, 0, -1, 0);
     m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
-    const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    m_Device->Clear(7, clear, 1.0f, 0);
+    // The drawer draws with the current matrices; the GUI's are pixels with y running down from the top.
+    Matrix4x4f identity, guiProjection;
+    identity.SetIdentity();
+    guiProjection.SetOrtho(0.0f, float(kSize), float(kSize), 0.0f, -1.0f, 100.0f);
+    m_Device->SetWorldMatrix(identity);
+    m_Device->SetViewMatrix(identity);
+    m_Device->SetProjectionMatrix(guiProjection);
 
     // Every texel its own colour: red from its column, green from its row (row 0 at the bottom).
     auto* texture =
@@ -740,32 +745,30 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
     {
         TextureLogCapture log;
         GLCallCounter counter(m_Device->GetDispatch().gl);
-        ResetDrawnGUITextureQuadCount();
         DrawGUITexture(Rectf{0, 0, kSize, kSize}, nullptr, Rectf{0, 0, 1, 1}, 2, 2, 2, 2, ColorRGBA32{255, 255, 255, 255},
                        nullptr);
         EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
         EXPECT_EQ(draws(), 0);
-        EXPECT_EQ(GetDrawnGUITextureQuadCount(), 0u);
     }
-    // Cells of no area are left out: none without borders, the middle ones when the borders meet.
-    const struct
+    const auto readBack = [&] {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        return pixels;
+    };
+    // GUI pixel (gx, gy), y down from the top.
+    const auto at = [](const std::vector<uint8_t>& pixels, int gx, int gy) {
+        return pixels.data() + (size_t(kSize - 1 - gy) * kSize + size_t(gx)) * 4;
+    };
+    // Two-pixel borders over a 32-pixel square: each corner cell shows its 2 x 2 texels one to one, the whole
+    // grid in one draw from the dynamic buffer.
     {
-        int left, right, top, bottom;
-        size_t quads;
-    } cells[] = {{0, 0, 0, 0, 1}, {2, 2, 2, 2, 9}, {2, 0, 0, 0, 2}, {16, 16, 16, 16, 4}, {0, 0, 4, 4, 3}};
-    for (const auto& c : cells)
-        EXPECT_EQ(BuildGUITextureQuads(Rectf{0, 0, kSize, kSize}, 4, 4, Rectf{0, 0, 1, 1}, c.left, c.right, c.top,
-                                       c.bottom)
-                      .size(),
-                  c.quads)
-            << c.left << " " << c.right << " " << c.top << " " << c.bottom;
-    // Two-pixel borders over a 32-pixel square: each corner cell shows its 2 x 2 texels one to one.
-    DrawGUITexture(Rectf{0, 0, kSize, kSize}, texture, Rectf{0, 0, 1, 1}, 2, 2, 2, 2, ColorRGBA32{255, 128, 255, 255},
-                   nullptr);
-    EXPECT_EQ(GetDrawnGUITextureQuadCount(), 9u);
-    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-    ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
-    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        DrawGUITexture(Rectf{0, 0, kSize, kSize}, texture, Rectf{0, 0, 1, 1}, 2, 2, 2, 2,
+                       ColorRGBA32{255, 128, 255, 255}, nullptr);
+        EXPECT_EQ(draws(), 1);
+    }
+    std::vector<uint8_t> pixels = readBack();
     for (const int gx : {0, 1, 30, 31})
         for (const int gy : {0, 1, 30, 31})
         {
@@ -773,11 +776,35 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
             // GUI rows run down from the top: the top two show the texture's top two rows.
             const int texelX = gx < 2 ? gx : gx - 28;
             const int texelY = gy < 2 ? 3 - gy : 31 - gy;
-            const uint8_t* pixel = pixels.data() + (size_t(kSize - 1 - gy) * kSize + size_t(gx)) * 4;
+            const uint8_t* pixel = at(pixels, gx, gy);
             EXPECT_NEAR(pixel[0], 10 + 60 * texelX, 2);
             EXPECT_NEAR(pixel[1], (10 + 60 * texelY) * 128 / 255, 2);
             EXPECT_NEAR(pixel[2], 100, 2);
         }
+    // The right half of the texture as the source: the inner left column starts at u = 0.5 + 2 / 4, so the
+    // left border shows texel columns 2 and 3 and the right border stays at columns 2 and 3 as well.
+    DrawGUITexture(Rectf{0, 0, kSize, kSize}, texture, Rectf{0.5f, 0, 0.5f, 1}, 2, 2, 2, 2,
+                   ColorRGBA32{255, 255, 255, 255}, nullptr);
+    pixels = readBack();
+    for (const auto& [gx, texelX] : {std::pair{0, 2}, std::pair{1, 3}, std::pair{30, 2}, std::pair{31, 3}})
+        EXPECT_NEAR(at(pixels, gx, 0)[0], 10 + 60 * texelX, 2) << gx;
+    // Without borders one quad; edges at .5 round up: x from 10.5 to 20.5 covers pixels 11..20, y likewise.
+    {
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->Clear(7, clear, 1.0f, 0);
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        DrawGUITexture(Rectf{10.5f, 10.5f, 10.0f, 10.0f}, texture, ColorRGBA32{255, 255, 255, 255}, nullptr);
+        EXPECT_EQ(draws(), 1);
+    }
+    pixels = readBack();
+    const struct
+    {
+        int gx, gy;
+        bool covered;
+    } edges[] = {{10, 15, false}, {11, 15, true}, {20, 15, true}, {21, 15, false},
+                 {15, 10, false}, {15, 11, true}, {15, 20, true}, {15, 21, false}};
+    for (const auto& e : edges)
+        EXPECT_EQ(at(pixels, e.gx, e.gy)[2] > 50, e.covered) << e.gx << ", " << e.gy;
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
 } // namespace

@@ -24,6 +24,8 @@
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
 #include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/LegacyGUI/Layer/GUILayer.h"
+#include "Runtime/LegacyGUI/Texture/GUITexture.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
@@ -31,6 +33,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Managers/TagManager.h"
@@ -41,7 +44,9 @@
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
@@ -441,6 +446,71 @@ void DepthTestedFilter(Behaviour*, Object* source, Object* destination)
     device.ImmediateVertex(6.0f, 6.0f, 0.5f);
     device.ImmediateVertex(6.0f, -6.0f, 0.5f);
     device.ImmediateEnd();
+}
+
+// The camera's GUI layer draws after the picture, smallest local z first whatever the creation order, also
+// the elements on layer 2 (which hit tests skip); each element is its 16-vertex grid in one draw.
+TEST_F(ForwardLoopDraw, TheCamerasGUILayerDrawsItsElementsByLocalZOverThePicture)
+{
+    GUILayer::InitializeClass();
+    AddComponent(m_Camera->GetGameObjectPtr(), GUILayer::kClassID, nullptr, nullptr);
+    m_Camera->SetCullingMask(~0u);
+    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        auto* texture =
+            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+        ImageView level;
+        EXPECT_TRUE(texture->GetWritableImageView(level, 0, 0));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                uint8_t* texel = level.GetRowPtr(y) + x * 4;
+                texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = 255;
+            }
+        texture->UploadToDevice(false);
+        return texture;
+    };
+    const auto element = [](Texture2D* texture, float x, float y, float z, float scale, Rectf inset, uint32_t layer) {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Element", "Transform", "GUITexture", nullptr);
+        go->SetLayer(layer);
+        auto* transform = static_cast<Quarn::Transform*>(go->FindTransform());
+        transform->SetLocalPosition({x, y, z});
+        transform->SetLocalScale({scale, scale, 1.0f});
+        auto* gui = static_cast<GUITexture*>(go->FindComponentDerivedFrom(GUITexture::kClassID));
+        gui->SetColor(ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
+        gui->SetPixelInset(inset);
+        gui->SetTexture(texture);
+        return gui;
+    };
+    // The front one first, so that the order comes from z alone: 16 x 16 pixels centred.
+    element(solid(0, 255, 0), 0.5f, 0.5f, 5.0f, 0.0f, Rectf{-8, -8, 16, 16}, 0);
+    element(solid(255, 0, 0), 0.5f, 0.5f, 0.0f, 1.0f, Rectf{0, 0, 0, 0}, 0);
+    element(solid(0, 0, 255), 0.25f, 0.25f, 1.0f, 0.0f, Rectf{-4, -4, 8, 8}, 2);
+    std::vector<uint8_t> pixels;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 3);
+    }
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const struct
+    {
+        int x, y, r, g, b;
+    } expected[] = {
+        {0, 0, 255, 0, 0},    {63, 63, 255, 0, 0}, // the back element covers the camera
+        {24, 24, 0, 255, 0},  {39, 39, 0, 255, 0}, // the front one's corners: pixels 24..39
+        {23, 32, 255, 0, 0},  {40, 32, 255, 0, 0}, {32, 23, 255, 0, 0}, {32, 40, 255, 0, 0},
+        {16, 16, 0, 0, 255},  {12, 12, 0, 0, 255}, {11, 16, 255, 0, 0}, {20, 16, 255, 0, 0}, // layer 2, drawn
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(std::to_string(e.x) + ", " + std::to_string(e.y));
+        ExpectColour(at(e.x, e.y), e.r, e.g, e.b);
+    }
+    GUILayer::CleanupClass();
 }
 
 class CameraFilterDraw : public ForwardLoopDraw

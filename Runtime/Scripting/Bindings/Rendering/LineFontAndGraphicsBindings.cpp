@@ -5,7 +5,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/IMGUI/Drawing/GUITexture.h"
+#include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
