@@ -33,6 +33,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
