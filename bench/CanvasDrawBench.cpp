@@ -137,21 +137,9 @@ CanvasScene& GetScene()
         if (linked == 0)
             forwardbench::Fail(f, "the hand-written program does not link");
         s->handTexture = gl.glGetUniformLocation(s->handProgram, "uTexture");
-        gl.glGenBuffers(1, &s->handVertices);
-        gl.glGenBuffers(1, &s->handIndices);
-        std::vector<uint16_t> indices;
-        for (uint32_t i = 0; i < uint32_t(kRenderers); ++i)
-            for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u})
-                indices.push_back(uint16_t(i * 4 + k));
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->handIndices);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                        GL_STATIC_DRAW);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         s->handQuads.resize(size_t(kRenderers) * 4);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, s->handVertices);
-        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s->handQuads.size() * sizeof(HandVertex)), nullptr,
-                        GL_DYNAMIC_DRAW);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        CreateHandQuadBuffers(gl, uint32_t(kRenderers), s->handQuads.size() * sizeof(HandVertex), s->handVertices,
+                              s->handIndices);
         f.device->InvalidateState();
         return s;
     }();

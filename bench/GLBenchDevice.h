@@ -6,10 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "Platform/Display/GraphicsContext.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
@@ -79,6 +81,27 @@ inline GLuint LinkHandProgram(const GLEntryPoints& gl, const char* vertex, const
     gl.glDeleteShader(vs);
     gl.glDeleteShader(fs);
     return program;
+}
+
+/// The hand loops' quad buffers: a static index buffer of `quads` quads (0, 1, 2, 2, 3, 0 from each fourth
+/// vertex, 16-bit) and a dynamic vertex buffer of `vertexBytes`, neither left bound.
+inline void CreateHandQuadBuffers(const GLEntryPoints& gl, uint32_t quads, size_t vertexBytes, GLuint& vertices,
+                                  GLuint& indices)
+{
+    gl.glGenBuffers(1, &vertices);
+    gl.glGenBuffers(1, &indices);
+    std::vector<uint16_t> corners;
+    corners.reserve(size_t(quads) * 6);
+    for (uint32_t i = 0; i < quads; ++i)
+        for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u})
+            corners.push_back(uint16_t(i * 4 + k));
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(uint16_t)), corners.data(),
+                    GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), nullptr, GL_DYNAMIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 /// A `size` x `size` RGBA8 colour target.

@@ -74,8 +74,12 @@ protected:
             DestroyObjectWithChecks(*it, true);
         ReleaseScreenManager();
         CleanupEngine();
+        AfterEngineCleanup();
         PlayerCleanupRuntime();
     }
+
+    /// What a derived fixture releases once the objects are gone, before the runtime goes (a device).
+    virtual void AfterEngineCleanup() {}
 
     /// A new UI game object with a rect transform, under `parent` when given.
     GameObject* Node(const char* name, GameObject* parent = nullptr)

@@ -33,6 +33,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -43,28 +44,15 @@
 #include "Runtime/UI/Group/CanvasGroup.h"
 #include "Runtime/UI/Registry/CanvasRegistry.h"
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
+#include "Runtime/UI/Tests/UITestSupport.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
-namespace
+namespace canvasdrawgles
 {
-using Quarn::GameObject;
-using Quarn::UI::Canvas;
-using Quarn::UI::CanvasGroup;
-using Quarn::UI::CanvasRenderer;
-using Quarn::UI::RectTransform;
+using namespace UITests;
 
 constexpr int kScreen = 64;
 constexpr float kClear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
-
-/// The messages logged during the capture, less the allocator's notes on high addresses (sanitizer builds
-/// map memory there).
-size_t Complaints(const LogCapture& log)
-{
-    size_t count = 0;
-    for (const std::string& message : log.Messages())
-        count += message.find("Using memoryadresses") == std::string::npos ? 1 : 0;
-    return count;
-}
 
 /// A 1 x 1 texture of the colour, uploaded to the current device (the built-in textures outlive the devices of
 /// earlier tests in this process).
@@ -86,19 +74,13 @@ int Byte(float value)
     return int(std::lround(value * 255.0f));
 }
 
-class CanvasDrawGLES : public ::testing::Test
+class CanvasDrawGLES : public UITests::UIFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(GLTestContextReady()) << "no GL context: " << GLTestContextError();
-        InstallPlayerDrivers();
-        PlayerInitRuntime();
-        InitializeEngineNoGraphics();
-        FinishMessageHandlerRegistration();
-        ReleaseScreenManager();
-        SetScreenManagerFactory(nullptr);
-        CreateScreenManager();
+        UIFixture::SetUp();
         GetScreenManager().SetResolutionImmediate(kScreen, kScreen, 0, 60);
         m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
@@ -132,39 +114,23 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
-            DestroyObjectWithChecks(*it, true);
         GetGlobalIntermediateRenderers().Clear(0);
         if (m_Device != nullptr)
         {
             m_Device->SetRenderTargets(RenderTargetSetup{});
             m_Device->DestroyRenderSurface(m_Color);
         }
-        ReleaseScreenManager();
-        // The objects give their device resources back before the device goes.
-        CleanupEngine(); // unloads the mesh too
+        // The objects (the mesh and the textures too) give their device resources back before the device goes.
+        UIFixture::TearDown();
+        if (!m_Folder.empty())
+            std::system(("rm -rf '" + m_Folder + "'").c_str());
+    }
+    void AfterEngineCleanup() override
+    {
         CleanupDefaultShader();
         StopTestDeviceGLES();
         if (GetPersistentManagerPtr() != nullptr)
             DestroyPersistentManager();
-        PlayerCleanupRuntime();
-        if (!m_Folder.empty())
-            std::system(("rm -rf '" + m_Folder + "'").c_str());
-    }
-
-    GameObject* Node(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        if (parent != nullptr)
-            Rect(go).SetParent(&Rect(parent));
-        else
-            m_Roots.push_back(go);
-        return go;
-    }
-    static RectTransform& Rect(GameObject* go) { return *static_cast<RectTransform*>(go->FindTransform()); }
-    template <class T> static T* Add(GameObject* go)
-    {
-        return static_cast<T*>(AddComponent(go, T::kClassID, nullptr, nullptr));
     }
 
     /// A top-level overlay canvas of the sorting order.
@@ -221,7 +187,6 @@ protected:
     Mesh* m_Mesh = nullptr;
     RenderSurfaceHandle m_Color;
     std::string m_Folder;
-    std::vector<GameObject*> m_Roots;
 };
 
 // Quads laid out on a grid (apart) or in an overlapping chain, each of the white or the grey texture: apart,
@@ -258,7 +223,7 @@ TEST_F(CanvasDrawGLES, RenderersSharingMaterialAndTextureDrawInOneGLDrawPerBatch
             corners.emplace_back(x, y);
             Quad(root, x, y, ColorRGBA{1.0f, 0.5f, 0.0f, 1.0f}, c.twoTextures && i % 2 == 1 ? grey : nullptr);
         }
-        LogCapture log;
+        Logged().clear();
         EXPECT_EQ(DrawFrame(), c.draws);
         EXPECT_EQ(canvas->GetBatches().GetBatchesInUse(), c.draws);
         // The last quad is on top of the chain; every quad of the grid shows its own colour.
@@ -271,11 +236,10 @@ TEST_F(CanvasDrawGLES, RenderersSharingMaterialAndTextureDrawInOneGLDrawPerBatch
                        c.twoTextures && i % 2 == 1 ? tinted : orange, "quad");
         const float clear[3] = {kClear[0], kClear[1], kClear[2]};
         ExpectQuad(c.chain ? 40 : 56, c.chain ? 4 : 56, clear, "outside the quads");
-        EXPECT_EQ(Complaints(log), 0u);
+        EXPECT_TRUE(Logged().empty()) << Logged().front();
         // A second frame without changes draws the same from the same buffers.
         EXPECT_EQ(DrawFrame(), c.draws);
-        DestroyObjectWithChecks(root, true);
-        m_Roots.clear();
+        root->SetActive(false); // out of the next case's frames
     }
 }
 
@@ -300,7 +264,7 @@ TEST_F(CanvasDrawGLES, TheOverlayPassDrawsCanvasesInSortingOrderWithTheirGroupsB
     Quad(nestedObject, 22, 40, ColorRGBA{0, 0, 1, 1});
     Quad(&front->GetGameObject(), 26, 44, ColorRGBA{1, 1, 0, 1}); // under the nested canvas's blue quad
 
-    LogCapture log;
+    Logged().clear();
     const int draws = DrawFrame();
     int batches = 0;
     for (const Canvas* canvas : {front, back, nested})
@@ -315,7 +279,7 @@ TEST_F(CanvasDrawGLES, TheOverlayPassDrawsCanvasesInSortingOrderWithTheirGroupsB
     ExpectQuad(40, 10, half, "the quad under the group, blended at 0.5");
     ExpectQuad(22, 40, blue, "the nested canvas above both");
     ExpectQuad(28, 46, yellow, "the order-1 quad outside the nested one");
-    EXPECT_EQ(Complaints(log), 0u);
+    EXPECT_TRUE(Logged().empty()) << Logged().front();
 }
 
 // The device's resource invalidation gives back every canvas's buffers and drops the one-frame renderers
@@ -348,4 +312,4 @@ TEST_F(CanvasDrawGLES, AResourceInvalidationReleasesTheCanvasBuffersAndTheNextUp
     const float green[3] = {0, 1, 0};
     ExpectQuad(20, 20, green, "the quad drawn from the new buffers");
 }
-} // namespace
+} // namespace canvasdrawgles
