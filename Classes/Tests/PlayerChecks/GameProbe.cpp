@@ -5,7 +5,7 @@
 // game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
 // sprite the player's sprite child draws; in level 0 the hero's world x in every frame from 130 to 185; the
 // frame in which that child first draws each of the character's sprites; the frame in which the player's first
-// jump starts (its jump sound with it); in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// jump starts (its jump sound with it); each landing of the player and the ground it lands on; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
@@ -314,6 +314,29 @@ void GameProbe::Update()
         char line[64];
         std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    // Each landing of the player, with the ground it lands on: input scripts wait for these.
+    static bool wasGrounded = true;
+    if (jumper != nullptr)
+    {
+        if (jumper->grounded && !wasGrounded)
+        {
+            QuarnEngine::Transform* check = jumper->groundCheck;
+            QuarnEngine::Collider2D* ground = nullptr;
+            if (QuarnEngine::Object::op_Implicit(check))
+            {
+                const QuarnEngine::Vector3 at = check->get_position();
+                ground = QuarnEngine::Physics2D::OverlapCircle(QuarnEngine::Vector2{at.x, at.y}, jumper->groundCheckRadius,
+                                                               jumper->groundLayers.get_value());
+            }
+            const std::string name = QuarnEngine::Object::op_Implicit(ground)
+                                         ? tollan::StringToUTF8(ground->get_gameObject()->get_name())
+                                         : std::string("nothing found");
+            char line[160];
+            std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame), name.c_str());
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+        wasGrounded = jumper->grounded;
     }
     // In level 0, the hero's world x every frame of its first run (the walk input runs right from frame 120
     // and jumps at 190), as the camera that follows it sees it.
