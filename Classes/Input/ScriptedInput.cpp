@@ -103,6 +103,8 @@ void ScriptedInput::ApplyNextTick()
     {
         m_Waiting = false;
         m_Base = m_Tick;
+        LogString("Input file, line " + std::to_string(m_Wait->line) + ": heard \"" + m_Wait->text.substr(0, 64) +
+                  "\", the lines after it count from tick " + std::to_string(m_Tick));
     }
     while (!m_Waiting && m_Next < m_Events.size() && m_Base + m_Events[m_Next].tick <= m_Tick)
     {

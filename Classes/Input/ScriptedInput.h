@@ -4,7 +4,7 @@
 // application events to the application, pads to scripted extended gamepads. Bad lines and unknown key
 // names are logged with their line number and skipped. A wait line holds the lines after it until a message
 // logged on the main thread holds its text (the engine's log callbacks tell it); they then count their ticks
-// from the tick after the frame that logged it. One script plays at a time. Main thread.
+// from the tick after the frame that logged it, which the log tells. One script plays at a time. Main thread.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,11 @@
-// The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
+// The game probe: the scene it wakes in (each scene load brings a new probe; the physics step it is told to set), in its first frame how many camera
 // shakes show their test button, how many achievement panels are shown, how many progress shortcuts there
 // are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the
 // screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
 // game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
 // sprite the player's sprite child draws; in level 0 the hero's world x in every frame from 130 to 185; the
 // frame in which that child first draws each of the character's sprites; the frame in which the player's first
-// jump starts (its jump sound with it); each landing of the player and the ground it lands on; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// jump starts (its jump sound with it); each landing of the player, the ground it lands on and when he nears its right end; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,7 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -246,6 +247,23 @@ void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
     QuarnEngine::Debug::Log(tollan::NewString(("game probe: scene " + name + " loaded").c_str()));
+    // QUARN_PROBE_FIXED_STEP (seconds, 0.001 to 0.1) replaces the physics step, so that a run can show that its
+    // input does not hang on the frames the step puts events in.
+    if (const char* step = std::getenv("QUARN_PROBE_FIXED_STEP"))
+    {
+        char* end = nullptr;
+        const double seconds = std::strtod(step, &end);
+        TimeManager* time = GetTimeManager();
+        if (end != step && *end == '\0' && seconds >= 0.001 && seconds <= 0.1 && time != nullptr)
+        {
+            time->SetFixedTimestep(float(seconds));
+            char line[80];
+            std::snprintf(line, sizeof line, "game probe: fixed step %.4f", seconds);
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+        else
+            QuarnEngine::Debug::LogError(tollan::NewString("game probe: QUARN_PROBE_FIXED_STEP is not a step from 0.001 to 0.1"));
+    }
 }
 
 void GameProbe::Update()
@@ -315,25 +333,37 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
-    // Each landing of the player, with the ground it lands on: input scripts wait for these.
-    static bool wasGrounded = true;
+    // Each landing of the player, with the ground it lands on, and the frame in which he comes within 0.6 of
+    // that ground's right end (the ground he stands on at the start counts as landed on): input scripts wait
+    // for these.
+    static bool wasGrounded = false;
+    static bool nearEndLogged = true;
+    static float groundEnd = 0.0f;
+    static std::string groundName;
     if (jumper != nullptr)
     {
-        if (jumper->grounded && !wasGrounded)
+        char line[160];
+        QuarnEngine::Transform* check = jumper->groundCheck;
+        if (jumper->grounded && !wasGrounded && QuarnEngine::Object::op_Implicit(check))
         {
-            QuarnEngine::Transform* check = jumper->groundCheck;
-            QuarnEngine::Collider2D* ground = nullptr;
-            if (QuarnEngine::Object::op_Implicit(check))
+            const QuarnEngine::Vector3 at = check->get_position();
+            QuarnEngine::Collider2D* ground = QuarnEngine::Physics2D::OverlapCircle(
+                QuarnEngine::Vector2{at.x, at.y}, jumper->groundCheckRadius, jumper->groundLayers.get_value());
+            const bool found = QuarnEngine::Object::op_Implicit(ground);
+            groundName = found ? tollan::StringToUTF8(ground->get_gameObject()->get_name()) : std::string("nothing found");
+            groundEnd = found ? ground->get_bounds().GetMax().x : 0.0f;
+            nearEndLogged = !found;
+            if (frame > 1)
             {
-                const QuarnEngine::Vector3 at = check->get_position();
-                ground = QuarnEngine::Physics2D::OverlapCircle(QuarnEngine::Vector2{at.x, at.y}, jumper->groundCheckRadius,
-                                                               jumper->groundLayers.get_value());
+                std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame), groundName.c_str());
+                QuarnEngine::Debug::Log(tollan::NewString(line));
             }
-            const std::string name = QuarnEngine::Object::op_Implicit(ground)
-                                         ? tollan::StringToUTF8(ground->get_gameObject()->get_name())
-                                         : std::string("nothing found");
-            char line[160];
-            std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame), name.c_str());
+        }
+        if (jumper->grounded && !nearEndLogged && player->get_transform()->get_position().x >= groundEnd - 0.6f)
+        {
+            nearEndLogged = true;
+            std::snprintf(line, sizeof line, "game probe: frame %d player near the right end of %.60s", int(frame),
+                          groundName.c_str());
             QuarnEngine::Debug::Log(tollan::NewString(line));
         }
         wasGrounded = jumper->grounded;
