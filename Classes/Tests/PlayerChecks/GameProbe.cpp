@@ -7,6 +7,7 @@
 // frame in which that child first draws each of the character's sprites; the frame in which the player's first
 // jump starts (its jump sound with it); each landing of the player, the ground it lands on and when he nears its right end; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Physics2D/Core/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Core/Queries/OverlapQueries2D.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -65,6 +68,19 @@ void GameProbe::NoteDrawnSprite(tollan::Ref<QuarnEngine::GameObject> player, int
 
 namespace gameprobe
 {
+/// The collider the ground check stands on, passing over triggers on the ground layers (checkpoints, zones); null
+/// without one.
+const ::Collider2D* SolidGroundAt(float x, float y, float radius, int32_t layers)
+{
+    dynamic_array<::Collider2D*> found(kMemTempAlloc);
+    OverlapCircleQuery2D query(Vector2f{x, y}, radius, layers, NormalizeDepthRange(-INFINITY, INFINITY), found);
+    query.RunQuery();
+    for (const ::Collider2D* collider : found)
+        if (collider != nullptr && !collider->GetIsTrigger() && collider->GetGameObjectPtr() != nullptr)
+            return collider;
+    return nullptr;
+}
+
 /// The scene's first object of the game class `Class`, or null.
 template <class Class>
 Class* FindFirst()
@@ -333,33 +349,43 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
-    // Each landing of the player, with the ground it lands on, and the frame in which he comes within 0.6 of
-    // that ground's right end (the ground he stands on at the start counts as landed on): input scripts wait
-    // for these.
+    // Each landing of the player, with the ground it lands on (in the first frame of the landing in which the
+    // ground check finds solid ground, not only a trigger), and the frame in which he comes within 0.6 of that
+    // ground's right end (the ground he stands on at the start counts as landed on): input scripts wait for
+    // these.
     static bool wasGrounded = false;
+    static bool groundPending = false;
     static bool nearEndLogged = true;
     static float groundEnd = 0.0f;
     static std::string groundName;
     if (jumper != nullptr)
     {
         char line[160];
+        if (!jumper->grounded)
+            groundPending = false;
+        else if (!wasGrounded)
+            groundPending = true;
         QuarnEngine::Transform* check = jumper->groundCheck;
-        if (jumper->grounded && !wasGrounded && QuarnEngine::Object::op_Implicit(check))
+        if (groundPending && QuarnEngine::Object::op_Implicit(check))
         {
             const QuarnEngine::Vector3 at = check->get_position();
-            QuarnEngine::Collider2D* ground = QuarnEngine::Physics2D::OverlapCircle(
-                QuarnEngine::Vector2{at.x, at.y}, jumper->groundCheckRadius, jumper->groundLayers.get_value());
-            const bool found = QuarnEngine::Object::op_Implicit(ground);
-            groundName = found ? tollan::StringToUTF8(ground->get_gameObject()->get_name()) : std::string("nothing found");
-            groundEnd = found ? ground->get_bounds().GetMax().x : 0.0f;
-            nearEndLogged = !found;
-            if (frame > 1)
+            if (const ::Collider2D* ground = gameprobe::SolidGroundAt(at.x, at.y, jumper->groundCheckRadius,
+                                                                      jumper->groundLayers.get_value()))
             {
-                std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame), groundName.c_str());
-                QuarnEngine::Debug::Log(tollan::NewString(line));
+                groundPending = false;
+                groundName = ground->GetGameObject().GetName();
+                groundEnd = ground->GetBounds().GetMax().x;
+                nearEndLogged = false;
+                if (frame > 1)
+                {
+                    std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame),
+                                  groundName.c_str());
+                    QuarnEngine::Debug::Log(tollan::NewString(line));
+                }
             }
         }
-        if (jumper->grounded && !nearEndLogged && player->get_transform()->get_position().x >= groundEnd - 0.6f)
+        if (jumper->grounded && !groundPending && !nearEndLogged &&
+            player->get_transform()->get_position().x >= groundEnd - 0.6f)
         {
             nearEndLogged = true;
             std::snprintf(line, sizeof line, "game probe: frame %d player near the right end of %.60s", int(frame),
