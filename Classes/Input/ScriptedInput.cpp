@@ -90,8 +90,11 @@ bool ScriptedInput::Load(const char* path, std::vector<InputScriptEvent>& events
 
 void ScriptedInput::HearLog(const char* message, const char*, LogType, bool mainThread)
 {
+    // Other threads' messages are not read, nor is the script's state from those threads.
+    if (!mainThread)
+        return;
     ScriptedInput* script = s_Listening;
-    if (script == nullptr || !mainThread || !script->m_Waiting || script->m_Heard || message == nullptr)
+    if (script == nullptr || !script->m_Waiting || script->m_Heard || message == nullptr)
         return;
     if (std::string_view(message).find(script->m_Wait->text) != std::string_view::npos)
         script->m_Heard = true;
