@@ -12,6 +12,7 @@
 
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -55,6 +56,12 @@ static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, target)), float>, "a 
 static_assert(Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), int32_t>);
 static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), float>, "a float into an int field");
 static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), bool>, "a flag into an int field");
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, objects)), Object*>, "a reference into an array field");
+static_assert(Writable<decltype(LEVEL_FIELD(KitCharacterController, groundLayers)), uint32_t>);
+static_assert(!Writable<decltype(LEVEL_FIELD(KitCharacterController, groundLayers)), int32_t>, "an int into a mask");
+static_assert(Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), const char*>);
+static_assert(!Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), Object*>,
+              "a reference into a string field");
 
 struct Write
 {

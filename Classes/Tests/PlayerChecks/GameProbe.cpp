@@ -23,6 +23,7 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Physics2D/Core/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Core/Queries/OverlapQueries2D.h"
 #include "Runtime/Player/TimeManager.h"

@@ -53,7 +53,8 @@ bool BuildGameBoot(LevelBuilder& level, LevelSprites* sprites)
         sprites->AddRenderer(coin, sprites->Cut("Boot Coin", kBootCoin, 0, 0, 32, 32), 1);
     }
     SetField(level, level.AddBehaviour(splash, "ObjectGroup"), LEVEL_FIELD(ObjectGroup, object3), coin);
-    level.SetText(level.AddBehaviour(splash, "TimedSceneLoad"), "sceneName", Data::kLevelScenes[0]);
+    SetField(level, level.AddBehaviour(splash, "TimedSceneLoad"), LEVEL_FIELD(TimedSceneLoad, sceneName),
+             Data::kLevelScenes[0]);
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -131,7 +131,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     SetField(level, beam, LEVEL_FIELD(LaserHazard, beamStart), LevelBuilder::TransformOf(laser));
     SetField(level, beam, LEVEL_FIELD(LaserHazard, beamRestEnd), LevelBuilder::TransformOf(beamRest));
     SetField(level, beam, LEVEL_FIELD(LaserHazard, impactMarker), impact);
-    level.SetLayers(beam, "hitLayers", 1u | (1u << 8));
+    SetField(level, beam, LEVEL_FIELD(LaserHazard, hitLayers), 1u | (1u << 8));
 
     // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
     // the counter it shows (UI labels, not drawn).
@@ -167,7 +167,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
                        "objectA", crate);
     MonoBehaviour* checkpoint =
         level.AddBehaviour(MakeTrigger(level, "Checkpoint", kNearLeft + 1.5f, 0.0f, 0.5f, 1.0f), "PositionCheckpoint");
-    level.SetText(checkpoint, "trackedName", "Crate");
+    SetField(level, checkpoint, LEVEL_FIELD(PositionCheckpoint, trackedName), "Crate");
     SetField(level, checkpoint, LEVEL_FIELD(PositionCheckpoint, saveA), true);
 
     // The in-game menu on the pause object, its two panels hidden.
@@ -185,7 +185,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
 
     // The exit near the far platform's end, below the beam, leads to level 1.
     MonoBehaviour* exit = level.AddBehaviour(MakeTrigger(level, "Level Exit", kFarRight - 3.0f, 0.0f, 1.0f, 1.0f), "LevelExit");
-    level.SetText(exit, "nextScene", Data::kLevelScenes[1]);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kLevelScenes[1]);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
     return level.IsValid();

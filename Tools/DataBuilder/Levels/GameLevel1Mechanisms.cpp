@@ -187,7 +187,7 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     SetField(level, action, LEVEL_FIELD(ActionInteractable, controlLockObject), lock);
     SetField(level, action, LEVEL_FIELD(ActionInteractable, useSound), click);
     SetField(level, action, LEVEL_FIELD(ActionInteractable, zoneSound), click);
-    level.SetText(action, "message", Data::kLampToggleMessage);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, message), Data::kLampToggleMessage);
 }
 
 /// The lever at the first gap's edge, its tint, and the lift it calls from the far side; spikes below.
@@ -275,7 +275,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     SetField(level, turn, LEVEL_FIELD(RotaryLever, pointOff), pointOff);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, pointOn), pointOn);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, target), doorFrame);
-    level.SetText(turn, "message", Data::kDoorToggleMessage);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, message), Data::kDoorToggleMessage);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, ready), true);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, oneShot), true);
 
@@ -332,7 +332,7 @@ void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip*
     AddBox(level, exitDoor, 1.0f, 2.0f, true);
     Show(level, art, exitDoor, art.exit, 1.0f, 2.0f);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
-    level.SetText(exit, "nextScene", Data::kMenuScene);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
 

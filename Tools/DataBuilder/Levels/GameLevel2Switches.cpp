@@ -114,7 +114,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     MonoBehaviour* puzzle = level.AddBehaviour(panel, "SixSwitchPuzzle");
     SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, blocker), bolt);
     SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, messageTarget), door);
-    level.SetText(puzzle, "message", Data::kDoorToggleMessage);
+    SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, message), Data::kDoorToggleMessage);
     // No shake: the camera's shake is random, and the level's run compares its frames.
     SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, shakeOnFinish), false);
     std::vector<Object*> switchBehaviours;
@@ -158,14 +158,14 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     SetField(level, use, LEVEL_FIELD(ActionInteractable, controlLockObject), lock);
     SetField(level, use, LEVEL_FIELD(ActionInteractable, useSound), coin);
     SetField(level, use, LEVEL_FIELD(ActionInteractable, zoneSound), jump);
-    level.SetText(use, "message", Data::kPanelOpenMessage);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, message), Data::kPanelOpenMessage);
     SetField(level, use, LEVEL_FIELD(ActionInteractable, inputPlayerId), int32_t(0));
 
     Object* exitDoor = level.MakeObject("Level Exit", 43.0f, 0.5f);
     SwitchRoomPicture(level, sprites, exitDoor, SwitchRoomTile(sprites, "Level 2 Exit", 20), 1.0f, 2.0f, 0);
     SwitchRoomTrigger(level, exitDoor);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
-    level.SetText(exit, "nextScene", Data::kMenuScene);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
     return level.IsValid();

@@ -65,7 +65,7 @@ void AddStation(LevelBuilder& level, LevelSprites* sprites, const GameAudioClips
     SetField(level, use, LEVEL_FIELD(ActionInteractable, target), target);
     SetField(level, use, LEVEL_FIELD(ActionInteractable, idleMarker), idle);
     SetField(level, use, LEVEL_FIELD(ActionInteractable, controlLockObject), level.Find("Control Lock"));
-    level.SetText(use, "message", message);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, message), message);
     // The zone plays its clips on entry, exit and use.
     if (audio != nullptr)
     {
@@ -96,7 +96,8 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);
     level.Scale(progress, 0.5f, 2.0f);
     level.AddQuietSource(progress, audio != nullptr ? audio->Find("Coin") : nullptr);
-    level.SetText(level.AddBehaviour(progress, "ProgressMenu"), "fallbackScene", Data::kLevelScenes[0]);
+    SetField(level, level.AddBehaviour(progress, "ProgressMenu"), LEVEL_FIELD(ProgressMenu, fallbackScene),
+             Data::kLevelScenes[0]);
     if (sprites != nullptr)
         sprites->AddRenderer(progress, tile, 1);
     AddStation(level, sprites, audio, coin, "Continue", -2.5f, progress, "PressButton");
@@ -118,7 +119,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
         level.AddComponent(door, Animator::kClassID);
         MonoBehaviour* sceneDoor = level.AddBehaviour(door, "SceneDoor");
         if (entry.sceneName != nullptr)
-            level.SetText(sceneDoor, "sceneName", entry.sceneName);
+            SetField(level, sceneDoor, LEVEL_FIELD(SceneDoor, sceneName), entry.sceneName);
         if (sprites != nullptr)
             sprites->AddRenderer(door, crate, 1);
         AddStation(level, sprites, audio, coin, entry.name.c_str(), entry.x, door, "Enter");

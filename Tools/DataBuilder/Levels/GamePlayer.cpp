@@ -58,7 +58,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundCheck),
              LevelBuilder::TransformOf(groundCheck));
     SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundCheckRadius), 0.1f);
-    level.SetLayers(controller, "groundLayers", 1u);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundLayers), 1u);
     // Scaled to a level of unit boxes: a jump of about 8 units a second, a dip of a tenth of a unit.
     SetField(level, controller, LEVEL_FIELD(KitCharacterController, jumpForce), 400.0f);
     SetField(level, controller, LEVEL_FIELD(KitCharacterController, landingDip), 0.1f);

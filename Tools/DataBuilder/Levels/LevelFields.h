@@ -1,9 +1,9 @@
 // LevelFields: the level API's typed field writes. LEVEL_FIELD(Class, field) names the field `field` of the
 // game's class `Class` with the C++ type of its generated member, so a misspelt field or class does not compile,
 // and SetField takes only a value of the field's own kind (a float for a float field, a bool for a flag, a
-// Vector2f for a 2D vector, an engine object for a reference: an int into a float field does not compile
-// either). The builder checks each write against the declared type when it runs as well (for references, the
-// object's class).
+// Vector2f for a 2D vector, a layer mask's bits as uint32_t, a C string for a string, an engine object for a
+// reference: an int into a float field does not compile either). Array fields are written by name. The builder checks
+// each write against the declared type when it runs as well (for references, the object's class).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,19 @@ struct ValueOf<::QuarnEngine::Color>
 {
     using Type = ColorRGBA;
 };
+template <> struct ValueOf<::QuarnEngine::LayerMask>
+{
+    using Type = uint32_t;
+};
+template <> struct ValueOf<tollan::String*>
+{
+    using Type = const char*;
+};
+/// Arrays are written by name (their element class is checked when the builder runs).
+template <> struct ValueOf<tollan::Array*>
+{
+    using Type = void;
+};
 template <class Target>
 struct ValueOf<tollan::Ref<Target>>
 {
@@ -77,7 +90,7 @@ struct ValueOf<Target*>
 } // namespace levelfields
 
 /// Writes `value` into the field: the value must be of the field's kind exactly (an engine object, or a class
-/// derived from one, for a reference; null clears it).
+/// derived from one, for a reference, whose class the caller must include; null clears it).
 template <class Class, class Member, class Value>
     requires(std::is_same_v<typename levelfields::ValueOf<Member>::Type, Value> ||
              (std::is_same_v<typename levelfields::ValueOf<Member>::Type, Object*> &&
@@ -88,6 +101,10 @@ void SetField(LevelBuilder& level, MonoBehaviour* behaviour, LevelField<Class, M
     using Kind = typename levelfields::ValueOf<Member>::Type;
     if constexpr (std::is_same_v<Kind, Object*>)
         level.SetReference(behaviour, field.name, static_cast<Object*>(value));
+    else if constexpr (std::is_same_v<Kind, uint32_t>)
+        level.SetLayers(behaviour, field.name, value);
+    else if constexpr (std::is_same_v<Kind, const char*>)
+        level.SetText(behaviour, field.name, value);
     else
         level.Set(behaviour, field.name, value);
 }
