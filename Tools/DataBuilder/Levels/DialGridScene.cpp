@@ -61,8 +61,8 @@ bool BuildDialGridScene(LevelBuilder& level, const GameAudioClips* audio, LevelS
     MonoBehaviour* grid = level.AddBehaviour(gridObject, "DialGridDisplay");
     MonoBehaviour* dialA = AddDialGridDial(level, "Dial A", -1.0f, click, sprites, dialArt);
     MonoBehaviour* dialB = AddDialGridDial(level, "Dial B", 1.0f, click, sprites, dialArt);
-    level.SetReference(dialA, "grid", grid);
-    level.SetReference(dialB, "grid", grid);
+    SetField(level, dialA, LEVEL_FIELD(GridDial, grid), grid);
+    SetField(level, dialB, LEVEL_FIELD(GridDial, grid), grid);
     SetField(level, grid, LEVEL_FIELD(DialGridDisplay, dialA), dialA);
     SetField(level, grid, LEVEL_FIELD(DialGridDisplay, dialB), dialB);
 

@@ -68,11 +68,11 @@ Object* MakeSpikes(LevelBuilder& level, LevelSprites* sprites, Sprite* spikes, c
 
 void SetRespawningDeath(LevelBuilder& level, MonoBehaviour* death)
 {
-    level.Set(death, "respawnMode", true);
-    level.Set(death, "shakeOnDeath", true);
-    level.Set(death, "shakeDuration", 1.0f);
-    level.Set(death, "shakeAmount", 0.1f);
-    level.Set(death, "shakeDecrease", 0.0015f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, respawnMode), true);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeOnDeath), true);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDuration), 1.0f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeAmount), 0.1f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDecrease), 0.0015f);
     level.SetTexts(death, "messages", {});
     level.SetReferences(death, "messageTargets", {});
 }

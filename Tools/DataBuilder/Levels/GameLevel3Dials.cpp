@@ -82,8 +82,8 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     level.Scale(mark, 0.5f, 0.5f);
     kit.Draw(mark, kit.block, 2);
     MonoBehaviour* cursor = level.AddBehaviour(panel, "GridCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(GridCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
     SetField(level, cursor, LEVEL_FIELD(GridCursor, owner), view);

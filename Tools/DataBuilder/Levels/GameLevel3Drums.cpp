@@ -57,8 +57,8 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         kit.Draw(knob, kit.tile, 3);
         kit.level.AddQuietSource(knob, kit.click);
         MonoBehaviour* button = level.AddBehaviour(knob, "KnobButton");
-        level.SetReference(button, "lock", lock);
-        level.SetReference(button, "display", display);
+        SetField(level, button, LEVEL_FIELD(KnobButton, lock), lock);
+        SetField(level, button, LEVEL_FIELD(KnobButton, display), display);
         level.SetReference(lock, k == 0 ? "knobA" : "knobB", LevelBuilder::TransformOf(knob));
         items.push_back(button);
     }
@@ -80,7 +80,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         kit.Draw(drum, kit.block, 3);
         kit.level.AddQuietSource(drum, kit.click);
         MonoBehaviour* button = level.AddBehaviour(drum, "DrumWheelButton");
-        level.SetReference(button, "lockPuzzle", lock);
+        SetField(level, button, LEVEL_FIELD(DrumWheelButton, lockPuzzle), lock);
         items.push_back(button);
     }
 
@@ -124,8 +124,8 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     Object* mark = level.MakeObject("Drum Cursor Mark", 0.0f, 0.0f, panel);
     kit.Draw(mark, kit.block, 2);
     MonoBehaviour* cursor = level.AddBehaviour(panel, "PanelCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, owner), closeUp);

@@ -61,8 +61,8 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     level.SetReferences(judge, "hiddenObjects", {});
 
     MonoBehaviour* cursor = level.AddBehaviour(board, "TileCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(TileCursor, owner), judge);
     SetField(level, cursor, LEVEL_FIELD(TileCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
