@@ -1,5 +1,5 @@
 // The shell's input-script parser fed arbitrary text: every accepted event keeps to the limits, ticks never
-// go back and touches change only while down.
+// go back (but count again from 0 after a wait line), a wait has its text and touches change only while down.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,12 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<InputScriptEvent> events =
         ParseInputScript(std::string_view(reinterpret_cast<const char*>(data), size), errors);
     int64_t lastTick = 0;
+    int32_t waits = 0;
     std::map<int32_t, bool> down;
     for (const InputScriptEvent& event : events)
     {
+        // After a wait line the ticks count again from 0.
+        if (event.waits != waits)
+        {
+            if (event.waits < waits)
+                __builtin_trap();
+            waits = event.waits;
+            lastTick = 0;
+        }
         if (event.tick < lastTick || event.tick > kInputScriptMaxTick || event.line < 1)
             __builtin_trap();
         lastTick = event.tick;
+        if (event.kind == InputScriptKind::kWait && (event.text.empty() || event.text.size() > kInputScriptMaxLine))
+            __builtin_trap();
         if (event.kind == InputScriptKind::kTouch)
         {
             const bool wasDown = down[event.touchId];

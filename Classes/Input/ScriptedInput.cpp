@@ -1,19 +1,39 @@
 #include "Classes/Input/ScriptedInput.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Classes/Views/RenderingView.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/ShellGlue/DeviceQueries.h"
+
+ScriptedInput* ScriptedInput::s_Listening = nullptr;
 
 ScriptedInput::ScriptedInput(std::vector<InputScriptEvent> events, Targets targets)
     : m_Events(std::move(events)), m_Targets(std::move(targets))
 {
+    const bool waits = std::any_of(m_Events.begin(), m_Events.end(),
+                                   [](const InputScriptEvent& event) { return event.kind == InputScriptKind::kWait; });
+    if (!waits)
+        return;
+    if (s_Listening != nullptr || !GetEngineEventCallbacks().logMessage.Register(&HearLog))
+    {
+        ErrorString("Input file: its wait lines cannot listen to the log; the script stops at the first");
+        return;
+    }
+    s_Listening = this;
 }
 
 ScriptedInput::~ScriptedInput()
 {
+    if (s_Listening == this)
+    {
+        GetEngineEventCallbacks().logMessage.Unregister(&HearLog);
+        s_Listening = nullptr;
+    }
     for (std::unique_ptr<GameController>& pad : m_Pads)
         if (pad)
             DisconnectGameController(pad.get());
@@ -68,10 +88,40 @@ bool ScriptedInput::Load(const char* path, std::vector<InputScriptEvent>& events
     return read;
 }
 
+void ScriptedInput::HearLog(const char* message, const char*, LogType, bool mainThread)
+{
+    // Other threads' messages are not read, nor is the script's state from those threads.
+    if (!mainThread)
+        return;
+    ScriptedInput* script = s_Listening;
+    if (script == nullptr || !script->m_Waiting || script->m_Heard || message == nullptr)
+        return;
+    if (std::string_view(message).find(script->m_Wait->text) != std::string_view::npos)
+        script->m_Heard = true;
+}
+
 void ScriptedInput::ApplyNextTick()
 {
-    while (m_Next < m_Events.size() && m_Events[m_Next].tick <= m_Tick)
-        Apply(m_Events[m_Next++]);
+    if (m_Waiting && m_Heard)
+    {
+        m_Waiting = false;
+        m_Base = m_Tick;
+        LogString("Input file, line " + std::to_string(m_Wait->line) + ": heard \"" + m_Wait->text.substr(0, 64) +
+                  "\", the lines after it count from tick " + std::to_string(m_Tick));
+    }
+    while (!m_Waiting && m_Next < m_Events.size() && m_Base + m_Events[m_Next].tick <= m_Tick)
+    {
+        const InputScriptEvent& event = m_Events[m_Next++];
+        if (event.kind != InputScriptKind::kWait)
+        {
+            Apply(event);
+            continue;
+        }
+        // Without the log a wait never ends: the script stops there.
+        m_Wait = &event;
+        m_Waiting = true;
+        m_Heard = false;
+    }
     ++m_Tick;
 }
 
@@ -116,6 +166,7 @@ void ScriptedInput::Apply(const InputScriptEvent& event)
         stick[1] = event.y;
         break;
     }
+    case InputScriptKind::kWait: break;
     case InputScriptKind::kPadButton:
     {
         if (event.pad < 1 || event.pad > kInputScriptMaxPad)

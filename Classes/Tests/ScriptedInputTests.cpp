@@ -1,5 +1,6 @@
 // The input script played into the main view: a tap seen through the published touches, the emulated mouse
-// button and the GUI queue in the frames it spans, and keys, rotations and application events by tick.
+// button and the GUI queue in the frames it spans, keys, rotations and application events by tick, and the
+// lines after a wait line held until its text is logged.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "Classes/Input/ScriptedInput.h"
 #include "Classes/Views/RenderingView.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -145,6 +147,37 @@ TEST_F(ScriptedInputTest, KeysRotationsAndApplicationEventsArriveOnTheirTick)
     EXPECT_TRUE(appEvents.empty());
     Tick(script);
     EXPECT_EQ(appEvents, (std::vector<InputScriptAppEvent>{InputScriptAppEvent::kResign, InputScriptAppEvent::kActive}));
+}
+
+TEST_F(ScriptedInputTest, AWaitHoldsTheLinesAfterItUntilItsTextIsLoggedThenTheyCountFromThere)
+{
+    const int32_t space = KeyNameToKeyCode("space");
+    ScriptedInput script = Script("0 key down right\n"
+                                  "2 wait player lands on Far Platform\n"
+                                  "+0 key down space\n"
+                                  "+2 key up space\n");
+    // Logged before the wait's tick: not heard.
+    LogString("game probe: frame 0 player lands on Far Platform");
+    for (int tick = 0; tick <= 2; ++tick)
+        Tick(script);
+    EXPECT_TRUE(script.IsWaiting());
+    LogString("game probe: frame 3 player lands on Near Platform");
+    for (int tick = 3; tick <= 5; ++tick)
+    {
+        Tick(script);
+        EXPECT_FALSE(input.GetKey(space)) << "tick " << tick;
+    }
+    LogString("game probe: frame 6 player lands on Far Platform");
+    EXPECT_FALSE(script.IsFinished());
+    Tick(script); // tick 6 counts as the wait's "+0"
+    EXPECT_TRUE(input.GetKeyDown(space));
+    EXPECT_FALSE(script.IsWaiting());
+    Tick(script);
+    EXPECT_TRUE(input.GetKey(space));
+    Tick(script);
+    EXPECT_FALSE(input.GetKey(space));
+    EXPECT_TRUE(script.IsFinished());
+    EXPECT_TRUE(gErrors.empty());
 }
 } // namespace
 

@@ -1,17 +1,22 @@
 // The data builder's writes into the game's behaviours: each is checked against the field's declared type,
 // and a wrong one is refused with the behaviour's game object, the field and both types named, leaving the
-// field as it was and the level invalid.
+// field as it was and the level invalid; the typed writes take only a value of the field's kind when they
+// compile (a misspelt field does not compile at all).
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Game/Tests/GameTestScene.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 using namespace GameTests;
 
@@ -34,6 +39,29 @@ protected:
         return false;
     }
 };
+
+/// Whether the typed write of a `Value` into the field compiles.
+template <class Field, class Value>
+concept Writable = requires(LevelBuilder& level, MonoBehaviour* behaviour, Field field, Value value) {
+    SetField(level, behaviour, field, value);
+};
+static_assert(Writable<decltype(LEVEL_FIELD(CameraFollow, maxX)), float>);
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, maxX)), int32_t>, "an int into a float field");
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, maxX)), double>, "a double into a float field");
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, maxX)), Vector2f>, "a vector into a float field");
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, maxX)), Object*>, "a reference into a value field");
+static_assert(Writable<decltype(LEVEL_FIELD(CameraFollow, target)), Object*>);
+static_assert(Writable<decltype(LEVEL_FIELD(CameraFollow, target)), std::nullptr_t>);
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, target)), float>, "a float into a reference field");
+static_assert(Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), int32_t>);
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), float>, "a float into an int field");
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, startIndex)), bool>, "a flag into an int field");
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, objects)), Object*>, "a reference into an array field");
+static_assert(Writable<decltype(LEVEL_FIELD(KitCharacterController, groundLayers)), uint32_t>);
+static_assert(!Writable<decltype(LEVEL_FIELD(KitCharacterController, groundLayers)), int32_t>, "an int into a mask");
+static_assert(Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), const char*>);
+static_assert(!Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), Object*>,
+              "a reference into a string field");
 
 struct Write
 {
@@ -83,6 +111,20 @@ TEST_F(LevelBuilderFields, EachWriteIsCheckedAgainstTheFieldsDeclaredType)
         {"game objects into a single reference",
          [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) { l.SetReferences(f, "target", {camera}); },
          {"field target", "QuarnEngine.Transform", "reference[]"}},
+        {"a typed float into a float field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { SetField(l, f, LEVEL_FIELD(CameraFollow, maxX), 9.0f); },
+         {}},
+        {"a typed Transform into a Transform field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) {
+             SetField(l, f, LEVEL_FIELD(CameraFollow, target), LevelBuilder::TransformOf(camera));
+         },
+         {}},
+        {"a typed GameObject into a Transform field",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object* camera) { SetField(l, f, LEVEL_FIELD(CameraFollow, target), camera); },
+         {"CameraFollow on \"Main Camera\"", "field target", "QuarnEngine.Transform", "QuarnEngine.GameObject"}},
+        {"a typed field of another class",
+         [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { SetField(l, f, LEVEL_FIELD(GameFlags, startIndex), int32_t(1)); },
+         {"CameraFollow on \"Main Camera\" has no field startIndex"}},
         {"a field the class lacks", [](LevelBuilder& l, MonoBehaviour* f, MonoBehaviour*, Object*) { l.Set(f, "maxZ", 1.0f); },
          {"CameraFollow on \"Main Camera\" has no field maxZ"}},
     };

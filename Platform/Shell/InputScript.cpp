@@ -84,6 +84,8 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
         return false;
     // "+<n>": n ticks after the last line's, so an event keeps its distance to the one it follows.
     const bool relative = tickWord.front() == '+';
+    if (!relative && m_Waits > 0)
+        return Fail(error, lineNumber, "tick after a wait line is not written \"+<n>\":", tickWord);
     int64_t tick = 0;
     if (!ParseInteger(relative ? tickWord.substr(1) : tickWord, 0, kInputScriptMaxTick, tick) ||
         (relative && (tick += m_LastTick) > kInputScriptMaxTick))
@@ -93,6 +95,7 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
 
     InputScriptEvent parsed;
     parsed.tick = tick;
+    parsed.waits = m_Waits;
     parsed.line = lineNumber;
     const std::string_view word = NextWord(rest);
     if (word == "touch")
@@ -216,10 +219,21 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
         if (!Trimmed(rest).empty())
             return Fail(error, lineNumber, "unexpected text after the pad event", Trimmed(rest));
     }
+    else if (word == "wait")
+    {
+        parsed.kind = InputScriptKind::kWait;
+        const std::string_view what = Trimmed(rest);
+        if (what.empty())
+            return Fail(error, lineNumber, "wait without the text to wait for");
+        parsed.text.assign(what);
+    }
     else
         return Fail(error, lineNumber, "unknown event", word);
 
-    m_LastTick = tick;
+    // The lines after a wait count from the tick its text comes.
+    m_LastTick = parsed.kind == InputScriptKind::kWait ? 0 : tick;
+    if (parsed.kind == InputScriptKind::kWait)
+        ++m_Waits;
     event = std::move(parsed);
     return true;
 }

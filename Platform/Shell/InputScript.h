@@ -6,8 +6,12 @@
 //   "<tick> app resign|active|background|foreground|terminate"
 //   "<tick> pad <n> stick left|right <x> <y>"                                  (-1..1, y up)
 //   "<tick> pad <n> button a|b|x|y|l1|r1|l2|r2|up|down|left|right|pause down|up"
+//   "<tick> wait <text>"             (holds the lines after it until a log message holds <text>)
 // Pad n (1..kInputScriptMaxPad) is a scripted extended gamepad, connected at its first line.
 // A tick written "+<n>" is n ticks after the last line's (the first line's counts from 0). Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
+// From its tick a wait line listens to the log; the lines after it count "+<n>" from the tick after the frame
+// that logged the text, so they keep their distance to that event however long it takes to come (an absolute
+// tick after a wait is refused).
 // A bad line is reported with its line number and skipped; blank lines are skipped silently.
 #pragma once
 
@@ -26,6 +30,7 @@ enum class InputScriptKind : uint8_t
     kApp,
     kPadStick,
     kPadButton,
+    kWait,
 };
 
 /// The buttons of a scripted pad, in the order of the script's names.
@@ -57,7 +62,10 @@ enum class InputScriptAppEvent : uint8_t
 
 struct InputScriptEvent
 {
+    /// The tick, counted from the start of the run or, after a wait line, from the tick its text came.
     int64_t tick = 0;
+    /// How many wait lines come before this one.
+    int32_t waits = 0;
     int32_t line = 0;
     InputScriptKind kind = InputScriptKind::kTouch;
     int32_t touchId = 0;
@@ -77,6 +85,8 @@ struct InputScriptEvent
     bool rightStick = false;
     InputScriptPadButton padButton = InputScriptPadButton::kA;
     bool padDown = false;
+    /// A wait line's text, found anywhere in a log message.
+    std::string text;
 };
 
 /// Limits of one line and of the numbers in it.
@@ -100,6 +110,7 @@ public:
 
 private:
     int64_t m_LastTick = 0;
+    int32_t m_Waits = 0;
     std::set<int32_t> m_Down;
 };
 

@@ -1,12 +1,13 @@
-// The game probe: the scene it wakes in (each scene load brings a new probe), in its first frame how many camera
+// The game probe: the scene it wakes in (each scene load brings a new probe; the physics step it is told to set), in its first frame how many camera
 // shakes show their test button, how many achievement panels are shown, how many progress shortcuts there
 // are and, where there are bomb throwers, how many show their debug button; in frame 21 the opacity the
 // screen fader drew frame 20 with, then every 60 frames the player's position and ground contact as the
 // game's controller sees them, where the main camera is and the speeds the player's animator holds, with the
 // sprite the player's sprite child draws; in level 0 the hero's world x in every frame from 130 to 185; the
 // frame in which that child first draws each of the character's sprites; the frame in which the player's first
-// jump starts (its jump sound with it); in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
+// jump starts (its jump sound with it); each landing of the player, the ground it lands on and when he nears its right end; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
 // explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,10 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Physics2D/Core/Colliders/Collider2D.h"
+#include "Runtime/Physics2D/Core/Queries/OverlapQueries2D.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -64,6 +69,19 @@ void GameProbe::NoteDrawnSprite(tollan::Ref<QuarnEngine::GameObject> player, int
 
 namespace gameprobe
 {
+/// The collider the ground check stands on, passing over triggers on the ground layers (checkpoints, zones); null
+/// without one.
+const ::Collider2D* SolidGroundAt(float x, float y, float radius, int32_t layers)
+{
+    dynamic_array<::Collider2D*> found(kMemTempAlloc);
+    OverlapCircleQuery2D query(Vector2f{x, y}, radius, layers, NormalizeDepthRange(-INFINITY, INFINITY), found);
+    query.RunQuery();
+    for (const ::Collider2D* collider : found)
+        if (collider != nullptr && !collider->GetIsTrigger() && collider->GetGameObjectPtr() != nullptr)
+            return collider;
+    return nullptr;
+}
+
 /// The scene's first object of the game class `Class`, or null.
 template <class Class>
 Class* FindFirst()
@@ -246,6 +264,23 @@ void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
     QuarnEngine::Debug::Log(tollan::NewString(("game probe: scene " + name + " loaded").c_str()));
+    // QUARN_PROBE_FIXED_STEP (seconds, 0.001 to 0.1) replaces the physics step, so that a run can show that its
+    // input does not hang on the frames the step puts events in.
+    if (const char* step = std::getenv("QUARN_PROBE_FIXED_STEP"))
+    {
+        char* end = nullptr;
+        const double seconds = std::strtod(step, &end);
+        TimeManager* time = GetTimeManager();
+        if (end != step && *end == '\0' && seconds >= 0.001 && seconds <= 0.1 && time != nullptr)
+        {
+            time->SetFixedTimestep(float(seconds));
+            char line[80];
+            std::snprintf(line, sizeof line, "game probe: fixed step %.4f", seconds);
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+        else
+            QuarnEngine::Debug::LogError(tollan::NewString("game probe: QUARN_PROBE_FIXED_STEP is not a step from 0.001 to 0.1"));
+    }
 }
 
 void GameProbe::Update()
@@ -314,6 +349,51 @@ void GameProbe::Update()
         char line[64];
         std::snprintf(line, sizeof line, "game probe: frame %d the first jump starts", int(frame));
         QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
+    // Each landing of the player, with the ground it lands on (in the first frame of the landing in which the
+    // ground check finds solid ground, not only a trigger), and the frame in which he comes within 0.6 of that
+    // ground's right end (the ground he stands on at the start counts as landed on): input scripts wait for
+    // these.
+    static bool wasGrounded = false;
+    static bool groundPending = false;
+    static bool nearEndLogged = true;
+    static float groundEnd = 0.0f;
+    static std::string groundName;
+    if (jumper != nullptr)
+    {
+        char line[160];
+        if (!jumper->grounded)
+            groundPending = false;
+        else if (!wasGrounded)
+            groundPending = true;
+        QuarnEngine::Transform* check = jumper->groundCheck;
+        if (groundPending && QuarnEngine::Object::op_Implicit(check))
+        {
+            const QuarnEngine::Vector3 at = check->get_position();
+            if (const ::Collider2D* ground = gameprobe::SolidGroundAt(at.x, at.y, jumper->groundCheckRadius,
+                                                                      jumper->groundLayers.get_value()))
+            {
+                groundPending = false;
+                groundName = ground->GetGameObject().GetName();
+                groundEnd = ground->GetBounds().GetMax().x;
+                nearEndLogged = false;
+                if (frame > 1)
+                {
+                    std::snprintf(line, sizeof line, "game probe: frame %d player lands on %.60s", int(frame),
+                                  groundName.c_str());
+                    QuarnEngine::Debug::Log(tollan::NewString(line));
+                }
+            }
+        }
+        if (jumper->grounded && !groundPending && !nearEndLogged &&
+            player->get_transform()->get_position().x >= groundEnd - 0.6f)
+        {
+            nearEndLogged = true;
+            std::snprintf(line, sizeof line, "game probe: frame %d player near the right end of %.60s", int(frame),
+                          groundName.c_str());
+            QuarnEngine::Debug::Log(tollan::NewString(line));
+        }
+        wasGrounded = jumper->grounded;
     }
     // In level 0, the hero's world x every frame of its first run (the walk input runs right from frame 120
     // and jumps at 190), as the camera that follows it sees it.

@@ -1,7 +1,8 @@
-// The input script: a good script's events, bad lines reported by number and skipped, and the stand-in
-// touches a touch source makes of finger reports.
+// The input script: a good script's events, wait lines and the count after them, bad lines reported by number
+// and skipped, and the stand-in touches a touch source makes of finger reports.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumberAndSkipped)
         {"0 pad 1 button a held", "neither down nor up"},
         {"0 pad 1 button a down now", "unexpected"},
         {"0 pad 1 wave", "neither stick nor button"},
+        {"0 wait", "wait without the text"},
+        {"0 wait \t ", "wait without the text"},
     };
     for (const Case& c : cases)
     {
@@ -158,6 +161,48 @@ TEST(InputScript, ARelativeTickCountsFromTheLastEventsTick)
     const int64_t ticks[] = {3, 3, 10, 15, 17};
     for (size_t i = 0; i < events.size(); ++i)
         EXPECT_EQ(events[i].tick, ticks[i]) << "event " << i;
+}
+
+TEST(InputScript, AWaitLineRestartsTheCountOfTheLinesAfterIt)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("20 key down left\n"
+                                         "+5 wait deaths: 1\n"
+                                         "+0 key up left\n"
+                                         "+12 key down right\n"
+                                         "40 key up right\n" // refused: no absolute tick after a wait
+                                         "+3 wait  game probe: frame 7 player lands on Near Platform \n"
+                                         "+2 key down space\n"
+                                         "+1 wait\n"        // refused: nothing to wait for
+                                         "+1 key up space\n",
+                                         errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("line 5: tick after a wait line"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("line 8: wait without the text"), std::string::npos) << errors[1];
+    struct Expected
+    {
+        InputScriptKind kind;
+        int64_t tick;
+        int32_t waits;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {InputScriptKind::kKey, 20, 0, ""},
+        {InputScriptKind::kWait, 25, 0, "deaths: 1"},
+        {InputScriptKind::kKey, 0, 1, ""},
+        {InputScriptKind::kKey, 12, 1, ""},
+        {InputScriptKind::kWait, 15, 1, "game probe: frame 7 player lands on Near Platform"},
+        {InputScriptKind::kKey, 2, 2, ""},
+        {InputScriptKind::kKey, 3, 2, ""},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << "event " << i;
+        EXPECT_EQ(events[i].tick, expected[i].tick) << "event " << i;
+        EXPECT_EQ(events[i].waits, expected[i].waits) << "event " << i;
+        EXPECT_EQ(events[i].text, expected[i].text) << "event " << i;
+    }
 }
 
 TEST(InputScript, AMissingFileIsAnError)

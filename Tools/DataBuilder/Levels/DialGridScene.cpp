@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -60,10 +61,10 @@ bool BuildDialGridScene(LevelBuilder& level, const GameAudioClips* audio, LevelS
     MonoBehaviour* grid = level.AddBehaviour(gridObject, "DialGridDisplay");
     MonoBehaviour* dialA = AddDialGridDial(level, "Dial A", -1.0f, click, sprites, dialArt);
     MonoBehaviour* dialB = AddDialGridDial(level, "Dial B", 1.0f, click, sprites, dialArt);
-    level.SetReference(dialA, "grid", grid);
-    level.SetReference(dialB, "grid", grid);
-    level.SetReference(grid, "dialA", dialA);
-    level.SetReference(grid, "dialB", dialB);
+    SetField(level, dialA, LEVEL_FIELD(GridDial, grid), grid);
+    SetField(level, dialB, LEVEL_FIELD(GridDial, grid), grid);
+    SetField(level, grid, LEVEL_FIELD(DialGridDisplay, dialA), dialA);
+    SetField(level, grid, LEVEL_FIELD(DialGridDisplay, dialB), dialB);
 
     // The pins in a row; every odd one hangs mirrored below the row's line and shifts down.
     std::vector<Object*> pins;
@@ -74,7 +75,7 @@ bool BuildDialGridScene(LevelBuilder& level, const GameAudioClips* audio, LevelS
         level.Scale(pinObject, 0.25f, i % 2 == 0 ? 0.25f : -0.25f);
         DialGridRenderer(level, sprites, pinObject, pinArt, 2);
         MonoBehaviour* pin = level.AddBehaviour(pinObject, "GridPin");
-        level.Set(pin, "speed", 8.0f);
+        SetField(level, pin, LEVEL_FIELD(GridPin, speed), 8.0f);
         pins.push_back(pin);
     }
     level.SetReferences(grid, "pins", pins);

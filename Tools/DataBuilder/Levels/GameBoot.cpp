@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -51,8 +52,9 @@ bool BuildGameBoot(LevelBuilder& level, LevelSprites* sprites)
         sprites->AddRenderer(ground, sprites->Cut("Boot Ground Tile", kBootAtlas, 192, 0, 32, 32), 0);
         sprites->AddRenderer(coin, sprites->Cut("Boot Coin", kBootCoin, 0, 0, 32, 32), 1);
     }
-    level.SetReference(level.AddBehaviour(splash, "ObjectGroup"), "object3", coin);
-    level.SetText(level.AddBehaviour(splash, "TimedSceneLoad"), "sceneName", Data::kLevelScenes[0]);
+    SetField(level, level.AddBehaviour(splash, "ObjectGroup"), LEVEL_FIELD(ObjectGroup, object3), coin);
+    SetField(level, level.AddBehaviour(splash, "TimedSceneLoad"), LEVEL_FIELD(TimedSceneLoad, sceneName),
+             Data::kLevelScenes[0]);
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

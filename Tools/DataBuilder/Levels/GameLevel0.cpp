@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
@@ -75,7 +76,7 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Object* pause = level.MakeObject("Pause Menu", 0.0f, 0.0f);
     Object* panel = level.MakeObject("Pause Panel", 0.0f, 0.0f, pause);
     level.KeepInactive(panel);
-    level.SetReference(level.AddBehaviour(pause, "PauseMenu"), "pausePanel", panel);
+    SetField(level, level.AddBehaviour(pause, "PauseMenu"), LEVEL_FIELD(PauseMenu, pausePanel), panel);
     AddGameLevel0Progress(level, sprites);
     // The death on the spikes thuds, the menu clicks.
     GiveSourceClip(level, "Spikes", audio, "Thud");

@@ -3,17 +3,18 @@
 #include "Game/GameData.h"
 #include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -67,11 +68,11 @@ Object* MakeSpikes(LevelBuilder& level, LevelSprites* sprites, Sprite* spikes, c
 
 void SetRespawningDeath(LevelBuilder& level, MonoBehaviour* death)
 {
-    level.Set(death, "respawnMode", true);
-    level.Set(death, "shakeOnDeath", true);
-    level.Set(death, "shakeDuration", 1.0f);
-    level.Set(death, "shakeAmount", 0.1f);
-    level.Set(death, "shakeDecrease", 0.0015f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, respawnMode), true);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeOnDeath), true);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDuration), 1.0f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeAmount), 0.1f);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDecrease), 0.0015f);
     level.SetTexts(death, "messages", {});
     level.SetReferences(death, "messageTargets", {});
 }
@@ -127,10 +128,10 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
         sprites->AddRenderer(beamPicture, art.Tile("Level Beam", kBeamTile), 1);
     }
     MonoBehaviour* beam = level.AddBehaviour(laser, "LaserHazard");
-    level.SetReference(beam, "beamStart", LevelBuilder::TransformOf(laser));
-    level.SetReference(beam, "beamRestEnd", LevelBuilder::TransformOf(beamRest));
-    level.SetReference(beam, "impactMarker", impact);
-    level.SetLayers(beam, "hitLayers", 1u | (1u << 8));
+    SetField(level, beam, LEVEL_FIELD(LaserHazard, beamStart), LevelBuilder::TransformOf(laser));
+    SetField(level, beam, LEVEL_FIELD(LaserHazard, beamRestEnd), LevelBuilder::TransformOf(beamRest));
+    SetField(level, beam, LEVEL_FIELD(LaserHazard, impactMarker), impact);
+    SetField(level, beam, LEVEL_FIELD(LaserHazard, hitLayers), 1u | (1u << 8));
 
     // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
     // the counter it shows (UI labels, not drawn).
@@ -152,8 +153,8 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     // Its animator has no controller yet: the collect trigger it takes plays nothing.
     level.AddComponent(item, Animator::kClassID);
     MonoBehaviour* collectible = level.AddBehaviour(item, "Collectible");
-    level.Set(collectible, "collectibleId", int32_t(1));
-    level.Set(collectible, "vanishDelay", 1.0f);
+    SetField(level, collectible, LEVEL_FIELD(Collectible, collectibleId), int32_t(1));
+    SetField(level, collectible, LEVEL_FIELD(Collectible, vanishDelay), 1.0f);
 
     // A crate on the far platform beyond the exit, and a checkpoint on the near platform that saves its place
     // for the level's next start.
@@ -166,8 +167,8 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
                        "objectA", crate);
     MonoBehaviour* checkpoint =
         level.AddBehaviour(MakeTrigger(level, "Checkpoint", kNearLeft + 1.5f, 0.0f, 0.5f, 1.0f), "PositionCheckpoint");
-    level.SetText(checkpoint, "trackedName", "Crate");
-    level.Set(checkpoint, "saveA", true);
+    SetField(level, checkpoint, LEVEL_FIELD(PositionCheckpoint, trackedName), "Crate");
+    SetField(level, checkpoint, LEVEL_FIELD(PositionCheckpoint, saveA), true);
 
     // The in-game menu on the pause object, its two panels hidden.
     level.AddQuietSource(pause);
@@ -176,14 +177,15 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     Object* panelB = level.MakeObject("Menu Panel B", 0.0f, 0.0f, pause);
     level.KeepInactive(panelA);
     level.KeepInactive(panelB);
-    level.SetReference(menu, "panelA", panelA);
-    level.SetReference(menu, "panelB", panelB);
+    SetField(level, menu, LEVEL_FIELD(InGameMenu, panelA), panelA);
+    SetField(level, menu, LEVEL_FIELD(InGameMenu, panelB), panelB);
 
-    level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber", int32_t(1));
+    SetField(level, level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"),
+             LEVEL_FIELD(LevelProgress, levelNumber), int32_t(1));
 
     // The exit near the far platform's end, below the beam, leads to level 1.
     MonoBehaviour* exit = level.AddBehaviour(MakeTrigger(level, "Level Exit", kFarRight - 3.0f, 0.0f, 1.0f, 1.0f), "LevelExit");
-    level.SetText(exit, "nextScene", Data::kLevelScenes[1]);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kLevelScenes[1]);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
     return level.IsValid();

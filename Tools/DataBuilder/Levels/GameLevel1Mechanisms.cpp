@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
@@ -114,7 +115,7 @@ void AddRider(LevelBuilder& level, Object* platform, float width)
 {
     Object* zone = level.MakeObject("Rider Zone", 0.0f, 0.45f, platform);
     AddBox(level, zone, width - 0.2f, 0.4f, true);
-    level.SetReference(level.AddBehaviour(zone, "PlatformRider"), "platform", platform);
+    SetField(level, level.AddBehaviour(zone, "PlatformRider"), LEVEL_FIELD(PlatformRider, platform), platform);
 }
 
 /// A static slab of `width` by 1 whose top is at `top`, from x `left`.
@@ -145,7 +146,7 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     Object* panel = level.MakeObject("Sign Panel", 0.0f, 2.0f, sign);
     Show(level, art, panel, art.signBoard, 3.0f, 1.5f, 5);
     level.KeepInactive(panel);
-    level.SetReference(level.AddBehaviour(sign, "InfoSign"), "panel", panel);
+    SetField(level, level.AddBehaviour(sign, "InfoSign"), LEVEL_FIELD(InfoSign, panel), panel);
 
     // The lamp on its post: the bulb's colour and the glow behind it show whether it is lit.
     Object* lamp = level.MakeObject("Lamp", kLevel1LampX, kLevel1LampY);
@@ -165,11 +166,11 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
             static_cast<Renderer*>(glowRenderer)->SetEnabled(false);
     }
     MonoBehaviour* light = level.AddBehaviour(lamp, "Lamp");
-    level.SetReference(light, "glow", glowRenderer);
-    level.Set(light, "offColour", ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
-    level.Set(light, "onColour", ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
+    SetField(level, light, LEVEL_FIELD(Lamp, glow), glowRenderer);
+    SetField(level, light, LEVEL_FIELD(Lamp, offColour), ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
+    SetField(level, light, LEVEL_FIELD(Lamp, onColour), ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
     // Lit for the rest of a walk through the level.
-    level.Set(light, "autoOffDelay", 60.0f);
+    SetField(level, light, LEVEL_FIELD(Lamp, autoOffDelay), 60.0f);
 
     // The action button below it, its prompt marker hidden while the player stands in its zone.
     Object* button = level.MakeObject("Lamp Button", 2.0f, 0.25f);
@@ -181,12 +182,12 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     if (art.sprites != nullptr)
         art.sprites->AddRenderer(prompt, art.prompt, 3);
     MonoBehaviour* action = level.AddBehaviour(button, "ActionInteractable");
-    level.SetReference(action, "target", lamp);
-    level.SetReference(action, "idleMarker", prompt);
-    level.SetReference(action, "controlLockObject", lock);
-    level.SetReference(action, "useSound", click);
-    level.SetReference(action, "zoneSound", click);
-    level.SetText(action, "message", Data::kLampToggleMessage);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, target), lamp);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, idleMarker), prompt);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, controlLockObject), lock);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, useSound), click);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, zoneSound), click);
+    SetField(level, action, LEVEL_FIELD(ActionInteractable, message), Data::kLampToggleMessage);
 }
 
 /// The lever at the first gap's edge, its tint, and the lift it calls from the far side; spikes below.
@@ -211,21 +212,21 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     AddRider(level, lift, 2.0f);
 
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
-    level.SetReference(lever, "handle", handle);
+    SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
     level.SetReferences(lever, "targets", {lift});
     level.SetTexts(lever, "messages", {Data::kLiftCallMessage});
-    level.Set(lever, "usable", true);
+    SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     MonoBehaviour* tinted = level.AddBehaviour(tint, "LeverStateTint");
-    level.SetReference(tinted, "lever", lever);
-    level.Set(tinted, "usableColour", ColorRGBA{0.2f, 1.0f, 0.2f, 1.0f});
-    level.Set(tinted, "lockedColour", ColorRGBA{1.0f, 0.15f, 0.15f, 1.0f});
+    SetField(level, tinted, LEVEL_FIELD(LeverStateTint, lever), lever);
+    SetField(level, tinted, LEVEL_FIELD(LeverStateTint, usableColour), ColorRGBA{0.2f, 1.0f, 0.2f, 1.0f});
+    SetField(level, tinted, LEVEL_FIELD(LeverStateTint, lockedColour), ColorRGBA{1.0f, 0.15f, 0.15f, 1.0f});
 
     MonoBehaviour* call = level.AddBehaviour(lift, "CallLift");
-    level.SetReference(call, "markerA", LevelBuilder::TransformOf(markerA));
-    level.SetReference(call, "markerB", LevelBuilder::TransformOf(markerB));
-    level.SetReference(call, "lever", lever);
-    level.Set(call, "speed", 2.0f);
-    level.Set(call, "returnDelay", 8.0f);
+    SetField(level, call, LEVEL_FIELD(CallLift, markerA), LevelBuilder::TransformOf(markerA));
+    SetField(level, call, LEVEL_FIELD(CallLift, markerB), LevelBuilder::TransformOf(markerB));
+    SetField(level, call, LEVEL_FIELD(CallLift, lever), lever);
+    SetField(level, call, LEVEL_FIELD(CallLift, speed), 2.0f);
+    SetField(level, call, LEVEL_FIELD(CallLift, returnDelay), 8.0f);
 
     // Spikes at the gap's floor: a fall there respawns the player at the start.
     Object* spikes = level.MakeObject("Spikes", 8.0f, -3.25f);
@@ -233,7 +234,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     level.AddQuietSource(spikes, click);
     Show(level, art, spikes, art.spikes, 4.0f, 0.5f);
     MonoBehaviour* death = level.AddBehaviour(spikes, "DeathTrigger");
-    level.Set(death, "respawnMode", true);
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, respawnMode), true);
     level.SetTexts(death, "messages", {});
     level.SetReferences(death, "messageTargets", {});
 }
@@ -252,9 +253,9 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     Object* closed = Marker(level, Data::kMarkerAChild, 0.0f, 1.5f, doorFrame);
     Object* open = Marker(level, Data::kMarkerBChild, 0.0f, 5.5f, doorFrame);
     MonoBehaviour* door = level.AddBehaviour(doorFrame, "SlidingDoor");
-    level.SetReference(door, "markerA", closed);
-    level.SetReference(door, "markerB", open);
-    level.SetReference(door, "moveSound", thud);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerA), closed);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerB), open);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, moveSound), thud);
 
     Object* rotary = level.MakeObject("Rotary Lever", 12.0f, 0.0f);
     AddBox(level, rotary, 1.0f, 1.0f, true);
@@ -269,14 +270,14 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     if (art.sprites != nullptr)
         art.sprites->AddRenderer(knob, art.knob, 2);
     MonoBehaviour* turn = level.AddBehaviour(rotary, "RotaryLever");
-    level.SetReference(turn, "handle", handle);
-    level.SetReference(turn, "mover", knob);
-    level.SetReference(turn, "pointOff", pointOff);
-    level.SetReference(turn, "pointOn", pointOn);
-    level.SetReference(turn, "target", doorFrame);
-    level.SetText(turn, "message", Data::kDoorToggleMessage);
-    level.Set(turn, "ready", true);
-    level.Set(turn, "oneShot", true);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, handle), handle);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, mover), knob);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, pointOff), pointOff);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, pointOn), pointOn);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, target), doorFrame);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, message), Data::kDoorToggleMessage);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, ready), true);
+    SetField(level, turn, LEVEL_FIELD(RotaryLever, oneShot), true);
 
     // The shuttle runs above the far ground on its timer, out of a jump's reach.
     Object* loop = level.MakeObject("Shuttle Loop", 13.0f, 3.2f);
@@ -285,12 +286,12 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     Object* to = Marker(level, "Point B", 15.5f, 3.2f);
     Object* car = MakeMovingPlatform(level, art, art.shuttle, "Shuttle", 11.0f, 3.2f, 1.5f);
     MonoBehaviour* shuttle = level.AddBehaviour(loop, "ShuttleLoop");
-    level.SetReference(shuttle, "mover", car);
-    level.SetReference(shuttle, "pointA", from);
-    level.SetReference(shuttle, "pointB", to);
-    level.Set(shuttle, "speed", 2.0f);
-    level.Set(shuttle, "loopDelay", 1.0f);
-    level.Set(shuttle, "loopRate", 5.0f);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, mover), car);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, pointA), from);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, pointB), to);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, speed), 2.0f);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, loopDelay), 1.0f);
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, loopRate), 5.0f);
     level.SetReferences(shuttle, "clips", thud != nullptr ? std::vector<Object*>{thud, thud} : std::vector<Object*>{});
 }
 
@@ -307,14 +308,14 @@ void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip*
     Object* platform = MakeMovingPlatform(level, art, art.elevator, Data::kElevatorPlatformChild, 0.0f, -0.85f, 2.0f, elevator);
     AddRider(level, platform, 2.0f);
     MonoBehaviour* lift = level.AddBehaviour(elevator, "TimedElevator");
-    level.Set(lift, "speedToA", 1.5f);
-    level.Set(lift, "speedToB", 1.5f);
-    level.Set(lift, "firstDelay", 35.0f);
-    level.Set(lift, "waitAfterLeavingA", 6.0f);
-    level.Set(lift, "waitAfterLeavingB", 6.0f);
-    level.Set(lift, "landDelay", 2.0f);
-    level.SetReference(lift, "motorClip", thud);
-    level.SetReference(lift, "landClip", thud);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, speedToA), 1.5f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, speedToB), 1.5f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, firstDelay), 35.0f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, waitAfterLeavingA), 6.0f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, waitAfterLeavingB), 6.0f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, landDelay), 2.0f);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, motorClip), thud);
+    SetField(level, lift, LEVEL_FIELD(TimedElevator, landClip), thud);
 
     // The ledge, its pit bridged by the platform that shakes once stepped on and falls a while later.
     AddGround(level, art, "Ledge", 24.0f, 3.0f, 2.5f);
@@ -322,16 +323,16 @@ void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip*
     // Its trigger above the solid box tells it the player stepped on.
     AddBox(level, crumbling, 1.8f, 0.4f, true, 0.45f);
     MonoBehaviour* fall = level.AddBehaviour(crumbling, "ShakeThenFall");
-    level.Set(fall, "jitterRange", 0.04f);
-    level.Set(fall, "jitterRate", 5.0f);
-    level.Set(fall, "fallDelay", 5.0f);
+    SetField(level, fall, LEVEL_FIELD(ShakeThenFall, jitterRange), 0.04f);
+    SetField(level, fall, LEVEL_FIELD(ShakeThenFall, jitterRate), 5.0f);
+    SetField(level, fall, LEVEL_FIELD(ShakeThenFall, fallDelay), 5.0f);
     AddGround(level, art, "Far Ledge", 29.0f, 4.0f, 2.46f);
 
     Object* exitDoor = level.MakeObject("Level Exit", 32.0f, 3.46f);
     AddBox(level, exitDoor, 1.0f, 2.0f, true);
     Show(level, art, exitDoor, art.exit, 1.0f, 2.0f);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
-    level.SetText(exit, "nextScene", Data::kMenuScene);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
 

@@ -19,6 +19,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -78,7 +79,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
         Object* tile = level.MakeObject(std::to_string(n).c_str(), x, y, panel);
         level.Scale(tile, 0.6f, 0.6f);
         Level2Renderer(level, sprites, tile, tileArt, 2);
-        level.SetReference(level.AddBehaviour(tile, "NumberTile"), "puzzle", puzzleObject);
+        SetField(level, level.AddBehaviour(tile, "NumberTile"), LEVEL_FIELD(NumberTile, puzzle), puzzleObject);
         tiles.push_back(tile);
         slots.push_back(LevelBuilder::TransformOf(tile));
     }
@@ -109,36 +110,37 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
     MonoBehaviour* puzzle = level.AddBehaviour(puzzleObject, "SequencePuzzle");
 
-    level.SetReference(selector, "controlLock", level.AddBehaviour(level.MakeObject("Number Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(selector, "cursor", LevelBuilder::TransformOf(cursor));
+    SetField(level, selector, LEVEL_FIELD(TileSelector, controlLock),
+             level.AddBehaviour(level.MakeObject("Number Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, selector, LEVEL_FIELD(TileSelector, cursor), LevelBuilder::TransformOf(cursor));
     level.SetReferences(selector, "tileSlots", slots);
-    level.SetReference(selector, "closeUp", closeUp);
-    level.SetReference(selector, "closeClip", jump);
-    level.SetReference(selector, "moveClip", jump);
-    level.SetReference(selector, "pressClip", coin);
-    level.Set(selector, "inputPlayerId", int32_t(0));
+    SetField(level, selector, LEVEL_FIELD(TileSelector, closeUp), closeUp);
+    SetField(level, selector, LEVEL_FIELD(TileSelector, closeClip), jump);
+    SetField(level, selector, LEVEL_FIELD(TileSelector, moveClip), jump);
+    SetField(level, selector, LEVEL_FIELD(TileSelector, pressClip), coin);
+    SetField(level, selector, LEVEL_FIELD(TileSelector, inputPlayerId), int32_t(0));
 
-    level.SetReference(closeUp, "viewObject", LevelBuilder::TransformOf(panel));
-    level.SetReference(closeUp, "exitSpot", LevelBuilder::TransformOf(exitSpot));
-    level.SetReference(closeUp, "closeUpSpot", LevelBuilder::TransformOf(closeUpSpot));
-    level.SetReference(closeUp, "otherPuzzle", puzzle);
-    level.SetReference(closeUp, "promptObject", prompt);
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, viewObject), LevelBuilder::TransformOf(panel));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, exitSpot), LevelBuilder::TransformOf(exitSpot));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, closeUpSpot), LevelBuilder::TransformOf(closeUpSpot));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, otherPuzzle), puzzle);
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, promptObject), prompt);
 
     level.SetReferences(puzzle, "tiles", tiles);
     level.SetFlags(puzzle, "tileLit", kLevel2TileCount, false);
     level.SetReferences(puzzle, "blocks", blocks);
     level.SetFlags(puzzle, "raised", kLevel2BlockEntries - 1, false);
-    level.SetReference(puzzle, "messageTarget", sign);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, messageTarget), sign);
     // No shake: the camera's shake is random, and the level's run compares its frames.
-    level.Set(puzzle, "shakeOnFinish", false);
-    level.Set(puzzle, "shakeDuration", 0.3f);
-    level.Set(puzzle, "shakeAmount", 0.1f);
-    level.Set(puzzle, "shakeDecrease", 0.01f);
-    level.SetReference(puzzle, "finishDisables", selector);
-    level.SetReference(puzzle, "selector", selector);
-    level.SetReference(puzzle, "stepClip", coin);
-    level.SetReference(puzzle, "solvedClip", coin);
-    level.SetReference(puzzle, "solvedObject", solvedMark);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, shakeOnFinish), false);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, shakeDuration), 0.3f);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, shakeAmount), 0.1f);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, shakeDecrease), 0.01f);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, finishDisables), selector);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, selector), selector);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, stepClip), coin);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, solvedClip), coin);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, solvedObject), solvedMark);
     return level.IsValid();
 }
 } // namespace

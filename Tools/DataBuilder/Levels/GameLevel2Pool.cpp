@@ -22,6 +22,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -166,10 +167,10 @@ bool AddPoolWater(LevelBuilder& level, const GameAudioClips* audio, LevelSprites
 
     // The shape, made as the editing tools make it: the four handles, then a rebuild into the filter's mesh.
     MonoBehaviour* shape = level.AddBehaviour(water, "WaterShapeBuilder");
-    level.Set(shape, "pixelsPerUnit", float(kPoolTextureSize));
-    level.Set(shape, "columnsPerUnit", 3.0f);
+    SetField(level, shape, LEVEL_FIELD(WaterShapeBuilder, pixelsPerUnit), float(kPoolTextureSize));
+    SetField(level, shape, LEVEL_FIELD(WaterShapeBuilder, columnsPerUnit), 3.0f);
     // The body is two repeats of the texture deep: its bottom takes the texture's foot, so the band shows once.
-    level.Set(shape, "clampBottomUv", true);
+    SetField(level, shape, LEVEL_FIELD(WaterShapeBuilder, clampBottomUv), true);
     level.Call(shape, "AddHandle", Vector2f{0.0f, halfHeight});
     level.Call(shape, "AddHandle", Vector2f{0.0f, -halfHeight});
     level.Call(shape, "AddHandle", Vector2f{-halfWidth, 0.0f});
@@ -187,18 +188,18 @@ bool AddPoolWater(LevelBuilder& level, const GameAudioClips* audio, LevelSprites
 
     MonoBehaviour* body = level.AddBehaviour(water, "WaterBody");
     // Sine waves of fixed draws (each range a single value), so that every run shows the same surface.
-    level.Set(body, "waveMode", int32_t(2));
-    level.Set(body, "buoyancyMode", int32_t(0));
-    level.Set(body, "waveCount", int32_t(3));
-    level.Set(body, "amplitudeMin", 0.04f);
-    level.Set(body, "amplitudeMax", 0.04f);
-    level.Set(body, "waveNumberMin", 1.1f);
-    level.Set(body, "waveNumberMax", 1.1f);
-    level.Set(body, "phaseSpeedMin", 0.06f);
-    level.Set(body, "phaseSpeedMax", 0.06f);
-    level.SetReference(body, "splashPrefab", splash);
+    SetField(level, body, LEVEL_FIELD(WaterBody, waveMode), int32_t(2));
+    SetField(level, body, LEVEL_FIELD(WaterBody, buoyancyMode), int32_t(0));
+    SetField(level, body, LEVEL_FIELD(WaterBody, waveCount), int32_t(3));
+    SetField(level, body, LEVEL_FIELD(WaterBody, amplitudeMin), 0.04f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, amplitudeMax), 0.04f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, waveNumberMin), 1.1f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, waveNumberMax), 1.1f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, phaseSpeedMin), 0.06f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, phaseSpeedMax), 0.06f);
+    SetField(level, body, LEVEL_FIELD(WaterBody, splashPrefab), splash);
     if (audio != nullptr)
-        level.SetReference(body, "splashSound", audio->Find("Thud"));
+        SetField(level, body, LEVEL_FIELD(WaterBody, splashSound), audio->Find("Thud"));
     return level.IsValid();
 }
 } // namespace

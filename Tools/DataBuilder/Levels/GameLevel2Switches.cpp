@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -63,9 +64,9 @@ Object* AddSwitchRoomDoor(LevelBuilder& level, LevelSprites* sprites, Object* th
     Object* closed = level.MakeObject(Data::kMarkerAChild, 0.0f, 1.5f, frame);
     Object* open = level.MakeObject(Data::kMarkerBChild, 0.0f, 5.5f, frame);
     MonoBehaviour* door = level.AddBehaviour(frame, "SlidingDoor");
-    level.SetReference(door, "markerA", closed);
-    level.SetReference(door, "markerB", open);
-    level.SetReference(door, "moveSound", thud);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerA), closed);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerB), open);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, moveSound), thud);
     bolt = level.MakeObject("Switch Door Bolt", 37.0f, 0.5f);
     SwitchRoomPicture(level, sprites, bolt, SwitchRoomTile(sprites, "Level 2 Bolt", 48), 1.2f, 0.3f, 2);
     return frame;
@@ -111,16 +112,16 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     Object* bolt = nullptr;
     Object* door = AddSwitchRoomDoor(level, sprites, thud, bolt);
     MonoBehaviour* puzzle = level.AddBehaviour(panel, "SixSwitchPuzzle");
-    level.SetReference(puzzle, "blocker", bolt);
-    level.SetReference(puzzle, "messageTarget", door);
-    level.SetText(puzzle, "message", Data::kDoorToggleMessage);
+    SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, blocker), bolt);
+    SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, messageTarget), door);
+    SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, message), Data::kDoorToggleMessage);
     // No shake: the camera's shake is random, and the level's run compares its frames.
-    level.Set(puzzle, "shakeOnFinish", false);
+    SetField(level, puzzle, LEVEL_FIELD(SixSwitchPuzzle, shakeOnFinish), false);
     std::vector<Object*> switchBehaviours;
     for (size_t i = 0; i < switches.size(); ++i)
     {
         MonoBehaviour* toggle = level.AddBehaviour(switches[i], "PuzzleSwitch");
-        level.SetReference(toggle, "puzzle", puzzle);
+        SetField(level, toggle, LEVEL_FIELD(PuzzleSwitch, puzzle), puzzle);
         for (int k = 0; k < kSwitchCount; ++k)
             level.SetReference(toggle, ("indicator" + std::to_string(k + 1)).c_str(), lamps[size_t(k)]);
         switchBehaviours.push_back(toggle);
@@ -130,40 +131,41 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     Object* driverObject = level.MakeObject("Switch Panel Cursor", 33.0f, 0.0f);
     level.AddQuietSource(driverObject, jump);
     MonoBehaviour* driver = level.AddBehaviour(driverObject, "SwitchPanel");
-    level.SetReference(driver, "controlLock", level.AddBehaviour(level.MakeObject("Switch Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(driver, "panel", panel);
-    level.SetReference(driver, "cursor", LevelBuilder::TransformOf(cursor));
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, controlLock),
+             level.AddBehaviour(level.MakeObject("Switch Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, panel), panel);
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, cursor), LevelBuilder::TransformOf(cursor));
     level.SetReferences(driver, "slots", slots);
     level.SetReferences(driver, "switches", switchBehaviours);
-    level.Set(driver, "inputPlayerId", int32_t(0));
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, inputPlayerId), int32_t(0));
 
     // The control panel opens the switch panel for the console's use zone, whose message carries the console.
     Object* controlObject = level.MakeObject("Switch Control Panel", 33.0f, 0.0f);
     level.AddQuietSource(controlObject, coin);
     MonoBehaviour* control = level.AddBehaviour(controlObject, "ControlPanel");
-    level.SetReference(control, "panel", panel);
+    SetField(level, control, LEVEL_FIELD(ControlPanel, panel), panel);
 
     Object* console = level.MakeObject("Switch Console", 33.0f, 0.5f);
-    level.SetReference(control, "expectedObject", console);
+    SetField(level, control, LEVEL_FIELD(ControlPanel, expectedObject), console);
     level.Scale(console, 2.0f, 2.0f);
     SwitchRoomTrigger(level, console);
     level.AddQuietSource(console);
     Object* marker = level.MakeObject("Console Marker", 0.0f, -0.1f, console);
     SwitchRoomPicture(level, sprites, marker, SwitchRoomTile(sprites, "Level 2 Console", 36), 0.4f, 0.4f, 1);
     MonoBehaviour* use = level.AddBehaviour(console, "ActionInteractable");
-    level.SetReference(use, "target", controlObject);
-    level.SetReference(use, "idleMarker", marker);
-    level.SetReference(use, "controlLockObject", lock);
-    level.SetReference(use, "useSound", coin);
-    level.SetReference(use, "zoneSound", jump);
-    level.SetText(use, "message", Data::kPanelOpenMessage);
-    level.Set(use, "inputPlayerId", int32_t(0));
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, target), controlObject);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, idleMarker), marker);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, controlLockObject), lock);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, useSound), coin);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, zoneSound), jump);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, message), Data::kPanelOpenMessage);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, inputPlayerId), int32_t(0));
 
     Object* exitDoor = level.MakeObject("Level Exit", 43.0f, 0.5f);
     SwitchRoomPicture(level, sprites, exitDoor, SwitchRoomTile(sprites, "Level 2 Exit", 20), 1.0f, 2.0f, 0);
     SwitchRoomTrigger(level, exitDoor);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
-    level.SetText(exit, "nextScene", Data::kMenuScene);
+    SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
     level.SetReferences(exit, "targets", {});
     level.SetTexts(exit, "messages", {});
     return level.IsValid();

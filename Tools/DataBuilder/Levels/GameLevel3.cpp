@@ -14,6 +14,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -63,9 +64,9 @@ Object* Level3Kit::Door(const char* name, float x) const
     Object* closed = level.MakeObject(Data::kMarkerAChild, 0.0f, 1.5f, frame);
     Object* open = level.MakeObject(Data::kMarkerBChild, 0.0f, 6.0f, frame);
     MonoBehaviour* door = level.AddBehaviour(frame, "SlidingDoor");
-    level.SetReference(door, "markerA", closed);
-    level.SetReference(door, "markerB", open);
-    level.SetReference(door, "moveSound", thud);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerA), closed);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, markerB), open);
+    SetField(level, door, LEVEL_FIELD(SlidingDoor, moveSound), thud);
     return frame;
 }
 
@@ -96,13 +97,14 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     Object* cameraObject = AddLevelCamera(level, kLevel3CameraSize, ColorRGBA{0.42f, 0.30f, 0.56f, 1.0f});
     level.AddBehaviour(cameraObject, "CameraShake");
     MonoBehaviour* zoom = level.AddBehaviour(cameraObject, "CameraZoom");
-    level.Set(zoom, "ease", 0.05f);
-    level.Set(zoom, "defaultSize", kLevel3CameraSize);
+    SetField(level, zoom, LEVEL_FIELD(CameraZoom, ease), 0.05f);
+    SetField(level, zoom, LEVEL_FIELD(CameraZoom, defaultSize), kLevel3CameraSize);
     MonoBehaviour* follow = AddLevelCameraFollow(level, cameraObject, player, {0.0f, kLevel3CameraMaxX, 0.0f, 2.0f});
 
     // The fader comes before the rooms: the capture trap finds it, and its control lock, as it wakes.
     AddGameFader(level, sprites);
-    level.Set(level.AddBehaviour(level.Find(Data::kFaderName), "ControlLock"), "locked", false);
+    SetField(level, level.AddBehaviour(level.Find(Data::kFaderName), "ControlLock"), LEVEL_FIELD(ControlLock, locked),
+             false);
     bool rooms = AddLevel3TileRoom(kit);
     rooms = AddLevel3DialRoom(kit) && rooms;
     rooms = AddLevel3DrumRoom(kit) && rooms;

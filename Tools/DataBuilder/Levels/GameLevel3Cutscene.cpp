@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_cutscene
 {
@@ -61,40 +62,51 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     Object* directorObject = level.MakeObject("Cutscene Director", C::kLeverX, 1.0f);
     kit.level.AddQuietSource(directorObject);
     MonoBehaviour* director = level.AddBehaviour(directorObject, "CutsceneDirector");
-    level.SetReference(director, "fader", C::BehaviourOn(level.Find(C::Data::kFaderName), "ScreenFader"));
-    level.SetReference(director, "player", C::BehaviourOn(camera.player, "KitCharacterController"));
-    level.SetReference(director, "followScript", camera.follow);
-    level.SetReference(director, "cameraZoom", camera.zoom);
-    level.SetReference(director, "controlsObject", level.MakeObject("Cutscene Controls", 0.0f, 0.0f));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, fader),
+             C::BehaviourOn(level.Find(C::Data::kFaderName), "ScreenFader"));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, player),
+             C::BehaviourOn(camera.player, "KitCharacterController"));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, followScript), camera.follow);
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, cameraZoom), camera.zoom);
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, controlsObject),
+             level.MakeObject("Cutscene Controls", 0.0f, 0.0f));
 
     // The actor steps from behind the lever to its second spot as the screen is black; its animator takes the
     // second cue. The two others stand by.
     Object* actor = C::Prop(kit, "Cutscene Actor", C::kLeverX + 0.8f, 0.0f, 0.6f, true);
-    level.SetReference(director, "animatorA", level.AddComponent(actor, Animator::kClassID));
-    level.SetReference(director, "actor", LevelBuilder::TransformOf(actor));
-    level.SetReference(director, "spotA", LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot A", C::kLeverX + 0.8f, 0.0f)));
-    level.SetReference(director, "spotB", LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot B", C::kLeverX + 1.6f, 1.6f)));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, animatorA), level.AddComponent(actor, Animator::kClassID));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, actor), LevelBuilder::TransformOf(actor));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, spotA),
+             LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot A", C::kLeverX + 0.8f, 0.0f)));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, spotB),
+             LevelBuilder::TransformOf(level.MakeObject("Cutscene Spot B", C::kLeverX + 1.6f, 1.6f)));
     Object* extras = level.MakeObject("Cutscene Extras", C::kLeverX, 4.0f);
-    level.SetReference(director, "animatorB", level.AddComponent(level.MakeObject("Extra B", -0.5f, 0.0f, extras), Animator::kClassID));
-    level.SetReference(director, "animatorC", level.AddComponent(level.MakeObject("Extra C", 0.5f, 0.0f, extras), Animator::kClassID));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, animatorB),
+             level.AddComponent(level.MakeObject("Extra B", -0.5f, 0.0f, extras), Animator::kClassID));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, animatorC),
+             level.AddComponent(level.MakeObject("Extra C", 0.5f, 0.0f, extras), Animator::kClassID));
     level.SetReferences(director, "hideOnRaise", {});
 
     // The camera's two targets: the cage ahead, and the player again at the end.
-    level.SetReference(director, "focusNear", LevelBuilder::TransformOf(level.MakeObject("Cutscene Focus", C::kLeverX + 3.0f, 1.0f)));
-    level.SetReference(director, "focusFar", LevelBuilder::TransformOf(camera.player));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, focusNear),
+             LevelBuilder::TransformOf(level.MakeObject("Cutscene Focus", C::kLeverX + 3.0f, 1.0f)));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, focusFar), LevelBuilder::TransformOf(camera.player));
 
     // The curtains the sequence takes down as it starts, and the sign it shows later.
-    level.SetReference(director, "hideA", C::Prop(kit, "Curtain A", C::kLeverX - 0.6f, 2.4f, 0.5f, true));
-    level.SetReference(director, "hideB", C::Prop(kit, "Curtain B", C::kLeverX + 0.6f, 2.4f, 0.5f, true));
-    level.SetReference(director, "show5", C::Prop(kit, "Cutscene Sign", C::kLeverX + 1.6f, 2.6f, 0.8f, false));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, hideA),
+             C::Prop(kit, "Curtain A", C::kLeverX - 0.6f, 2.4f, 0.5f, true));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, hideB),
+             C::Prop(kit, "Curtain B", C::kLeverX + 0.6f, 2.4f, 0.5f, true));
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, show5),
+             C::Prop(kit, "Cutscene Sign", C::kLeverX + 1.6f, 2.6f, 0.8f, false));
 
     Object* effectsObject = level.MakeObject("Cutscene Effects", C::kLeverX, 0.0f);
     kit.level.AddQuietSource(effectsObject);
     MonoBehaviour* effects = level.AddBehaviour(effectsObject, "SoundEffects");
     level.SetReferences(effects, "clips", std::vector<Object*>(C::kEffects, kit.chime));
-    level.SetReference(director, "soundEffects", effects);
-    level.SetReference(director, "clip2", kit.chime);
-    level.SetReference(director, "clip5", kit.thud);
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, soundEffects), effects);
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, clip2), kit.chime);
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, clip5), kit.thud);
 
     // The lever starts the sequence: nothing else does.
     Object* leverObject = level.MakeObject("Cutscene Lever", C::kLeverX, 0.0f);
@@ -104,11 +116,11 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
-    level.SetReference(lever, "handle", handle);
+    SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
     level.SetReferences(lever, "targets", {directorObject});
     level.SetTexts(lever, "messages", {C::kStartMessage});
-    level.Set(lever, "usable", true);
-    level.Set(lever, "oneShot", true);
+    SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
+    SetField(level, lever, LEVEL_FIELD(Lever, oneShot), true);
 
     // The cue zones: each sends the director its step once, a fixed time after the player crosses it.
     const auto cueZone = [&](const char* name, const char* message, float delay) {
@@ -117,8 +129,8 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
         MonoBehaviour* sending = level.AddBehaviour(zone, "DelayedMessages");
         level.SetReferences(sending, "targets", {directorObject});
         level.SetTexts(sending, "messages", {message});
-        level.Set(sending, "delay", delay);
-        level.Set(sending, "onceOnly", true);
+        SetField(level, sending, LEVEL_FIELD(DelayedMessages, delay), delay);
+        SetField(level, sending, LEVEL_FIELD(DelayedMessages, onceOnly), true);
     };
     cueZone("Cutscene Focus Cue", C::kFocusMessage, C::kFocusDelay);
     cueZone("Cutscene End Cue", C::kEndMessage, C::kEndDelay);

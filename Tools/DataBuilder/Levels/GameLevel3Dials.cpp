@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_dials
 {
@@ -35,7 +36,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     kit.Box(zone, true, D::kZoneWidth, D::kZoneHeight);
     Object* panel = level.MakeObject("Dial Panel", 0.0f, D::kClosedPanelY, zone);
     MonoBehaviour* view = level.AddBehaviour(zone, "PuzzleView");
-    level.SetReference(view, "view", LevelBuilder::TransformOf(panel));
+    SetField(level, view, LEVEL_FIELD(PuzzleView, view), LevelBuilder::TransformOf(panel));
     level.SetReferences(view, "hiddenObjects", {});
 
     Object* gridObject = level.MakeObject("Dial Grid", 0.0f, 0.0f, panel);
@@ -59,7 +60,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
         kit.Draw(dialObject, kit.tile, 3);
         kit.level.AddQuietSource(dialObject, kit.click);
         MonoBehaviour* dial = level.AddBehaviour(dialObject, "GridDial");
-        level.SetReference(dial, "grid", grid);
+        SetField(level, dial, LEVEL_FIELD(GridDial, grid), grid);
         level.SetReference(grid, items.empty() ? "dialA" : "dialB", dial);
         items.push_back(dial);
     }
@@ -70,8 +71,8 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     kit.Draw(checkObject, kit.block, 3);
     kit.level.AddQuietSource(checkObject);
     MonoBehaviour* check = level.AddBehaviour(checkObject, "GridCheckButton");
-    level.SetReference(check, "grid", grid);
-    level.SetReference(check, "panel", panel);
+    SetField(level, check, LEVEL_FIELD(GridCheckButton, grid), grid);
+    SetField(level, check, LEVEL_FIELD(GridCheckButton, panel), panel);
     level.SetReferences(check, "clips", {kit.chime});
     level.SetReferences(check, "targets", {door});
     level.SetTexts(check, "messages", {D::Data::kDoorToggleMessage});
@@ -81,11 +82,11 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     level.Scale(mark, 0.5f, 0.5f);
     kit.Draw(mark, kit.block, 2);
     MonoBehaviour* cursor = level.AddBehaviour(panel, "GridCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
-    level.SetReference(cursor, "owner", view);
-    level.Set(cursor, "playerId", int32_t(0));
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, owner), view);
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, playerId), int32_t(0));
     return level.IsValid();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_drums
 {
@@ -45,7 +46,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     level.Scale(piece, 0.8f, 0.3f);
     kit.Draw(piece, kit.block, 3);
     MonoBehaviour* display = level.AddBehaviour(piece, "StepDisplay");
-    level.SetReference(display, "target", LevelBuilder::TransformOf(piece));
+    SetField(level, display, LEVEL_FIELD(StepDisplay, target), LevelBuilder::TransformOf(piece));
 
     std::vector<Object*> items;
     const char* const knobNames[2] = {D::Data::kKnobButtonA, D::Data::kKnobButtonB};
@@ -56,8 +57,8 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         kit.Draw(knob, kit.tile, 3);
         kit.level.AddQuietSource(knob, kit.click);
         MonoBehaviour* button = level.AddBehaviour(knob, "KnobButton");
-        level.SetReference(button, "lock", lock);
-        level.SetReference(button, "display", display);
+        SetField(level, button, LEVEL_FIELD(KnobButton, lock), lock);
+        SetField(level, button, LEVEL_FIELD(KnobButton, display), display);
         level.SetReference(lock, k == 0 ? "knobA" : "knobB", LevelBuilder::TransformOf(knob));
         items.push_back(button);
     }
@@ -79,7 +80,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
         kit.Draw(drum, kit.block, 3);
         kit.level.AddQuietSource(drum, kit.click);
         MonoBehaviour* button = level.AddBehaviour(drum, "DrumWheelButton");
-        level.SetReference(button, "lockPuzzle", lock);
+        SetField(level, button, LEVEL_FIELD(DrumWheelButton, lockPuzzle), lock);
         items.push_back(button);
     }
 
@@ -91,16 +92,18 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     kit.Draw(leaf, kit.block, 1);
     Object* blocker = level.AddComponent(leaf, BoxCollider2D::kClassID);
     MonoBehaviour* door = level.AddBehaviour(doorFrame, "SlideDoor");
-    level.SetReference(door, "door", LevelBuilder::TransformOf(leaf));
-    level.SetReference(door, "blocker", blocker);
+    SetField(level, door, LEVEL_FIELD(SlideDoor, door), LevelBuilder::TransformOf(leaf));
+    SetField(level, door, LEVEL_FIELD(SlideDoor, blocker), blocker);
 
     Object* zone = level.MakeObject("Drum Close-up", D::kZoneX, D::kZoneY);
     kit.Box(zone, true, 3.0f, 2.0f);
     MonoBehaviour* closeUp = level.AddBehaviour(zone, "PuzzleCloseUp");
-    level.SetReference(closeUp, "viewObject", LevelBuilder::TransformOf(panel));
-    level.SetReference(closeUp, "closeUpSpot", LevelBuilder::TransformOf(level.MakeObject("Drum Close-up Spot", D::kPanelX, D::kPanelY)));
-    level.SetReference(closeUp, "exitSpot", LevelBuilder::TransformOf(level.MakeObject("Drum Exit Spot", D::kPanelX, D::kAwayY)));
-    level.SetReference(closeUp, "lockPuzzle", lock);
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, viewObject), LevelBuilder::TransformOf(panel));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, closeUpSpot),
+             LevelBuilder::TransformOf(level.MakeObject("Drum Close-up Spot", D::kPanelX, D::kPanelY)));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, exitSpot),
+             LevelBuilder::TransformOf(level.MakeObject("Drum Exit Spot", D::kPanelX, D::kAwayY)));
+    SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, lockPuzzle), lock);
 
     Object* checkObject = level.MakeObject("Drum Check", 2.2f, 0.8f, panel);
     level.Scale(checkObject, 0.6f, 0.6f);
@@ -108,24 +111,24 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     // A press thuds until the check gives it the clip of its answer.
     kit.level.AddQuietSource(checkObject, kit.thud);
     MonoBehaviour* check = level.AddBehaviour(checkObject, "ColourCheckButton");
-    level.SetReference(check, "lock", lock);
-    level.SetReference(check, "lockPanel", closeUp);
-    level.SetReference(check, "door", door);
-    level.Set(check, "wrongColour", ColorRGBA{1.0f, 0.2f, 0.2f, 1.0f});
-    level.Set(check, "rightColour", ColorRGBA{0.2f, 0.4f, 1.0f, 1.0f});
-    level.Set(check, "neutralColour", ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
-    level.SetReference(check, "rightClip", kit.chime);
-    level.SetReference(check, "wrongClip", kit.thud);
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, lock), lock);
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, lockPanel), closeUp);
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, door), door);
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, wrongColour), ColorRGBA{1.0f, 0.2f, 0.2f, 1.0f});
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, rightColour), ColorRGBA{0.2f, 0.4f, 1.0f, 1.0f});
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, neutralColour), ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f});
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, rightClip), kit.chime);
+    SetField(level, check, LEVEL_FIELD(ColourCheckButton, wrongClip), kit.thud);
     items.push_back(check);
 
     Object* mark = level.MakeObject("Drum Cursor Mark", 0.0f, 0.0f, panel);
     kit.Draw(mark, kit.block, 2);
     MonoBehaviour* cursor = level.AddBehaviour(panel, "PanelCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
-    level.SetReference(cursor, "owner", closeUp);
-    level.Set(cursor, "playerId", int32_t(0));
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, owner), closeUp);
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, playerId), int32_t(0));
     return level.IsValid();
 }

@@ -5,6 +5,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_ending
 {
@@ -34,8 +35,8 @@ bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject)
     level.KeepInactive(menu);
 
     MonoBehaviour* trap = level.AddBehaviour(trapObject, "CaptureTrap");
-    level.SetReference(trap, "endMenu", menu);
-    level.SetReference(trap, "capturedObject", cage);
-    level.SetReference(trap, "zoomTarget", cameraObject);
+    SetField(level, trap, LEVEL_FIELD(CaptureTrap, endMenu), menu);
+    SetField(level, trap, LEVEL_FIELD(CaptureTrap, capturedObject), cage);
+    SetField(level, trap, LEVEL_FIELD(CaptureTrap, zoomTarget), cameraObject);
     return level.IsValid();
 }

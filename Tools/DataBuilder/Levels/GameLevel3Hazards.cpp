@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_hazards
 {
@@ -45,11 +46,11 @@ bool AddLevel3Stomp(const Level3Kit& kit)
     kit.Box(zone, true, 1.0f, 2.0f);
     kit.level.AddQuietSource(zone, kit.thud);
     MonoBehaviour* stomp = level.AddBehaviour(zone, "StompTrap");
-    level.SetReference(stomp, "animator", animator);
-    level.Set(stomp, "shakeOnStomp", true);
-    level.Set(stomp, "shakeDuration", 0.3f);
-    level.Set(stomp, "shakeAmount", 0.05f);
-    level.Set(stomp, "shakeDecrease", 0.005f);
+    SetField(level, stomp, LEVEL_FIELD(StompTrap, animator), animator);
+    SetField(level, stomp, LEVEL_FIELD(StompTrap, shakeOnStomp), true);
+    SetField(level, stomp, LEVEL_FIELD(StompTrap, shakeDuration), 0.3f);
+    SetField(level, stomp, LEVEL_FIELD(StompTrap, shakeAmount), 0.05f);
+    SetField(level, stomp, LEVEL_FIELD(StompTrap, shakeDecrease), 0.005f);
     return level.IsValid();
 }
 
@@ -80,17 +81,17 @@ Object* MakeBombPrefab(const Level3Kit& kit)
     }
 
     MonoBehaviour* timed = level.AddBehaviour(bomb, "TimedBomb");
-    level.Set(timed, "fuse", kPrefabFuse);
-    level.SetReference(timed, "partA", partA);
-    level.SetReference(timed, "partB", partB);
-    level.SetReference(timed, "particles1", bursts[0]);
-    level.SetReference(timed, "particles2", bursts[1]);
-    level.SetReference(timed, "particles3", bursts[2]);
-    level.SetReference(timed, "particles4", bursts[3]);
-    level.Set(timed, "shakeOnExplode", true);
-    level.Set(timed, "shakeDuration", 0.5f);
-    level.Set(timed, "shakeAmount", 0.1f);
-    level.Set(timed, "shakeDecrease", 0.005f);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, fuse), kPrefabFuse);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, partA), partA);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, partB), partB);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, particles1), bursts[0]);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, particles2), bursts[1]);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, particles3), bursts[2]);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, particles4), bursts[3]);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, shakeOnExplode), true);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, shakeDuration), 0.5f);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, shakeAmount), 0.1f);
+    SetField(level, timed, LEVEL_FIELD(TimedBomb, shakeDecrease), 0.005f);
     level.StoreAsResource(bomb);
     return body;
 }
@@ -104,12 +105,12 @@ bool AddLevel3Bomb(const Level3Kit& kit)
     Object* bomb = H::MakeBombPrefab(kit);
     Object* thrower = level.MakeObject("Bomb Thrower", H::kThrowerX, H::kThrowerY);
     MonoBehaviour* throwing = level.AddBehaviour(thrower, "BombThrower");
-    level.SetReference(throwing, "bombPrefab", bomb);
-    level.Set(throwing, "fuse", 3.0f);
-    level.Set(throwing, "baseVelocityX", -1.0f);
-    level.Set(throwing, "baseVelocityY", 1.0f);
-    level.Set(throwing, "spreadX", 0.25f);
-    level.Set(throwing, "spreadY", 0.25f);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, bombPrefab), bomb);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, fuse), 3.0f);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, baseVelocityX), -1.0f);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, baseVelocityY), 1.0f);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, spreadX), 0.25f);
+    SetField(level, throwing, LEVEL_FIELD(BombThrower, spreadY), 0.25f);
 
     // The trigger across the way sends the thrower "Throw" once, half a second after the player crosses it.
     Object* trigger = level.MakeObject("Bomb Trigger", H::kBombTriggerX, 0.5f);
@@ -117,7 +118,7 @@ bool AddLevel3Bomb(const Level3Kit& kit)
     MonoBehaviour* sending = level.AddBehaviour(trigger, "DelayedMessages");
     level.SetReferences(sending, "targets", {thrower});
     level.SetTexts(sending, "messages", {H::kThrowMessage});
-    level.Set(sending, "delay", 0.5f);
-    level.Set(sending, "onceOnly", true);
+    SetField(level, sending, LEVEL_FIELD(DelayedMessages, delay), 0.5f);
+    SetField(level, sending, LEVEL_FIELD(DelayedMessages, onceOnly), true);
     return bomb != nullptr && level.IsValid();
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_reset
 {
@@ -39,7 +40,7 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
 
     Object* container = level.MakeObject("Reset Pieces", 0.0f, 0.0f);
     MonoBehaviour* resetter = level.AddBehaviour(container, "PuzzleResetter");
-    level.SetReference(resetter, "container", container);
+    SetField(level, resetter, LEVEL_FIELD(PuzzleResetter, container), container);
     for (int n = 1; n <= R::kPieces; ++n)
     {
         // The models are named so that their copies bear the names the resetter clears.
@@ -65,9 +66,9 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
-    level.SetReference(lever, "handle", handle);
+    SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
     level.SetReferences(lever, "targets", {container});
     level.SetTexts(lever, "messages", {R::Data::kResetLevelStep});
-    level.Set(lever, "usable", true);
+    SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     return level.IsValid();
 }

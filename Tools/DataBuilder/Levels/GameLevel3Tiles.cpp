@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_tiles
 {
@@ -45,7 +46,7 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
         kit.level.AddQuietSource(tile, kit.click);
         level.AddComponent(tile, Animator::kClassID);
         MonoBehaviour* turning = level.AddBehaviour(tile, "RotatingTile");
-        level.SetReference(turning, "board", judge);
+        SetField(level, turning, LEVEL_FIELD(RotatingTile, board), judge);
         tiles.push_back(tile);
         items.push_back(turning);
     }
@@ -56,16 +57,16 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
 
     Object* door = kit.Door("Tile Door", 6.0f);
     level.SetReferences(judge, "tiles", tiles);
-    level.SetReference(judge, "notifyTarget", door);
+    SetField(level, judge, LEVEL_FIELD(TilePuzzleBoard, notifyTarget), door);
     level.SetReferences(judge, "hiddenObjects", {});
 
     MonoBehaviour* cursor = level.AddBehaviour(board, "TileCursor");
-    level.SetReference(cursor, "controlLock",
-                       level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
-    level.SetReference(cursor, "owner", judge);
-    level.SetReference(cursor, "cursorMark", LevelBuilder::TransformOf(mark));
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, controlLock),
+             level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, owner), judge);
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, cursorMark), LevelBuilder::TransformOf(mark));
     level.SetReferences(cursor, "items", items);
-    level.Set(cursor, "playerId", int32_t(0));
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, playerId), int32_t(0));
 
     // The lever before the board sends it Open each time it is pulled.
     Object* leverObject = level.MakeObject("Tile Lever", T::kBoardX, 0.0f);
@@ -75,9 +76,9 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     level.Scale(handle, 0.15f, 0.8f);
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
-    level.SetReference(lever, "handle", handle);
+    SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
     level.SetReferences(lever, "targets", {board});
     level.SetTexts(lever, "messages", {T::Data::kTileBoardOpenMessage});
-    level.Set(lever, "usable", true);
+    SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     return level.IsValid();
 }

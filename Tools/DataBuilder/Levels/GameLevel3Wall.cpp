@@ -1,13 +1,14 @@
 // Level 3's breakable wall: a solid box across the way with the trigger the player hits it through, broken on
 // the fourth hit; the break sinks its picture into the ground.
 #include "Game/Interactables/InteractableData.h"
-#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace level3_wall
 {
@@ -44,14 +45,14 @@ bool AddLevel3Wall(const Level3Kit& kit)
     Object* standing = level.MakeObject(W::Data::kMarkerAChild, 0.0f, 1.0f, frame);
     Object* sunk = level.MakeObject(W::Data::kMarkerBChild, 0.0f, -3.0f, frame);
     MonoBehaviour* sinking = level.AddBehaviour(frame, "SlidingDoor");
-    level.SetReference(sinking, "markerA", standing);
-    level.SetReference(sinking, "markerB", sunk);
-    level.SetReference(sinking, "moveSound", kit.thud);
+    SetField(level, sinking, LEVEL_FIELD(SlidingDoor, markerA), standing);
+    SetField(level, sinking, LEVEL_FIELD(SlidingDoor, markerB), sunk);
+    SetField(level, sinking, LEVEL_FIELD(SlidingDoor, moveSound), kit.thud);
 
     MonoBehaviour* breakable = level.AddBehaviour(wall, "Breakable");
-    level.SetReference(breakable, "animatedObject", animated);
+    SetField(level, breakable, LEVEL_FIELD(Breakable, animatedObject), animated);
     level.SetReferences(breakable, "targets", {frame});
     level.SetTexts(breakable, "messages", {W::Data::kDoorToggleMessage});
-    level.Set(breakable, "messageDelay", 0.5f);
+    SetField(level, breakable, LEVEL_FIELD(Breakable, messageDelay), 0.5f);
     return level.IsValid();
 }

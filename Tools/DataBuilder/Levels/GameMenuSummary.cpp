@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -59,17 +60,17 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
 
     MonoBehaviour* progress = level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress");
     // The menu is no level: it raises no level count.
-    level.Set(progress, "levelNumber", int32_t(0));
-    level.Set(progress, "showSummary", true);
-    level.SetReference(progress, "anchorA", LevelBuilder::TransformOf(trophyPlace));
-    level.SetReference(progress, "anchorB", LevelBuilder::TransformOf(cagePlace));
-    level.SetReference(progress, "placedA", LevelBuilder::TransformOf(trophy));
-    level.SetReference(progress, "placedB", LevelBuilder::TransformOf(cagedHero));
-    level.SetReference(progress, "placedC", LevelBuilder::TransformOf(cage));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, levelNumber), int32_t(0));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, showSummary), true);
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, anchorA), LevelBuilder::TransformOf(trophyPlace));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, anchorB), LevelBuilder::TransformOf(cagePlace));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, placedA), LevelBuilder::TransformOf(trophy));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, placedB), LevelBuilder::TransformOf(cagedHero));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, placedC), LevelBuilder::TransformOf(cage));
     const char* const statFields[] = {"stat1", "stat2", "stat3", "stat4", "stat5", "stat6", "stat7", "stat8", "stat9"};
     for (size_t i = 0; i < stats.size(); ++i)
         level.SetReference(progress, statFields[i], stats[i]);
-    level.SetReference(progress, "collectiblesText", label(coinCount));
-    level.SetReference(progress, "deathsText", label(deathsCount));
-    level.SetReference(progress, "hideWhenComplete", sign);
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, collectiblesText), label(coinCount));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, deathsText), label(deathsCount));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, hideWhenComplete), sign);
 }

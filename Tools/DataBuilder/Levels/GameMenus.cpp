@@ -19,6 +19,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -61,15 +62,15 @@ void AddStation(LevelBuilder& level, LevelSprites* sprites, const GameAudioClips
         box->SetIsTrigger(true);
     level.AddQuietSource(zone);
     MonoBehaviour* use = level.AddBehaviour(zone, "ActionInteractable");
-    level.SetReference(use, "target", target);
-    level.SetReference(use, "idleMarker", idle);
-    level.SetReference(use, "controlLockObject", level.Find("Control Lock"));
-    level.SetText(use, "message", message);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, target), target);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, idleMarker), idle);
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, controlLockObject), level.Find("Control Lock"));
+    SetField(level, use, LEVEL_FIELD(ActionInteractable, message), message);
     // The zone plays its clips on entry, exit and use.
     if (audio != nullptr)
     {
-        level.SetReference(use, "useSound", audio->Find("Coin"));
-        level.SetReference(use, "zoneSound", audio->Find("Coin"));
+        SetField(level, use, LEVEL_FIELD(ActionInteractable, useSound), audio->Find("Coin"));
+        SetField(level, use, LEVEL_FIELD(ActionInteractable, zoneSound), audio->Find("Coin"));
     }
 }
 } // namespace
@@ -95,7 +96,8 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     Object* progress = level.MakeObject("Progress Menu", -2.5f, 0.5f);
     level.Scale(progress, 0.5f, 2.0f);
     level.AddQuietSource(progress, audio != nullptr ? audio->Find("Coin") : nullptr);
-    level.SetText(level.AddBehaviour(progress, "ProgressMenu"), "fallbackScene", Data::kLevelScenes[0]);
+    SetField(level, level.AddBehaviour(progress, "ProgressMenu"), LEVEL_FIELD(ProgressMenu, fallbackScene),
+             Data::kLevelScenes[0]);
     if (sprites != nullptr)
         sprites->AddRenderer(progress, tile, 1);
     AddStation(level, sprites, audio, coin, "Continue", -2.5f, progress, "PressButton");
@@ -117,7 +119,7 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
         level.AddComponent(door, Animator::kClassID);
         MonoBehaviour* sceneDoor = level.AddBehaviour(door, "SceneDoor");
         if (entry.sceneName != nullptr)
-            level.SetText(sceneDoor, "sceneName", entry.sceneName);
+            SetField(level, sceneDoor, LEVEL_FIELD(SceneDoor, sceneName), entry.sceneName);
         if (sprites != nullptr)
             sprites->AddRenderer(door, crate, 1);
         AddStation(level, sprites, audio, coin, entry.name.c_str(), entry.x, door, "Enter");
@@ -155,7 +157,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
         level.AddQuietSource(item, click);
         // Its animator has no controller yet: the choose trigger plays nothing.
         level.AddComponent(item, Animator::kClassID);
-        level.Set(level.AddBehaviour(item, "LevelItem"), "levelNumber", int32_t(i + 1));
+        SetField(level, level.AddBehaviour(item, "LevelItem"), LEVEL_FIELD(LevelItem, levelNumber), int32_t(i + 1));
         Object* icon = level.MakeObject("Lock Icon", 0.0f, 0.0f, item);
         level.Scale(icon, 0.5f, 0.5f);
         Object* detail = level.MakeObject(Data::kLockIconDetailName, 0.0f, -1.0f, icon);
@@ -177,7 +179,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     Object* menu = level.MakeObject("Level Select", 0.0f, 0.0f);
     level.AddQuietSource(menu, click);
     MonoBehaviour* select = level.AddBehaviour(menu, "LevelSelectMenu");
-    level.SetReference(select, "cursor", LevelBuilder::TransformOf(cursor));
+    SetField(level, select, LEVEL_FIELD(LevelSelectMenu, cursor), LevelBuilder::TransformOf(cursor));
     level.SetReferences(select, "items", items);
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -25,7 +26,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
 {
     namespace Data = Game::Data;
     Object* lock = level.MakeObject("Control Lock", 0.0f, 0.0f);
-    level.Set(level.AddBehaviour(lock, "ControlLock"), "locked", false);
+    SetField(level, level.AddBehaviour(lock, "ControlLock"), LEVEL_FIELD(ControlLock, locked), false);
     Object* player = level.MakeObject(Data::kPlayerName, options.x, 0.0f, nullptr, options.layer);
     if (auto* body = static_cast<Rigidbody2D*>(level.AddComponent(player, Rigidbody2D::kClassID)))
     {
@@ -52,16 +53,17 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
         level.AddQuietSource(sprite);
     level.AddCharacterAnimator(sprite);
     MonoBehaviour* controller = level.AddBehaviour(player, "KitCharacterController");
-    level.SetReference(controller, "controlLockObject", lock);
-    level.SetReference(controller, "spriteObject", sprite);
-    level.SetReference(controller, "groundCheck", LevelBuilder::TransformOf(groundCheck));
-    level.Set(controller, "groundCheckRadius", 0.1f);
-    level.SetLayers(controller, "groundLayers", 1u);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, controlLockObject), lock);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, spriteObject), sprite);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundCheck),
+             LevelBuilder::TransformOf(groundCheck));
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundCheckRadius), 0.1f);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, groundLayers), 1u);
     // Scaled to a level of unit boxes: a jump of about 8 units a second, a dip of a tenth of a unit.
-    level.Set(controller, "jumpForce", 400.0f);
-    level.Set(controller, "landingDip", 0.1f);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, jumpForce), 400.0f);
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, landingDip), 0.1f);
     if (audio != nullptr)
-        level.SetReference(controller, "jumpSound", audio->Find("Jump"));
+        SetField(level, controller, LEVEL_FIELD(KitCharacterController, jumpSound), audio->Find("Jump"));
     level.SetReferences(controller, "gestureSounds", {});
     return player;
 }
@@ -71,7 +73,7 @@ void AddGameFader(LevelBuilder& level, LevelSprites* sprites)
     MonoBehaviour* fader =
         level.AddBehaviour(level.MakeObject(Game::Data::kFaderName, 0.0f, 0.0f), "ScreenFader");
     if (sprites != nullptr)
-        level.SetReference(fader, "fadeTexture", sprites->GetFadeTexture());
+        SetField(level, fader, LEVEL_FIELD(ScreenFader, fadeTexture), sprites->GetFadeTexture());
 }
 
 void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio)

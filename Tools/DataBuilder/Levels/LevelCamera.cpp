@@ -5,8 +5,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Objects/Scene/Transform.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelFields.h"
 
 namespace
 {
@@ -33,13 +33,13 @@ Object* AddLevelCamera(LevelBuilder& level, float size, ColorRGBA sky)
 MonoBehaviour* AddLevelCameraFollow(LevelBuilder& level, Object* camera, Object* player, const LevelCameraBounds& bounds)
 {
     MonoBehaviour* follow = level.AddBehaviour(camera, "CameraFollow");
-    level.SetReference(follow, "target", LevelBuilder::TransformOf(player));
-    level.Set(follow, "smoothTime", kLevelFollowSmoothTime);
-    level.Set(follow, "lookAheadFactor", kLevelLookAheadFactor);
-    level.Set(follow, "lookAheadMoveThreshold", kLevelLookAheadMoveThreshold);
-    level.Set(follow, "minX", bounds.minX);
-    level.Set(follow, "maxX", bounds.maxX);
-    level.Set(follow, "minY", bounds.minY);
-    level.Set(follow, "maxY", bounds.maxY);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, target), LevelBuilder::TransformOf(player));
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, smoothTime), kLevelFollowSmoothTime);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, lookAheadFactor), kLevelLookAheadFactor);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, lookAheadMoveThreshold), kLevelLookAheadMoveThreshold);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, minX), bounds.minX);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, maxX), bounds.maxX);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, minY), bounds.minY);
+    SetField(level, follow, LEVEL_FIELD(CameraFollow, maxY), bounds.maxY);
     return follow;
 }
