@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/Drawing/GUITexture.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
@@ -17,6 +19,8 @@ namespace guitexture
 /// Kept by ID: the material is an engine object, gone when the engine unloads its objects.
 InstanceID gMaterialID = kInstanceIDNone;
 uint32_t gDrawnQuads = 0;
+/// The box of the quads drawn with some opacity since the last take (pixels, y up); empty while min > max.
+float gVisibleBox[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 
 FastPropertyName GUIMainTexName()
 {
@@ -60,6 +64,14 @@ void SubmitQuads(GfxDevice& device, const VertexChannelMap* channels, const std:
         device.ImmediateVertex(q.x1, bottom, 0.0f);
         device.ImmediateTexCoordAll(q.u0, q.v1, 0.0f);
         device.ImmediateVertex(q.x0, bottom, 0.0f);
+        if (color.a != 0)
+        {
+            const bool empty = gVisibleBox[0] > gVisibleBox[2];
+            gVisibleBox[0] = empty ? std::min(q.x0, q.x1) : std::min({gVisibleBox[0], q.x0, q.x1});
+            gVisibleBox[1] = empty ? std::min(top, bottom) : std::min({gVisibleBox[1], top, bottom});
+            gVisibleBox[2] = empty ? std::max(q.x0, q.x1) : std::max({gVisibleBox[2], q.x0, q.x1});
+            gVisibleBox[3] = empty ? std::max(top, bottom) : std::max({gVisibleBox[3], top, bottom});
+        }
     }
     device.ImmediateEnd();
     gDrawnQuads += uint32_t(quads.size());
@@ -136,4 +148,15 @@ uint32_t GetDrawnGUITextureQuadCount()
 void ResetDrawnGUITextureQuadCount()
 {
     guitexture::gDrawnQuads = 0;
+}
+
+bool TakeVisibleGUITextureBox(float box[4])
+{
+    float* kept = guitexture::gVisibleBox;
+    const bool any = kept[0] <= kept[2];
+    if (any)
+        std::copy(kept, kept + 4, box);
+    kept[0] = kept[1] = 1.0f;
+    kept[2] = kept[3] = 0.0f;
+    return any;
 }

@@ -36,3 +36,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
 /// Counts the quads the drawer submitted since the last reset (tests).
 uint32_t GetDrawnGUITextureQuadCount();
 void ResetDrawnGUITextureQuadCount();
+/// The box (x0, y0, x1, y1; pixels, y up) around the quads drawn with a colour of some opacity since the last
+/// take, and false when there were none (tests that check what lies under the GUI).
+bool TakeVisibleGUITextureBox(float box[4]);
