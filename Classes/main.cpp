@@ -41,6 +41,7 @@
 #ifdef QUARN_PLAYER_CHECKS
 #include <cinttypes>
 
+#include "Classes/Tests/PlayerChecks/FrameRectangles.h"
 #include "Classes/Tests/PlayerChecks/MonitorReadBack.h"
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
 #include "Runtime/Camera/Rendering/Camera.h"
@@ -254,6 +255,7 @@ int main(int argc, char** argv)
     InstallPhysics2DStepCheck();
     InstallCameraDrawCount();
     PlayerChecks::InstallMonitorReadBack();
+    PlayerChecks::InstallFrameRectangles(shellOptions.pngFolder, shellOptions.pngFrames);
 #endif
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
     // its internal calls), before it opens the assemblies the data names.

@@ -8,12 +8,16 @@
 // bottom): every pixel of the colour lies inside it, there are some, and they fill under half of it. The
 // golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
 // the camera shakes at random in). Every pixel of a frame must be opaque (alpha 255), as a presented frame is.
-// Exit status 0 on a match.
+// Where the test tree's player wrote the frame's rectangles (<folder>.rects/<name>.rects beside
+// <folder>/<name>.png), the background shows in the one-pixel ring around each drawn box and along the
+// transparent edges of each sprite's quad (BackgroundAroundDrawnBoxes). Exit status 0 on a match.
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +133,192 @@ bool Opaque(const std::vector<uint8_t>& rgba, int width)
         }
     return true;
 }
+
+/// One camera of a frame's rectangles file and what it drew.
+struct DrawnBox
+{
+    float box[4] = {};
+    /// For a sprite: a texel's size on the screen and its wholly transparent lines per edge (-1 unknown).
+    bool sprite = false;
+    float texel[2] = {};
+    int transparent[4] = {-1, -1, -1, -1};
+    std::string name;
+};
+struct CameraBoxes
+{
+    float rect[4] = {};
+    bool clears = false;
+    int clear[3] = {};
+    std::vector<DrawnBox> drawn;
+};
+
+/// Reads the rectangles the test tree's player wrote for the frame <folder>/<name>.png, in
+/// <folder>.rects/<name>.rects; false when there are none.
+bool ReadRectangles(const std::string& framePath, std::vector<CameraBoxes>& cameras)
+{
+    const size_t slash = framePath.rfind('/');
+    if (slash == std::string::npos || slash == 0 || framePath.size() < slash + 5 ||
+        framePath.compare(framePath.size() - 4, 4, ".png") != 0)
+        return false;
+    const std::string path = framePath.substr(0, slash) + ".rects" +
+                             framePath.substr(slash, framePath.size() - 4 - slash) + ".rects";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    char line[512];
+    while (std::fgets(line, sizeof line, file) != nullptr)
+    {
+        float b[4] = {}, texel[2] = {}, c[3] = {};
+        int t[4] = {}, consumed = 0;
+        if (std::sscanf(line, "camera %f %f %f %f clear %f %f %f", &b[0], &b[1], &b[2], &b[3], &c[0], &c[1], &c[2]) >= 4)
+        {
+            CameraBoxes camera;
+            std::copy(b, b + 4, camera.rect);
+            camera.clears = std::strstr(line, " clear ") != nullptr;
+            for (int i = 0; i < 3; ++i)
+                camera.clear[i] = int(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
+            cameras.push_back(camera);
+        }
+        else if (std::sscanf(line, "over %f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4)
+        {
+            // Drawn over every camera: it hides the background of each.
+            CameraBoxes over;
+            std::copy(b, b + 4, over.rect);
+            cameras.push_back(over);
+        }
+        else if (!cameras.empty() && std::sscanf(line, "drawn %f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4)
+        {
+            DrawnBox drawn;
+            std::copy(b, b + 4, drawn.box);
+            cameras.back().drawn.push_back(drawn);
+        }
+        else if (!cameras.empty() && std::sscanf(line, "sprite %f %f %f %f %f %f %d %d %d %d %n", &b[0], &b[1], &b[2], &b[3],
+                                                 &texel[0], &texel[1], &t[0], &t[1], &t[2], &t[3], &consumed) == 10)
+        {
+            DrawnBox drawn;
+            std::copy(b, b + 4, drawn.box);
+            drawn.sprite = true;
+            std::copy(texel, texel + 2, drawn.texel);
+            std::copy(t, t + 4, drawn.transparent);
+            drawn.name.assign(line + consumed);
+            while (!drawn.name.empty() && (drawn.name.back() == '\n' || drawn.name.back() == '\r'))
+                drawn.name.pop_back();
+            cameras.back().drawn.push_back(drawn);
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+/// Whether the pixel square [x, x + 1] x [y, y + 1] overlaps the box widened by `margin`.
+bool Overlaps(const float box[4], int x, int y, float margin)
+{
+    return float(x + 1) > box[0] - margin && float(x) < box[2] + margin && float(y + 1) > box[1] - margin &&
+           float(y) < box[3] + margin;
+}
+
+/// Whether the pixel square lies wholly inside the box narrowed by `margin`.
+bool Within(const float box[4], int x, int y, float margin)
+{
+    return float(x) >= box[0] + margin && float(x + 1) <= box[2] - margin && float(y) >= box[1] + margin &&
+           float(y + 1) <= box[3] - margin;
+}
+
+/// The analytic checks the rectangles allow, on the background of each camera that clears its rectangle to a
+/// colour: the one-pixel ring around every drawn box (a sprite's quad, another renderer's bounds) is the
+/// background wherever nothing else of the camera or of a later one is drawn, so nothing draws past its
+/// rectangle; and inside a sprite's quad, along an edge where the sprite has wholly transparent lines of
+/// texels, the pixels within all but half a texel of those lines are the background, as a clamped texture
+/// samples them: a texture that wraps shows its far edge there (a ghost row above the hero's head), an atlas
+/// its neighbour's texels. Pixels are whole squares, as a multisampled frame covers them: the ring is the first
+/// one wholly outside the box. Prints the first faults; true when there are none.
+bool BackgroundAroundDrawnBoxes(const std::vector<uint8_t>& rgba, int width, int height,
+                                const std::vector<CameraBoxes>& cameras)
+{
+    constexpr float kSlack = 1.0f / 16.0f;
+    int faults = 0, checked = 0;
+    for (size_t c = 0; c < cameras.size(); ++c)
+    {
+        const CameraBoxes& camera = cameras[c];
+        if (!camera.clears)
+            continue;
+        // Whether the background shows over the pixel (x, y): inside the camera, clear of every box but `self`
+        // and of the rectangles of the cameras drawn after.
+        const auto background = [&](size_t self, int x, int y) {
+            if (!Within(camera.rect, x, y, -kSlack))
+                return false;
+            for (size_t later = c + 1; later < cameras.size(); ++later)
+                if (Overlaps(cameras[later].rect, x, y, kSlack))
+                    return false;
+            for (size_t d = 0; d < camera.drawn.size(); ++d)
+                if (d != self && Overlaps(camera.drawn[d].box, x, y, kSlack))
+                    return false;
+            return true;
+        };
+        const auto check = [&](size_t self, int x, int y, const char* what) {
+            if (x < 0 || y < 0 || x >= width || y >= height || !background(self, x, y))
+                return;
+            ++checked;
+            const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (std::abs(int(p[0]) - camera.clear[0]) <= 2 && std::abs(int(p[1]) - camera.clear[1]) <= 2 &&
+                std::abs(int(p[2]) - camera.clear[2]) <= 2)
+                return;
+            if (faults++ < 8)
+            {
+                const DrawnBox& d = camera.drawn[self];
+                std::printf("pixel (%d, %d) %s %s (%.2f, %.2f) to (%.2f, %.2f) is (%d, %d, %d), not the background (%d, %d, %d)\n",
+                            x, y, what, d.sprite ? ("the quad of sprite \"" + d.name + "\"").c_str() : "the drawn box",
+                            double(d.box[0]), double(d.box[1]), double(d.box[2]), double(d.box[3]), p[0], p[1], p[2],
+                            camera.clear[0], camera.clear[1], camera.clear[2]);
+            }
+        };
+        for (size_t d = 0; d < camera.drawn.size(); ++d)
+        {
+            const float* b = camera.drawn[d].box;
+            if (!(b[2] - b[0] < 1e5f) || !(b[3] - b[1] < 1e5f))
+                continue;
+            // The nearest pixels wholly outside the box on each side.
+            const int left = int(std::floor(b[0] + kSlack)) - 1, right = int(std::ceil(b[2] - kSlack));
+            const int bottom = int(std::floor(b[1] + kSlack)) - 1, top = int(std::ceil(b[3] - kSlack));
+            for (int x = std::max(left, -1); x <= std::min(right, width); ++x)
+            {
+                check(d, x, bottom, "below");
+                check(d, x, top, "above");
+            }
+            for (int y = std::max(bottom + 1, -1); y <= std::min(top - 1, height); ++y)
+            {
+                check(d, left, y, "left of");
+                check(d, right, y, "right of");
+            }
+            const DrawnBox& sprite = camera.drawn[d];
+            if (!sprite.sprite)
+                continue;
+            static const char* const kEdges[4] = {"in the transparent left columns of", "in the transparent bottom rows of",
+                                                  "in the transparent right columns of", "in the transparent top rows of"};
+            for (int e = 0; e < 4; ++e)
+            {
+                const float texel = sprite.texel[e % 2];
+                if (sprite.transparent[e] < 1 || !(texel >= 1.0f))
+                    continue;
+                // Points within (lines - 1/2) texels of the edge sample those lines alone.
+                const float depth = (float(sprite.transparent[e]) - 0.5f) * texel - kSlack;
+                for (int y = int(std::floor(b[1])); y <= int(std::ceil(b[3])); ++y)
+                    for (int x = int(std::floor(b[0])); x <= int(std::ceil(b[2])); ++x)
+                    {
+                        if (!Within(b, x, y, -kSlack))
+                            continue;
+                        const float inwards = e == 0 ? float(x + 1) - b[0] : e == 1 ? float(y + 1) - b[1]
+                                              : e == 2 ? b[2] - float(x) : b[3] - float(y);
+                        if (inwards <= depth)
+                            check(d, x, y, kEdges[e]);
+                    }
+            }
+        }
+    }
+    if (faults > 0)
+        std::printf("background around the drawn boxes: %d of %d pixels checked are not the background\n", faults, checked);
+    return faults == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +339,9 @@ int main(int argc, char** argv)
     const int heroBody[3] = {200, 30, 40};
     bool ok = argc > 3 || PixelIs(rgba, width, height, 0.5f, 0.5f, heroBody);
     ok = Opaque(rgba, width) && ok;
+    std::vector<CameraBoxes> cameras;
+    if (ReadRectangles(argv[1], cameras))
+        ok = BackgroundAroundDrawnBoxes(rgba, width, height, cameras) && ok;
     for (int i = 3; i < argc; ++i)
     {
         float fx = 0.0f, fy = 0.0f, fyEnd = 0.0f;

@@ -34,9 +34,7 @@ void AnimatorControllerPlayable::FreeMemory() {}
 
 void AnimatorControllerPlayable::FreeRuntime()
 {
-    gaitrix::DestroyControllerWorkspace(m_Workspace, m_Allocator);
-    gaitrix::DestroyControllerMemory(m_Memory, m_Allocator);
-    gaitrix::DestroyControllerInput(m_Input, m_Allocator);
+    m_RuntimeRecords.Release();
     m_Workspace = nullptr;
     m_Memory = nullptr;
     m_Input = nullptr;
@@ -53,9 +51,9 @@ void AnimatorControllerPlayable::Rebuild()
     if (constant != nullptr)
     {
         m_Constant = constant;
-        m_Input = gaitrix::CreateControllerInput(*constant, m_Allocator);
-        m_Memory = gaitrix::CreateControllerMemory(*constant, m_Allocator);
-        m_Workspace = gaitrix::CreateControllerWorkspace(*constant, m_Allocator);
+        m_Input = gaitrix::CreateControllerInput(*constant, m_RuntimeRecords);
+        m_Memory = gaitrix::CreateControllerMemory(*constant, m_RuntimeRecords);
+        m_Workspace = gaitrix::CreateControllerWorkspace(*constant, m_RuntimeRecords);
         if (m_Input == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
         {
             ErrorString("The controller's runtime memory could not be allocated.");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Gaitrix/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
 #include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -149,6 +150,9 @@ private:
     AnimationNodePool m_Nodes{kMemAnimation};
     AnimatorController* m_Controller = nullptr;
     const gaitrix::ControllerConstant* m_Constant = nullptr;
+    /// The controller's runtime records (input, memory, workspace) live in one chain of blocks, made together
+    /// and freed together: releasing them walks no record.
+    gaitrix::memory::ChainedAllocator m_RuntimeRecords;
     gaitrix::ControllerInput* m_Input = nullptr;
     gaitrix::ControllerMemory* m_Memory = nullptr;
     gaitrix::ControllerWorkspace* m_Workspace = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 
+#include <algorithm>
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
@@ -115,6 +116,34 @@ void SetGUIMainTexture(ShaderPropertySheet& sheet, Texture& texture, int dataWid
                                 Vector2f{0.0f, 0.0f});
 }
 
+namespace
+{
+/// The box of what was drawn with some opacity since the last take; empty while x0 > x1.
+float gVisibleBox[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+
+void NoteVisibleBox(float xa, float xb, float ya, float yb)
+{
+    const float x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb), y1 = std::max(ya, yb);
+    float* box = gVisibleBox;
+    const bool empty = box[0] > box[2];
+    box[0] = empty ? x0 : std::min(box[0], x0);
+    box[1] = empty ? y0 : std::min(box[1], y0);
+    box[2] = empty ? x1 : std::max(box[2], x1);
+    box[3] = empty ? y1 : std::max(box[3], y1);
+}
+} // namespace
+
+bool TakeVisibleGUITextureBox(float box[4])
+{
+    float* kept = gVisibleBox;
+    const bool any = kept[0] <= kept[2];
+    if (any)
+        std::copy(kept, kept + 4, box);
+    kept[0] = kept[1] = 1.0f;
+    kept[2] = kept[3] = 0.0f;
+    return any;
+}
+
 void DrawGUITexture(const Rectf& s, Texture* texture, const Rectf& q, int left, int right, int top, int bottom,
                     ColorRGBA32 color, Quarn::Material* material)
 {
@@ -159,6 +188,8 @@ void DrawGUITexture(const Rectf& s, Texture* texture, const Rectf& q, int left, 
             chunk.indices[i] = kQuad[i];
     }
     vbo->CommitChunk(chunk, vertexCount, indexCount);
+    if (color.a != 0)
+        NoteVisibleBox(x0, x3, float(device.GetViewport().height) - yb, float(device.GetViewport().height) - yt);
 
     if (material == nullptr)
         material = GetGUITextureMaterial();

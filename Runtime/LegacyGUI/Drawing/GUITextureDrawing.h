@@ -74,3 +74,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int left, int right, int top, int bottom,
                     ColorRGBA32 color, Quarn::Material* material);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Quarn::Material* material);
+
+/// The box (x0, y0, x1, y1; pixels of the viewport, y up) around what `DrawGUITexture` drew with a colour of
+/// some opacity since the last take, and false when it drew nothing such (tests that check what lies under the
+/// GUI).
+bool TakeVisibleGUITextureBox(float box[4]);

@@ -42,6 +42,8 @@ public:
     void SetPositions(const Vector3f* positions, size_t count);
     const dynamic_array<Vector3f>& GetPositions() const { return m_Positions; }
     void SetWidths(float start, float end);
+    float GetStartWidth() const { return m_StartWidth; }
+    float GetEndWidth() const { return m_EndWidth; }
     void SetColors(ColorRGBA32 start, ColorRGBA32 end);
     void SetUseWorldSpace(bool worldSpace);
     bool GetUseWorldSpace() const { return m_UseWorldSpace; }

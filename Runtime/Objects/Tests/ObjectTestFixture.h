@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
+#include "Runtime/Objects/Scene/Component.h"
 
 namespace ObjectTests
 {
@@ -139,11 +140,16 @@ protected:
     /// once it has shut down is never freed.
     ~ObjectFixture() override { GetMemoryManager().DetachCurrentThread(); }
 
+    /// Components go before the rest, so that none outlives its game object: one whose clean-up reads its
+    /// game object (an audio source looks for its filters) never reads a deleted one.
     static void DeleteAllObjects()
     {
-        dynamic_array<Object*> objects;
-        Object::FindObjectsOfClass(Object::kClassID, objects, false);
-        for (Object* object : objects)
+        dynamic_array<Object*> components, others;
+        Object::FindObjectsOfClass(Quarn::Component::kClassID, components, false);
+        for (Object* component : components)
+            Object::DeleteObject(component);
+        Object::FindObjectsOfClass(Object::kClassID, others, false);
+        for (Object* object : others)
             Object::DeleteObject(object);
     }
 
