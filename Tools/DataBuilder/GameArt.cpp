@@ -44,6 +44,38 @@ GameArtImage NewImage(const char* name, int width, int height)
     return image;
 }
 
+/// Whether the pixel (x, y) of a 32-pixel tile lies within `radius` of its centre.
+bool WithinTileRadius(int x, int y, float radius)
+{
+    const float dx = float(x) + 0.5f - 16.0f, dy = float(y) + 0.5f - 16.0f;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+/// The interface's tiles on the atlas's top row: the panel (a dark band of GameArtUI::kPanelBorder pixels
+/// round a light centre, for 9-slicing), the round mask (an opaque white disc), the striped strip (vertical
+/// bands of 4 pixels) and the ring (a white ring on a clear ground).
+void DrawInterfaceTiles(const ImageView& view)
+{
+    using namespace GameArtUI;
+    const ImageView panel = view.GetRegion(kPanelTile % 8 * 32, kPanelTile / 8 * 32, 32, 32);
+    ImageView::ClearImage(panel, ColorRGBA32{kPanelBand[0], kPanelBand[1], kPanelBand[2], 255}, 3);
+    ImageView::ClearImage(panel.GetRegion(kPanelBorder, kPanelBorder, 32 - 2 * kPanelBorder, 32 - 2 * kPanelBorder),
+                          ColorRGBA32{kPanelCentre[0], kPanelCentre[1], kPanelCentre[2], 255}, 3);
+    const ImageView round = view.GetRegion(kRoundTile % 8 * 32, kRoundTile / 8 * 32, 32, 32);
+    const ImageView ring = view.GetRegion(kRingTile % 8 * 32, kRingTile / 8 * 32, 32, 32);
+    const ImageView strip = view.GetRegion(kStripTile % 8 * 32, kStripTile / 8 * 32, 32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const bool inDisc = WithinTileRadius(x, y, 15.5f);
+            ImageView::ClearImage(round.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inDisc ? 255 : 0)}, 3);
+            const bool inRing = inDisc && !WithinTileRadius(x, y, 9.5f);
+            ImageView::ClearImage(ring.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inRing ? 255 : 0)}, 3);
+            const uint8_t* band = (x / 4) % 2 == 0 ? kStripA : kStripB;
+            ImageView::ClearImage(strip.GetRegion(x, y, 1, 1), ColorRGBA32{band[0], band[1], band[2], 255}, 3);
+        }
+}
+
 /// 8 x 8 tiles of 32 pixels: each a colour of its own with a darker two-pixel rim.
 GameArtImage DrawAtlas()
 {
@@ -59,6 +91,7 @@ GameArtImage DrawAtlas()
             ImageView::ClearImage(view.GetRegion(tx * 32, ty * 32, 32, 32), rim, 3);
             ImageView::ClearImage(view.GetRegion(tx * 32 + 2, ty * 32 + 2, 28, 28), fill, 3);
         }
+    DrawInterfaceTiles(view);
     return atlas;
 }
 
