@@ -44,32 +44,40 @@ GameArtImage NewImage(const char* name, int width, int height)
     return image;
 }
 
-/// Whether the pixel (x, y) of a 32-pixel tile lies within `radius` of its centre.
-bool WithinTileRadius(int x, int y, float radius)
+/// Whether the pixel (x, y) of an interface picture lies within `radius` of its centre.
+bool WithinRadius(int x, int y, float radius)
 {
-    const float dx = float(x) + 0.5f - 16.0f, dy = float(y) + 0.5f - 16.0f;
+    const float centre = 0.5f * float(GameArtUI::kPictureSize);
+    const float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
     return dx * dx + dy * dy <= radius * radius;
 }
 
-/// The interface's tiles on the atlas's top row: the panel (a dark band of GameArtUI::kPanelBorder pixels
-/// round a light centre, for 9-slicing), the round mask (an opaque white disc), the striped strip (vertical
-/// bands of 4 pixels) and the ring (a white ring on a clear ground).
+/// The interface's pictures on the atlas's top row, on tiles no level cuts, each inside a frame of its tile's
+/// own pixels (so the tiles around, also those drawn small from coarser mipmaps, sample the same edges as
+/// before): the panel (a dark band of
+/// GameArtUI::kPanelBorder pixels round a light centre, for 9-slicing), the round mask (an opaque white disc),
+/// the striped strip (vertical bands of 4 pixels) and the ring (a white ring on a clear ground).
 void DrawInterfaceTiles(const ImageView& view)
 {
     using namespace GameArtUI;
-    const ImageView panel = view.GetRegion(kPanelTile % 8 * 32, kPanelTile / 8 * 32, 32, 32);
+    const auto picture = [&view](int tile) {
+        return view.GetRegion(tile % 8 * 32 + kPictureInset, tile / 8 * 32 + kPictureInset, kPictureSize, kPictureSize);
+    };
+    const ImageView panel = picture(kPanelTile);
     ImageView::ClearImage(panel, ColorRGBA32{kPanelBand[0], kPanelBand[1], kPanelBand[2], 255}, 3);
-    ImageView::ClearImage(panel.GetRegion(kPanelBorder, kPanelBorder, 32 - 2 * kPanelBorder, 32 - 2 * kPanelBorder),
+    const int centre = kPictureSize - 2 * kPanelBorder;
+    ImageView::ClearImage(panel.GetRegion(kPanelBorder, kPanelBorder, centre, centre),
                           ColorRGBA32{kPanelCentre[0], kPanelCentre[1], kPanelCentre[2], 255}, 3);
-    const ImageView round = view.GetRegion(kRoundTile % 8 * 32, kRoundTile / 8 * 32, 32, 32);
-    const ImageView ring = view.GetRegion(kRingTile % 8 * 32, kRingTile / 8 * 32, 32, 32);
-    const ImageView strip = view.GetRegion(kStripTile % 8 * 32, kStripTile / 8 * 32, 32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    const ImageView round = picture(kRoundTile);
+    const ImageView ring = picture(kRingTile);
+    const ImageView strip = picture(kStripTile);
+    const float outer = 0.5f * float(kPictureSize), inner = outer - 4.5f;
+    for (int y = 0; y < kPictureSize; ++y)
+        for (int x = 0; x < kPictureSize; ++x)
         {
-            const bool inDisc = WithinTileRadius(x, y, 15.5f);
+            const bool inDisc = WithinRadius(x, y, outer);
             ImageView::ClearImage(round.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inDisc ? 255 : 0)}, 3);
-            const bool inRing = inDisc && !WithinTileRadius(x, y, 9.5f);
+            const bool inRing = inDisc && !WithinRadius(x, y, inner);
             ImageView::ClearImage(ring.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inRing ? 255 : 0)}, 3);
             const uint8_t* band = (x / 4) % 2 == 0 ? kStripA : kStripB;
             ImageView::ClearImage(strip.GetRegion(x, y, 1, 1), ColorRGBA32{band[0], band[1], band[2], 255}, 3);

@@ -24,13 +24,16 @@ struct GameArtImage
     std::vector<uint8_t> jpeg;
 };
 
-/// The interface's tiles in the atlas (by index, eight a row from the bottom) and their colours.
+/// The interface's tiles in the atlas (by index, eight a row from the bottom), where their pictures lie in them
+/// and their colours.
 namespace GameArtUI
 {
-inline constexpr int kPanelTile = 56;
-inline constexpr int kRoundTile = 57;
-inline constexpr int kStripTile = 58;
-inline constexpr int kRingTile = 59;
+inline constexpr int kPictureInset = 4;
+inline constexpr int kPictureSize = 24;
+inline constexpr int kPanelTile = 57;
+inline constexpr int kRoundTile = 58;
+inline constexpr int kStripTile = 59;
+inline constexpr int kRingTile = 60;
 /// The panel's border band, in pixels on each side: its 9-slice border.
 inline constexpr int kPanelBorder = 8;
 inline constexpr uint8_t kPanelBand[3] = {70, 46, 32};

@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr const char* kEngineImage = "QuarnEngine.dll";
-constexpr const char* kUINamespace = "QuarnEngine.UI";
 /// The art's atlas, hero and coin among its textures.
 constexpr size_t kAtlas = 0;
 constexpr size_t kHero = 1;
@@ -44,9 +42,12 @@ struct HUDArt
     Sprite* coin = nullptr;
 };
 
-Sprite* CutTile(LevelSprites& sprites, const char* name, int index)
+/// The interface picture of the atlas's tile.
+Sprite* CutPicture(LevelSprites& sprites, const char* name, int tile)
 {
-    return sprites.Cut(name, kAtlas, float(index % 8) * 32.0f, float(index / 8) * 32.0f, 32.0f, 32.0f);
+    using namespace GameArtUI;
+    const float size = float(kPictureSize);
+    return sprites.Cut(name, kAtlas, float(tile % 8 * 32 + kPictureInset), float(tile / 8 * 32 + kPictureInset), size, size);
 }
 
 UIPlacement Centred(Vector2f centre, Vector2f size)
@@ -61,7 +62,7 @@ UIPlacement Centred(Vector2f centre, Vector2f size)
 MonoBehaviour* AddImage(LevelBuilder& level, Object* element, Sprite* sprite, ImageType type)
 {
     AddCanvasRenderer(level, element);
-    MonoBehaviour* image = level.AddBehaviour(element, "Image", kEngineImage, kUINamespace);
+    MonoBehaviour* image = level.AddBehaviour(element, "Image", kEngineUIImage, kEngineUINamespace);
     if (image == nullptr)
         return nullptr;
     level.SetReference(image, "m_Sprite", sprite);
@@ -90,14 +91,14 @@ Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
     if (maskImage != nullptr)
     {
         Object* maskObject = maskImage->GetGameObjectPtr();
-        level.Set(level.AddBehaviour(maskObject, "Mask", kEngineImage, kUINamespace), "m_ShowMaskGraphic", false);
+        level.Set(level.AddBehaviour(maskObject, "Mask", kEngineUIImage, kEngineUINamespace), "m_ShowMaskGraphic", false);
         MakeImage(level, "Portrait", Centred({0.0f, 0.0f}, {kPortraitSize, kPortraitSize}), maskObject, art.hero,
                   ImageType::Simple);
     }
     Object* strip = MakeUIElement(level, "Strip Mask", Centred(kStripCentre, kStripMaskSize), panel);
     if (strip != nullptr)
     {
-        level.AddBehaviour(strip, "RectMask2D", kEngineImage, kUINamespace);
+        level.AddBehaviour(strip, "RectMask2D", kEngineUIImage, kEngineUINamespace);
         MakeImage(level, "Strip", Centred({0.0f, 0.0f}, kStripSize), strip, art.strip, ImageType::Tiled);
     }
     level.KeepInactive(panel);
@@ -150,15 +151,15 @@ GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
         return hud;
     using namespace GameArtUI;
     HUDArt art;
-    art.panel = CutTile(*sprites, "HUD Panel", kPanelTile);
+    art.panel = CutPicture(*sprites, "HUD Panel", kPanelTile);
     if (art.panel != nullptr)
     {
         const float border = float(kPanelBorder);
         art.panel->SetBorder(Vector4f{border, border, border, border});
     }
-    art.round = CutTile(*sprites, "HUD Round Mask", kRoundTile);
-    art.strip = CutTile(*sprites, "HUD Strip", kStripTile);
-    art.ring = CutTile(*sprites, "HUD Ring", kRingTile);
+    art.round = CutPicture(*sprites, "HUD Round Mask", kRoundTile);
+    art.strip = CutPicture(*sprites, "HUD Strip", kStripTile);
+    art.ring = CutPicture(*sprites, "HUD Ring", kRingTile);
     art.hero = sprites->Cut("HUD Portrait", kHero, 0.0f, 0.0f, 64.0f, 64.0f);
     art.coin = sprites->Cut("HUD Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f);
 

@@ -27,8 +27,8 @@ inline constexpr Vector2f kPortraitCentre{-55.0f, 20.0f};
 inline constexpr float kPortraitMaskSize = 64.0f;
 inline constexpr float kPortraitSize = 80.0f;
 /// The strip's rect mask on the pause panel and the striped picture, wider than it, centred in it.
-inline constexpr Vector2f kStripCentre{0.0f, -45.0f};
-inline constexpr Vector2f kStripMaskSize{140.0f, 16.0f};
+inline constexpr Vector2f kStripCentre{0.0f, -25.0f};
+inline constexpr Vector2f kStripMaskSize{120.0f, 16.0f};
 inline constexpr Vector2f kStripSize{200.0f, 16.0f};
 /// The counter's backdrop from the canvas's top-left corner, and its coin and ring within it.
 inline constexpr Vector2f kCounterCentre{100.0f, -45.0f};
