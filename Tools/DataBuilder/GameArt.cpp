@@ -44,6 +44,46 @@ GameArtImage NewImage(const char* name, int width, int height)
     return image;
 }
 
+/// Whether the pixel (x, y) of an interface picture lies within `radius` of its centre.
+bool WithinRadius(int x, int y, float radius)
+{
+    const float centre = 0.5f * float(GameArtUI::kPictureSize);
+    const float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+/// The interface's pictures on the atlas's top row, on tiles no level cuts, each inside a frame of its tile's
+/// own pixels (so the tiles around, also those drawn small from coarser mipmaps, sample the same edges as
+/// before): the panel (a dark band of
+/// GameArtUI::kPanelBorder pixels round a light centre, for 9-slicing), the round mask (an opaque white disc),
+/// the striped strip (vertical bands of 4 pixels) and the ring (a white ring on a clear ground).
+void DrawInterfaceTiles(const ImageView& view)
+{
+    using namespace GameArtUI;
+    const auto picture = [&view](int tile) {
+        return view.GetRegion(tile % 8 * 32 + kPictureInset, tile / 8 * 32 + kPictureInset, kPictureSize, kPictureSize);
+    };
+    const ImageView panel = picture(kPanelTile);
+    ImageView::ClearImage(panel, ColorRGBA32{kPanelBand[0], kPanelBand[1], kPanelBand[2], 255}, 3);
+    const int centre = kPictureSize - 2 * kPanelBorder;
+    ImageView::ClearImage(panel.GetRegion(kPanelBorder, kPanelBorder, centre, centre),
+                          ColorRGBA32{kPanelCentre[0], kPanelCentre[1], kPanelCentre[2], 255}, 3);
+    const ImageView round = picture(kRoundTile);
+    const ImageView ring = picture(kRingTile);
+    const ImageView strip = picture(kStripTile);
+    const float outer = 0.5f * float(kPictureSize), inner = outer - 4.5f;
+    for (int y = 0; y < kPictureSize; ++y)
+        for (int x = 0; x < kPictureSize; ++x)
+        {
+            const bool inDisc = WithinRadius(x, y, outer);
+            ImageView::ClearImage(round.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inDisc ? 255 : 0)}, 3);
+            const bool inRing = inDisc && !WithinRadius(x, y, inner);
+            ImageView::ClearImage(ring.GetRegion(x, y, 1, 1), ColorRGBA32{255, 255, 255, uint8_t(inRing ? 255 : 0)}, 3);
+            const uint8_t* band = (x / 4) % 2 == 0 ? kStripA : kStripB;
+            ImageView::ClearImage(strip.GetRegion(x, y, 1, 1), ColorRGBA32{band[0], band[1], band[2], 255}, 3);
+        }
+}
+
 /// 8 x 8 tiles of 32 pixels: each a colour of its own with a darker two-pixel rim.
 GameArtImage DrawAtlas()
 {
@@ -59,6 +99,7 @@ GameArtImage DrawAtlas()
             ImageView::ClearImage(view.GetRegion(tx * 32, ty * 32, 32, 32), rim, 3);
             ImageView::ClearImage(view.GetRegion(tx * 32 + 2, ty * 32 + 2, 28, 28), fill, 3);
         }
+    DrawInterfaceTiles(view);
     return atlas;
 }
 

@@ -25,6 +25,7 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -210,9 +211,23 @@ void DrawCanvasesOverCameras(int display)
         const BoundsMinMax& bounds = canvas->GetBatches().GetBounds();
         if (!(bounds.m_Min.x <= bounds.m_Max.x) || !(bounds.m_Min.y <= bounds.m_Max.y))
             continue;
+        // The batches lie in the top-level canvas's own space, which its transform places on the screen (the
+        // overlay pass draws them through it).
+        Matrix4x4f toScreen;
+        toScreen.SetIdentity();
+        if (auto* transform = static_cast<Quarn::Transform*>(canvas->GetTopLevelCanvas().GetGameObject().FindTransform()))
+            toScreen = transform->GetLocalToWorldMatrix();
+        float box[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (float x : {bounds.m_Min.x, bounds.m_Max.x})
+            for (float y : {bounds.m_Min.y, bounds.m_Max.y})
+            {
+                const Vector3f p = toScreen.MultiplyPoint3(Vector3f{x, y, 0.0f});
+                box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+                box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+            }
         char text[160];
-        std::snprintf(text, sizeof text, "over %.3f %.3f %.3f %.3f\n", double(bounds.m_Min.x), double(bounds.m_Min.y),
-                      double(bounds.m_Max.x), double(bounds.m_Max.y));
+        std::snprintf(text, sizeof text, "over %.3f %.3f %.3f %.3f\n", double(box[0]), double(box[1]), double(box[2]),
+                      double(box[3]));
         r.lines += text;
     }
 }

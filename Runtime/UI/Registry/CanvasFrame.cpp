@@ -11,6 +11,7 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceStates.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/ScreenRect.h"
 #include "Runtime/Objects/Registry/PPtr.h"
@@ -100,12 +101,17 @@ void Canvas::DrawMaterialGroup(const CanvasMaterialGroup& group)
         return;
     GfxDevice& device = GetGfxDevice();
     const VertexStreamSource stream{m_Batches.GetVertexBuffer(), CanvasBatchSet::kStride};
+    // The UI shaders take their stencil test from the material (the masks' levels): a canvas's passes apply
+    // it, and the draws after the group find stencilling off again.
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
         ShaderPassContext* context = GetGlobalPassContext();
         if (context == nullptr)
-            return;
+            break;
+        const bool appliedStencil = context->applyPassStencil;
+        context->applyPassStencil = true;
         const VertexChannelMap* channels = material->SetPass(pass, *context, 0);
+        context->applyPassStencil = appliedStencil;
         if (channels == nullptr)
             continue;
         for (int32_t b = group.firstBatch; b < group.firstBatch + group.batchCount; ++b)
@@ -116,6 +122,7 @@ void Canvas::DrawMaterialGroup(const CanvasMaterialGroup& group)
                                    m_Batches.GetVertexDeclaration(), *channels);
         }
     }
+    device.SetStencilState(device.CreateStencilState(GfxStencilState{}), 0);
 }
 
 void Canvas::Draw()

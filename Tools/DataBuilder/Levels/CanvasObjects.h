@@ -18,6 +18,10 @@ class CanvasRenderer;
 class RectTransform;
 } // namespace Quarn::UI
 
+/// The image and namespace of the engine API's UI components (images, masks, the event system).
+inline constexpr const char kEngineUIImage[] = "QuarnEngine.dll";
+inline constexpr const char kEngineUINamespace[] = "QuarnEngine.UI";
+
 /// Where a UI element sits in its parent's rectangle (the rect transform's stored values).
 struct UIPlacement
 {

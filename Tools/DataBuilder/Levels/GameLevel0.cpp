@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -73,11 +74,18 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");
     level.SetReferences(effectClips, "clips", audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
     AddGameMusic(level, audio);
+    // The pause panel and the menu's panels are the HUD's, over everything; without art, hidden objects of the
+    // pause object stand for them.
+    const GameHUD hud = AddGameHUD(level, sprites);
     Object* pause = level.MakeObject("Pause Menu", 0.0f, 0.0f);
-    Object* panel = level.MakeObject("Pause Panel", 0.0f, 0.0f, pause);
-    level.KeepInactive(panel);
+    Object* panel = hud.pausePanel;
+    if (panel == nullptr)
+    {
+        panel = level.MakeObject("Pause Panel", 0.0f, 0.0f, pause);
+        level.KeepInactive(panel);
+    }
     SetField(level, level.AddBehaviour(pause, "PauseMenu"), LEVEL_FIELD(PauseMenu, pausePanel), panel);
-    AddGameLevel0Progress(level, sprites);
+    AddGameLevel0Progress(level, sprites, hud);
     // The death on the spikes thuds, the menu clicks.
     GiveSourceClip(level, "Spikes", audio, "Thud");
     GiveSourceClip(level, "Pause Menu", audio, "Coin");

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel0Progress.h"
 
+#include <iterator>
+
 #include "Game/GameData.h"
 #include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
@@ -78,7 +81,7 @@ void SetRespawningDeath(LevelBuilder& level, MonoBehaviour* death)
 }
 } // namespace
 
-bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
+bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const GameHUD& hud)
 {
     Object* player = level.Find(Data::kPlayerName);
     Object* pause = level.Find("Pause Menu");
@@ -134,13 +137,18 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     SetField(level, beam, LEVEL_FIELD(LaserHazard, hitLayers), 1u | (1u << 8));
 
     // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
-    // the counter it shows (UI labels, not drawn).
+    // the counter it shows: the HUD's backdrop, coin and ring (UI labels, not drawn, for the rest).
     Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);
     MonoBehaviour* count = level.AddBehaviour(counter, "CollectibleCounter");
-    for (const char* part : {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"})
-        level.SetReference(count, part,
-                           level.AddBehaviour(level.MakeObject(part, 0.0f, 0.0f, counter), "UIText", "QuarnEngine.dll",
-                                              "QuarnEngine.UI"));
+    const char* parts[] = {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"};
+    for (size_t n = 0; n < std::size(parts); ++n)
+    {
+        Object* shown = n < std::size(hud.counterParts) ? hud.counterParts[n] : nullptr;
+        if (shown == nullptr)
+            shown = level.AddBehaviour(level.MakeObject(parts[n], 0.0f, 0.0f, counter), "UIText", "QuarnEngine.dll",
+                                       "QuarnEngine.UI");
+        level.SetReference(count, parts[n], shown);
+    }
     Object* hoard = level.MakeObject("Collectibles", 0.5f * (kNearLeft + kNearRight), 0.25f);
     level.AddComponent(level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), ParticleSystem::kClassID);
     Object* item = level.MakeObject("Collectible", 0.0f, 0.0f, level.MakeObject("Collectible Holder", 0.0f, 0.0f, hoard));
@@ -173,10 +181,15 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites)
     // The in-game menu on the pause object, its two panels hidden.
     level.AddQuietSource(pause);
     MonoBehaviour* menu = level.AddBehaviour(pause, "InGameMenu");
-    Object* panelA = level.MakeObject("Menu Panel A", 0.0f, 0.0f, pause);
-    Object* panelB = level.MakeObject("Menu Panel B", 0.0f, 0.0f, pause);
-    level.KeepInactive(panelA);
-    level.KeepInactive(panelB);
+    Object* panelA = hud.menuPanelA;
+    Object* panelB = hud.menuPanelB;
+    if (panelA == nullptr || panelB == nullptr)
+    {
+        panelA = level.MakeObject("Menu Panel A", 0.0f, 0.0f, pause);
+        panelB = level.MakeObject("Menu Panel B", 0.0f, 0.0f, pause);
+        level.KeepInactive(panelA);
+        level.KeepInactive(panelB);
+    }
     SetField(level, menu, LEVEL_FIELD(InGameMenu, panelA), panelA);
     SetField(level, menu, LEVEL_FIELD(InGameMenu, panelB), panelB);
 

@@ -9,7 +9,9 @@
 
 class LevelBuilder;
 class LevelSprites;
+struct GameHUD;
 
-/// Adds them to `level` (before its Finish); `sprites` cuts their pictures (none without it). False (logged)
-/// when something could not be made.
-bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites);
+/// Adds them to `level` (before its Finish); `sprites` cuts their pictures (none without it); the counter
+/// shows the HUD's counter images and the menu its panels (hidden stand-ins where the HUD has none). False
+/// (logged) when something could not be made.
+bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const GameHUD& hud);

@@ -7,6 +7,7 @@
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -41,6 +42,8 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel1Number);
     const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites);
+    // The game's HUD over the level, its panels hidden.
+    AddGameHUD(level, sprites);
     level.Finish();
     return mechanisms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel2Pool.h"
 #include "Tools/DataBuilder/Levels/GameLevel2Switches.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
@@ -172,6 +173,8 @@ bool BuildGameLevel2(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddGameMusic(level, audio);
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel2Number);
+    // The game's HUD over the level, its panels hidden.
+    AddGameHUD(level, sprites);
     level.Finish();
     return rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -118,6 +119,8 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddGameMusic(level, audio);
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel3Number);
+    // The game's HUD over the level, its panels hidden.
+    AddGameHUD(level, sprites);
     level.Finish();
     return rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -5,15 +5,26 @@
 #include <vector>
 
 #include "Game/GameData.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/UI/Canvas/CanvasValues.h"
+#include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
 {
+/// The statistics canvas: 100 of its pixels to the unit, centred where the board hangs, drawn at the board's
+/// sorting order (the placed trophy and cage draw over it).
+constexpr float kCanvasPixelsPerUnit = 100.0f;
+constexpr float kBoardX = 2.0f;
+constexpr float kBoardY = 4.3f;
+constexpr int32_t kBoardSortingOrder = 1;
+
 /// An object of the statistics at (x, y), scaled, drawing `sprite` at `order` (nothing without sprites).
 Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char* name, float x, float y,
                           float scaleX, float scaleY, Sprite* sprite, int16_t order)
@@ -24,24 +35,63 @@ Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char
         sprites->AddRenderer(object, sprite, order);
     return object;
 }
+
+/// An image of the statistics canvas drawing `sprite` over `width` by `height` units at the world point (x, y).
+Object* AddSummaryImage(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
+                        float height, Sprite* sprite)
+{
+    UIPlacement placement;
+    placement.anchoredPosition = {(x - kBoardX) * kCanvasPixelsPerUnit, (y - kBoardY) * kCanvasPixelsPerUnit};
+    placement.sizeDelta = {width * kCanvasPixelsPerUnit, height * kCanvasPixelsPerUnit};
+    Object* element = MakeUIElement(level, name, placement, canvas);
+    if (element == nullptr)
+        return nullptr;
+    AddCanvasRenderer(level, element);
+    if (MonoBehaviour* image = level.AddBehaviour(element, "Image", kEngineUIImage, kEngineUINamespace))
+        level.SetReference(image, "m_Sprite", sprite);
+    return element;
+}
+
+/// The world canvas the board and its icons are images of, seen by the scene's main camera.
+Object* AddSummaryCanvas(LevelBuilder& level)
+{
+    UIPlacement placement;
+    placement.anchoredPosition = {kBoardX, kBoardY};
+    Object* canvas = MakeUIElement(level, "Statistics Canvas", placement);
+    if (canvas == nullptr)
+        return nullptr;
+    const float scale = 1.0f / kCanvasPixelsPerUnit;
+    if (Quarn::Transform* transform = LevelBuilder::TransformOf(canvas))
+        transform->SetLocalScale({scale, scale, scale});
+    CanvasSettings settings;
+    settings.renderMode = Quarn::UI::kWorldMode;
+    auto* cameraObject = static_cast<Quarn::GameObject*>(level.Find(Game::Data::kMainCameraName));
+    settings.camera = cameraObject != nullptr ? static_cast<Camera*>(cameraObject->FindComponentOfExactClass(Camera::kClassID)) : nullptr;
+    settings.sortingOrder = kBoardSortingOrder;
+    AddCanvas(level, canvas, settings);
+    return canvas;
+}
 } // namespace
 
 void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMenuPictures& pictures)
 {
-    // The board over the room: the deaths (the hero's picture, then its count) and the collectibles (a coin,
-    // then its count), with a mark for each of the four levels; hidden until the game is completed. The
-    // counts are labels, which nothing draws yet.
-    Object* board = AddSummaryPicture(level, sprites, "Statistics Board", 2.0f, 4.3f, 9.0f, 1.6f, pictures.tile, 1);
-    Object* deathsIcon = AddSummaryPicture(level, sprites, "Deaths Icon", -1.5f, 4.5f, 0.5f, 0.5f, pictures.hero, 2);
+    // The board over the room, images on a world canvas: the deaths (the hero's picture, then its count) and
+    // the collectibles (a coin, then its count), with a mark for each of the four levels; hidden until the
+    // game is completed. The counts are labels, which nothing draws yet. Each image covers what the board's
+    // pictures did: the tile 9 by 1.6 units, the hero (2 units of art) and the coin 1 unit square, the marks
+    // 0.8 by 0.4.
+    Object* canvas = AddSummaryCanvas(level);
+    Object* board = AddSummaryImage(level, canvas, "Statistics Board", kBoardX, kBoardY, 9.0f, 1.6f, pictures.tile);
+    Object* deathsIcon = AddSummaryImage(level, canvas, "Deaths Icon", -1.5f, 4.5f, 1.0f, 1.0f, pictures.hero);
     Object* deathsCount = level.MakeObject("Deaths Count", -0.5f, 4.5f);
-    Object* coinIcon = AddSummaryPicture(level, sprites, "Collectibles Icon", 1.5f, 4.5f, 1.0f, 1.0f, pictures.coin, 2);
+    Object* coinIcon = AddSummaryImage(level, canvas, "Collectibles Icon", 1.5f, 4.5f, 1.0f, 1.0f, pictures.coin);
     Object* coinCount = level.MakeObject("Collectibles Count", 2.5f, 4.5f);
     std::vector<Object*> stats = {board, deathsIcon, deathsCount, coinIcon, coinCount};
     for (int i = 0; i < 4; ++i)
     {
         const std::string name = "Level Mark " + std::to_string(i + 1);
-        stats.push_back(AddSummaryPicture(level, sprites, name.c_str(), -1.5f + 1.5f * float(i), 3.8f, 0.8f, 0.8f,
-                                          pictures.detail, 2));
+        stats.push_back(AddSummaryImage(level, canvas, name.c_str(), -1.5f + 1.5f * float(i), 3.8f, 0.8f, 0.4f,
+                                        pictures.detail));
     }
     for (Object* stat : stats)
         level.KeepInactive(stat);

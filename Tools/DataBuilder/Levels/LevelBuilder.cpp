@@ -182,7 +182,12 @@ bool Fits(const tollan::Class* declared, const tollan::Class* written)
     if (declared == nullptr || written == nullptr)
         return false;
     if (tollan::IsClassValueType(declared))
+    {
+        // An enumeration's field takes a value of its underlying integer class.
+        if (tollan::IsClassEnum(declared))
+            return tollan::GetTypeClass(tollan::GetEnumUnderlyingType(declared)) == written;
         return declared == written;
+    }
     return tollan::IsClassSubclassOf(written, declared);
 }
 

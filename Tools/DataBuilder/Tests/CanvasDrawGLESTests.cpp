@@ -1,12 +1,13 @@
 // Overlay canvases on the GL device with the default UI material: the renderers of a canvas that share the
 // material and texture draw in one GL draw per batch and pass, the frame shows what the canvases, their
-// sorting orders and their groups make (checked pixel by pixel), and a resource invalidation of the device
+// sorting orders, their groups and a stencil mask make (checked pixel by pixel), and a resource invalidation of the device
 // drops the canvases' buffers, which the next update builds again.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -18,9 +19,11 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLEnumTables.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/RenderSurface.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -35,6 +38,7 @@
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -280,6 +284,57 @@ TEST_F(CanvasDrawGLES, TheOverlayPassDrawsCanvasesInSortingOrderWithTheirGroupsB
     ExpectQuad(22, 40, blue, "the nested canvas above both");
     ExpectQuad(28, 46, yellow, "the order-1 quad outside the nested one");
     EXPECT_TRUE(Logged().empty()) << Logged().front();
+}
+
+// A mask on an overlay canvas drawn into a target with a stencil buffer: the mask's quad writes stencil level 1
+// and no colour; the quad testing for that level, half over it, shows only where the mask wrote; outside both
+// the clear colour stays. The pass leaves the stencil test off for the draws that follow it.
+TEST_F(CanvasDrawGLES, AMasksStencilClipsTheQuadAfterItAndThePassEndsWithTheStencilTestOff)
+{
+    struct StencilValues
+    {
+        float ref, comparison, operation, readMask, writeMask, colourMask;
+    };
+    auto materialOf = [this](const StencilValues& v) {
+        Quarn::Material* material = Quarn::Material::CreateMaterialCopy(*m_Material, 0);
+        const std::pair<const char*, float> values[] = {{"_StencilRef", v.ref},          {"_StencilComp", v.comparison},
+                                                        {"_StencilOp", v.operation},     {"_StencilReadMask", v.readMask},
+                                                        {"_StencilWriteMask", v.writeMask}, {"_ColorWriteMask", v.colourMask}};
+        for (const auto& [name, value] : values)
+        {
+            FastPropertyName property;
+            property.Init(name);
+            material->SetFloat(property, value);
+        }
+        return material;
+    };
+    Quarn::Material* mask = materialOf({1, 8 /* always */, 2 /* replace */, 255, 255, 0});
+    Quarn::Material* masked = materialOf({1, 3 /* equal */, 0 /* keep */, 1, 0, 15});
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(masked, nullptr);
+    Canvas* canvas = OverlayCanvas("Masked", 0);
+    Quad(&canvas->GetGameObject(), 20, 20, ColorRGBA{1, 1, 1, 1})->SetMaterial(mask, 0);
+    Quad(&canvas->GetGameObject(), 16, 16, ColorRGBA{1, 0, 0, 1})->SetMaterial(masked, 0);
+
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(0), kScreen, kScreen, 1, kTexDim2D, 2, 0);
+    RenderSurfaceBase* colours[1] = {m_Color.object};
+    Logged().clear();
+    Quarn::UI::CanvasRegistry* registry = Quarn::UI::GetCanvasRegistry();
+    ASSERT_NE(registry, nullptr);
+    registry->UpdateCanvases();
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colours, depth.object, 0, -1, 0));
+    m_Device->Clear(7, kClear, 1.0f, 0);
+    registry->DrawOverlay(0);
+    EXPECT_FALSE(m_Device->GetDispatch().IsEnabled(kGLStencilTest)) << "the stencil test ends with the canvas's draws";
+
+    const float red[3] = {1, 0, 0}, clear[3] = {kClear[0], kClear[1], kClear[2]};
+    // The pixels at (22, 22), inside both quads; (18, 18), in the masked quad only; (26, 26), in the mask only.
+    ExpectQuad(18, 18, red, "the masked quad inside the mask");
+    ExpectQuad(14, 14, clear, "the masked quad outside the mask");
+    ExpectQuad(22, 22, clear, "the mask itself writes no colour");
+    EXPECT_TRUE(Logged().empty()) << Logged().front();
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(depth);
 }
 
 // The device's resource invalidation gives back every canvas's buffers and drops the one-frame renderers

@@ -1,0 +1,178 @@
+#include "Tools/DataBuilder/Levels/GameHUD.h"
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/UI/Canvas/CanvasValues.h"
+#include "Tools/DataBuilder/GameArt.h"
+#include "Tools/DataBuilder/Levels/CanvasObjects.h"
+#include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelSprites.h"
+
+namespace
+{
+/// The art's atlas, hero and coin among its textures.
+constexpr size_t kAtlas = 0;
+constexpr size_t kHero = 1;
+constexpr size_t kCoin = 2;
+/// The HUD draws over the levels' other canvases.
+constexpr int32_t kHUDSortingOrder = 10;
+
+/// The image's stored type and fill method.
+enum class ImageType : int32_t
+{
+    Simple = 0,
+    Sliced = 1,
+    Tiled = 2,
+    Filled = 3
+};
+constexpr int32_t kFillRadial360 = 4;
+
+/// The HUD's sprites.
+struct HUDArt
+{
+    Sprite* panel = nullptr;
+    Sprite* round = nullptr;
+    Sprite* strip = nullptr;
+    Sprite* ring = nullptr;
+    Sprite* hero = nullptr;
+    Sprite* coin = nullptr;
+};
+
+/// The interface picture of the atlas's tile.
+Sprite* CutPicture(LevelSprites& sprites, const char* name, int tile)
+{
+    using namespace GameArtUI;
+    const float size = float(kPictureSize);
+    return sprites.Cut(name, kAtlas, float(tile % 8 * 32 + kPictureInset), float(tile / 8 * 32 + kPictureInset), size, size);
+}
+
+UIPlacement Centred(Vector2f centre, Vector2f size)
+{
+    UIPlacement placement;
+    placement.anchoredPosition = centre;
+    placement.sizeDelta = size;
+    return placement;
+}
+
+/// A UI element drawing `sprite` as an image of `type`; the image, null when it cannot be made.
+MonoBehaviour* AddImage(LevelBuilder& level, Object* element, Sprite* sprite, ImageType type)
+{
+    AddCanvasRenderer(level, element);
+    MonoBehaviour* image = level.AddBehaviour(element, "Image", kEngineUIImage, kEngineUINamespace);
+    if (image == nullptr)
+        return nullptr;
+    level.SetReference(image, "m_Sprite", sprite);
+    level.Set(image, "m_Type", int32_t(type));
+    return image;
+}
+
+MonoBehaviour* MakeImage(LevelBuilder& level, const char* name, const UIPlacement& placement, Object* parent,
+                         Sprite* sprite, ImageType type)
+{
+    Object* element = MakeUIElement(level, name, placement, parent);
+    return element != nullptr ? AddImage(level, element, sprite, type) : nullptr;
+}
+
+/// The pause panel: the sliced board, the portrait within its round mask, the strip within its rect mask.
+Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
+{
+    using namespace GameHUDLayout;
+    Object* panel = MakeUIElement(level, "Pause Panel", Centred(kPausePanelCentre, kPausePanelSize), canvas);
+    if (panel == nullptr)
+        return nullptr;
+    AddImage(level, panel, art.panel, ImageType::Sliced);
+    const Vector2f maskSize{kPortraitMaskSize, kPortraitMaskSize};
+    MonoBehaviour* maskImage = MakeImage(level, "Portrait Mask", Centred(kPortraitCentre, maskSize), panel, art.round,
+                                         ImageType::Simple);
+    if (maskImage != nullptr)
+    {
+        Object* maskObject = maskImage->GetGameObjectPtr();
+        level.Set(level.AddBehaviour(maskObject, "Mask", kEngineUIImage, kEngineUINamespace), "m_ShowMaskGraphic", false);
+        MakeImage(level, "Portrait", Centred({0.0f, 0.0f}, {kPortraitSize, kPortraitSize}), maskObject, art.hero,
+                  ImageType::Simple);
+    }
+    Object* strip = MakeUIElement(level, "Strip Mask", Centred(kStripCentre, kStripMaskSize), panel);
+    if (strip != nullptr)
+    {
+        level.AddBehaviour(strip, "RectMask2D", kEngineUIImage, kEngineUINamespace);
+        MakeImage(level, "Strip", Centred({0.0f, 0.0f}, kStripSize), strip, art.strip, ImageType::Tiled);
+    }
+    level.KeepInactive(panel);
+    return panel;
+}
+
+/// A hidden sliced panel of the in-game menu.
+Object* AddMenuPanel(LevelBuilder& level, const HUDArt& art, Object* canvas, const char* name, Vector2f centre,
+                     Vector2f size)
+{
+    MonoBehaviour* image = MakeImage(level, name, Centred(centre, size), canvas, art.panel, ImageType::Sliced);
+    Object* panel = image != nullptr ? image->GetGameObjectPtr() : nullptr;
+    if (panel != nullptr)
+        level.KeepInactive(panel);
+    return panel;
+}
+
+/// The counter's images from the canvas's top-left corner, each disabled until the counter shows.
+void AddCounter(LevelBuilder& level, const HUDArt& art, Object* canvas, MonoBehaviour* (&parts)[3])
+{
+    using namespace GameHUDLayout;
+    UIPlacement corner = Centred(kCounterCentre, kCounterSize);
+    corner.anchorMin = corner.anchorMax = {0.0f, 1.0f};
+    parts[0] = MakeImage(level, "Counter Backdrop", corner, canvas, art.panel, ImageType::Sliced);
+    Object* backdrop = parts[0] != nullptr ? parts[0]->GetGameObjectPtr() : nullptr;
+    if (backdrop == nullptr)
+        return;
+    parts[1] = MakeImage(level, "Counter Coin", Centred(kCounterCoinCentre, kCounterCoinSize), backdrop, art.coin,
+                         ImageType::Simple);
+    if (parts[1] != nullptr)
+        level.Set(parts[1], "m_PreserveAspect", true);
+    parts[2] = MakeImage(level, "Counter Ring", Centred(kCounterRingCentre, {kCounterRingSize, kCounterRingSize}),
+                         backdrop, art.ring, ImageType::Filled);
+    if (parts[2] != nullptr)
+    {
+        level.Set(parts[2], "m_FillMethod", kFillRadial360);
+        level.Set(parts[2], "m_FillAmount", 0.5f);
+        level.Set(parts[2], "m_Color", ColorRGBA{1.0f, 0.82f, 0.24f, 1.0f});
+    }
+    for (MonoBehaviour* part : parts)
+        if (part != nullptr)
+            part->SetEnabled(false);
+}
+} // namespace
+
+GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
+{
+    GameHUD hud;
+    if (sprites == nullptr)
+        return hud;
+    using namespace GameArtUI;
+    HUDArt art;
+    art.panel = CutPicture(*sprites, "HUD Panel", kPanelTile);
+    if (art.panel != nullptr)
+    {
+        const float border = float(kPanelBorder);
+        art.panel->SetBorder(Vector4f{border, border, border, border});
+    }
+    art.round = CutPicture(*sprites, "HUD Round Mask", kRoundTile);
+    art.strip = CutPicture(*sprites, "HUD Strip", kStripTile);
+    art.ring = CutPicture(*sprites, "HUD Ring", kRingTile);
+    art.hero = sprites->Cut("HUD Portrait", kHero, 0.0f, 0.0f, 64.0f, 64.0f);
+    art.coin = sprites->Cut("HUD Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f);
+
+    CanvasSettings settings;
+    settings.renderMode = Quarn::UI::kOverlayMode;
+    settings.sortingOrder = kHUDSortingOrder;
+    Object* canvas = MakeUIElement(level, "HUD", UIPlacement{});
+    if (canvas == nullptr || AddCanvas(level, canvas, settings) == nullptr)
+        return hud;
+    using namespace GameHUDLayout;
+    hud.pausePanel = AddPausePanel(level, art, canvas);
+    hud.menuPanelA = AddMenuPanel(level, art, canvas, "Menu Panel A", kMenuPanelACentre, kMenuPanelASize);
+    hud.menuPanelB = AddMenuPanel(level, art, canvas, "Menu Panel B", kMenuPanelBCentre, kMenuPanelBSize);
+    AddCounter(level, art, canvas, hud.counterParts);
+    return hud;
+}
