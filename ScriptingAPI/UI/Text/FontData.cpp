@@ -13,6 +13,17 @@ namespace
 constexpr int32_t kMaxFontSize = 300;
 
 using TextList = tollan::List<Text*>;
+
+/// The text's live font, or null; `texts` its filed list when it has one.
+Font* FiledFont(tollan::Ref<Text> t, tollan::Dictionary<Font*, TextList*>* tracked, TextList** texts)
+{
+    *texts = nullptr;
+    Font* font = t->get_font().Get();
+    if (!Exists(font))
+        return nullptr;
+    tracked->TryGetValue(font, texts);
+    return font;
+}
 } // namespace
 
 void FontData::Construct() {}
@@ -77,17 +88,17 @@ void FontUpdateTracker::StaticConstructor()
 
 void FontUpdateTracker::TrackText(tollan::Ref<Text> t)
 {
-    tollan::Ref<Font> font = t->get_font();
-    if (!Exists(font))
-        return;
     StaticFields* statics = Statics();
     TextList* texts = nullptr;
-    if (!statics->m_Tracked->TryGetValue(font.Get(), &texts))
+    Font* font = FiledFont(t, statics->m_Tracked.Get(), &texts);
+    if (font == nullptr)
+        return;
+    if (texts == nullptr)
     {
         if (statics->m_Tracked->GetCount() == 0)
             Font::add_textureRebuilt(statics->s_RebuildCallback);
         texts = TextList::New();
-        statics->m_Tracked->Add(font.Get(), texts);
+        statics->m_Tracked->Add(font, texts);
     }
     if (!texts->Contains(t.Get()))
         texts->Add(t.Get());
@@ -95,17 +106,15 @@ void FontUpdateTracker::TrackText(tollan::Ref<Text> t)
 
 void FontUpdateTracker::UntrackText(tollan::Ref<Text> t)
 {
-    tollan::Ref<Font> font = t->get_font();
-    if (!Exists(font))
-        return;
     StaticFields* statics = Statics();
     TextList* texts = nullptr;
-    if (!statics->m_Tracked->TryGetValue(font.Get(), &texts))
+    Font* font = FiledFont(t, statics->m_Tracked.Get(), &texts);
+    if (texts == nullptr)
         return;
     texts->Remove(t.Get());
     if (texts->GetCount() > 0)
         return;
-    statics->m_Tracked->Remove(font.Get());
+    statics->m_Tracked->Remove(font);
     if (statics->m_Tracked->GetCount() == 0)
         Font::remove_textureRebuilt(statics->s_RebuildCallback);
 }

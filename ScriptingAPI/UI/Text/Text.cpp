@@ -14,6 +14,7 @@ namespace QuarnEngine
 namespace
 {
 constexpr int32_t kDefaultGeneratorCapacity = 50;
+constexpr int32_t kQuadVertices = 4;
 
 bool IsEmptyText(const tollan::String* s)
 {
@@ -43,7 +44,7 @@ void Text::Construct()
 {
     m_FontData = FontData::get_defaultFontData();
     m_Text = tollan::NewStringWithLength("", 0);
-    m_TempVerts = ArrayRef<UIVertex>::New(4).Get();
+    m_TempVerts = ArrayRef<UIVertex>::New(kQuadVertices).Get();
     MaskableGraphic::Construct();
     set_useLegacyMeshGeneration(false);
 }
