@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
+#include "Tools/DataBuilder/Levels/LevelSelectBanner.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -140,6 +141,8 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     // Pointers reach the items through the UI event system: each item's trigger box is what the camera's
     // raycaster hits.
     AddUIEventSystem(level, level.MakeObject("EventSystem", 0.0f, 0.0f), cameraObject);
+    // The banner across the top, with its badge, in the camera's GUI layer.
+    const bool banner = AddLevelSelectBanner(level, sprites, cameraObject);
 
     // One item per level in a row, three units apart and centred; each with its lock icon and the icon's
     // detail above it.
@@ -182,5 +185,5 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     SetField(level, select, LEVEL_FIELD(LevelSelectMenu, cursor), LevelBuilder::TransformOf(cursor));
     level.SetReferences(select, "items", items);
     level.Finish();
-    return level.IsValid() && (sprites == nullptr || sprites->IsValid());
+    return banner && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -1,7 +1,7 @@
 // The game's menu scenes. The menu (scene "Menu") is a room the player walks in: a post whose action continues
 // at the furthest level reached (the progress menu), the door of the first level (by the door table) and the
 // door of the level select; above them, once the game is completed, the statistics screen. The level select (scene "LevelSelect") shows one item per level of the bundle with
-// its lock icon, and the cursor over the chosen one.
+// its lock icon, the cursor over the chosen one, and the banner with its badge in the camera's GUI layer.
 #pragma once
 
 class GameAudioClips;
