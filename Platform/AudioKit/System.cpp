@@ -700,11 +700,13 @@ void System::EndChannel(Channel& channel, bool runCallback)
         channel.m_Callback(&channel, AUDIOKIT_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
     channel.m_InUse = false;
     ++channel.m_Generation;
+    // The mixer's copies still hold the voice: marked stale, no later block plays it (a block that cannot take
+    // the lock plays silence rather than a stopped voice), and the block in flight, which may read its ring, ends
+    // first.
+    if (m_Initialized)
+        WaitForBlockInFlight();
     if (channel.m_Stream != nullptr)
     {
-        // A block in flight may read the ring.
-        if (m_Initialized)
-            WaitForBlockInFlight();
         std::lock_guard<std::mutex> fill(m_StreamFillLock);
         channel.m_Stream.reset();
     }

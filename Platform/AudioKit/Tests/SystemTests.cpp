@@ -693,6 +693,39 @@ TEST(AudioKitSystem, TheMixerPlaysOnWhileTheMainThreadHoldsTheLock)
     system->release();
 }
 
+TEST(AudioKitSystem, AStoppedVoiceIsNotHeardAgainWhileTheMainThreadHoldsTheLock)
+{
+    System* system = FreeRunningSystem(256, 8);
+    BlockCounter counter;
+    DSP* unit = MakeUnit(*system, "Counter", &CountBlocks, &counter);
+    ASSERT_NE(unit, nullptr);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    master->addDSP(unit, nullptr);
+    const std::vector<uint8_t> bank = ConstantBank(1000, 4800, 48000);
+    Sound* sound = nullptr;
+    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (counter.audible.load() < 2 && std::chrono::steady_clock::now() < heard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(counter.audible.load(), 2u);
+
+    // Stopped with the lock held on: the blocks that cannot take it must not play the mixer's copy of the voice.
+    uint64_t audible = 0;
+    {
+        std::lock_guard<std::recursive_mutex> held(system->m_Lock);
+        ASSERT_EQ(channel->stop(), AUDIOKIT_OK);
+        const uint64_t audibleBefore = counter.audible.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        audible = counter.audible.load() - audibleBefore;
+    }
+    EXPECT_LE(audible, 1u) << "the kept copies played the stopped voice";
+    sound->release();
+    system->release();
+}
+
 namespace
 {
 /// What a unit reads and its setter writes, freed by its owner as soon as the unit is released.
