@@ -645,6 +645,22 @@ RESULT CountBlocks(DSP_STATE* state, float* in, float* out, unsigned length, int
     std::copy(in, in + samples, out);
     return AUDIOKIT_OK;
 }
+/// A looping constant voice played through a block-counting unit on the master group, heard in two blocks.
+void PlayCountedLoop(System& system, BlockCounter& counter, Sound*& sound, Channel*& channel)
+{
+    DSP* unit = MakeUnit(system, "Counter", &CountBlocks, &counter);
+    ASSERT_NE(unit, nullptr);
+    ChannelGroup* master = nullptr;
+    system.getMasterChannelGroup(&master);
+    master->addDSP(unit, nullptr);
+    const std::vector<uint8_t> bank = ConstantBank(1000, 4800, 48000);
+    ASSERT_EQ(KitTest::SoundFromMemory(system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
+    ASSERT_EQ(system.playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (counter.audible.load() < 2 && std::chrono::steady_clock::now() < heard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(counter.audible.load(), 2u);
+}
 } // namespace
 
 // The mixer takes the system's lock only to copy what a block plays, and only when it is free: while the main
@@ -653,20 +669,9 @@ TEST(AudioKitSystem, TheMixerPlaysOnWhileTheMainThreadHoldsTheLock)
 {
     System* system = FreeRunningSystem(256, 8);
     BlockCounter counter;
-    DSP* unit = MakeUnit(*system, "Counter", &CountBlocks, &counter);
-    ASSERT_NE(unit, nullptr);
-    ChannelGroup* master = nullptr;
-    system->getMasterChannelGroup(&master);
-    master->addDSP(unit, nullptr);
-    const std::vector<uint8_t> bank = ConstantBank(1000, 4800, 48000);
     Sound* sound = nullptr;
-    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
     Channel* channel = nullptr;
-    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
-    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (counter.audible.load() < 2 && std::chrono::steady_clock::now() < heard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(counter.audible.load(), 2u);
+    ASSERT_NO_FATAL_FAILURE(PlayCountedLoop(*system, counter, sound, channel));
 
     uint64_t blocks = 0, audible = 0, kept = 0;
     {
@@ -697,20 +702,9 @@ TEST(AudioKitSystem, AStoppedVoiceIsNotHeardAgainWhileTheMainThreadHoldsTheLock)
 {
     System* system = FreeRunningSystem(256, 8);
     BlockCounter counter;
-    DSP* unit = MakeUnit(*system, "Counter", &CountBlocks, &counter);
-    ASSERT_NE(unit, nullptr);
-    ChannelGroup* master = nullptr;
-    system->getMasterChannelGroup(&master);
-    master->addDSP(unit, nullptr);
-    const std::vector<uint8_t> bank = ConstantBank(1000, 4800, 48000);
     Sound* sound = nullptr;
-    ASSERT_EQ(KitTest::SoundFromMemory(*system, bank, AUDIOKIT_LOOP_NORMAL | AUDIOKIT_CREATESAMPLE, &sound), AUDIOKIT_OK);
     Channel* channel = nullptr;
-    ASSERT_EQ(system->playSound(AUDIOKIT_CHANNEL_FREE, sound, false, &channel), AUDIOKIT_OK);
-    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (counter.audible.load() < 2 && std::chrono::steady_clock::now() < heard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(counter.audible.load(), 2u);
+    ASSERT_NO_FATAL_FAILURE(PlayCountedLoop(*system, counter, sound, channel));
 
     // Stopped with the lock held on: the blocks that cannot take it must not play the mixer's copy of the voice.
     uint64_t audible = 0;
