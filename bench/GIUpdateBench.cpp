@@ -21,6 +21,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GI/Data/GIDataFiles.h"
+#include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
@@ -75,15 +76,14 @@ void StartEngineServices()
     (void)started;
 }
 
-struct Output
+struct Output : SystemAtlasSource
 {
     std::vector<uint8_t> texels = std::vector<uint8_t>(size_t(LampRoomGIData::kAtlasSize) * LampRoomGIData::kAtlasSize * 4);
-    static Glimmer::IGpuTexture* Source(void* context, const Glimmer::Guid&, int32_t output)
+    int32_t GetSystemAtlasRowBytes(const Hash128&) override { return LampRoomGIData::kAtlasSize * 4; }
+    uint8_t* GetSystemAtlasPixels(const Hash128&, SystemAtlasTextures*& record, int32_t, int32_t, int32_t) override
     {
-        auto& self = *static_cast<Output*>(context);
-        return CreateQuarnGPUTexture(CreateQuarnGPUTextureUpdater(Glimmer::kOutputRGBM8, LampRoomGIData::kAtlasSize * 4,
-                                                                  self.texels.data(), LampRoomGIData::kAtlasSize,
-                                                                  LampRoomGIData::kAtlasSize, 0, 5, output));
+        record = nullptr;
+        return texels.data();
     }
 };
 
@@ -93,7 +93,7 @@ void BM_KitUpdateOfTheRoom(benchmark::State& state)
     Room room;
     Output output;
     QuarnGPUTextureAllocator textures;
-    HLRTManager* manager = CreateHLRTManager(&textures, 1, &Output::Source, &output);
+    HLRTManager* manager = CreateHLRTManager(&textures, 1, &output);
     Glimmer::CpuSystem* system = manager->AllocateSystem(room.core, room.workspace, room.visibility, 1);
     manager->EnqueueAddSystem(system, room.albedo, nullptr);
     manager->EnqueueUpdateEnvironment(Glimmer::Guid{}, Room::kCube, room.cube.data());

@@ -63,11 +63,34 @@ CpuSystem::CpuSystem(const RadiosityCore* core, const InputWorkspace* workspace,
         m_Staging.assign(size_t(core->width) * size_t(core->height) * 4, 0);
 }
 
+CpuSystem::~CpuSystem()
+{
+    for (IGpuTexture*& texture : m_OutputTextures)
+    {
+        if (texture != nullptr)
+            texture->Release();
+        texture = nullptr;
+    }
+}
+
+IGpuTexture* CpuSystem::GetOutputTexture(int32_t index) const
+{
+    return index >= 0 && index < kOutputCount ? m_OutputTextures[index] : nullptr;
+}
+
+bool CpuSystem::IsOutputUpdated(int32_t index) const
+{
+    return index >= 0 && index < kOutputCount && m_OutputUpdated[index];
+}
+
+void CpuSystem::SetOutputUpdated(int32_t index, bool updated)
+{
+    if (index >= 0 && index < kOutputCount)
+        m_OutputUpdated[index] = updated;
+}
+
 void CpuSystem::Release()
 {
-    if (m_Output != nullptr)
-        m_Output->Release();
-    m_Output = nullptr;
     this->~CpuSystem();
     Free(this, "CpuSystem");
 }
@@ -231,9 +254,10 @@ void MultithreadCpuUpdateManager::Publish()
     std::lock_guard<std::mutex> lists(m_ListMutex);
     for (CpuSystem* system : m_Systems)
     {
-        if (!system->m_HasResult || system->m_Output == nullptr)
+        IGpuTexture* output = system->m_OutputTextures[0];
+        if (!system->m_HasResult || output == nullptr)
             continue;
-        IGpuTextureUpdater* updater = system->m_Output->GetUpdater();
+        IGpuTextureUpdater* updater = output->GetUpdater();
         uint8_t* texels = updater != nullptr ? static_cast<uint8_t*>(updater->GetTexelPointer()) : nullptr;
         if (texels == nullptr)
             continue;
@@ -242,7 +266,7 @@ void MultithreadCpuUpdateManager::Publish()
             std::memcpy(texels + std::ptrdiff_t(y) * updater->GetRowPitch(), &system->m_Staging[size_t(y) * rowBytes],
                         rowBytes);
         system->m_HasResult = false;
-        system->m_Updated = true;
+        system->m_OutputUpdated[0] = true;
         system->Commit();
     }
     for (ProbeSet* probeSet : m_ProbeSets)
@@ -289,8 +313,8 @@ CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadiosityCore* core
     if (workspace->clusterCount != core->clusterCount || visibility->clusterCount != core->clusterCount)
         return nullptr;
     CpuSystem* system = CreateCpuSystem(core, workspace, visibility);
-    if (system != nullptr && outputCount > 0)
-        system->m_Output = system->CreateOutputTexture(0);
+    for (int32_t i = 0; system != nullptr && i < outputCount && i < CpuSystem::kOutputCount; ++i)
+        system->m_OutputTextures[i] = system->CreateOutputTexture(i);
     return system;
 }
 
@@ -463,7 +487,7 @@ void MultithreadCpuUpdateManager::Solve()
         clusterStart.push_back(clusters);
         texelStart.push_back(texels);
         clusters += system->m_Core->clusterCount;
-        texels += system->m_Output != nullptr ? uint32_t(system->m_Core->width * system->m_Core->height) : 0u;
+        texels += system->m_OutputTextures[0] != nullptr ? uint32_t(system->m_Core->width * system->m_Core->height) : 0u;
     }
     clusterStart.push_back(clusters);
     texelStart.push_back(texels);
@@ -476,7 +500,7 @@ void MultithreadCpuUpdateManager::Solve()
     m_ItemFirst = texelStart;
     RunPhase(kOutputPhase, texels, "Output");
     for (CpuSystem* system : m_Systems)
-        system->m_HasResult = system->m_Output != nullptr;
+        system->m_HasResult = system->m_OutputTextures[0] != nullptr;
     uint32_t probes = 0;
     m_ItemFirst.clear();
     for (ProbeSet* probeSet : m_ProbeSets)

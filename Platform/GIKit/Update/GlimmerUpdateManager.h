@@ -83,23 +83,35 @@ struct WorkerProperties
     float indirectOutputScale = 1.0f;
 };
 
-/// A GI system: its blocks, its buffers and its output.
+/// A GI system: its blocks, its buffers and its outputs.
 class CpuSystem
 {
 public:
+    /// Output indices 0-4; the solve writes output 0 (irradiance).
+    static constexpr int32_t kOutputCount = 5;
+
     CpuSystem(const RadiosityCore* core, const InputWorkspace* workspace, const VisibilityData* visibility);
-    virtual ~CpuSystem() = default;
+    /// Releases the output textures a subclass left.
+    virtual ~CpuSystem();
     CpuSystem(const CpuSystem&) = delete;
     CpuSystem& operator=(const CpuSystem&) = delete;
     virtual void Release();
     /// The texture the kit writes output `index` into; none by default.
     virtual IGpuTexture* CreateOutputTexture(int32_t /*index*/) { return nullptr; }
-    /// Called in Update on the caller's thread after a solve's output was written.
+    /// Called in Update on the caller's thread after a solve's outputs were written and marked updated.
     virtual void Commit() {}
 
     const Guid& GetGuid() const { return m_Core->system; }
+    const RadiosityCore* GetRadiosityCore() const { return m_Core; }
     bool IsValid() const;
-    bool WasUpdated() const { return m_Updated; }
+    IGpuTexture* GetOutputTexture(int32_t index) const;
+    bool IsOutputUpdated(int32_t index) const;
+    /// The solve marks each output it wrote; a Commit clears the marks it handles.
+    void SetOutputUpdated(int32_t index, bool updated);
+
+protected:
+    IGpuTexture* m_OutputTextures[kOutputCount] = {};
+    bool m_OutputUpdated[kOutputCount] = {};
 
 private:
     friend class MultithreadCpuUpdateManager;
@@ -108,14 +120,12 @@ private:
     const VisibilityData* m_Visibility;
     const AlbedoBuffer* m_Albedo = nullptr;
     const EmissiveBuffer* m_Emissive = nullptr;
-    IGpuTexture* m_Output = nullptr;
     std::vector<float> m_Input;
     std::vector<float> m_Bounce[2];
     /// The last solve's RGBM texels, written out by Update.
     std::vector<uint8_t> m_Staging;
     int m_Current = 0;
     bool m_HasResult = false;
-    bool m_Updated = false;
 };
 
 struct ProbeSet
@@ -147,6 +157,7 @@ public:
     /// A solve is running; the caller may skip the frame.
     bool IsUpdatePending() const;
 
+    /// Asks the new system for its first `outputCount` output textures (at most CpuSystem::kOutputCount).
     CpuSystem* AllocateSystem(const RadiosityCore* core, const InputWorkspace* workspace,
                               const VisibilityData* visibility, int32_t outputCount);
     ProbeSet* AllocateProbeSet(const ProbeSetCore* core, int32_t reserved, const void* positions, int32_t format,

@@ -1,18 +1,27 @@
 // The GI worker threads: starting and stopping the group in any order, its console lines, Execute waiting for
-// every thread, and the kit solving through the group into an output texture the engine's updater points at.
+// every thread, and the kit solving through the group into an output texture the engine's updater points at,
+// and into a system's rectangle of an atlas texture the main thread applies meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
 #include "Runtime/Core/Logging/Console.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/GI/Mapping/GISceneMapping.h"
+#include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -78,19 +87,19 @@ TEST_F(GIWorkerThreads, StartAndStopInAnyOrderAndLogOnceEach)
 
 namespace
 {
-/// The output texels of the two-cluster system, behind an updater of the engine's.
-struct OutputBuffer
+/// The output texels of the two-cluster system, as an atlas of its own.
+struct OutputBuffer : SystemAtlasSource
 {
     static constexpr int32_t kPitch = 12;
     std::vector<uint8_t> texels = std::vector<uint8_t>(kPitch, 0);
     int textures = 0;
 
-    static Glimmer::IGpuTexture* Source(void* context, const Glimmer::Guid&, int32_t output)
+    int32_t GetSystemAtlasRowBytes(const Hash128&) override { return kPitch; }
+    uint8_t* GetSystemAtlasPixels(const Hash128&, SystemAtlasTextures*& record, int32_t, int32_t, int32_t) override
     {
-        OutputBuffer& self = *static_cast<OutputBuffer*>(context);
-        ++self.textures;
-        return CreateQuarnGPUTexture(CreateQuarnGPUTextureUpdater(Glimmer::kOutputRGBM8, kPitch, self.texels.data(),
-                                                                  2, 1, 0, 5, output));
+        record = nullptr;
+        ++textures;
+        return texels.data();
     }
 };
 } // namespace
@@ -106,7 +115,7 @@ TEST_F(GIWorkerThreads, TheKitSolvesThroughTheGroupIntoTheEnginesTexture)
 
     OutputBuffer output;
     QuarnGPUTextureAllocator textures;
-    HLRTManager* manager = CreateHLRTManager(&textures, 4, &OutputBuffer::Source, &output);
+    HLRTManager* manager = CreateHLRTManager(&textures, 4, &output);
     ASSERT_NE(manager, nullptr);
     Glimmer::CpuSystem* system = manager->AllocateSystem(core, workspace, visibility, 1);
     ASSERT_NE(system, nullptr);
@@ -128,6 +137,91 @@ TEST_F(GIWorkerThreads, TheKitSolvesThroughTheGroupIntoTheEnginesTexture)
     EXPECT_EQ(CountLines("Setting up 4 worker threads for realtime GI.\n"), 1);
     manager->Shutdown();
     manager->Release(); // releases the system (its texture and updater) and the group
+
+    Glimmer::ReleaseRadiosityCore(core);
+    Glimmer::ReleaseVisibilityData(visibility);
+    Glimmer::ReleaseInputWorkspace(workspace);
+}
+
+namespace
+{
+class GIAtlasWorkerThreads : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTests::ObjectFixture::SetUp();
+        SetGfxDevice(&device);
+        SetRealGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        SetRealGfxDevice(nullptr);
+        SetGfxDevice(nullptr);
+        ObjectTests::ObjectFixture::TearDown();
+    }
+    NullGfxDevice device;
+};
+} // namespace
+
+TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainThreadAppliesAndFlushes)
+{
+    const GlimmerTests::TwoClusterSystem blocks;
+    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
+    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
+    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
+    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
+    ASSERT_TRUE(workspace && visibility && core);
+
+    GISceneMapping mapping;
+    GISystemAtlasInformation atlas;
+    atlas.atlasSize = 4;
+    atlas.atlasHash.bytes[0] = 3;
+    mapping.GetSystemAtlases().push_back(atlas);
+    GISystemInformation system;
+    std::memcpy(system.inputSystemHash.bytes, core->system.bytes, 16);
+    system.atlasOffsetX = 1;
+    system.atlasOffsetY = 2;
+    mapping.GetSystems().push_back(system);
+    SystemAtlasTextureTable table;
+    MappedSystemAtlases atlases(&mapping, nullptr, table);
+
+    QuarnGPUTextureAllocator textures;
+    HLRTManager* manager = CreateHLRTManager(&textures, 3, &atlases);
+    Glimmer::CpuSystem* kitSystem = manager->AllocateSystem(core, workspace, visibility, 1);
+    ASSERT_NE(kitSystem, nullptr);
+    ASSERT_EQ(table.GetRecordCount(), 1u);
+    EXPECT_EQ(table.Find(atlas.atlasHash)->useCount.load(), 1);
+    ASSERT_TRUE(manager->EnqueueAddSystem(kitSystem, nullptr, nullptr));
+    std::vector<float> sky(6 * 4, 2.0f);
+    manager->EnqueueUpdateEnvironment(GlimmerTests::MakeGuid(9), 1, sky.data());
+    int applied = 0;
+    for (int update = 0; update < 4; ++update)
+    {
+        manager->Update(); // publishes the previous solve while the next one runs on the workers
+        applied += table.ApplyChangedTextures() ? 1 : 0;
+        manager->EnqueueWorkerProperties(Glimmer::WorkerProperties{1.0f, 1.0f});
+        manager->FlushCommands();
+    }
+    EXPECT_EQ(applied, 4) << "the new texture once, then every published solve";
+    Texture2D* irradiance = table.GetTexture(atlas.atlasHash, 0);
+    ASSERT_NE(irradiance, nullptr);
+    const uint8_t* pixels = irradiance->GetTextureData()->GetImageData(0, 0);
+    for (int texel = 0; texel < 16; ++texel)
+    {
+        const uint8_t* rgbm = pixels + texel * 4;
+        if (texel == 2 * 4 + 1) // the floor: 1 as RGBM of range 5
+            EXPECT_TRUE(rgbm[0] == 255 && rgbm[3] == 51) << int(rgbm[0]) << " " << int(rgbm[3]);
+        else if (texel == 2 * 4 + 2) // the ceiling: dark without albedo
+            EXPECT_EQ(rgbm[0], 0);
+        else // outside the system's rectangle
+            EXPECT_EQ(rgbm[0] + rgbm[1] + rgbm[2] + rgbm[3], 0) << "texel " << texel;
+    }
+    manager->Shutdown();
+    manager->Release();
+    EXPECT_EQ(table.Find(atlas.atlasHash)->useCount.load(), 0) << "the released system gave up its use";
+    table.ReleaseUnused();
+    EXPECT_EQ(table.GetRecordCount(), 0u);
 
     Glimmer::ReleaseRadiosityCore(core);
     Glimmer::ReleaseVisibilityData(visibility);

@@ -1,30 +1,12 @@
 #include "Runtime/GI/Workers/HLRTManager.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GI/Systems/AtlasedSystem.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
 
 namespace hlrtmanager
 {
-/// A system whose output texture comes from the manager's source.
-class OutputSystem : public Glimmer::CpuSystem
-{
-public:
-    OutputSystem(const Glimmer::RadiosityCore* core, const Glimmer::InputWorkspace* workspace,
-                 const Glimmer::VisibilityData* visibility, HLRTManager::OutputSource source, void* context)
-        : CpuSystem(core, workspace, visibility), m_Source(source), m_Context(context)
-    {
-    }
-    Glimmer::IGpuTexture* CreateOutputTexture(int32_t index) override
-    {
-        return m_Source != nullptr ? m_Source(m_Context, GetGuid(), index) : nullptr;
-    }
-
-private:
-    HLRTManager::OutputSource m_Source;
-    void* m_Context;
-};
-
 GIKitAllocator gAllocator;
 } // namespace hlrtmanager
 
@@ -48,8 +30,8 @@ void RemoveGIKitAllocator()
     Glimmer::SetAllocator(nullptr);
 }
 
-HLRTManager::HLRTManager(const Glimmer::UpdateManagerProperties& properties, OutputSource source, void* context)
-    : MultithreadCpuUpdateManager(properties, nullptr), m_Source(source), m_Context(context)
+HLRTManager::HLRTManager(const Glimmer::UpdateManagerProperties& properties, SystemAtlasSource* atlases)
+    : MultithreadCpuUpdateManager(properties, nullptr), m_Atlases(atlases)
 {
 }
 
@@ -64,11 +46,11 @@ Glimmer::CpuSystem* HLRTManager::CreateCpuSystem(const Glimmer::RadiosityCore* c
                                                  const Glimmer::InputWorkspace* workspace,
                                                  const Glimmer::VisibilityData* visibility)
 {
-    return Glimmer::New<hlrtmanager::OutputSystem>("OutputSystem", core, workspace, visibility, m_Source, m_Context);
+    return Glimmer::New<AtlasedSystem>("AtlasedSystem", core, workspace, visibility, m_Atlases);
 }
 
 HLRTManager* CreateHLRTManager(QuarnGPUTextureAllocator* textureAllocator, int32_t threadCount,
-                               HLRTManager::OutputSource source, void* context)
+                               SystemAtlasSource* atlases)
 {
     Glimmer::UpdateManagerProperties properties;
     properties.textureAllocator = textureAllocator;
@@ -80,5 +62,5 @@ HLRTManager* CreateHLRTManager(QuarnGPUTextureAllocator* textureAllocator, int32
     properties.cubemapCompanion = 0;
     properties.m_ThreadGroup = HLRTThreadGroup::Create(threadCount);
     properties.m_WorkerThreadAffinity = ~uint64_t(0);
-    return Glimmer::New<HLRTManager>("HLRTManager (properties)", properties, source, context);
+    return Glimmer::New<HLRTManager>("HLRTManager (properties)", properties, atlases);
 }

@@ -1,5 +1,5 @@
-// HLRTManager: the engine's GI kit update manager, whose systems write their output into textures the engine
-// names through an output source; CreateHLRTManager fills the kit's properties with a new worker thread group.
+// HLRTManager: the engine's GI kit update manager, whose systems are AtlasedSystems writing their outputs into
+// the atlas textures a source names; CreateHLRTManager fills the kit's properties with a new worker thread group.
 // GIKitAllocator serves the kit's memory from the engine's "GI" label.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
 
 class QuarnGPUTextureAllocator;
+class SystemAtlasSource;
 
 class GIKitAllocator : public Glimmer::IAllocator
 {
@@ -23,10 +24,7 @@ void RemoveGIKitAllocator();
 class HLRTManager : public Glimmer::MultithreadCpuUpdateManager
 {
 public:
-    /// The texture a system's output goes to; null for none.
-    using OutputSource = Glimmer::IGpuTexture* (*)(void* context, const Glimmer::Guid& system, int32_t output);
-
-    HLRTManager(const Glimmer::UpdateManagerProperties& properties, OutputSource source, void* context);
+    HLRTManager(const Glimmer::UpdateManagerProperties& properties, SystemAtlasSource* atlases);
     /// Destroys and frees the manager through the kit's allocator.
     void Release() override;
 
@@ -35,10 +33,9 @@ protected:
                                         const Glimmer::VisibilityData* visibility) override;
 
 private:
-    OutputSource m_Source;
-    void* m_Context;
+    SystemAtlasSource* m_Atlases;
 };
 
 /// A manager over a new group of `threadCount` worker threads (which the kit owns from then on).
 HLRTManager* CreateHLRTManager(QuarnGPUTextureAllocator* textureAllocator, int32_t threadCount,
-                               HLRTManager::OutputSource source, void* context);
+                               SystemAtlasSource* atlases);

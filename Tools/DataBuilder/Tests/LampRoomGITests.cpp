@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "Runtime/GI/Data/RadiosityDataStore.h"
+#include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
@@ -45,17 +46,15 @@ protected:
 };
 
 /// The atlas texture's rectangle for the system's output.
-struct AtlasOutput
+/// The whole atlas texture as the one system's output.
+struct AtlasOutput : SystemAtlasSource
 {
     Texture2D* texture = nullptr;
-    static Glimmer::IGpuTexture* Source(void* context, const Glimmer::Guid&, int32_t output)
+    int32_t GetSystemAtlasRowBytes(const Hash128&) override { return texture->GetDataWidth() * 4; }
+    uint8_t* GetSystemAtlasPixels(const Hash128&, SystemAtlasTextures*& record, int32_t, int32_t, int32_t) override
     {
-        Texture2D& texture = *static_cast<AtlasOutput*>(context)->texture;
-        uint8_t* texels = texture.GetTextureData()->GetImageData(0, 0);
-        const int32_t pitch = texture.GetDataWidth() * 4;
-        return CreateQuarnGPUTexture(CreateQuarnGPUTextureUpdater(Glimmer::kOutputRGBM8, pitch, texels,
-                                                                  texture.GetDataWidth(), texture.GetDataHeight(), 0,
-                                                                  5, output));
+        record = nullptr;
+        return texture->GetTextureData()->GetImageData(0, 0);
     }
 };
 
@@ -98,7 +97,7 @@ TEST_F(LampRoomGITest, TheRoomsDataSolvesIntoItsGoldenAtlas)
                                      "Quarn GI SystemTex RGBM");
     ASSERT_NE(output.texture, nullptr);
     QuarnGPUTextureAllocator textures;
-    HLRTManager* manager = CreateHLRTManager(&textures, 2, &AtlasOutput::Source, &output);
+    HLRTManager* manager = CreateHLRTManager(&textures, 2, &output);
     Glimmer::CpuSystem* kitSystem =
         manager->AllocateSystem(loaded->radiosityCore, loaded->inputWorkspace, loaded->visibilityData, 1);
     ASSERT_NE(kitSystem, nullptr);
