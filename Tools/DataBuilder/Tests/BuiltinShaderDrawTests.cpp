@@ -3,13 +3,20 @@
 // device, and applied through a material's pass; a texture reaches the material's sheet as a texture.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Display/GraphicsContext.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
+#include "Runtime/GI/MetaPass/GIMetaPass.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
@@ -29,6 +36,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -384,10 +392,16 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     Texture2D* mainTexture = NewPointTexture(QuadrantTexels(mainQuadrants), 4, 4);
     Texture2D* clipTexture = NewPointTexture(QuadrantTexels(clipQuadrants), 4, 4);
     ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
-    FastPropertyName mainTex, clipTex, color;
+    FastPropertyName mainTex, clipTex, color, emissionColor;
     mainTex.Init("_MainTex");
     clipTex.Init("_GUIClipTexture");
     color.Init("_Color");
+    emissionColor.Init("_EmissionColor");
+    // What only the lit shaders read: the ambient colour and their emission.
+    static constexpr float kAmbient = 0.5f;
+    static constexpr float kEmission[3] = {0.25f, 0.0f, 0.125f};
+    int ambient = -1;
+    ASSERT_TRUE(FindBuiltinVector("glstate_lightmodel_ambient", &ambient));
 
     enum Blending
     {
@@ -427,6 +441,12 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
          }},
         // No clip rect and no sample offset: texture times vertex colour times tint.
         {"UI-Default.shader", "builtin-ui-default", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba t) { return m * v * t; }},
+        // Without the realtime lightmap: the albedo lit by the ambient colour, plus the emission; opaque.
+        {"Standard.shader", "builtin-standard", kOpaque,
+         [](Rgba m, Rgba, Rgba, Rgba t) {
+             return Rgba{m.r * t.r * kAmbient + kEmission[0], m.g * t.g * kAmbient + kEmission[1],
+                         m.b * t.b * kAmbient + kEmission[2], 1.0};
+         }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -445,8 +465,10 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         material->SetTexture(mainTex, mainTexture);
         material->SetTexture(clipTex, clipTexture);
         material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
+        material->SetColor(emissionColor, ColorRGBA{kEmission[0], kEmission[1], kEmission[2], 1.0f});
         LogCapture log;
-        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour, pass = c.pass](GfxDeviceGLES& gl) {
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour, pass = c.pass, ambient](GfxDeviceGLES& gl) {
+            gl.GetBuiltinParamValues().vectors[ambient] = Vector4f{kAmbient, kAmbient, kAmbient, 1.0f};
             ShaderPassContext context;
             const VertexChannelMap* channels = material->SetPass(pass, context, 0);
             ASSERT_NE(channels, nullptr);
@@ -808,3 +830,85 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
     RenderTexture::SetActive(nullptr, 0, -1, 0);
 }
 } // namespace
+
+// The meta pass of "Standard" through the GI meta render: a quad whose realtime lightmap UVs cover the left half
+// of the system lands where the renderer's scale-offset puts it, with the albedo clamped below white or the
+// emission, alpha 255 where drawn and 0 elsewhere; an emission marked black draws nothing.
+TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpace)
+{
+    InstallTempRenderTextureOps();
+    if (!AreBuiltinTexturesCreated())
+        InitializeBuiltinTextures(); // the albedo texture's default
+    if (GetTempRenderTexturePool() == nullptr)
+        CreateTempRenderTexturePool();
+    Shader* standard = Builtin("Standard.shader");
+    ASSERT_NE(standard, nullptr);
+    Quarn::Material* material = Quarn::Material::CreateMaterial(standard, 0);
+    ASSERT_NE(material, nullptr);
+    FastPropertyName color, emissionColor;
+    color.Init("_Color");
+    emissionColor.Init("_EmissionColor");
+    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
+    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
+
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const float uv0[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const float realtimeUVs[8] = {0, 0, 0.5f, 0, 0, 1, 0.5f, 1};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(mesh->SetVertices(positions, 4));
+    ASSERT_TRUE(mesh->SetUVs(0, uv0, 2, 4));
+    ASSERT_TRUE(mesh->SetUVs(2, realtimeUVs, 2, 4));
+    mesh->SetSubMeshCount(1, false);
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit));
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Meta", "Transform", "MeshRenderer", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* renderer = dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+
+    const struct
+    {
+        const char* name;
+        bool emission;
+        uint32_t materialFlags;
+        Vector4f st;
+        int firstColumn, columns; ///< the drawn columns of the 8 x 8 image
+        uint8_t rgb[3];
+    } cases[] = {
+        {"albedo at the system's origin", false, 1, {1, 1, 0, 0}, 0, 4, {247, 0, 0}},
+        {"albedo moved and scaled by the renderer's scale-offset", false, 1, {0.5f, 1, 0.5f, 0}, 4, 2, {247, 0, 0}},
+        {"realtime emission", true, 1, {1, 1, 0, 0}, 0, 4, {128, 64, 0}},
+        {"emission marked black", true, 1 | 4, {1, 1, 0, 0}, 0, 0, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        material->SetLightmapFlags(c.materialFlags);
+        GIMetaRendererEntry entry;
+        entry.renderer = int32_t(renderer->GetInstanceID());
+        entry.lightmapST = c.st;
+        std::vector<uint32_t> image(64, 0xDEADBEEFu);
+        ConsoleCapture console;
+        const bool rendered =
+            c.emission ? RenderGIEmission(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaRealtimeEmission, false, nullptr)
+                       : RenderGIAlbedo(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaAlbedo, false, nullptr);
+        ASSERT_TRUE(rendered) << console.Text();
+        EXPECT_EQ(console.Text(), "");
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                uint8_t texel[4];
+                std::memcpy(texel, &image[size_t(y * 8 + x)], 4);
+                const bool drawn = x >= c.firstColumn && x < c.firstColumn + c.columns;
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(int(texel[ch]), drawn ? int(c.rgb[ch]) : 0, 1)
+                        << "texel (" << x << ", " << y << ") channel " << ch;
+                EXPECT_EQ(int(texel[3]), drawn ? 255 : 0) << "texel (" << x << ", " << y << ")";
+            }
+    }
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr) << "the back buffer is active again";
+}

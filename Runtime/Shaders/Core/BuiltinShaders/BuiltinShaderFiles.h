@@ -9,5 +9,5 @@ inline constexpr const char* kBuiltinShaderFiles[] = {
     "Internal-ErrorShader.shader",       "Internal-Clear.shader",          "Sprites-Default.shader",
     "Internal-Colored.shader",           "Internal-BlitCopy.shader",       "Font.shader",
     "Internal-GUITexture.shader",        "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
-    "Internal-GUITextureBlit.shader",    "UI-Default.shader",
+    "Internal-GUITextureBlit.shader",    "UI-Default.shader",              "Standard.shader",
 };
