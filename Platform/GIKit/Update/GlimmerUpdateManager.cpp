@@ -89,6 +89,23 @@ void CpuSystem::SetOutputUpdated(int32_t index, bool updated)
         m_OutputUpdated[index] = updated;
 }
 
+void CpuSystem::SetEnvironment(const Guid& environment)
+{
+    if (environment != m_Environment)
+        m_ChangeFlags |= kInputsChanged;
+    m_Environment = environment;
+}
+
+void CpuSystem::SetAlbedoData(const AlbedoBuffer* albedo, const EmissiveBuffer* emissive)
+{
+    const uint32_t clusters = m_Core != nullptr ? m_Core->clusterCount : 0;
+    if (albedo == nullptr || albedo->clusterCount == clusters)
+        m_Albedo = albedo;
+    if (emissive == nullptr || emissive->clusterCount == clusters)
+        m_Emissive = emissive;
+    m_ChangeFlags |= kInputsChanged;
+}
+
 void CpuSystem::Release()
 {
     this->~CpuSystem();
@@ -356,6 +373,29 @@ bool MultithreadCpuUpdateManager::EnqueueAddSystem(CpuSystem* system, const Albe
         }
         m_Systems.push_back(system);
     });
+}
+
+CpuSystem* MultithreadCpuUpdateManager::FindSystem(const Guid& id) const
+{
+    for (CpuSystem* system : m_Systems)
+        if (system != nullptr && system->GetGuid() == id)
+            return system;
+    return nullptr;
+}
+
+bool MultithreadCpuUpdateManager::GetLight(const Guid& id, LightDesc& light)
+{
+    bool found = false;
+    Queue([this, &id, &light, &found] {
+        for (const LightDesc& existing : m_Lights)
+            if (existing.id == id)
+            {
+                light = existing;
+                found = true;
+            }
+    });
+    FlushCommands();
+    return found;
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const Guid& id)

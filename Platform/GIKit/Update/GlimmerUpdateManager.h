@@ -109,6 +109,17 @@ public:
     /// The solve marks each output it wrote; a Commit clears the marks it handles.
     void SetOutputUpdated(int32_t index, bool updated);
 
+    /// Change flag bit 1: the environment or the albedo data changed.
+    static constexpr uint32_t kInputsChanged = 2;
+    /// Worker-thread state, changed through the manager's queue.
+    const Guid& GetEnvironment() const { return m_Environment; }
+    void SetEnvironment(const Guid& environment);
+    /// New albedo and emissive buffers; a buffer of another cluster count than the system's is not taken.
+    virtual void SetAlbedoData(const AlbedoBuffer* albedo, const EmissiveBuffer* emissive);
+    const AlbedoBuffer* GetAlbedo() const { return m_Albedo; }
+    const EmissiveBuffer* GetEmissive() const { return m_Emissive; }
+    uint32_t GetChangeFlags() const { return m_ChangeFlags; }
+
 protected:
     IGpuTexture* m_OutputTextures[kOutputCount] = {};
     bool m_OutputUpdated[kOutputCount] = {};
@@ -126,6 +137,8 @@ private:
     std::vector<uint8_t> m_Staging;
     int m_Current = 0;
     bool m_HasResult = false;
+    Guid m_Environment{};
+    uint32_t m_ChangeFlags = 0;
 };
 
 struct ProbeSet
@@ -183,6 +196,10 @@ public:
     void Signal();
 
     int32_t GetSystemCount() const;
+    /// The system with that GUID among the worker's; null for none. Worker-thread state: for commands.
+    CpuSystem* FindSystem(const Guid& id) const;
+    /// Copies the light of that GUID as the worker holds it once the commands queued before ran; false for none.
+    bool GetLight(const Guid& id, LightDesc& light);
     const FalloffTable& GetFalloffTable() const { return m_Falloff; }
 
 protected:

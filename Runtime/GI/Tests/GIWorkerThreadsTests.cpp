@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,11 +15,16 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/GI/Commands/GICommands.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
+#include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -223,6 +229,62 @@ TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainT
     table.ReleaseUnused();
     EXPECT_EQ(table.GetRecordCount(), 0u);
 
+    Glimmer::ReleaseRadiosityCore(core);
+    Glimmer::ReleaseVisibilityData(visibility);
+    Glimmer::ReleaseInputWorkspace(workspace);
+}
+
+TEST_F(GIAtlasWorkerThreads, LightsAndParameterCommandsReachTheWorkerAndACommandForAGoneSystemDoesNothing)
+{
+    const GlimmerTests::TwoClusterSystem blocks;
+    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
+    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
+    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
+    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
+    ASSERT_TRUE(workspace && visibility && core);
+    OutputBuffer output;
+    QuarnGPUTextureAllocator textures;
+    HLRTManager* manager = CreateHLRTManager(&textures, 2, &output);
+    Glimmer::CpuSystem* system = manager->AllocateSystem(core, workspace, visibility, 1);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(manager->EnqueueAddSystem(system, nullptr, nullptr));
+    Hash128 guid, environment;
+    std::memcpy(guid.bytes, core->system.bytes, 16);
+    environment.bytes[0] = 8;
+
+    QueueSetSystemEnvironment(*manager, guid, environment);
+    manager->FlushCommands();
+    EXPECT_EQ(system->GetEnvironment().bytes[0], 8);
+    EXPECT_NE(system->GetChangeFlags() & Glimmer::CpuSystem::kInputsChanged, 0u);
+
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Lamp", "Transform", "Light", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* light = dynamic_cast<Light*>(&go->GetComponentAtIndex(1));
+    light->SetType(kLightSpot);
+    light->SetSpotAngle(60.0f);
+    light->SetIntensity(2.0f);
+    Hash128 lightGuid;
+    lightGuid.bytes[0] = 21;
+    ASSERT_TRUE(EnqueueLightUpdate(lightGuid, *light, manager));
+    Glimmer::LightDesc sent;
+    ASSERT_TRUE(manager->GetLight(Glimmer::Guid{{21}}, sent));
+    EXPECT_EQ(sent.type, Glimmer::kSpotLight);
+    EXPECT_NEAR(sent.color[0], 4.5947938f, 1e-4f);
+    EXPECT_NEAR(sent.spotCosine, std::cos(0.5235988f), 1e-5f) << "half the outer angle";
+    light->SetType(kLightArea);
+    lightGuid.bytes[0] = 22;
+    EXPECT_FALSE(EnqueueLightUpdate(lightGuid, *light, manager));
+    EXPECT_FALSE(manager->GetLight(Glimmer::Guid{{22}}, sent));
+    DestroyGameObjectImmediate(go);
+
+    manager->EnqueueRemoveSystem(core->system); // releases the system
+    manager->FlushCommands();
+    QueueSetSystemEnvironment(*manager, guid, Hash128{});
+    QueueSetSystemAlbedoData(*manager, guid, nullptr, nullptr);
+    manager->FlushCommands(); // nothing to find: nothing is touched
+    EXPECT_EQ(manager->GetSystemCount(), 0);
+    manager->Shutdown();
+    manager->Release();
     Glimmer::ReleaseRadiosityCore(core);
     Glimmer::ReleaseVisibilityData(visibility);
     Glimmer::ReleaseInputWorkspace(workspace);
