@@ -7,6 +7,7 @@
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -57,17 +58,6 @@ Glimmer::LightDesc KitLight(const Hash128& guid, const GILightRecord& record)
 }
 } // namespace gicommands
 
-float GammaToLinearForGI(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-
 Vector4f GetLightDirectionForGI(const Light& light)
 {
     if (light.GetType() == kLightPoint)
@@ -83,8 +73,8 @@ Vector4f GetLightColorForGI(const Light& light)
 {
     const ColorRGBA color = light.GetColor();
     const float s = light.GetIntensity(), b = light.GetBounceIntensity();
-    return Vector4f{GammaToLinearForGI(s * color.r * b), GammaToLinearForGI(s * color.g * b),
-                    GammaToLinearForGI(s * color.b * b), s * color.a * b};
+    return Vector4f{GammaToLinearSpace(s * color.r * b), GammaToLinearSpace(s * color.g * b),
+                    GammaToLinearSpace(s * color.b * b), s * color.a * b};
 }
 
 bool MakeGILightRecord(const Light& light, const Glimmer::FalloffTable* falloff, GILightRecord& record)

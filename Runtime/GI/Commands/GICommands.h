@@ -38,8 +38,6 @@ struct GILightRecord
     const Glimmer::FalloffTable* falloff = nullptr;
 };
 
-/// v / 12.92 up to 0.04045, ((v + 0.055) / 1.055)^2.4 below 1, 1 at 1, v^2.2 above.
-float GammaToLinearForGI(float value);
 /// The light's world +Z axis with w 0; zero for a point light.
 Vector4f GetLightDirectionForGI(const Light& light);
 /// Intensity x colour x bounce intensity, the colour channels converted to linear, alpha not.

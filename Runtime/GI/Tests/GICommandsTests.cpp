@@ -72,8 +72,10 @@ TEST_F(GICommandsTest, ALightsColourIsScaledByIntensityAndBounceAndMadeLinear)
         EXPECT_NEAR(color.z, c.expected, 1e-5f);
         EXPECT_FLOAT_EQ(color.w, c.alpha) << "alpha is not converted";
     }
-    EXPECT_FLOAT_EQ(GammaToLinearForGI(0.04045f), 0.04045f / 12.92f) << "the linear branch includes its bound";
-    EXPECT_FLOAT_EQ(GammaToLinearForGI(0.0f), 0.0f);
+    Light* light = MakeLight(kLightPoint);
+    ASSERT_NE(light, nullptr);
+    light->SetColor(ColorRGBA{0.04045f, 0.0f, 1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(GetLightColorForGI(*light).x, 0.04045f / 12.92f) << "the linear branch includes its bound";
 }
 
 TEST_F(GICommandsTest, EachKindOfLightMakesItsRecordAndAreaOrUnbouncedLightsNone)
