@@ -110,4 +110,21 @@ void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* 
             buffer->rgba[c * 4 + k] = rgb[k];
     }
 }
+
+bool SetInstanceEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer,
+                               const uint8_t instanceGuid[16], const float rgba[4])
+{
+    if (workspace == nullptr || buffer == nullptr || buffer->clusterCount != workspace->clusterCount)
+        return false;
+    bool found = false;
+    for (uint32_t c = 0; c < workspace->clusterCount; ++c)
+    {
+        if (std::memcmp(workspace->clusters[c].instance.bytes, instanceGuid, 16) != 0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            buffer->rgba[c * 4 + k] = rgba[k];
+        found = true;
+    }
+    return found;
+}
 } // namespace Glimmer

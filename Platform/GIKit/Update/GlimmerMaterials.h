@@ -40,4 +40,8 @@ bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* materia
 /// Sets the emission of every cluster of `material` (a GUID's clusters in the workspace) to one colour.
 void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer, const uint8_t materialGuid[16],
                                const float rgb[3]);
+/// Sets the emission of every cluster of one instance (a renderer's part of the system) to one colour; false
+/// when the system has no cluster of that instance.
+bool SetInstanceEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer,
+                               const uint8_t instanceGuid[16], const float rgba[4]);
 } // namespace Glimmer

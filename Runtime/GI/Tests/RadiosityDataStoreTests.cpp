@@ -2,17 +2,21 @@
 // from their files (whole, or removed again when a later piece fails), and material buffers made on demand.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 #include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
 #include "Platform/GIKit/Update/GlimmerMaterials.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/GI/Data/RadiosityDataStore.h"
 #include "Runtime/GI/Data/SortedHashMap.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Updates/GIMaterialUpdates.h"
 
 TEST(SortedHashSet, OrderAndDuplicatesDoNotChangeTheContentHash)
 {
@@ -239,4 +243,40 @@ TEST_F(RadiosityDataStoreTest, RemovingEverythingLeavesNoRecordsOrSets)
     store.RemoveAll();
     EXPECT_EQ(store.GetSystemRecordCount(), 0u);
     EXPECT_EQ(store.GetLoadedSystems().Size(), 0u);
+}
+
+TEST_F(RadiosityDataStoreTest, AnInstancesEmissionBecomesItsClustersLinearColour)
+{
+    WriteSystem();
+    // The two-cluster system with the floor and the ceiling of two instances, 4 and 3.
+    std::vector<Glimmer::Cluster> clusters(2);
+    clusters[0] = Glimmer::Cluster{{0, 0, 0}, {0, 1, 0}, 1.0f, 0, GlimmerTests::MakeGuid(4), GlimmerTests::MakeGuid(2)};
+    clusters[1] = Glimmer::Cluster{{0, 1, 0}, {0, -1, 0}, 1.0f, 0, GlimmerTests::MakeGuid(3), GlimmerTests::MakeGuid(2)};
+    Write(std::string(GIDataFileName(system, "iws", -1)),
+          GIBlockWriter::WriteInputWorkspace(GlimmerTests::MakeGuid(7), clusters));
+    ASSERT_TRUE(store.LoadInputWorkspace("gi:/GI", system));
+    ASSERT_TRUE(store.LoadVisibilityData("gi:/GI", system));
+    ASSERT_TRUE(store.LoadAlbedoMaterialData("gi:/GI", system));
+    ASSERT_TRUE(store.LoadRadiosityCore("gi:/GI", system));
+    SystemRadiosityData* data = store.FindSystemData(system);
+    ASSERT_NE(data, nullptr);
+    Hash128 ceiling;
+    const Glimmer::Guid id = GlimmerTests::MakeGuid(3);
+    std::memcpy(ceiling.bytes, id.bytes, 16);
+    ASSERT_TRUE(SetMaterialEmissiveColor(ceiling, *data, store, ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f}));
+    const Glimmer::ClusterBuffer* emissive = store.GetEmissiveBuffer(*data);
+    ASSERT_NE(emissive, nullptr);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(emissive->rgba[4 + k], 0.2140411f, 1e-6f) << "GammaToLinear(0.5)";
+        EXPECT_EQ(emissive->rgba[k], 0.0f) << "the floor emits nothing";
+    }
+    EXPECT_EQ(emissive->rgba[7], 1.0f);
+    EXPECT_FALSE(SetMaterialEmissiveColor(MakeHash(0x77), *data, store, ColorRGBA{1, 1, 1, 1}))
+        << "no cluster of that instance";
+
+    SystemRadiosityData bare = *data;
+    bare.albedoMaterialData = nullptr;
+    EXPECT_FALSE(SetMaterialEmissiveColor(ceiling, bare, store, ColorRGBA{1, 1, 1, 1}))
+        << "without albedo material data nothing updates";
 }
