@@ -115,10 +115,6 @@ void StartForwardFixture(ForwardFixture& f, const char* name)
     const GLEntryPoints& gl = device.GetDispatch().gl;
     f.handProgram = LinkHandProgram(gl, kVertex, kFragment,
                                     {{0, "_glesVertex"}, {1, "_glesColor"}, {2, "_glesMultiTexCoord0"}});
-    GLint linked = 0;
-    gl.glGetProgramiv(f.handProgram, GL_LINK_STATUS, &linked);
-    if (linked == 0)
-        Fail(f, "the hand-written program does not link");
     f.handColor = gl.glGetUniformLocation(f.handProgram, "_Color");
     f.handMatrix = gl.glGetUniformLocation(f.handProgram, "glstate_matrix_mvp");
     f.handTexture = gl.glGetUniformLocation(f.handProgram, "_MainTex");

@@ -62,7 +62,8 @@ inline GpuProgram* CreateBenchProgram(const char* source, CreateGpuProgramOutput
 }
 
 /// A program linked by hand against GL from a vertex and a fragment text, each attribute bound to its
-/// location first: the hand-written loops' own program.
+/// location first: the hand-written loops' own program. Ends the program, with the link log, when it does not
+/// link.
 inline GLuint LinkHandProgram(const GLEntryPoints& gl, const char* vertex, const char* fragment,
                               std::initializer_list<std::pair<GLuint, const char*>> attributes)
 {
@@ -80,6 +81,15 @@ inline GLuint LinkHandProgram(const GLEntryPoints& gl, const char* vertex, const
     gl.glLinkProgram(program);
     gl.glDeleteShader(vs);
     gl.glDeleteShader(fs);
+    GLint linked = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+    {
+        char log[1024] = {};
+        gl.glGetProgramInfoLog(program, GLsizei(sizeof(log)), nullptr, log);
+        std::fprintf(stderr, "the hand-written program does not link: %s\n", log);
+        std::exit(1);
+    }
     return program;
 }
 

@@ -153,10 +153,6 @@ GUIScene& GetScene()
 
         const GLEntryPoints& gl = s->device->GetDispatch().gl;
         s->handProgram = LinkHandProgram(gl, kHandVertex, kHandFragment, {{0, "aPosition"}, {1, "aUV"}});
-        GLint linked = 0;
-        gl.glGetProgramiv(s->handProgram, GL_LINK_STATUS, &linked);
-        if (linked == 0)
-            Fail("the hand-written program does not link");
         s->handTexture = gl.glGetUniformLocation(s->handProgram, "uTexture");
         gl.glGenBuffers(1, &s->handVertices);
         gl.glGenBuffers(1, &s->handIndices);

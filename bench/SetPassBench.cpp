@@ -87,13 +87,7 @@ struct Fixture
 
 GLuint BuildHandProgram(const GLEntryPoints& gl)
 {
-    const GLuint program = LinkHandProgram(gl, kVertex, kFragment,
-                                           {{0, "_glesVertex"}, {1, "_glesColor"}, {2, "_glesMultiTexCoord0"}});
-    GLint linked = 0;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == 0)
-        Fail("the hand-written program does not link");
-    return program;
+    return LinkHandProgram(gl, kVertex, kFragment, {{0, "_glesVertex"}, {1, "_glesColor"}, {2, "_glesMultiTexCoord0"}});
 }
 
 Fixture& GetFixture()

@@ -152,10 +152,6 @@ SpriteScene& GetScene()
         // The hand loop's program and buffers.
         const GLEntryPoints& gl = f.device->GetDispatch().gl;
         s->handProgram = LinkHandProgram(gl, kHandVertex, kHandFragment, {{0, "aPosition"}, {1, "aUV"}});
-        GLint linked = 0;
-        gl.glGetProgramiv(s->handProgram, GL_LINK_STATUS, &linked);
-        if (linked == 0)
-            forwardbench::Fail(f, "the hand-written program does not link");
         s->handTexture = gl.glGetUniformLocation(s->handProgram, "uTexture");
         s->handQuads.resize(size_t(kMaxSprites) * 4);
         CreateHandQuadBuffers(gl, uint32_t(kMaxSprites), s->handQuads.size() * sizeof(HandVertex), s->handVertices,

@@ -179,10 +179,6 @@ void MakeHandLoop(Fixture& f)
 {
     const GLEntryPoints& gl = f.device->GetDispatch().gl;
     f.program = LinkHandProgram(gl, kHandVertex, kHandFragment, {{0, "aPosition"}, {1, "aColor"}, {2, "aUV"}});
-    GLint linked = 0;
-    gl.glGetProgramiv(f.program, GL_LINK_STATUS, &linked);
-    if (linked == 0)
-        Fail("the hand-written program does not link");
     f.matrix = gl.glGetUniformLocation(f.program, "uMatrix");
     f.sampler = gl.glGetUniformLocation(f.program, "uTexture");
     std::vector<uint32_t> order;

@@ -86,16 +86,19 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
 /// The input script the player runs under ("" for none).
 std::string gPlayerSweepInput;
 
+/// Where a rendering sweep's child writes its output, beside the scratch bundle; read back when it fails.
+std::string gChildLog;
+
 /// The child of a rendering sweep: the player program over the bundle for the frames (under the input
-/// script when one is given), its output discarded.
+/// script when one is given), its output into the child log.
 [[noreturn]] void ExecPlayerProgram(const std::string& program, const std::string& bundle,
                                     const PlayerFileSweepOptions& options, const std::string& input)
 {
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0)
+    const int log = open(gChildLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log >= 0)
     {
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
     }
     const std::string frames = std::to_string(options.frames);
     if (!input.empty())
@@ -126,6 +129,28 @@ std::vector<std::pair<size_t, size_t>> ObjectRangesOfClass(std::string bytes, in
     return ranges;
 }
 
+/// Prints how a failed child ended and the last lines of its log (the sanitizer's report among them).
+void ReportChild(int status)
+{
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "  the child ended on signal %d\n", WTERMSIG(status));
+    else if (WIFEXITED(status))
+        std::fprintf(stderr, "  the child exited with status %d\n", WEXITSTATUS(status));
+    std::string log;
+    if (gChildLog.empty() || !ReadWhole(gChildLog, log))
+        return;
+    // The last 40 lines, at most 8 KB of them: a failing run's log can be long with refused data.
+    size_t from = log.size() > 8192 ? log.size() - 8192 : 0;
+    size_t lines = 0;
+    for (size_t at = log.size(); at > from; --at)
+        if (log[at - 1] == '\n' && ++lines > 40)
+        {
+            from = at;
+            break;
+        }
+    std::fprintf(stderr, "  the child's last output:\n%s\n", log.c_str() + from);
+}
+
 /// 0 when the child ended well, 1 when it crashed or reported, 2 when it hung.
 int RunCut(const std::string& bundle, const std::string& file, const std::string& bytes,
            const PlayerFileSweepOptions& options, const std::string& player)
@@ -147,7 +172,10 @@ int RunCut(const std::string& bundle, const std::string& file, const std::string
         return 1;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
         return 2;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return 0;
+    ReportChild(status);
+    return 1;
 }
 } // namespace
 
@@ -170,6 +198,8 @@ int RunPlayerFileSweep(int argc, char** argv, const PlayerFileSweepOptions& opti
         return 1;
     }
     const std::string file = bundle + "/Data/" + options.fileName;
+    if (options.renders)
+        gChildLog = bundle + ".child.log";
     std::string intact;
     if (!ReadWhole(file, intact) || intact.empty())
     {

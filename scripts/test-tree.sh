@@ -11,3 +11,15 @@ quarn_configure_test_tree() {
     -DQUARN_LINKER=lld -DQUARN_DEBUG_INFO=-g1 -DQUARN_OPTIMIZE=-O1 -DQUARN_TEST_OPTIMIZE=-O0 \
     -DQUARN_GENERATED_OPTIMIZE=-O0
 }
+
+# quarn_sanitizer_env: the run-time options of the tree's sanitized programs, for the tests, the seed writers,
+# the fuzz targets and the sweeps' players alike (each is kept when already set).
+quarn_sanitizer_env() {
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$QUARN_ROOT/scripts/lsan.supp:print_suppressions=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  # The thread-local storage of libraries loaded at run time (the GL driver's compiler, the sound library)
+  # gets blocks of its own rather than the static surplus: the leak checker of this toolchain misreads the
+  # surplus's blocks as huge ranges, and its thread tracer then crashes at exit.
+  export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.rtld.optional_static_tls=0}"
+}

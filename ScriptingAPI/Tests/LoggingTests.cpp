@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/Bindings/TimeAndInput/TimeAndInputBindings.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/ScriptingClassSource.h"
+#include "Runtime/Scripting/Core/ScriptingStackTrace.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 
@@ -169,5 +170,24 @@ TEST_F(LoggingTest, AnExceptionWithTwoInnerOnesIsOneEntryOfTheInnermostWithTwoRe
     EXPECT_EQ(rethrows, 2u) << gEntries[0];
     EXPECT_NE(gEntries[0].find("Raised again as InvalidOperationException: parse failed"), std::string::npos);
     EXPECT_NE(gEntries[0].find("Raised again as ArgumentException: load failed"), std::string::npos);
+}
+
+// Classes loaded anew (a runtime started again in one process) start without the project folder: the first
+// postprocessing of a trace after them hands it over again rather than failing on the missing folder.
+TEST_F(LoggingTest, ClassesLoadedAgainGetTheProjectFolderBeforeTheirFirstPostprocessing)
+{
+    const ScriptingClassSource* previous = GetScriptingClassSource();
+    SetScriptingClassSource(&kEngineClassSource);
+    ReleaseCommonScriptingClasses();
+    std::string first, again;
+    PostprocessScriptingStackTrace("Game.A:B()", first);
+    // What fresh classes hold: no folder.
+    QuarnEngine::StackTraceUtility::SetProjectFolder(nullptr);
+    ReleaseCommonScriptingClasses();
+    PostprocessScriptingStackTrace("Game.C:D()", again);
+    SetScriptingClassSource(previous);
+    ReleaseCommonScriptingClasses();
+    EXPECT_EQ(first, "Game.A:B()\n");
+    EXPECT_EQ(again, "Game.C:D()\n");
 }
 } // namespace

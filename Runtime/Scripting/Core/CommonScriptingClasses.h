@@ -3,6 +3,8 @@
 // the registered lookups run.
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 /// Every entry in lookup order: X_CLASS and X_CLASS_LOG (member, namespace, class), X_METHOD and X_METHOD_LOG
@@ -140,6 +142,9 @@ struct CommonScriptingClasses
                                    QUARN_COMMON_METHOD_MEMBER)
 #undef QUARN_COMMON_CLASS_MEMBER
 #undef QUARN_COMMON_METHOD_MEMBER
+    /// Whether the stack traces' project folder has been handed to these classes: classes loaded anew (a
+    /// record rebuilt, a runtime started again) start without it.
+    mutable std::atomic<bool> projectFolderSet{false};
 };
 
 /// The current record, built on first use (its build and release are then registered with the class

@@ -17,16 +17,15 @@
 
 namespace
 {
-std::atomic<bool> gProjectFolderSet{false};
 /// Set while the hook runs on this thread: a message logged from inside it gets no stack trace of its own.
 thread_local bool tInHook = false;
 
+/// Hands the project folder to the stack-trace classes once for each set of loaded classes.
 void SetProjectFolderOnce()
 {
-    if (gProjectFolderSet.exchange(true, std::memory_order_acq_rel))
-        return;
-    ScriptingMethodPtr setFolder = GetCommonScriptingClasses().stackTraceUtilitySetProjectFolder;
-    if (setFolder == nullptr)
+    const CommonScriptingClasses& classes = GetCommonScriptingClasses();
+    ScriptingMethodPtr setFolder = classes.stackTraceUtilitySetProjectFolder;
+    if (setFolder == nullptr || classes.projectFolderSet.exchange(true, std::memory_order_acq_rel))
         return;
     ScriptingInvocation invocation(setFolder);
     invocation.logException = false;

@@ -6,8 +6,8 @@
 #include <string>
 
 /// Runs the engine API's "StackTraceUtility.PostprocessStacktrace" on the text into `processed` (which is
-/// left untouched when the method is missing or raises). The first call of the process first hands the
-/// project folder to "StackTraceUtility.SetProjectFolder".
+/// left untouched when the method is missing or raises). The first call for each set of loaded classes first
+/// hands the project folder to "StackTraceUtility.SetProjectFolder".
 void PostprocessScriptingStackTrace(const std::string& text, std::string& processed);
 
 /// The log preprocess hook: on the main thread, attached to the runtime, for messages without the

@@ -14,6 +14,7 @@ namespace Physics2DTests
 {
 /// The library's fixtures taken off their bodies (the hook at the end of this file counts them).
 int gFixturesDestroyed = 0;
+int gFixturesCreated = 0;
 
 namespace
 {
@@ -365,17 +366,21 @@ TEST_F(ColliderTest, AddingCollidersMakesEachFixtureOnce)
         ClassIDType first;
         ClassIDType second;
         ClassIDType collider;
+        /// Fixtures taken off a body for each object: a box made before its body moves off the ground once.
+        int removalsEach;
     };
     const Case cases[] = {
-        {"a body, then its box", Rigidbody2D::kClassID, BoxCollider2D::kClassID, BoxCollider2D::kClassID},
-        {"a circle on the ground", CircleCollider2D::kClassID, 0, CircleCollider2D::kClassID},
-        {"a polygon on the ground", PolygonCollider2D::kClassID, 0, PolygonCollider2D::kClassID},
+        {"a body, then its box", Rigidbody2D::kClassID, BoxCollider2D::kClassID, BoxCollider2D::kClassID, 0},
+        {"a circle on the ground", CircleCollider2D::kClassID, 0, CircleCollider2D::kClassID, 0},
+        {"a polygon on the ground", PolygonCollider2D::kClassID, 0, PolygonCollider2D::kClassID, 0},
+        {"a box, then its body", BoxCollider2D::kClassID, Rigidbody2D::kClassID, BoxCollider2D::kClassID, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<GameObject*> objects;
         gFixturesDestroyed = 0;
+        gFixturesCreated = 0;
         for (int i = 0; i < kCount; ++i)
         {
             GameObject* go = Make("piece", {float(i % 30) * 2.0f, float(i / 30) * 2.0f, 0.0f});
@@ -384,7 +389,8 @@ TEST_F(ColliderTest, AddingCollidersMakesEachFixtureOnce)
                 AddComponent(go, c.second, nullptr, nullptr);
             objects.push_back(go);
         }
-        EXPECT_EQ(gFixturesDestroyed, 0);
+        EXPECT_EQ(gFixturesDestroyed, c.removalsEach * kCount);
+        EXPECT_EQ(gFixturesCreated, (1 + c.removalsEach) * kCount);
         for (GameObject* go : objects)
         {
             const Collider2D* collider = static_cast<const Collider2D*>(go->FindComponentOfExactClass(c.collider));
@@ -411,3 +417,11 @@ void b2Body::DestroyFixture(b2Fixture* fixture)
     library(this, fixture);
 }
 
+
+b2Fixture* b2Body::CreateFixture(const b2FixtureDef* definition)
+{
+    using Create = b2Fixture* (*)(b2Body*, const b2FixtureDef*);
+    static const Create library = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "_ZN6b2Body13CreateFixtureEPK12b2FixtureDef"));
+    ++Physics2DTests::gFixturesCreated;
+    return library(this, definition);
+}
