@@ -10,13 +10,10 @@
 #include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
 #include "Platform/GIKit/Textures/GlimmerGpuTexture.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
-#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Systems/AtlasedSystem.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -40,21 +37,13 @@ Hash128 HashOfGuid(uint8_t guid)
     return hash;
 }
 
-class AtlasedSystemTest : public ObjectTests::ObjectFixture
+class AtlasedSystemTest : public GINullDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectTests::ObjectFixture::SetUp();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-    }
     void TearDown() override
     {
         table.reset(); // the textures go before the object registry
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-        ObjectTests::ObjectFixture::TearDown();
+        GINullDeviceFixture::TearDown();
     }
     /// A system of kit GUID `guid` at (x, y) of atlas `atlas` (an index past the atlases for none).
     void AddSystem(uint8_t guid, int32_t atlas, int32_t x, int32_t y)
@@ -80,7 +69,6 @@ protected:
         return static_cast<uint8_t*>(texture->GetUpdater()->GetTexelPointer());
     }
 
-    NullGfxDevice device;
     GISceneMapping mapping;
     std::unique_ptr<SystemAtlasTextureTable> table = std::make_unique<SystemAtlasTextureTable>();
     MappedSystemAtlases atlases{&mapping, nullptr, *table};

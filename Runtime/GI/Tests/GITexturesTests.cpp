@@ -5,10 +5,8 @@
 #include <string>
 
 #include "Platform/GIKit/Memory/GlimmerAllocator.h"
-#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/GI/Tests/GITestSupport.h"
 #include "Runtime/GI/Textures/GITextures.h"
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -32,22 +30,8 @@ public:
     std::map<std::string, int> frees;
 };
 
-class GITexturesTest : public ObjectTests::ObjectFixture
+class GITexturesTest : public GINullDeviceFixture
 {
-protected:
-    void SetUp() override
-    {
-        ObjectTests::ObjectFixture::SetUp();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-        ObjectTests::ObjectFixture::TearDown();
-    }
-    NullGfxDevice device;
 };
 } // namespace
 

@@ -13,10 +13,9 @@
 
 #include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
 #include "Runtime/Core/Logging/Console.h"
-#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
 #include "Runtime/GI/Commands/GICommands.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
+#include "Runtime/GI/Tests/GITestSupport.h"
 #include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
@@ -25,7 +24,6 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -93,6 +91,31 @@ TEST_F(GIWorkerThreads, StartAndStopInAnyOrderAndLogOnceEach)
 
 namespace
 {
+/// The two-cluster system's blocks read into the kit, released at the end.
+struct KitSystem
+{
+    const GlimmerTests::TwoClusterSystem blocks;
+    Glimmer::InputWorkspace* workspace;
+    Glimmer::VisibilityData* visibility;
+    Glimmer::RadiosityCore* core;
+    KitSystem()
+    {
+        GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
+        workspace = Glimmer::ReadInputWorkspace(ws);
+        visibility = Glimmer::ReadVisibilityData(vis);
+        core = Glimmer::ReadRadiosityCore(rsc);
+    }
+    ~KitSystem()
+    {
+        Glimmer::ReleaseRadiosityCore(core);
+        Glimmer::ReleaseVisibilityData(visibility);
+        Glimmer::ReleaseInputWorkspace(workspace);
+    }
+    KitSystem(const KitSystem&) = delete;
+    KitSystem& operator=(const KitSystem&) = delete;
+    bool IsValid() const { return workspace != nullptr && visibility != nullptr && core != nullptr; }
+};
+
 /// The output texels of the two-cluster system, as an atlas of its own.
 struct OutputBuffer : SystemAtlasSource
 {
@@ -112,18 +135,14 @@ struct OutputBuffer : SystemAtlasSource
 
 TEST_F(GIWorkerThreads, TheKitSolvesThroughTheGroupIntoTheEnginesTexture)
 {
-    const GlimmerTests::TwoClusterSystem blocks;
-    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
-    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
-    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
-    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
-    ASSERT_TRUE(workspace && visibility && core);
+    const KitSystem kit;
+    ASSERT_TRUE(kit.IsValid());
 
     OutputBuffer output;
     QuarnGPUTextureAllocator textures;
     HLRTManager* manager = CreateHLRTManager(&textures, 4, &output);
     ASSERT_NE(manager, nullptr);
-    Glimmer::CpuSystem* system = manager->AllocateSystem(core, workspace, visibility, 1);
+    Glimmer::CpuSystem* system = manager->AllocateSystem(kit.core, kit.workspace, kit.visibility, 1);
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(output.textures, 1);
     ASSERT_TRUE(manager->EnqueueAddSystem(system, nullptr, nullptr));
@@ -144,40 +163,19 @@ TEST_F(GIWorkerThreads, TheKitSolvesThroughTheGroupIntoTheEnginesTexture)
     manager->Shutdown();
     manager->Release(); // releases the system (its texture and updater) and the group
 
-    Glimmer::ReleaseRadiosityCore(core);
-    Glimmer::ReleaseVisibilityData(visibility);
-    Glimmer::ReleaseInputWorkspace(workspace);
 }
 
 namespace
 {
-class GIAtlasWorkerThreads : public ObjectTests::ObjectFixture
+class GIAtlasWorkerThreads : public GINullDeviceFixture
 {
-protected:
-    void SetUp() override
-    {
-        ObjectTests::ObjectFixture::SetUp();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-        ObjectTests::ObjectFixture::TearDown();
-    }
-    NullGfxDevice device;
 };
 } // namespace
 
 TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainThreadAppliesAndFlushes)
 {
-    const GlimmerTests::TwoClusterSystem blocks;
-    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
-    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
-    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
-    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
-    ASSERT_TRUE(workspace && visibility && core);
+    const KitSystem kit;
+    ASSERT_TRUE(kit.IsValid());
 
     GISceneMapping mapping;
     GISystemAtlasInformation atlas;
@@ -185,7 +183,7 @@ TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainT
     atlas.atlasHash.bytes[0] = 3;
     mapping.GetSystemAtlases().push_back(atlas);
     GISystemInformation system;
-    std::memcpy(system.inputSystemHash.bytes, core->system.bytes, 16);
+    std::memcpy(system.inputSystemHash.bytes, kit.core->system.bytes, 16);
     system.atlasOffsetX = 1;
     system.atlasOffsetY = 2;
     mapping.GetSystems().push_back(system);
@@ -194,7 +192,7 @@ TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainT
 
     QuarnGPUTextureAllocator textures;
     HLRTManager* manager = CreateHLRTManager(&textures, 3, &atlases);
-    Glimmer::CpuSystem* kitSystem = manager->AllocateSystem(core, workspace, visibility, 1);
+    Glimmer::CpuSystem* kitSystem = manager->AllocateSystem(kit.core, kit.workspace, kit.visibility, 1);
     ASSERT_NE(kitSystem, nullptr);
     ASSERT_EQ(table.GetRecordCount(), 1u);
     EXPECT_EQ(table.Find(atlas.atlasHash)->useCount.load(), 1);
@@ -229,27 +227,20 @@ TEST_F(GIAtlasWorkerThreads, TheKitsSolvesLandInTheSystemsRectangleWhileTheMainT
     table.ReleaseUnused();
     EXPECT_EQ(table.GetRecordCount(), 0u);
 
-    Glimmer::ReleaseRadiosityCore(core);
-    Glimmer::ReleaseVisibilityData(visibility);
-    Glimmer::ReleaseInputWorkspace(workspace);
 }
 
 TEST_F(GIAtlasWorkerThreads, LightsAndParameterCommandsReachTheWorkerAndACommandForAGoneSystemDoesNothing)
 {
-    const GlimmerTests::TwoClusterSystem blocks;
-    GlimmerTests::MemoryStream ws(blocks.workspace), vis(blocks.visibility), rsc(blocks.core);
-    Glimmer::InputWorkspace* workspace = Glimmer::ReadInputWorkspace(ws);
-    Glimmer::VisibilityData* visibility = Glimmer::ReadVisibilityData(vis);
-    Glimmer::RadiosityCore* core = Glimmer::ReadRadiosityCore(rsc);
-    ASSERT_TRUE(workspace && visibility && core);
+    const KitSystem kit;
+    ASSERT_TRUE(kit.IsValid());
     OutputBuffer output;
     QuarnGPUTextureAllocator textures;
     HLRTManager* manager = CreateHLRTManager(&textures, 2, &output);
-    Glimmer::CpuSystem* system = manager->AllocateSystem(core, workspace, visibility, 1);
+    Glimmer::CpuSystem* system = manager->AllocateSystem(kit.core, kit.workspace, kit.visibility, 1);
     ASSERT_NE(system, nullptr);
     ASSERT_TRUE(manager->EnqueueAddSystem(system, nullptr, nullptr));
     Hash128 guid, environment;
-    std::memcpy(guid.bytes, core->system.bytes, 16);
+    std::memcpy(guid.bytes, kit.core->system.bytes, 16);
     environment.bytes[0] = 8;
 
     QueueSetSystemEnvironment(*manager, guid, environment);
@@ -277,7 +268,7 @@ TEST_F(GIAtlasWorkerThreads, LightsAndParameterCommandsReachTheWorkerAndACommand
     EXPECT_FALSE(manager->GetLight(Glimmer::Guid{{22}}, sent));
     DestroyGameObjectImmediate(go);
 
-    manager->EnqueueRemoveSystem(core->system); // releases the system
+    manager->EnqueueRemoveSystem(kit.core->system); // releases the system
     manager->FlushCommands();
     QueueSetSystemEnvironment(*manager, guid, Hash128{});
     QueueSetSystemAlbedoData(*manager, guid, nullptr, nullptr);
@@ -285,7 +276,4 @@ TEST_F(GIAtlasWorkerThreads, LightsAndParameterCommandsReachTheWorkerAndACommand
     EXPECT_EQ(manager->GetSystemCount(), 0);
     manager->Shutdown();
     manager->Release();
-    Glimmer::ReleaseRadiosityCore(core);
-    Glimmer::ReleaseVisibilityData(visibility);
-    Glimmer::ReleaseInputWorkspace(workspace);
 }
