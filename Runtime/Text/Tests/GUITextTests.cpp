@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -37,6 +42,27 @@ int CaptureEveryLine(int level, const char* format, va_list args)
     Logged().emplace_back(buffer);
     return 1;
 }
+
+/// Keeps every world matrix set; a draw's saved matrices are put back last, so the draw's own is the last
+/// but one.
+class WorldRecordingDevice : public TextTests::UploadRecordingDevice
+{
+public:
+    void SetWorldMatrix(const Matrix4x4f& matrix) override
+    {
+        worlds.push_back(matrix);
+        TextTests::UploadRecordingDevice::SetWorldMatrix(matrix);
+    }
+    std::vector<Matrix4x4f> worlds;
+};
+
+/// Makes `device` the process-wide one while it lives, then `previous` again.
+struct DeviceSwap
+{
+    DeviceSwap(GfxDevice& device, GfxDevice& previous) : previous(previous) { SetGfxDevice(&device); }
+    ~DeviceSwap() { SetGfxDevice(&previous); }
+    GfxDevice& previous;
+};
 
 class GUITextElement : public TextTests::FontFixture
 {
@@ -178,5 +204,44 @@ TEST_F(GUITextElement, WithoutAFontAndNoDefaultFontItLogsAndCoversNothing)
         mentions += line.find("Couldn't load default font!") != std::string::npos ? 1 : 0;
     EXPECT_GE(mentions, 1);
     EXPECT_EQ(GetGeneratedTextMeshCount(), 0u);
+}
+TEST_F(GUITextElement, TheDrawPutsTheCachedBlockExactlyOnTheScreenRectangle)
+{
+    WorldRecordingDevice recording;
+    DeviceSwap swap(recording, device);
+    text->SetPixelOffset(Vector2f{-4.0f, 6.0f});
+    struct Row
+    {
+        int16_t anchor, alignment;
+    };
+    // Each alignment's correction of the draw and the block's own left edge cancel.
+    for (const Row row : {Row{0, 0}, Row{2, 1}, Row{4, 1}, Row{8, 2}, Row{6, 2}})
+    {
+        SCOPED_TRACE("anchor " + std::to_string(row.anchor) + " alignment " + std::to_string(row.alignment));
+        text->SetAnchor(row.anchor);
+        text->SetAlignment(row.alignment);
+        const Rectf r = Screen();
+        recording.worlds.clear();
+        text->DrawElement(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        ASSERT_GE(recording.worlds.size(), 2u);
+        const Matrix4x4f& world = recording.worlds[recording.worlds.size() - 2];
+        Font* usedFont = nullptr;
+        Quarn::Material* used = nullptr;
+        ASSERT_TRUE(text->GetFontAndMaterial(usedFont, used));
+        // The entry the draw used: the same request again.
+        const std::u16string u = u"Hi there";
+        const CachedTextMesh* entry =
+            GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(u.data()), u.size(), usedFont, row.anchor,
+                                 row.alignment, true, true, ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f, 1.0f, 0);
+        ASSERT_NE(entry, nullptr);
+        // The block spans its bounds: x from the left edge, y from 0 down to the height.
+        const Vector3f a = world.MultiplyPoint3(Vector3f{entry->bounds.x, 0.0f, 0.0f});
+        const Vector3f b = world.MultiplyPoint3(
+            Vector3f{entry->bounds.x + entry->bounds.width, entry->bounds.height, 0.0f});
+        EXPECT_NEAR(std::min(a.x, b.x), r.x, 0.51f) << "left";
+        EXPECT_NEAR(std::max(a.x, b.x), r.x + r.width, 0.51f) << "right";
+        EXPECT_NEAR(std::min(a.y, b.y), r.y, 1e-3f) << "bottom";
+        EXPECT_NEAR(std::max(a.y, b.y), r.y + r.height, 1e-3f) << "top";
+    }
 }
 } // namespace GUITextTests
