@@ -1,7 +1,6 @@
 #include "Runtime/Text/Bindings/TextScriptClasses.h"
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptClassRecord.h"
 #include "Runtime/Scripting/Core/ScriptingClassLookup.h"
 
 namespace TextRendering
@@ -10,10 +9,6 @@ namespace
 {
 constexpr const char* kAssembly = "QuarnEngine.dll";
 constexpr const char* kEngine = "QuarnEngine";
-
-// Main thread only, as every text binding and the font rebuild.
-TextScriptClasses* gClasses = nullptr;
-bool gLookupRegistered = false;
 
 void Fill(TextScriptClasses& classes)
 {
@@ -24,35 +19,10 @@ void Fill(TextScriptClasses& classes)
     classes.uiVertex = FindScriptingClass(kAssembly, kEngine, "UIVertex");
     classes.fontInvokeTextureRebuilt = FindScriptingMethodOrLog(kAssembly, kEngine, "Font", "InvokeTextureRebuilt_Internal");
 }
-
-void Release()
-{
-    if (gClasses != nullptr)
-        QuarnDelete(gClasses, kMemScriptManager);
-    gClasses = nullptr;
-}
-
-void Build()
-{
-    gClasses = QUARN_NEW(TextScriptClasses, kMemScriptManager)();
-    Fill(*gClasses);
-}
-
-void Rebuild()
-{
-    Release();
-    Build();
-}
 } // namespace
 
 const TextScriptClasses& GetTextScriptClasses()
 {
-    if (gClasses == nullptr)
-    {
-        Build();
-        if (!gLookupRegistered)
-            gLookupRegistered = RegisterScriptingClassLookup(&Rebuild, &Release);
-    }
-    return *gClasses;
+    return ScriptClassRecord<TextScriptClasses, &Fill>::Get();
 }
 } // namespace TextRendering
