@@ -20,6 +20,9 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
 #include "Runtime/Text/GUIText/GUIText.h"
@@ -243,5 +246,55 @@ TEST_F(GUITextElement, TheDrawPutsTheCachedBlockExactlyOnTheScreenRectangle)
         EXPECT_NEAR(std::min(a.y, b.y), r.y, 1e-3f) << "bottom";
         EXPECT_NEAR(std::max(a.y, b.y), r.y + r.height, 1e-3f) << "top";
     }
+}
+TEST_F(GUITextElement, TheStoredFieldsKeepTheirOrderFlagsAndValuesThroughAWriteAndARead)
+{
+    text->SetAnchor(7);
+    text->SetAlignment(2);
+    text->SetPixelOffset(Vector2f{1.5f, -3.0f});
+    text->SetLineSpacing(1.25f);
+    text->SetTabSize(2.0f);
+    text->SetFontSize(22);
+    text->SetFontStyle(1);
+    text->SetColor(0x80FF4020u);
+    text->SetPixelCorrect(false);
+    text->SetRichText(false);
+    TypeTree tree;
+    {
+        TypeTreeBuilder builder(tree, 0);
+        text->TransferTypeTree(builder);
+    }
+    EXPECT_EQ(tree.Root().Version(), 3);
+    EXPECT_NE(TypeTree::FindNodeByPath(tree.Root(), "m_Text").MetaFlags() & 2048u, 0u);
+    EXPECT_NE(TypeTree::FindNodeByPath(tree.Root(), "m_Anchor").MetaFlags() & 2048u, 0u);
+    EXPECT_NE(TypeTree::FindNodeByPath(tree.Root(), "m_PixelOffset").MetaFlags() & 0x200000u, 0u);
+    EXPECT_STREQ(TypeTree::FindNodeByPath(tree.Root(), "m_Anchor").Type(), "SInt16");
+    EXPECT_STREQ(TypeTree::FindNodeByPath(tree.Root(), "m_Font").Type(), "PPtr<Font>");
+    EXPECT_STREQ(TypeTree::FindNodeByPath(tree.Root(), "m_Material").Type(), "PPtr<Material>");
+    EXPECT_EQ(TypeTree::FindNodeByPath(tree.Root(), "m_Color").Version(), 2);
+
+    TransferTests::VectorSink sink(256);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    text->TransferWrite(writer);
+    ASSERT_TRUE(writer.FinishWriting());
+    const std::vector<uint8_t> bytes = sink.Bytes();
+    auto* read = static_cast<GUIText*>(Object::Produce(GUIText::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    read->Reset();
+    TransferTests::VectorSource source(bytes, 256);
+    StreamBinaryReader reader(0, kMemTempAlloc);
+    reader.InitRead(source, 0, bytes.size());
+    read->TransferRead(reader);
+    EXPECT_FALSE(reader.HasFailed());
+    reader.End();
+    EXPECT_EQ(read->GetText(), "Hi there");
+    EXPECT_FALSE(read->GetPixelCorrect());
+    // The same layout request as the original's: one cache entry serves both.
+    read->SetFontID(font->GetInstanceID());
+    const Rectf a = Screen();
+    const Rectf b = read->ComputeScreenRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+    EXPECT_EQ(GetGeneratedTextMeshCount(), 1u);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.width, b.width);
 }
 } // namespace GUITextTests
