@@ -157,7 +157,6 @@ TEST_F(LegacyGUIApi, CallsOnADestroyedElementRaiseNullReference)
         EXPECT_EQ(RaisedClass(call), "System.NullReferenceException");
     }
 }
-} // namespace EngineApiTests
 
 TEST_F(LegacyGUIApi, TheTextElementsTextIsStoredAsUTF8AndReadBackWhole)
 {
@@ -170,4 +169,8 @@ TEST_F(LegacyGUIApi, TheTextElementsTextIsStoredAsUTF8AndReadBackWhole)
     EXPECT_EQ(native->GetText(), "");
     ASSERT_NE(element->get_text(), nullptr) << "an empty managed string, not null";
     EXPECT_EQ(tollan::GetStringLength(element->get_text()), 0);
+    DestroyObjectWithChecks(native, true);
+    EXPECT_EQ(RaisedClass([&] { (void)element->get_text(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass([&] { element->set_text(tollan::NewString("x")); }), "System.NullReferenceException");
 }
+} // namespace EngineApiTests
