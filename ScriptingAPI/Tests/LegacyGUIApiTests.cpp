@@ -16,6 +16,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
+#include "Runtime/Text/GUIText/GUIText.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
@@ -155,5 +156,21 @@ TEST_F(LegacyGUIApi, CallsOnADestroyedElementRaiseNullReference)
         SCOPED_TRACE(name);
         EXPECT_EQ(RaisedClass(call), "System.NullReferenceException");
     }
+}
+
+TEST_F(LegacyGUIApi, TheTextElementsTextIsStoredAsUTF8AndReadBackWhole)
+{
+    auto* native = Make<TextRenderingPrivate::GUIText>("Label", "GUIText");
+    auto* element = Handle<QE::GUIText>(native);
+    element->set_text(tollan::NewString("Gr\xC3\xBC\xC3\x9F" "e 3"));
+    EXPECT_EQ(native->GetText(), "Gr\xC3\xBC\xC3\x9F" "e 3");
+    EXPECT_EQ(tollan::StringToUTF8(element->get_text()), "Gr\xC3\xBC\xC3\x9F" "e 3");
+    element->set_text(tollan::NewString(""));
+    EXPECT_EQ(native->GetText(), "");
+    ASSERT_NE(element->get_text(), nullptr) << "an empty managed string, not null";
+    EXPECT_EQ(tollan::GetStringLength(element->get_text()), 0);
+    DestroyObjectWithChecks(native, true);
+    EXPECT_EQ(RaisedClass([&] { (void)element->get_text(); }), "System.NullReferenceException");
+    EXPECT_EQ(RaisedClass([&] { element->set_text(tollan::NewString("x")); }), "System.NullReferenceException");
 }
 } // namespace EngineApiTests

@@ -1,5 +1,5 @@
-// The line renderer's point, the font queries and rebuild notice, culling-group disposal and the GUI texture
-// draw through the managed API.
+// The line renderer's point, the font queries, the text code's classes and rebuild notice, culling-group
+// disposal and the GUI texture draw through the managed API.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +19,8 @@
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Text/Bindings/TextScriptClasses.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -166,7 +166,13 @@ TEST_F(LineFontGraphicsApi, FontQueriesAnswerFromTheFontsFields)
 
 TEST_F(LineFontGraphicsApi, TheRebuildNoticeIsFoundByNameAndRunsItsHandlersInOrder)
 {
-    ASSERT_NE(GetCommonScriptingClasses().fontInvokeTextureRebuilt, nullptr);
+    // The text code's one look-up of its records and of the notice.
+    const TextRendering::TextScriptClasses& classes = TextRendering::GetTextScriptClasses();
+    ASSERT_NE(classes.fontInvokeTextureRebuilt, nullptr);
+    EXPECT_EQ(classes.textGenerator, QuarnEngine::TextGenerator::ManagedClass());
+    EXPECT_EQ(classes.uiCharInfo, QuarnEngine::UICharInfo::ManagedClass());
+    EXPECT_EQ(classes.uiLineInfo, QuarnEngine::UILineInfo::ManagedClass());
+    EXPECT_EQ(classes.uiVertex, QuarnEngine::UIVertex::ManagedClass());
     auto* font = New<TextRendering::Font>();
     QuarnEngine::Font::StaticFields* statics = QuarnEngine::Font::Statics();
     statics->textureRebuilt = nullptr;

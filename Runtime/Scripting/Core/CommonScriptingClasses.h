@@ -47,7 +47,6 @@
     X_CLASS(display, "QuarnEngine", "Display") \
     X_METHOD_LOG(displayFireDisplaysUpdated, "QuarnEngine", "Display", "FireDisplaysUpdated") \
     X_METHOD_LOG(displayRecreateDisplayList, "QuarnEngine", "Display", "RecreateDisplayList") \
-    X_METHOD_LOG(fontInvokeTextureRebuilt, "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal") \
     X_CLASS_LOG(formerlySerializedAsAttribute, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute") \
     X_CLASS_LOG(gameCenterPlatform, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform") \
     X_METHOD_LOG(gameCenterPlatformAchievementCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "AchievementCallbackWrapper") \

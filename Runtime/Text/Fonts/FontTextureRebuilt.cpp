@@ -1,8 +1,8 @@
 #include "Runtime/Text/Fonts/FontTextureRebuilt.h"
 
-#include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Text/Bindings/TextScriptClasses.h"
 #include "Runtime/Text/Fonts/Font.h"
 
 namespace TextRendering
@@ -21,7 +21,7 @@ bool InvokeFontTextureRebuilt(Font& font)
 {
     if (gNotice != nullptr)
         return gNotice(font);
-    ScriptingMethodPtr method = GetCommonScriptingClasses().fontInvokeTextureRebuilt;
+    ScriptingMethodPtr method = GetTextScriptClasses().fontInvokeTextureRebuilt;
     if (method == nullptr)
         return false;
     ScriptingInvocation invocation(method);

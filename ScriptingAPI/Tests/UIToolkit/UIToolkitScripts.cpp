@@ -41,6 +41,12 @@ void ColourListener::OnColour(QuarnEngine::Color colour)
     ++calls;
 }
 
+void ValueListener::OnValue(float value)
+{
+    last = value;
+    ++calls;
+}
+
 namespace
 {
 void Note(RecordingElement* element, const std::string& call)

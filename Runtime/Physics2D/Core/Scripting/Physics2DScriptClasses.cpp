@@ -1,7 +1,6 @@
 #include "Runtime/Physics2D/Core/Scripting/Physics2DScriptClasses.h"
 
-#include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptClassRecord.h"
 #include "Runtime/Scripting/Core/ScriptingClassLookup.h"
 #include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 #include "Runtime/Scripting/Core/ScriptingFieldQueries.h"
@@ -10,10 +9,6 @@ namespace
 {
 constexpr const char* kAssembly = "QuarnEngine.dll";
 constexpr const char* kEngine = "QuarnEngine";
-
-// Main thread only, as every contact message and query binding.
-Physics2DScriptClasses* gClasses = nullptr;
-bool gLookupRegistered = false;
 
 void Fill(Physics2DScriptClasses& classes)
 {
@@ -32,34 +27,9 @@ void Fill(Physics2DScriptClasses& classes)
         classes.enabled >= 0)
         classes.collision2D = collision;
 }
-
-void Release()
-{
-    if (gClasses != nullptr)
-        QuarnDelete(gClasses, kMemScriptManager);
-    gClasses = nullptr;
-}
-
-void Build()
-{
-    gClasses = QUARN_NEW(Physics2DScriptClasses, kMemScriptManager)();
-    Fill(*gClasses);
-}
-
-void Rebuild()
-{
-    Release();
-    Build();
-}
 } // namespace
 
 const Physics2DScriptClasses& GetPhysics2DScriptClasses()
 {
-    if (gClasses == nullptr)
-    {
-        Build();
-        if (!gLookupRegistered)
-            gLookupRegistered = RegisterScriptingClassLookup(&Rebuild, &Release);
-    }
-    return *gClasses;
+    return ScriptClassRecord<Physics2DScriptClasses, &Fill>::Get();
 }

@@ -239,4 +239,5 @@ void RegisterRenderingBindings()
     RegisterGizmoAndHandleBindings();
     RegisterLineFontAndGraphicsBindings();
     RegisterTextGeneratorBindings();
+    RegisterGUITextBindings();
 }
