@@ -1,5 +1,6 @@
 // PlayableConnections: the pooled port storage of playable nodes, recycled through five size classes so that
-// graphs built and torn down every frame do not reach the general allocator.
+// graphs built and torn down every frame do not reach the general allocator. A record's ports of its class live
+// right after it in the same block, so reading a port follows no pointer past the record.
 #pragma once
 
 #include <atomic>
@@ -19,7 +20,9 @@ struct PlayableInput
 /// An output port; only the pointer is used.
 using PlayableOutput = PlayableInput;
 
-/// The ports of one playable. The link comes first so that a record is its own free-list node.
+/// The ports of one playable. The link comes first so that a record is its own free-list node. Both sides view
+/// the room of the record's class that follows the record in its block; a class-4 side that outgrows it moves to
+/// a buffer of its own.
 struct PlayableConnections
 {
     LockFreeNode link;
@@ -28,9 +31,16 @@ struct PlayableConnections
     /// 0 to 4: room for 4 << sizeClass ports on each side.
     int32_t sizeClass;
 
-    explicit PlayableConnections(int32_t cls);
+    /// A record of class `cls` in a new block (label "Director") holding its ports; `Destroy` frees it.
+    static PlayableConnections* Create(int32_t cls);
+    static void Destroy(PlayableConnections* record);
     /// Room of each side for this record's class.
-    size_t ClassCapacity() const { return size_t(4) << sizeClass; }
+    size_t ClassCapacity() const { return ClassCapacity(sizeClass); }
+    static size_t ClassCapacity(int32_t cls) { return size_t(4) << cls; }
+
+private:
+    explicit PlayableConnections(int32_t cls);
+    ~PlayableConnections() = default;
 };
 
 /// Free lists of port records per size class.

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableConnections.h"
 #include "Runtime/Animation/Director/PlayableTraversal.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
@@ -108,6 +109,31 @@ TEST_F(PlayableNodeTest, PortCountsAndSizeClassesFollowConnections)
     {
         EXPECT_EQ(child->GetOutput(0), nullptr);
         delete child;
+    }
+}
+
+// A record of any class is one block holding its ports: making it asks the allocator once, and filling both
+// sides to the class's room asks nothing more.
+TEST_F(PlayableNodeTest, APortRecordHoldsTheRoomOfItsClassInItsOwnBlock)
+{
+    PlayableConnectionsPool& pool = GetPlayableConnectionsPool();
+    for (int32_t cls = 0; cls < PlayableConnectionsPool::kClassCount; ++cls)
+    {
+        SCOPED_TRACE(cls);
+        const uint64_t beforeMake = tThreadAllocationRequests;
+        PlayableConnections* record = pool.Allocate(cls);
+        EXPECT_EQ(tThreadAllocationRequests - beforeMake, 1u);
+        const uint64_t beforeFill = tThreadAllocationRequests;
+        for (size_t i = 0; i < record->ClassCapacity(); ++i)
+        {
+            ASSERT_TRUE(record->inputs.push_back(PlayableInput{float(i), nullptr}));
+            ASSERT_TRUE(record->outputs.push_back(PlayableOutput{0.0f, nullptr}));
+        }
+        EXPECT_EQ(tThreadAllocationRequests - beforeFill, 0u);
+        // Both sides keep their own ports.
+        for (size_t i = 0; i < record->ClassCapacity(); ++i)
+            ASSERT_EQ(record->inputs[i].weight, float(i));
+        pool.Release(record);
     }
 }
 
