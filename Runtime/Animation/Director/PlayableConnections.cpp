@@ -7,10 +7,6 @@
 
 namespace
 {
-/// Where a record's ports start in its block: past the record, at the ports' alignment.
-constexpr size_t kPortsOffset = (sizeof(PlayableConnections) + alignof(PlayableInput) - 1) / alignof(PlayableInput) *
-                                alignof(PlayableInput);
-
 /// Copies every port of `from` into `to`, which has room for them in place.
 void CopyPorts(const dynamic_array<PlayableInput>& from, dynamic_array<PlayableInput>& to)
 {
@@ -23,7 +19,7 @@ PlayableConnections::PlayableConnections(int32_t cls)
     : link{nullptr}, inputs(kMemDirector), outputs(kMemDirector), sizeClass(cls)
 {
     PlayableInput* ports =
-        reinterpret_cast<PlayableInput*>(reinterpret_cast<unsigned char*>(this) + kPortsOffset);
+        reinterpret_cast<PlayableInput*>(reinterpret_cast<unsigned char*>(this) + kPlayablePortsOffset);
     const size_t room = ClassCapacity();
     // Views of the whole room, emptied: pushes fill it in place and only growth past it allocates.
     inputs.assign_view(ports, ports + room);
@@ -34,10 +30,19 @@ PlayableConnections::PlayableConnections(int32_t cls)
 
 PlayableConnections* PlayableConnections::Create(int32_t cls)
 {
-    const size_t size = kPortsOffset + 2 * ClassCapacity(cls) * sizeof(PlayableInput);
-    void* block = AllocateLabelled(size, alignof(PlayableConnections) < 16 ? 16 : alignof(PlayableConnections),
+    void* block = AllocateLabelled(BlockSize(cls), alignof(PlayableConnections) < 16 ? 16 : alignof(PlayableConnections),
                                    kMemDirector, kAllocateOptionNone, "", __LINE__);
     return block != nullptr ? new (block) PlayableConnections(cls) : nullptr;
+}
+
+PlayableConnections* PlayableConnections::CreateIn(void* storage)
+{
+    return new (storage) PlayableConnections(0);
+}
+
+void PlayableConnections::DestroyIn(PlayableConnections* record)
+{
+    record->~PlayableConnections();
 }
 
 void PlayableConnections::Destroy(PlayableConnections* record)
@@ -102,11 +107,17 @@ PlayableConnections* PlayableConnectionsPool::Grow(PlayableConnections* record)
         record->outputs.reserve(record->outputs.capacity() * 2);
         return record;
     }
-    PlayableConnections* grown = Acquire(record->sizeClass + 1);
-    // Copied into the larger record's own room (an assign would leave it for a buffer of the exact size).
-    CopyPorts(record->inputs, grown->inputs);
-    CopyPorts(record->outputs, grown->outputs);
+    PlayableConnections* grown = AcquireCopy(*record);
     Release(record);
+    return grown;
+}
+
+PlayableConnections* PlayableConnectionsPool::AcquireCopy(const PlayableConnections& record)
+{
+    PlayableConnections* grown = Acquire(record.sizeClass + 1);
+    // Copied into the larger record's own room (an assign would leave it for a buffer of the exact size).
+    CopyPorts(record.inputs, grown->inputs);
+    CopyPorts(record.outputs, grown->outputs);
     return grown;
 }
 

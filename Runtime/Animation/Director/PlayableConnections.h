@@ -34,14 +34,29 @@ struct PlayableConnections
     /// A record of class `cls` in a new block (label "Director") holding its ports; `Destroy` frees it.
     static PlayableConnections* Create(int32_t cls);
     static void Destroy(PlayableConnections* record);
+    /// A class-0 record made in `storage` (kBlockSize0 bytes at 16-byte alignment), which its owner keeps; it
+    /// is never released to the pool; `DestroyIn` ends it, leaving the storage to its owner.
+    static PlayableConnections* CreateIn(void* storage);
+    static void DestroyIn(PlayableConnections* record);
     /// Room of each side for this record's class.
     size_t ClassCapacity() const { return ClassCapacity(sizeClass); }
-    static size_t ClassCapacity(int32_t cls) { return size_t(4) << cls; }
+    static constexpr size_t ClassCapacity(int32_t cls) { return size_t(4) << cls; }
+    /// The bytes of a record of class `cls` with its ports.
+    static constexpr size_t BlockSize(int32_t cls);
 
 private:
     explicit PlayableConnections(int32_t cls);
     ~PlayableConnections() = default;
 };
+
+/// Where a record's ports start in its block: past the record, at the ports' alignment.
+inline constexpr size_t kPlayablePortsOffset =
+    (sizeof(PlayableConnections) + alignof(PlayableInput) - 1) / alignof(PlayableInput) * alignof(PlayableInput);
+
+constexpr size_t PlayableConnections::BlockSize(int32_t cls)
+{
+    return kPlayablePortsOffset + 2 * ClassCapacity(cls) * sizeof(PlayableInput);
+}
 
 /// Free lists of port records per size class.
 class PlayableConnectionsPool
@@ -63,6 +78,8 @@ public:
     /// A record with twice the room holding the same ports (the old one is released); at class 4 the arrays
     /// double in place and the same record is returned.
     PlayableConnections* Grow(PlayableConnections* record);
+    /// A record of the next class holding the ports of `record` (below class 4), which stays as it is.
+    PlayableConnections* AcquireCopy(const PlayableConnections& record);
     /// Once per frame: when a class ran dry, refills each empty free list of a class in use with as many
     /// records as were ever allocated for it.
     void Restock();
