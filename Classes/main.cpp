@@ -41,6 +41,7 @@
 #ifdef QUARN_PLAYER_CHECKS
 #include <cinttypes>
 
+#include "Classes/Tests/PlayerChecks/FrameCounts.h"
 #include "Classes/Tests/PlayerChecks/FrameRectangles.h"
 #include "Classes/Tests/PlayerChecks/MonitorReadBack.h"
 #include "Classes/Tests/PlayerChecks/PlayerChecksImage.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv)
     InstallCameraDrawCount();
     PlayerChecks::InstallMonitorReadBack();
     PlayerChecks::InstallFrameRectangles(shellOptions.pngFolder, shellOptions.pngFrames);
+    PlayerChecks::InstallFrameCounts();
 #endif
     // The scripting runtime's start registers the bindings, then the engine API's image (whose sealing binds
     // its internal calls), before it opens the assemblies the data names.

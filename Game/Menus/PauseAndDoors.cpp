@@ -19,13 +19,15 @@ constexpr int32_t kEscapeKey = 27;
 
 /// Whether the kit's action, the engine's button or (when `virtualButton`) the virtual-input registry's
 /// button reports a press this frame, tested in that order.
-bool ActionPressedAnywhere(QE::Ref<InputKitPlayer> player, const char* action, const char* button, bool virtualButton)
+/// The names are constant texts of the game's tables, whose managed strings are made once.
+template <const auto& Action, const auto& Button>
+bool ActionPressedAnywhere(QE::Ref<InputKitPlayer> player, bool virtualButton)
 {
-    if (player->ActionPressed(Text(action)))
+    if (player->ActionPressed(QE::ManagedText<Action>()))
         return true;
-    if (QE::Input::GetButtonDown(Text(button)))
+    if (QE::Input::GetButtonDown(QE::ManagedText<Button>()))
         return true;
-    return virtualButton && VirtualInputRegistry::GetButtonDown(Text(button));
+    return virtualButton && VirtualInputRegistry::GetButtonDown(QE::ManagedText<Button>());
 }
 
 /// The scene of a door's object name in the door table: "Door1" ... "Door21" lead to the levels, then the
@@ -61,7 +63,7 @@ void InGameMenu::Update()
         ToggleMenu();
         pauseController->TogglePause();
     }
-    if (ActionPressedAnywhere(inputPlayer, Data::kInteractAction, Data::kActionButton, true) && menuOpen)
+    if (ActionPressedAnywhere<Data::kInteractAction, Data::kActionButton>(inputPlayer, true) && menuOpen)
     {
         if (quitSelected)
             Quit();

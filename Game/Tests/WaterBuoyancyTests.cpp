@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Tests/WaterTestScene.h"
+#include "Platform/Tollan/Collector.h"
 #include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
@@ -217,4 +218,60 @@ TEST_F(WaterScene, TheFloatHeightPushFadesToNothingAtItsHeight)
     m_Water->collidersInside->Add(AddComponentTo<QE::BoxCollider2D>(loose));
     m_Water->forcePointOffset = QE::Vector3{0.0f, 0.0f, 0.0f};
     EXPECT_EQ(RaisedBy([&] { m_Water->FloatBuoyancy(); }), "System.NullReferenceException");
+}
+
+// The steps cut each body in the water at the surface on native points: a turned box, a circle and the player's
+// own box each get the force and area their shapes' managed clip gives, and repeated steps allocate nothing in
+// the managed heap.
+TEST_F(WaterScene, TheBuoyancyStepsGiveTheManagedClipsAreasAndAllocateNothingManaged)
+{
+    MakeWater(-4.0f, -4.0f, 4.0f, 0.0f, [](Game::WaterBody& w) {
+        w.drawSubmergedPolygon = false;
+        w.displaceWater = true;
+    });
+    QE::Collider2D* crate = MakeBox("Crate", QE::Vector2{-2.0f, 0.1f}, QE::Vector2{1.0f, 1.0f});
+    crate->get_transform()->set_rotation(QE::Quaternion::Euler(0.0f, 0.0f, 30.0f));
+    QE::GameObject* ball = NewNamedObject("Ball");
+    ball->get_transform()->set_position(QE::Vector3{1.0f, 0.2f, 0.0f});
+    AddComponentTo<QE::Rigidbody2D>(ball);
+    auto* circle = AddComponentTo<QE::CircleCollider2D>(ball);
+    static_cast<::CircleCollider2D*>(GetCachedPtrFromScriptingWrapper(circle))->SetRadius(0.5f);
+    QE::Collider2D* player = MakeBox("Player", QE::Vector2{3.0f, -0.3f}, QE::Vector2{1.0f, 1.0f});
+    player->get_gameObject()->set_tag(tollan::NewString("Player"));
+
+    const QE::Vector2 surface[] = {{-4.0f, 0.0f}, {4.0f, 0.0f}};
+    const struct
+    {
+        QE::Collider2D* collider;
+        tollan::Array* shape;
+    } bodies[] = {
+        {crate, m_Water->BoxPoints(QE::Cast<QE::BoxCollider2D>(crate))},
+        {circle, m_Water->CirclePoints(circle)},
+        {player, m_Water->PlayerBoxPoints(player)},
+    };
+    for (const auto& b : bodies)
+    {
+        SCOPED_TRACE(b.collider->get_gameObject()->get_name());
+        float expected = 0.0f;
+        m_Water->AreaAndCentroid(Game::PolygonClipper::Clip(b.shape, Points({surface[0], surface[1]})), &expected);
+        ASSERT_GT(expected, 0.0f);
+        m_Water->collidersInside->Clear();
+        m_Water->collidersInside->Add(b.collider);
+        m_Water->submergedArea = 0.0f;
+        m_Water->PolygonBuoyancy();
+        EXPECT_FLOAT_EQ(m_Water->submergedArea, expected);
+    }
+
+    for (const auto& b : bodies)
+        m_Water->collidersInside->Add(b.collider);
+    m_Water->PolygonBuoyancy();
+    m_Water->ApplyDisplacement();
+    const uint64_t before = tollan::GetManagedBytesAllocated();
+    for (int step = 0; step < 10; ++step)
+    {
+        m_Water->PolygonBuoyancy();
+        m_Water->ApplyDisplacement();
+    }
+    EXPECT_EQ(tollan::GetManagedBytesAllocated() - before, 0u);
+    EXPECT_TRUE(Exceptions().empty());
 }

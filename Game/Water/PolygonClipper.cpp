@@ -1,9 +1,11 @@
 // Clipping a polygon at a directed line, one step of the classic clipper, with the side, crossing and winding
 // tests it stands on.
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "Game/Game.h"
+#include "Game/Water/PolygonClipping.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace Game
@@ -15,6 +17,50 @@ namespace polygon_clipper
 float Cross(QE::Vector2 a, QE::Vector2 b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+/// PolygonClipper::IsInside of the edge from `from` to `to`: a point on the line, or one whose side has no
+/// value, is inside.
+bool IsInsideOf(QE::Vector2 from, QE::Vector2 to, QE::Vector2 point)
+{
+    return !(Cross(to - from, point - to) > 0.0f);
+}
+
+void ClipInto(std::span<const QE::Vector2> subject, QE::Vector2 a, QE::Vector2 b, std::vector<QE::Vector2>& kept)
+{
+    kept.clear();
+    if (subject.empty())
+        tollan::RaiseIndexOutOfRange();
+    QE::Vector2 prev = subject.back();
+    for (const QE::Vector2 cur : subject)
+    {
+        const bool prevInside = IsInsideOf(a, b, prev);
+        QE::Vector2 crossing{};
+        if (IsInsideOf(a, b, cur))
+        {
+            if (!prevInside && PolygonClipper::Intersect(prev, cur, a, b, &crossing))
+                kept.push_back(crossing);
+            kept.push_back(cur);
+        }
+        else if (prevInside && PolygonClipper::Intersect(prev, cur, a, b, &crossing))
+            kept.push_back(crossing);
+        prev = cur;
+    }
+}
+
+bool IsClockwise(std::span<const QE::Vector2> points)
+{
+    if (points.size() < 3)
+        return true;
+    for (size_t i = 2; i < points.size(); ++i)
+    {
+        const float c = Cross(points[1] - points[0], points[i] - points[1]);
+        if (c < 0.0f)
+            return true;
+        if (c > 0.0f)
+            return false;
+    }
+    return true;
 }
 } // namespace polygon_clipper
 
@@ -70,25 +116,12 @@ tollan::Array* PolygonClipper::Clip(tollan::Array* subject, tollan::Array* line)
     QE::ArrayRef<QE::Vector2> through(line);
     const QE::Vector2 a = through[0];
     const QE::Vector2 b = through[1];
-    PolygonEdge* edge = QE::New<PolygonEdge>(a.x, a.y, b.x, b.y);
+    // An empty subject raises here, as reading its last point does.
+    const QE::Vector2 last = points[static_cast<int64_t>(points.Length()) - 1];
+    static_cast<void>(last);
     // The kept points gather in one buffer per thread, reused by every clip: no native allocation per call.
     thread_local std::vector<QE::Vector2> kept;
-    kept.clear();
-    QE::Vector2 prev = points[static_cast<int64_t>(points.Length()) - 1];
-    for (const QE::Vector2 cur : points)
-    {
-        const bool prevInside = IsInside(edge, prev.x, prev.y);
-        QE::Vector2 crossing{};
-        if (IsInside(edge, cur.x, cur.y))
-        {
-            if (!prevInside && Intersect(prev, cur, a, b, &crossing))
-                kept.push_back(crossing);
-            kept.push_back(cur);
-        }
-        else if (prevInside && Intersect(prev, cur, a, b, &crossing))
-            kept.push_back(crossing);
-        prev = cur;
-    }
+    polygon_clipper::ClipInto(std::span<const QE::Vector2>(points.begin(), points.end()), a, b, kept);
     QE::ArrayRef<QE::Vector2> result = QE::ArrayRef<QE::Vector2>::New(static_cast<int32_t>(kept.size()));
     for (size_t i = 0; i < kept.size(); ++i)
         result[static_cast<int64_t>(i)] = kept[i];
@@ -98,15 +131,6 @@ tollan::Array* PolygonClipper::Clip(tollan::Array* subject, tollan::Array* line)
 bool PolygonClipper::IsClockwise(tollan::Array* points)
 {
     QE::ArrayRef<QE::Vector2> list(points);
-    if (list.Length() < 3)
-        return true;
-    PolygonEdge* edge = QE::New<PolygonEdge>(list[0].x, list[0].y, list[1].x, list[1].y);
-    for (int32_t i = 2; i < list.Length(); ++i)
-    {
-        bool right = false;
-        if (Side(edge, list[i].x, list[i].y, &right))
-            return !right;
-    }
-    return true;
+    return polygon_clipper::IsClockwise(std::span<const QE::Vector2>(list.begin(), list.end()));
 }
 } // namespace Game

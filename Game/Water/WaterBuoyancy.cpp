@@ -1,9 +1,14 @@
 // The water body's bodies: their shapes as world polygons cut at the surface, the push at the submerged part's
-// centroid with drag and lift on its edges, the float-height push, and the level rise by submerged area.
+// centroid with drag and lift on its edges, the float-height push, and the level rise by submerged area. Each
+// step's shapes and their cut pieces are native points in buffers kept per thread: a step allocates nothing
+// managed (the methods that hand shapes to scripts still give new arrays).
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "Game/Game.h"
+#include "Game/Water/PolygonClipping.h"
 #include "Game/Water/WaterData.h"
 #include "ScriptingAPI/SDK/Script.h"
 
@@ -34,7 +39,10 @@ QE::Vector2 Turned(QE::Vector2 point, QE::Vector2 centre, float degrees)
     return QE::Vector2{centre.x + dx * std::cos(a) - dy * std::sin(a), centre.y + dx * std::sin(a) + dy * std::cos(a)};
 }
 
-Points Make(std::initializer_list<QE::Vector2> points)
+using Buffer = std::vector<QE::Vector2>;
+using Span = std::span<const QE::Vector2>;
+
+Points Make(const Buffer& points)
 {
     Points result = Points::New(static_cast<int32_t>(points.size()));
     int32_t i = 0;
@@ -43,29 +51,44 @@ Points Make(std::initializer_list<QE::Vector2> points)
     return result;
 }
 
-/// The polygon collider's points in world space, counter-clockwise.
-Points WorldPolygon(QE::PolygonCollider2D* polygon)
+/// The polygon collider's points in world space, counter-clockwise, into `world`.
+void WorldPolygonInto(QE::PolygonCollider2D* polygon, Buffer& world)
 {
     QE::Ref<QE::PolygonCollider2D> collider(polygon);
     Points local(collider->get_points());
     QE::Ref<QE::Transform> transform(collider->get_transform());
     const int32_t count = local.Length();
-    Points world = Points::New(count);
+    world.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         const QE::Vector3 p = transform->TransformPoint(QE::Vector3{local[i].x, local[i].y, 0.0f});
-        world[i] = QE::Vector2{p.x, p.y};
+        world.push_back(QE::Vector2{p.x, p.y});
     }
-    if (PolygonClipper::IsClockwise(world))
+    if (polygon_clipper::IsClockwise(world))
         std::reverse(world.begin(), world.end());
-    return world;
+}
+
+/// The buffers of one thread's steps: a body's shape, and the piece of it under the surface.
+Buffer& ShapeBuffer()
+{
+    thread_local Buffer shape;
+    return shape;
+}
+Buffer& PieceBuffer()
+{
+    thread_local Buffer piece;
+    return piece;
 }
 
 /// The line along the surface at height y, from the left handle's x to the right one's.
-Points SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
+struct Line
+{
+    QE::Vector2 a, b;
+};
+Line SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
 {
     QE::Ref<tollan::List<QE::Vector2>> list(handles);
-    return Make({QE::Vector2{list->GetItem(2).x, y}, QE::Vector2{list->GetItem(3).x, y}});
+    return Line{QE::Vector2{list->GetItem(2).x, y}, QE::Vector2{list->GetItem(3).x, y}};
 }
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
@@ -97,29 +120,26 @@ float Cross(QE::Vector2 a, QE::Vector2 b)
 {
     return a.x * b.y - a.y * b.x;
 }
-} // namespace water_buoyancy
 
-float WaterBody::PolygonArea(tollan::Array* points)
+float PolygonArea(Span list)
 {
-    water_buoyancy::Points list(points);
-    const int32_t n = list.Length();
+    const size_t n = list.size();
     float sum = 0.0f;
-    for (int32_t k = 0; k < n; ++k)
-        sum += water_buoyancy::Cross(list[k], list[(k + 1) % n]) / 2.0f;
+    for (size_t k = 0; k < n; ++k)
+        sum += Cross(list[k], list[(k + 1) % n]) / 2.0f;
     return std::max(sum, 0.0f);
 }
 
-QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
+QE::Vector2 AreaAndCentroid(Span list, float* area)
 {
-    water_buoyancy::Points list(points);
-    const int32_t n = list.Length();
+    const size_t n = list.size();
     float signedArea = 0.0f;
     QE::Vector2 c{0.0f, 0.0f};
-    for (int32_t k = 0; k < n; ++k)
+    for (size_t k = 0; k < n; ++k)
     {
         const QE::Vector2 p = list[k];
         const QE::Vector2 q = list[(k + 1) % n];
-        const float cross = water_buoyancy::Cross(p, q);
+        const float cross = Cross(p, q);
         signedArea += cross / 2.0f;
         c += (p + q) * cross;
     }
@@ -127,64 +147,192 @@ QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
     return c * (1.0f / (6.0f * signedArea));
 }
 
-tollan::Array* WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
+void BoxPointsInto(QE::BoxCollider2D* box, Buffer& out)
 {
     QE::Ref<QE::BoxCollider2D> collider(box);
     QE::Bounds bounds = collider->get_bounds();
     const QE::Vector3 c = bounds.GetCenter();
     QE::Ref<QE::Transform> transform(collider->get_transform());
     const float a = transform->get_eulerAngles().z;
+    out.clear();
     if (a == 0.0f || a == 90.0f || a == 180.0f || a == 270.0f || a == 360.0f)
     {
         const QE::Vector3 min = bounds.GetMin();
         const QE::Vector3 max = bounds.GetMax();
         const QE::Vector3 e = bounds.GetExtents();
-        return water_buoyancy::Make({QE::Vector2{min.x, c.y + e.y}, QE::Vector2{min.x, c.y - e.y},
-                                     QE::Vector2{max.x, c.y - e.y}, QE::Vector2{max.x, c.y + e.y}});
+        out.insert(out.end(), {QE::Vector2{min.x, c.y + e.y}, QE::Vector2{min.x, c.y - e.y},
+                               QE::Vector2{max.x, c.y - e.y}, QE::Vector2{max.x, c.y + e.y}});
+        return;
     }
     const QE::Vector2 size = collider->get_size();
     const QE::Vector3 scale = transform->get_localScale();
     const float hx = size.x * scale.x / 2.0f;
     const float hy = size.y * scale.y / 2.0f;
     const QE::Vector2 centre{c.x, c.y};
-    return water_buoyancy::Make({water_buoyancy::Turned(QE::Vector2{c.x - hx, c.y + hy}, centre, a),
-                                 water_buoyancy::Turned(QE::Vector2{c.x - hx, c.y - hy}, centre, a),
-                                 water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y - hy}, centre, a),
-                                 water_buoyancy::Turned(QE::Vector2{c.x + hx, c.y + hy}, centre, a)});
+    out.insert(out.end(), {Turned(QE::Vector2{c.x - hx, c.y + hy}, centre, a), Turned(QE::Vector2{c.x - hx, c.y - hy}, centre, a),
+                           Turned(QE::Vector2{c.x + hx, c.y - hy}, centre, a), Turned(QE::Vector2{c.x + hx, c.y + hy}, centre, a)});
 }
 
-tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
+void CirclePointsInto(const WaterBody& water, QE::CircleCollider2D* circle, Buffer& out)
 {
     QE::Ref<QE::CircleCollider2D> collider(circle);
     // The segment count is a scene value: a count past any useful circle is no shape (the clip then fails).
-    int32_t n = circleSegments;
-    if (n > water_buoyancy::kMaxCirclePoints)
+    int32_t n = water.circleSegments;
+    if (n > kMaxCirclePoints)
         n = 0;
-    water_buoyancy::Points points = water_buoyancy::Points::New(n);
+    // A negative count raises, as a new array of that length does.
+    if (n < 0)
+        Points::New(n);
     const QE::Vector3 c = collider->get_bounds().GetCenter();
     QE::Ref<QE::Transform> transform(collider->get_transform());
     const QE::Vector3 scale = transform->get_localScale();
     const float r = collider->get_radius() * std::max(scale.x, scale.y) + 0.125f;
     const float turn = transform->get_eulerAngles().z;
     const QE::Vector2 centre{c.x, c.y};
+    out.clear();
     for (int32_t k = 0; k < n; ++k)
     {
-        const float angle = static_cast<float>(k) * (360.0f / static_cast<float>(n)) * water_buoyancy::kRadiansPerDegree;
-        points[k] = water_buoyancy::Turned(QE::Vector2{c.x + r * std::cos(angle), c.y + r * std::sin(angle)}, centre, turn);
+        const float angle = static_cast<float>(k) * (360.0f / static_cast<float>(n)) * kRadiansPerDegree;
+        out.push_back(Turned(QE::Vector2{c.x + r * std::cos(angle), c.y + r * std::sin(angle)}, centre, turn));
     }
-    return points;
+}
+
+void PlayerBoxPointsInto(const WaterBody& water, QE::Collider2D* collider, Buffer& out)
+{
+    const QE::Vector3 p = QE::Ref<QE::Collider2D>(collider)->get_transform()->get_position();
+    const QE::Vector2 s = water.playerBoxSize;
+    const QE::Vector2 o = water.playerBoxOffset;
+    out.clear();
+    out.insert(out.end(), {QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
+                           QE::Vector2{p.x - s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
+                           QE::Vector2{p.x + s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
+                           QE::Vector2{p.x + s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y}});
+}
+
+/// The shape of the body of `go` (box, circle or polygon, each in turn as it has them) cut at `line`, handed
+/// to `use` for each shape it has.
+template <class Use> void ForEachCutShape(WaterBody& water, QE::GameObject* go, Line line, Use use)
+{
+    Buffer& shape = ShapeBuffer();
+    Buffer& piece = PieceBuffer();
+    if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(go); QE::Exists(box))
+    {
+        BoxPointsInto(box, shape);
+        polygon_clipper::ClipInto(shape, line.a, line.b, piece);
+        use(Span(piece));
+    }
+    if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(go); QE::Exists(circle))
+    {
+        CirclePointsInto(water, circle, shape);
+        polygon_clipper::ClipInto(shape, line.a, line.b, piece);
+        use(Span(piece));
+    }
+    if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(go); QE::Exists(polygon))
+    {
+        WorldPolygonInto(polygon, shape);
+        polygon_clipper::ClipInto(shape, line.a, line.b, piece);
+        use(Span(piece));
+    }
+}
+} // namespace water_buoyancy
+
+float WaterBody::PolygonArea(tollan::Array* points)
+{
+    water_buoyancy::Points list(points);
+    return water_buoyancy::PolygonArea(water_buoyancy::Span(list.begin(), list.end()));
+}
+
+QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
+{
+    water_buoyancy::Points list(points);
+    return water_buoyancy::AreaAndCentroid(water_buoyancy::Span(list.begin(), list.end()), area);
+}
+
+tollan::Array* WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
+{
+    water_buoyancy::Buffer points;
+    water_buoyancy::BoxPointsInto(box, points);
+    return water_buoyancy::Make(points);
+}
+
+tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
+{
+    water_buoyancy::Buffer points;
+    water_buoyancy::CirclePointsInto(*this, circle, points);
+    return water_buoyancy::Make(points);
 }
 
 tollan::Array* WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
 {
-    const QE::Vector3 p = collider->get_transform()->get_position();
-    const QE::Vector2 s = playerBoxSize;
-    const QE::Vector2 o = playerBoxOffset;
-    return water_buoyancy::Make({QE::Vector2{p.x - s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y},
-                                 QE::Vector2{p.x - s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
-                                 QE::Vector2{p.x + s.x / 2.0f + o.x, p.y - s.y / 2.0f + o.y},
-                                 QE::Vector2{p.x + s.x / 2.0f + o.x, p.y + s.y / 2.0f + o.y}});
+    water_buoyancy::Buffer points;
+    water_buoyancy::PlayerBoxPointsInto(*this, collider, points);
+    return water_buoyancy::Make(points);
 }
+
+namespace water_buoyancy
+{
+/// The push of the piece `points` of a body under the surface, at its centroid, with the drag and lift on its
+/// edges (WaterBody::ApplyPolygonForces on native points).
+void ApplyPolygonForces(WaterBody& water, QE::Ref<QE::Collider2D> collider, Span points)
+{
+    if (collider == nullptr)
+        return;
+    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
+    if (!QE::Exists(body))
+        return;
+    const QE::Vector2 centroid = AreaAndCentroid(points, &water.submergedArea);
+    // A piece of no area (an edge touching the surface, fewer than three points) has no centroid: the formula
+    // divides by the area, and a force at that point would make the body's torque NaN. Such a piece gets
+    // nothing.
+    if (!(water.submergedArea > 0.0f) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y))
+    {
+        water.displacedMass = 0.0f;
+        return;
+    }
+    water.forcePoint = Flat(centroid);
+    water.displacedMass = water.submergedArea * water.fluidDensity;
+    const QE::Vector2 gravity = QE::Physics2D::get_gravity();
+    water.upliftForce = QE::Vector3{-gravity.x * water.displacedMass, -gravity.y * water.displacedMass, 0.0f};
+    if (IsPlayer(collider))
+        water.upliftForce *= water.playerBuoyancyScale;
+    body->AddForceAtPosition(QE::Vector2{water.upliftForce.x, water.upliftForce.y}, centroid);
+
+    const size_t n = points.size();
+    for (size_t k = 0; k < n; ++k)
+    {
+        const QE::Vector2 p = points[k];
+        const QE::Vector2 q = points[(k + 1) % n];
+        const QE::Vector2 m = (p + q) / 2.0f;
+        const QE::Vector2 v = body->GetPointVelocity(m);
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y);
+        const QE::Vector2 u = speed <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : v / speed;
+        const QE::Vector2 e = q - p;
+        const float len = std::sqrt(e.x * e.x + e.y * e.y);
+        const QE::Vector2 edge = len <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : e / len;
+        const QE::Vector2 normal{-edge.y, edge.x};
+        const float dot = normal.x * u.x + normal.y * u.y;
+        if (dot > 0.0f)
+            continue;
+        const float drag = std::min(speed * speed * water.fluidDensity * len * dot * water.dragCoefficient, water.maxDrag);
+        body->AddForceAtPosition(u * drag, m);
+        const float lift = std::min(speed * speed * water.fluidDensity * len * dot * (edge.x * u.x + edge.y * u.y) * water.liftCoefficient, water.maxLift);
+        body->AddForceAtPosition(QE::Vector2{u.y, -u.x} * lift, m);
+        if (water.drawForces)
+        {
+            const QE::Vector3 from = Flat(m);
+            QE::Debug::DrawLineDefaults(from, Flat(u), QE::Color{0.0f, 1.0f, 0.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, QE::Vector3{u.y, -u.x, 0.0f}, QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, Flat(-u), QE::Color{1.0f, 0.0f, 0.0f, 1.0f});
+            QE::Debug::DrawLineDefaults(from, Flat(normal), QE::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        }
+    }
+    if (n >= 3 && water.drawSubmergedPolygon)
+        for (size_t k = 0; k < n; ++k)
+            QE::Debug::DrawLineDefaults(Flat(points[k]), Flat(points[(k + 1) % n]),
+                                QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
+}
+
+} // namespace water_buoyancy
 
 void WaterBody::ApplyDisplacement()
 {
@@ -199,14 +347,10 @@ void WaterBody::ApplyDisplacement()
         QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(go)->get_bounds();
         if (!(bounds.GetMin().y < surfaceWorldPoint.y))
             continue;
-        water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
+        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
         float area = 0.0f;
-        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); QE::Exists(box))
-            area = PolygonArea(PolygonClipper::Clip(BoxPoints(box), line));
-        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); QE::Exists(circle))
-            area = PolygonArea(PolygonClipper::Clip(CirclePoints(circle), line));
-        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); QE::Exists(polygon))
-            area = PolygonArea(PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
+        water_buoyancy::ForEachCutShape(*this, &*go, line,
+                                        [&](water_buoyancy::Span piece) { area = water_buoyancy::PolygonArea(piece); });
         const float rise = area / std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
         displacementRise += rise;
         surfaceY += rise;
@@ -228,21 +372,21 @@ void WaterBody::PolygonBuoyancy()
         submergedArea = displacedMass = 0.0f;
         if (!(bounds.GetMin().y < sY))
             continue;
-        water_buoyancy::Points line = water_buoyancy::SurfaceLine(handles, sY);
+        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles, sY);
         if (water_buoyancy::IsPlayer(collider))
         {
-            water_buoyancy::Points box(PlayerBoxPoints(collider));
+            water_buoyancy::Buffer& box = water_buoyancy::ShapeBuffer();
+            water_buoyancy::PlayerBoxPointsInto(*this, collider, box);
             if (box[1].y > sY)
                 continue;
-            ApplyPolygonForces(collider, PolygonClipper::Clip(box, line));
+            water_buoyancy::Buffer& piece = water_buoyancy::PieceBuffer();
+            polygon_clipper::ClipInto(box, line.a, line.b, piece);
+            water_buoyancy::ApplyPolygonForces(*this, collider, piece);
             continue;
         }
-        if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(&*go); QE::Exists(box))
-            ApplyPolygonForces(collider, PolygonClipper::Clip(BoxPoints(box), line));
-        if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(&*go); QE::Exists(circle))
-            ApplyPolygonForces(collider, PolygonClipper::Clip(CirclePoints(circle), line));
-        if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(&*go); QE::Exists(polygon))
-            ApplyPolygonForces(collider, PolygonClipper::Clip(water_buoyancy::WorldPolygon(polygon), line));
+        water_buoyancy::ForEachCutShape(*this, &*go, line, [&](water_buoyancy::Span piece) {
+            water_buoyancy::ApplyPolygonForces(*this, collider, piece);
+        });
     }
 }
 
@@ -250,60 +394,8 @@ void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Arr
 {
     if (collider == nullptr)
         return;
-    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
-    if (!QE::Exists(body))
-        return;
     water_buoyancy::Points points(polygon);
-    const QE::Vector2 centroid = AreaAndCentroid(points, &submergedArea);
-    // A piece of no area (an edge touching the surface, fewer than three points) has no centroid: the formula
-    // divides by the area, and a force at that point would make the body's torque NaN. Such a piece gets
-    // nothing.
-    if (!(submergedArea > 0.0f) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y))
-    {
-        displacedMass = 0.0f;
-        return;
-    }
-    forcePoint = water_buoyancy::Flat(centroid);
-    displacedMass = submergedArea * fluidDensity;
-    const QE::Vector2 gravity = QE::Physics2D::get_gravity();
-    upliftForce = QE::Vector3{-gravity.x * displacedMass, -gravity.y * displacedMass, 0.0f};
-    if (water_buoyancy::IsPlayer(collider))
-        upliftForce *= playerBuoyancyScale;
-    body->AddForceAtPosition(QE::Vector2{upliftForce.x, upliftForce.y}, centroid);
-
-    const int32_t n = points.Length();
-    for (int32_t k = 0; k < n; ++k)
-    {
-        const QE::Vector2 p = points[k];
-        const QE::Vector2 q = points[(k + 1) % n];
-        const QE::Vector2 m = (p + q) / 2.0f;
-        const QE::Vector2 v = body->GetPointVelocity(m);
-        const float speed = std::sqrt(v.x * v.x + v.y * v.y);
-        const QE::Vector2 u = speed <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : v / speed;
-        const QE::Vector2 e = q - p;
-        const float len = std::sqrt(e.x * e.x + e.y * e.y);
-        const QE::Vector2 edge = len <= 1e-5f ? QE::Vector2{0.0f, 0.0f} : e / len;
-        const QE::Vector2 normal{-edge.y, edge.x};
-        const float dot = normal.x * u.x + normal.y * u.y;
-        if (dot > 0.0f)
-            continue;
-        const float drag = std::min(speed * speed * fluidDensity * len * dot * dragCoefficient, maxDrag);
-        body->AddForceAtPosition(u * drag, m);
-        const float lift = std::min(speed * speed * fluidDensity * len * dot * (edge.x * u.x + edge.y * u.y) * liftCoefficient, maxLift);
-        body->AddForceAtPosition(QE::Vector2{u.y, -u.x} * lift, m);
-        if (drawForces)
-        {
-            const QE::Vector3 from = water_buoyancy::Flat(m);
-            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(u), QE::Color{0.0f, 1.0f, 0.0f, 1.0f});
-            QE::Debug::DrawLineDefaults(from, QE::Vector3{u.y, -u.x, 0.0f}, QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
-            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(-u), QE::Color{1.0f, 0.0f, 0.0f, 1.0f});
-            QE::Debug::DrawLineDefaults(from, water_buoyancy::Flat(normal), QE::Color{1.0f, 1.0f, 1.0f, 1.0f});
-        }
-    }
-    if (n >= 3 && drawSubmergedPolygon)
-        for (int32_t k = 0; k < n; ++k)
-            QE::Debug::DrawLineDefaults(water_buoyancy::Flat(points[k]), water_buoyancy::Flat(points[(k + 1) % n]),
-                                QE::Color{0.0f, 0.0f, 1.0f, 1.0f});
+    water_buoyancy::ApplyPolygonForces(*this, collider, water_buoyancy::Span(points.begin(), points.end()));
 }
 
 void WaterBody::FloatBuoyancy()

@@ -182,6 +182,13 @@ std::size_t GetManagedHeapSize()
     return GC_get_heap_size();
 }
 
+uint64_t GetManagedBytesAllocated()
+{
+    if (!heap::CollectorStarted())
+        return 0;
+    return GC_get_total_bytes();
+}
+
 bool HasPendingFinalizers()
 {
     if (!heap::CollectorStarted())

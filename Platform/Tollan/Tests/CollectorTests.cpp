@@ -77,6 +77,14 @@ TEST(TollanCollector, FullCollectionFreesUnreachableObjectsAndQueuesTheirFinaliz
     EXPECT_GE(FinalizedInRange(first, 200), 150u);
     EXPECT_FALSE(HasPendingFinalizers());
     EXPECT_GT(GetManagedHeapSize(), 0u);
+    // The allocated bytes count every object, collected or not, and no collection lowers them.
+    const uint64_t allocated = GetManagedBytesAllocated();
+    AllocateGarbage(100);
+    const uint64_t after = GetManagedBytesAllocated();
+    EXPECT_GE(after - allocated, 100 * sizeof(tollan_test::Resource));
+    CollectGarbage();
+    EXPECT_GE(GetManagedBytesAllocated(), after);
+    RunPendingFinalizers();
 
     std::lock_guard<std::mutex> lock(tollan_test::Finalized().mutex);
     for (std::thread::id thread : tollan_test::Finalized().threads)

@@ -39,7 +39,7 @@ void Animator::DestroyControllerPlayable()
     if (m_ControllerPlayable == nullptr)
         return;
     if (m_RootPlayable == m_ControllerPlayable)
-        m_RootPlayable = nullptr;
+        SetRootPlayable(nullptr);
     m_ControllerPlayables.clear();
     // The playable frees the sub-tree it built itself.
     AnimatorControllerPlayable* playable = m_ControllerPlayable;
@@ -54,7 +54,7 @@ void Animator::AwakeAfterLoad(int32_t mode)
     DirectorPlayer::AwakeAfterLoad(mode);
     if (!m_Bound)
     {
-        m_RootPlayable = nullptr;
+        SetRootPlayable(nullptr);
         Bind();
     }
     RefreshRendererVisibility();
@@ -176,7 +176,7 @@ void Animator::BindController(bool play)
         DependentList::AddMutualLink(m_ControllerNode, controller->GetDependents());
         m_ControllerPlayable->SetController(controller);
         m_ControllerPlayable->CreateStateMachineBehaviours(this);
-        m_RootPlayable = m_ControllerPlayable;
+        SetRootPlayable(m_ControllerPlayable);
         if (play && GetIsActiveAndEnabled())
             Play(m_ControllerPlayable, nullptr);
     }
@@ -248,13 +248,19 @@ void Animator::AdoptRootPlayable(Playable* playable)
     }
     else
         ReleaseBindings();
+    SetRootPlayable(playable);
+}
+
+void Animator::SetRootPlayable(Playable* playable)
+{
     m_RootPlayable = playable;
+    m_RootTree = dynamic_cast<AnimationPlayable*>(playable);
 }
 
 const dynamic_array<AnimatorControllerPlayable*>& Animator::ControllerPlayables()
 {
     if (m_ControllerPlayables.empty() && m_RootPlayable != nullptr)
-        if (auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        if (auto* tree = m_RootTree)
             tree->CollectControllerPlayables(m_ControllerPlayables);
     return m_ControllerPlayables;
 }

@@ -239,6 +239,8 @@ public:
 
 private:
     void DestroyControllerPlayable();
+    /// Sets the root playable and its animation node.
+    void SetRootPlayable(Playable* playable);
     /// Gives the owned controller playable the controller (playing it when `play` and the behaviour is active
     /// and enabled), then binds the curves of the root playable's tree.
     void BindController(bool play);
@@ -324,7 +326,10 @@ private:
     bool m_Bound = false;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    /// Written only through `SetRootPlayable`, with `m_RootTree`.
     Playable* m_RootPlayable = nullptr;
+    /// The root playable as an animation node, found once when it is set; null when it is none (or no root).
+    AnimationPlayable* m_RootTree = nullptr;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     bool m_Visible = false;
     dynamic_array<InstanceID> m_RendererListeners;

@@ -23,7 +23,7 @@ bool Animator::CreateCurveBindings()
 {
     Quarn::GameObject* go = GetGameObjectPtr();
     auto* root = go != nullptr ? static_cast<Transform*>(go->FindTransform()) : nullptr;
-    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    auto* tree = m_RootTree;
     if (root == nullptr || tree == nullptr)
         return false;
     const gaitrix::AvatarConstant* avatar = UsableAvatarConstant();
@@ -134,7 +134,7 @@ void Animator::ReleaseCurveBindings()
 {
     // Every node's sampling memory goes (the walk forwards to the inputs), so that none keeps a pointer into
     // a set about to go.
-    if (auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+    if (auto* tree = m_RootTree)
         tree->DeallocateMemory();
     m_PendingEvents.clear();
     m_BoundObjects.clear();

@@ -17,7 +17,7 @@ void Animator::OnGraphChanged()
         return;
     if (m_RootPlayable == nullptr)
         return;
-    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    auto* tree = m_RootTree;
     if (tree != nullptr && tree->NeedsRebind())
     {
         WriteDefaultValues();
@@ -29,7 +29,7 @@ void Animator::OnGraphChanged()
         Bind();
     }
     // New nodes of the tree (a state's clip, a script's playable) get their memory before the evaluation.
-    if (auto* bound = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+    if (auto* bound = m_RootTree)
         AllocateMemoryTree(bound, m_Evaluation);
 }
 

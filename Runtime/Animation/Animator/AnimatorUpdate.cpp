@@ -95,7 +95,7 @@ void Animator::Evaluate(float delta)
     m_DeltaPosition = Vector3f();
     m_Velocity = Vector3f();
     m_AngularVelocity = Vector3f();
-    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    auto* tree = m_RootTree;
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
     if (CanDeferSampling())
@@ -115,7 +115,7 @@ void Animator::Evaluate(float delta)
 void Animator::EvaluateTree(float delta)
 {
     m_SamplingDeferred = false;
-    auto* tree = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    auto* tree = m_RootTree;
     if (tree == nullptr || m_Output.values == nullptr || m_Evaluation.defaults == nullptr)
         return;
     const AnimationEvaluationConstant& constant = m_Evaluation;

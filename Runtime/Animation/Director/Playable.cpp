@@ -6,9 +6,11 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Scripting/Core/ScriptingGCHandle.h"
 
+static_assert(alignof(PlayableConnections) <= 16, "a node's own record is 16-byte aligned");
+
 Playable::Playable(ScriptingObjectPtr managed)
 {
-    m_Connections = GetPlayableConnectionsPool().Acquire(0);
+    m_Connections = PlayableConnections::CreateIn(m_OwnRecord);
     m_Connections->outputs.push_back(PlayableOutput{0.0f, nullptr});
     m_Managed = managed;
     if (managed != nullptr)
@@ -33,8 +35,27 @@ Playable::~Playable()
         holder->ForgetPortsNaming(this);
     m_InlineReferrerCount = 0;
     m_MoreReferrers.clear();
-    GetPlayableConnectionsPool().Release(m_Connections);
+    PlayableConnections::DestroyIn(TakeOwnRecord());
     m_Connections = nullptr;
+}
+
+PlayableConnections* Playable::TakeOwnRecord()
+{
+    PlayableConnections* own = reinterpret_cast<PlayableConnections*>(m_OwnRecord);
+    if (m_Connections != own)
+        GetPlayableConnectionsPool().Release(m_Connections);
+    own->inputs.clear();
+    own->outputs.clear();
+    return own;
+}
+
+PlayableConnections* Playable::GrowRecord()
+{
+    PlayableConnectionsPool& pool = GetPlayableConnectionsPool();
+    // The node's own record stays with the node; its ports move to a pooled record of the next class.
+    if (m_Connections == reinterpret_cast<PlayableConnections*>(m_OwnRecord))
+        return pool.AcquireCopy(*m_Connections);
+    return pool.Grow(m_Connections);
 }
 
 void Playable::AddReferrer(Playable* holder)
@@ -160,7 +181,7 @@ bool Playable::SetInputConnection(Playable* source, int32_t port)
     if (port == -1)
     {
         if (inputs.size() + 1 >= inputs.capacity())
-            m_Connections = GetPlayableConnectionsPool().Grow(m_Connections);
+            m_Connections = GrowRecord();
         m_Connections->inputs.push_back(PlayableInput{1.0f, nullptr});
         WritePort(m_Connections->inputs.back(), source);
         return true;
@@ -227,8 +248,7 @@ void Playable::ClearInputs(Playable* playable)
     // The fresh record has no outputs either: what the old outputs named forgets this node.
     for (PlayableOutput& port : playable->m_Connections->outputs)
         playable->WritePort(port, nullptr);
-    GetPlayableConnectionsPool().Release(playable->m_Connections);
-    playable->m_Connections = GetPlayableConnectionsPool().Acquire(0);
+    playable->m_Connections = playable->TakeOwnRecord();
 }
 
 void Playable::SetInputWeight(int32_t port, float weight)

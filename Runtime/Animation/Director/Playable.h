@@ -1,5 +1,6 @@
 // Playable: a node of a playable graph, with numbered, weighted input ports and numbered output ports held
-// in a pooled record, the frame callbacks a graph's walk calls, and the connection operations.
+// in a record of the node's own while they fit four a side and in a pooled record past that, the frame
+// callbacks a graph's walk calls, and the connection operations.
 #pragma once
 
 #include <atomic>
@@ -102,6 +103,7 @@ protected:
     void WritePort(PlayableInput& port, Playable* target);
 
     ScriptingObjectPtr m_Managed = nullptr;
+    /// The node's own record or, once its ports outgrew it, a pooled one.
     PlayableConnections* m_Connections = nullptr;
     int32_t m_PlayState = kPlaying;
     int16_t m_CallbackIndex = -1;
@@ -110,6 +112,11 @@ protected:
     std::atomic<bool> m_DeletionQueued{false};
 
 private:
+    /// Gives the current record back unless it is the node's own, and returns the node's own, emptied.
+    PlayableConnections* TakeOwnRecord();
+    /// A record with room for one more input than the current one holds.
+    PlayableConnections* GrowRecord();
+
     void AddReferrer(Playable* holder);
     void RemoveReferrer(Playable* holder);
     /// Empties every port of this node that names `target`, without touching its reverse references.
@@ -121,6 +128,10 @@ private:
     Playable* m_InlineReferrers[kInlineReferrers] = {};
     uint32_t m_InlineReferrerCount = 0;
     dynamic_array<Playable*> m_MoreReferrers{kMemDirector};
+
+    /// The node's own class-0 record with its ports, beside the node's other fields, so that a small node's
+    /// ports are read without a pointer into the pool.
+    alignas(16) unsigned char m_OwnRecord[PlayableConnections::BlockSize(0)];
 
 };
 

@@ -1,12 +1,56 @@
 #include "Runtime/Animation/Director/PlayableConnections.h"
 
+#include <cstring>
+#include <new>
+
 #include "Runtime/Core/Allocator/Memory.h"
+
+namespace
+{
+/// Copies every port of `from` into `to`, which has room for them in place.
+void CopyPorts(const dynamic_array<PlayableInput>& from, dynamic_array<PlayableInput>& to)
+{
+    if (to.resize_uninitialized(from.size()) && from.size() != 0)
+        std::memcpy(static_cast<void*>(to.data()), from.data(), from.size() * sizeof(PlayableInput));
+}
+} // namespace
 
 PlayableConnections::PlayableConnections(int32_t cls)
     : link{nullptr}, inputs(kMemDirector), outputs(kMemDirector), sizeClass(cls)
 {
-    inputs.reserve(ClassCapacity());
-    outputs.reserve(ClassCapacity());
+    PlayableInput* ports =
+        reinterpret_cast<PlayableInput*>(reinterpret_cast<unsigned char*>(this) + kPlayablePortsOffset);
+    const size_t room = ClassCapacity();
+    // Views of the whole room, emptied: pushes fill it in place and only growth past it allocates.
+    inputs.assign_view(ports, ports + room);
+    inputs.clear();
+    outputs.assign_view(ports + room, ports + 2 * room);
+    outputs.clear();
+}
+
+PlayableConnections* PlayableConnections::Create(int32_t cls)
+{
+    void* block = AllocateLabelled(BlockSize(cls), alignof(PlayableConnections) < 16 ? 16 : alignof(PlayableConnections),
+                                   kMemDirector, kAllocateOptionNone, "", __LINE__);
+    return block != nullptr ? new (block) PlayableConnections(cls) : nullptr;
+}
+
+PlayableConnections* PlayableConnections::CreateIn(void* storage)
+{
+    return new (storage) PlayableConnections(0);
+}
+
+void PlayableConnections::DestroyIn(PlayableConnections* record)
+{
+    record->~PlayableConnections();
+}
+
+void PlayableConnections::Destroy(PlayableConnections* record)
+{
+    if (record == nullptr)
+        return;
+    record->~PlayableConnections();
+    FreeLabelled(record, kMemDirector);
 }
 
 PlayableConnectionsPool::PlayableConnectionsPool()
@@ -25,7 +69,7 @@ PlayableConnectionsPool::~PlayableConnectionsPool()
 
 PlayableConnections* PlayableConnectionsPool::Allocate(int32_t cls)
 {
-    PlayableConnections* record = QUARN_NEW(PlayableConnections, kMemDirector)(cls);
+    PlayableConnections* record = PlayableConnections::Create(cls);
     m_Allocated[cls].fetch_add(1);
     m_InUse[cls].fetch_add(1);
     return record;
@@ -63,10 +107,17 @@ PlayableConnections* PlayableConnectionsPool::Grow(PlayableConnections* record)
         record->outputs.reserve(record->outputs.capacity() * 2);
         return record;
     }
-    PlayableConnections* grown = Acquire(record->sizeClass + 1);
-    grown->inputs.assign(record->inputs.begin(), record->inputs.end());
-    grown->outputs.assign(record->outputs.begin(), record->outputs.end());
+    PlayableConnections* grown = AcquireCopy(*record);
     Release(record);
+    return grown;
+}
+
+PlayableConnections* PlayableConnectionsPool::AcquireCopy(const PlayableConnections& record)
+{
+    PlayableConnections* grown = Acquire(record.sizeClass + 1);
+    // Copied into the larger record's own room (an assign would leave it for a buffer of the exact size).
+    CopyPorts(record.inputs, grown->inputs);
+    CopyPorts(record.outputs, grown->outputs);
     return grown;
 }
 
@@ -94,7 +145,7 @@ void PlayableConnectionsPool::FreeAll()
         while (node != nullptr)
         {
             LockFreeNode* next = node->next;
-            QuarnDelete(reinterpret_cast<PlayableConnections*>(node), kMemDirector);
+            PlayableConnections::Destroy(reinterpret_cast<PlayableConnections*>(node));
             m_Allocated[cls].fetch_sub(1);
             node = next;
         }

@@ -1,5 +1,6 @@
 // PlayableConnections: the pooled port storage of playable nodes, recycled through five size classes so that
-// graphs built and torn down every frame do not reach the general allocator.
+// graphs built and torn down every frame do not reach the general allocator. A record's ports of its class live
+// right after it in the same block, so reading a port follows no pointer past the record.
 #pragma once
 
 #include <atomic>
@@ -19,7 +20,9 @@ struct PlayableInput
 /// An output port; only the pointer is used.
 using PlayableOutput = PlayableInput;
 
-/// The ports of one playable. The link comes first so that a record is its own free-list node.
+/// The ports of one playable. The link comes first so that a record is its own free-list node. Both sides view
+/// the room of the record's class that follows the record in its block; a class-4 side that outgrows it moves to
+/// a buffer of its own.
 struct PlayableConnections
 {
     LockFreeNode link;
@@ -28,10 +31,32 @@ struct PlayableConnections
     /// 0 to 4: room for 4 << sizeClass ports on each side.
     int32_t sizeClass;
 
-    explicit PlayableConnections(int32_t cls);
+    /// A record of class `cls` in a new block (label "Director") holding its ports; `Destroy` frees it.
+    static PlayableConnections* Create(int32_t cls);
+    static void Destroy(PlayableConnections* record);
+    /// A class-0 record made in `storage` (kBlockSize0 bytes at 16-byte alignment), which its owner keeps; it
+    /// is never released to the pool; `DestroyIn` ends it, leaving the storage to its owner.
+    static PlayableConnections* CreateIn(void* storage);
+    static void DestroyIn(PlayableConnections* record);
     /// Room of each side for this record's class.
-    size_t ClassCapacity() const { return size_t(4) << sizeClass; }
+    size_t ClassCapacity() const { return ClassCapacity(sizeClass); }
+    static constexpr size_t ClassCapacity(int32_t cls) { return size_t(4) << cls; }
+    /// The bytes of a record of class `cls` with its ports.
+    static constexpr size_t BlockSize(int32_t cls);
+
+private:
+    explicit PlayableConnections(int32_t cls);
+    ~PlayableConnections() = default;
 };
+
+/// Where a record's ports start in its block: past the record, at the ports' alignment.
+inline constexpr size_t kPlayablePortsOffset =
+    (sizeof(PlayableConnections) + alignof(PlayableInput) - 1) / alignof(PlayableInput) * alignof(PlayableInput);
+
+constexpr size_t PlayableConnections::BlockSize(int32_t cls)
+{
+    return kPlayablePortsOffset + 2 * ClassCapacity(cls) * sizeof(PlayableInput);
+}
 
 /// Free lists of port records per size class.
 class PlayableConnectionsPool
@@ -53,6 +78,8 @@ public:
     /// A record with twice the room holding the same ports (the old one is released); at class 4 the arrays
     /// double in place and the same record is returned.
     PlayableConnections* Grow(PlayableConnections* record);
+    /// A record of the next class holding the ports of `record` (below class 4), which stays as it is.
+    PlayableConnections* AcquireCopy(const PlayableConnections& record);
     /// Once per frame: when a class ran dry, refills each empty free list of a class in use with as many
     /// records as were ever allocated for it.
     void Restock();

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Interface/ImageFilters.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
@@ -343,6 +344,70 @@ TEST_F(ForwardLoopDraw, OpaqueAndTransparentQuadsInSortingLayersDrawInTheirOrder
     ExpectColour(At(pixels, 1.5f, 1.5f), 0, 128, 0);    // half green over black
     ExpectColour(At(pixels, -1.5f, 1.5f), 127, 128, 0); // half green over red
     EXPECT_EQ(CompareWithGolden("forward-loop-sorting-layers", pixels, kSize, kSize, 2), "");
+}
+
+// A camera's renders of one culling's results over opaque and transparent quads in three sorting layers and
+// mesh renderers of two sub-meshes each, once the first render grew what the loop keeps: the render object
+// lists, the sorts, the batches and their draws into the target allocate nothing, render after render, and
+// every render draws the same.
+TEST_F(ForwardLoopDraw, SteadyFramesOfTheForwardLoopAllocateNothing)
+{
+    const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 128};
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x = -4.5f + 0.75f * float(i);
+        ASSERT_NE(Quad(2000, i % 2 == 0 ? 0 : kBackLayer, int16_t(i % 3), x, -4, x + 0.5f, -3, red), nullptr);
+        ASSERT_NE(Quad(3000, kFrontLayer, int16_t(-i), x, -2, x + 0.5f, -1, green), nullptr);
+        ASSERT_NE(Quad(3500, kFrontLayer, int16_t(i), x, 0, x + 0.5f, 1, blue), nullptr);
+    }
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(mesh, nullptr);
+    const Vector3f positions[8] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0},
+                                   {0, -1, 0},  {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    ASSERT_TRUE(mesh->SetVertices(positions, 8));
+    mesh->SetSubMeshCount(2, false);
+    const uint16_t left[6] = {0, 1, 2, 0, 2, 3}, right[6] = {4, 5, 6, 4, 6, 7};
+    ASSERT_TRUE(mesh->SetIndices(left, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(mesh->SetIndices(right, 6, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    Quarn::Material* material = Quarn::Material::CreateMaterial(m_Shader, 0);
+    for (float x : {-3.0f, 0.0f, 3.0f})
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Mesh", "Transform", "CountedMeshRenderer", nullptr);
+        ASSERT_NE(go, nullptr);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition({x, 3, 0});
+        auto* renderer = dynamic_cast<CountedMeshRenderer*>(&go->GetComponentAtIndex(1));
+        ASSERT_NE(renderer, nullptr);
+        renderer->SetMesh(mesh->GetInstanceID());
+        renderer->SetMaterialCount(2);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetMaterial(material->GetInstanceID(), 1);
+    }
+    const std::vector<uint8_t> first = Render();
+    if (!m_Device->IsInsideFrame())
+        m_Device->BeginFrame();
+    PrepareRenderersForFrame();
+    CullResults results;
+    m_Camera->Cull(results);
+    ShaderPassContext* context = GetGlobalPassContext();
+    ASSERT_NE(context, nullptr);
+    m_Camera->Render(results, *context, 2u);
+    uint64_t requests = 0;
+    int draws = 0;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            const uint64_t before = tThreadAllocationRequests;
+            m_Camera->Render(results, *context, 2u);
+            requests += tThreadAllocationRequests - before;
+        }
+        draws = GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex");
+    }
+    EXPECT_EQ(requests, 0u);
+    EXPECT_EQ(draws % 100, 0) << "the same draws every frame";
+    EXPECT_GT(draws, 0);
+    EXPECT_EQ(Render(), first);
 }
 
 // Mesh renderers go through the forward loop as render nodes drawn by the nodes' callbacks, never by the

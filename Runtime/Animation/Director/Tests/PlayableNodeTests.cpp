@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableConnections.h"
 #include "Runtime/Animation/Director/PlayableTraversal.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 namespace
@@ -109,6 +110,70 @@ TEST_F(PlayableNodeTest, PortCountsAndSizeClassesFollowConnections)
         EXPECT_EQ(child->GetOutput(0), nullptr);
         delete child;
     }
+}
+
+// A record of any class is one block holding its ports: making it asks the allocator once, and filling both
+// sides to the class's room asks nothing more.
+TEST_F(PlayableNodeTest, APortRecordHoldsTheRoomOfItsClassInItsOwnBlock)
+{
+    PlayableConnectionsPool& pool = GetPlayableConnectionsPool();
+    for (int32_t cls = 0; cls < PlayableConnectionsPool::kClassCount; ++cls)
+    {
+        SCOPED_TRACE(cls);
+        const uint64_t beforeMake = tThreadAllocationRequests;
+        PlayableConnections* record = pool.Allocate(cls);
+        EXPECT_EQ(tThreadAllocationRequests - beforeMake, 1u);
+        const uint64_t beforeFill = tThreadAllocationRequests;
+        for (size_t i = 0; i < record->ClassCapacity(); ++i)
+        {
+            ASSERT_TRUE(record->inputs.push_back(PlayableInput{float(i), nullptr}));
+            ASSERT_TRUE(record->outputs.push_back(PlayableOutput{0.0f, nullptr}));
+        }
+        EXPECT_EQ(tThreadAllocationRequests - beforeFill, 0u);
+        // Both sides keep their own ports.
+        for (size_t i = 0; i < record->ClassCapacity(); ++i)
+            ASSERT_EQ(record->inputs[i].weight, float(i));
+        pool.Release(record);
+    }
+}
+
+// A node's ports live in the node while they fit its class-0 room: making, connecting and clearing such a node
+// takes no pooled record and asks the allocator nothing; the fourth input moves the ports to a pooled record,
+// which clearing the inputs gives back.
+TEST_F(PlayableNodeTest, ASmallNodesPortsStayInTheNodeAndLargerOnesMoveToThePool)
+{
+    PlayableConnectionsPool& pool = GetPlayableConnectionsPool();
+    const int32_t inUse0 = pool.GetInUseCount(0), inUse1 = pool.GetInUseCount(1);
+    RecordingNode a("a"), b("b"), c("c"), d("d"), parent("parent");
+    const uint64_t before = tThreadAllocationRequests;
+    for (RecordingNode* child : {&a, &b, &c})
+        ASSERT_TRUE(Playable::Connect(child, &parent, -1, -1));
+    parent.SetInputWeight(1, 0.25f);
+    Playable::Disconnect(&parent, 0);
+    EXPECT_EQ(tThreadAllocationRequests - before, 0u);
+    EXPECT_EQ(pool.GetInUseCount(0), inUse0);
+    EXPECT_EQ(pool.GetInUseCount(1), inUse1);
+
+    ASSERT_TRUE(Playable::Connect(&d, &parent, -1, -1));
+    EXPECT_EQ(parent.GetSizeClass(), 1);
+    EXPECT_EQ(pool.GetInUseCount(1), inUse1 + 1);
+    // The move kept every port and weight.
+    const Playable* expected[] = {nullptr, &b, &c, &d};
+    const float weights[] = {1.0f, 0.25f, 1.0f, 1.0f};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(parent.GetInput(i), expected[i]) << i;
+        EXPECT_EQ(parent.GetInputWeight(i), weights[i]) << i;
+    }
+    EXPECT_EQ(d.GetOutput(0), &parent);
+
+    Playable::ClearInputs(&parent);
+    EXPECT_EQ(parent.GetSizeClass(), 0);
+    EXPECT_EQ(parent.GetInputCount(), 0);
+    EXPECT_EQ(pool.GetInUseCount(1), inUse1);
+    EXPECT_EQ(pool.GetInUseCount(0), inUse0);
+    for (const RecordingNode* child : {&b, &c, &d})
+        EXPECT_EQ(child->GetOutput(0), nullptr);
 }
 
 TEST_F(PlayableNodeTest, PortRulesAndTheirMessages)

@@ -13,16 +13,17 @@
 
 InstanceBatcher::InstanceBatcher(bool dynamicBatching)
     : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_Storage(m_OwnStorage),
-      m_Records(m_OwnStorage.records), m_DynamicBatching(dynamicBatching)
+      m_Nodes(m_OwnStorage.renderNodes), m_Records(m_OwnStorage.records), m_DynamicBatching(dynamicBatching)
 {
     m_Records.reserve(128);
 }
 
 InstanceBatcher::InstanceBatcher(InstanceBatcherStorage& storage, bool dynamicBatching)
     : ShaderPropertySheet(kMemTempAlloc), m_Device(GetGfxDevice()), m_OwnStorage(kMemTempAlloc), m_Storage(storage),
-      m_Records(storage.records), m_DynamicBatching(dynamicBatching)
+      m_Nodes(storage.renderNodes), m_Records(storage.records), m_DynamicBatching(dynamicBatching)
 {
     m_Records.clear();
+    m_Nodes.Release();
 }
 
 InstanceBatcher::~InstanceBatcher()

@@ -1,8 +1,8 @@
 // InstanceBatcher: collects consecutive draws of one pass and one renderer kind that may be drawn together and
 // draws them when the state changes (a single one with its own matrix, several through the renderer kind's
 // batch draw), or draws at once what cannot be batched. Mesh renderers are drawn from render nodes they add
-// to the batcher's queue, through the nodes' callbacks, which read the node data alone; the nodes' references
-// are dropped with the batcher. Its property sheet holds the per-batch values the loop sets before they go to
+// to the batcher's queue (its storage's), through the nodes' callbacks, which read the node data alone; the
+// nodes' references are dropped with the batcher, the queue's room kept with the storage. Its property sheet holds the per-batch values the loop sets before they go to
 // the device. Lives on the stack of one loop pass, queuing into arrays of its own or into ones its caller keeps
 // between passes; main thread only.
 #pragma once
@@ -51,10 +51,11 @@ private:
     int AddNode(BaseRenderer& renderer, const VisibleRenderer& visible, int subMesh);
 
     GfxDevice& m_Device;
-    RenderNodeQueue m_Nodes;
     /// Used when no storage is given.
     InstanceBatcherStorage m_OwnStorage{kMemTempAlloc};
     InstanceBatcherStorage& m_Storage;
+    /// The storage's render nodes.
+    RenderNodeQueue& m_Nodes;
     dynamic_array<BatchRecord>& m_Records;
     const VertexChannelMap* m_CurrentPass = nullptr;
     int32_t m_CurrentType = -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -67,6 +68,8 @@ struct InstanceBatcherStorage
     dynamic_array<BatchRecord> records;
     /// The node indices of a run handed to a batch draw.
     dynamic_array<uint32_t> nodes;
+    /// The render nodes the batcher's mesh renderers add, released (their room kept) with each batcher.
+    RenderNodeQueue renderNodes;
 };
 
 struct RenderLoop
