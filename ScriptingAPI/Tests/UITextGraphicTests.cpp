@@ -62,15 +62,19 @@ protected:
     }
     void TearDown() override
     {
-        // What a collection's finalisers would do at the end of a run.
-        if (m_Text->m_TextCache.Get() != nullptr)
-            m_Text->m_TextCache->Dispose();
-        if (m_Text->m_TextCacheForLayout.Get() != nullptr)
-            m_Text->m_TextCacheForLayout->Dispose();
+        DisposeGenerators(m_Text);
         DestroyObjectWithChecks(m_NativeRoot, true);
         UIToolkitFixture::TearDown();
     }
 
+    /// What a collection's finalisers would do at the end of a run.
+    static void DisposeGenerators(QE::Text* text)
+    {
+        if (text->m_TextCache.Get() != nullptr)
+            text->m_TextCache->Dispose();
+        if (text->m_TextCacheForLayout.Get() != nullptr)
+            text->m_TextCacheForLayout->Dispose();
+    }
     static tollan::String* Str(const char* s) { return tollan::NewString(s); }
     static void Update() { QE::CanvasUpdateRegistry::get_instance()->PerformUpdate(); }
 
@@ -319,6 +323,7 @@ TEST_F(UITextGraphic, AGlyphTextureRebuiltWhileTheTextPopulatesIsIgnoredByItButH
     m_Text->FontTextureChanged();
     EXPECT_TRUE(m_Text->m_VertsDirty) << "a rebuild after the population is heard again";
     Update();
+    DisposeGenerators(other);
 }
 
 TEST_F(UITextGraphic, PreferredWidthIgnoresTheRectAndPreferredHeightWrapsAtItsWidthInCanvasUnits)
