@@ -1,6 +1,6 @@
 // The mesh effects on a quad: the shadow's copy drawn first and its alpha from the graphic's, the outline's
-// four copies in order, the position copied into uv1, the distance clamped, the dirty marks, and the effects
-// reached through a graphic's own rebuild.
+// four copies in order, the position copied into uv1, the distance clamped, the dirty marks, the older mesh
+// form, and the effects reached through a graphic's own rebuild.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "ScriptingAPI/Tests/UIToolkitFixture.h"
+#include "ScriptingAPI/UI/Core/PooledLists.h"
 
 using namespace EngineApiTests;
 namespace QE = QuarnEngine;
@@ -197,4 +198,29 @@ TEST_F(UIMeshEffects, AGraphicsRebuildRunsItsEffectsInTheOrderOfItsComponents)
     ASSERT_NE(mesh->get_vertices(), nullptr);
     EXPECT_EQ(mesh->get_vertices()->length, 60u) << "a quad, doubled by the shadow, then five times by the outline";
     EXPECT_TRUE(Exceptions().empty());
+}
+
+TEST_F(UIMeshEffects, TheMeshFormEditsTheMeshInPlaceAndTheListComesBackToThePool)
+{
+    QE::Shadow* shadow = AddTo<QE::Shadow>(m_Rect);
+    const uint8_t alphas[4] = {255, 255, 255, 255};
+    Quad(alphas);
+    auto* mesh = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
+    mesh->ConstructEmpty();
+    m_Helper->FillMesh(mesh);
+    shadow->ModifyMeshOfMesh(mesh);
+    QE::ArrayRef<QE::Vector3> vertices(mesh->get_vertices());
+    ASSERT_EQ(vertices.Length(), 12);
+    EXPECT_EQ(vertices[0].x, 1.0f) << "the shadow first, at (1, -1)";
+    EXPECT_EQ(vertices[0].y, -1.0f);
+    EXPECT_EQ(vertices[6].x, 0.0f);
+
+    const int32_t created = QE::PooledLists<QE::UIVertex>::Pool()->get_createdCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        Quad(alphas);
+        shadow->ModifyMesh(m_Helper);
+    }
+    EXPECT_EQ(QE::PooledLists<QE::UIVertex>::Pool()->get_createdCount(), created) << "one pooled list, reused";
+    EXPECT_EQ(QE::PooledLists<QE::UIVertex>::Pool()->get_activeCount(), 0);
 }

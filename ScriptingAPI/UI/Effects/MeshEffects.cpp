@@ -24,6 +24,20 @@ void MarkVertices(Graphic* graphic)
     if (Exists(graphic))
         graphic->VirtualSetVerticesDirty();
 }
+
+/// The helper's triangle list edited by `edit` in a pooled list, then written back as the helper's geometry.
+template <class Edit>
+void EditTriangleStream(tollan::Ref<VertexHelper> vh, Edit edit)
+{
+    if (vh.Get() == nullptr)
+        tollan::RaiseNullReference();
+    tollan::List<UIVertex>* list = PooledLists<UIVertex>::Acquire();
+    vh->GetUIVertexStream(list);
+    edit(list);
+    vh->Clear();
+    vh->AddUIVertexTriangleStream(list);
+    PooledLists<UIVertex>::Recycle(list);
+}
 } // namespace
 
 void BaseMeshEffect::Construct() {}
@@ -123,14 +137,9 @@ void Shadow::ModifyMesh(tollan::Ref<VertexHelper> vh)
 {
     if (!VirtualIsInEffect())
         return;
-    if (vh.Get() == nullptr)
-        tollan::RaiseNullReference();
-    tollan::List<UIVertex>* list = PooledLists<UIVertex>::Acquire();
-    vh->GetUIVertexStream(list);
-    ApplyShadow(list, VertexColour(m_EffectColor), 0, list->GetCount(), m_EffectDistance.x, m_EffectDistance.y);
-    vh->Clear();
-    vh->AddUIVertexTriangleStream(list);
-    PooledLists<UIVertex>::Recycle(list);
+    EditTriangleStream(vh, [this](tollan::List<UIVertex>* list) {
+        ApplyShadow(list, VertexColour(m_EffectColor), 0, list->GetCount(), m_EffectDistance.x, m_EffectDistance.y);
+    });
 }
 
 void Outline::Construct() { Shadow::Construct(); }
@@ -139,20 +148,15 @@ void Outline::ModifyMesh(tollan::Ref<VertexHelper> vh)
 {
     if (!VirtualIsInEffect())
         return;
-    if (vh.Get() == nullptr)
-        tollan::RaiseNullReference();
-    tollan::List<UIVertex>* list = PooledLists<UIVertex>::Acquire();
-    vh->GetUIVertexStream(list);
-    const int32_t n = list->GetCount();
-    const Color32 c = VertexColour(get_effectColor());
-    const Vector2 d = get_effectDistance();
-    ApplyShadowZeroAlloc(list, c, 0, n, d.x, d.y);
-    ApplyShadowZeroAlloc(list, c, n, 2 * n, d.x, -d.y);
-    ApplyShadowZeroAlloc(list, c, 2 * n, 3 * n, -d.x, d.y);
-    ApplyShadowZeroAlloc(list, c, 3 * n, 4 * n, -d.x, -d.y);
-    vh->Clear();
-    vh->AddUIVertexTriangleStream(list);
-    PooledLists<UIVertex>::Recycle(list);
+    EditTriangleStream(vh, [this](tollan::List<UIVertex>* list) {
+        const int32_t n = list->GetCount();
+        const Color32 c = VertexColour(get_effectColor());
+        const Vector2 d = get_effectDistance();
+        ApplyShadowZeroAlloc(list, c, 0, n, d.x, d.y);
+        ApplyShadowZeroAlloc(list, c, n, 2 * n, d.x, -d.y);
+        ApplyShadowZeroAlloc(list, c, 2 * n, 3 * n, -d.x, d.y);
+        ApplyShadowZeroAlloc(list, c, 3 * n, 4 * n, -d.x, -d.y);
+    });
 }
 
 void PositionAsUV1::Construct() { BaseMeshEffect::Construct(); }

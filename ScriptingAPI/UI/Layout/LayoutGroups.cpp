@@ -221,9 +221,10 @@ void HorizontalOrVerticalLayoutGroup::Construct()
     m_ChildForceExpandHeight = true;
 }
 
-#define QUARN_STACK_SETTING(Type, name, Field)                                                                 \
-    Type HorizontalOrVerticalLayoutGroup::get_##name() { return Field; }                                        \
-    void HorizontalOrVerticalLayoutGroup::set_##name(Type value)                                                \
+// A stored setting of a group: the current value marks nothing, another one marks the layout.
+#define QUARN_GROUP_SETTING(Class, Type, name, Field)                                                          \
+    Type Class::get_##name() { return Field; }                                                                 \
+    void Class::set_##name(Type value)                                                                         \
     {                                                                                                          \
         Type stored = Field;                                                                                   \
         if (lg::ReplaceSetting(stored, value))                                                                 \
@@ -232,10 +233,9 @@ void HorizontalOrVerticalLayoutGroup::Construct()
             SetDirty();                                                                                        \
         }                                                                                                      \
     }
-QUARN_STACK_SETTING(float, spacing, m_Spacing)
-QUARN_STACK_SETTING(bool, childForceExpandWidth, m_ChildForceExpandWidth)
-QUARN_STACK_SETTING(bool, childForceExpandHeight, m_ChildForceExpandHeight)
-#undef QUARN_STACK_SETTING
+QUARN_GROUP_SETTING(HorizontalOrVerticalLayoutGroup, float, spacing, m_Spacing)
+QUARN_GROUP_SETTING(HorizontalOrVerticalLayoutGroup, bool, childForceExpandWidth, m_ChildForceExpandWidth)
+QUARN_GROUP_SETTING(HorizontalOrVerticalLayoutGroup, bool, childForceExpandHeight, m_ChildForceExpandHeight)
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertical)
 {
@@ -346,23 +346,12 @@ void GridLayoutGroup::Construct()
     m_ConstraintCount = 2;
 }
 
-#define QUARN_GRID_SETTING(Type, name, Field)                                                                  \
-    Type GridLayoutGroup::get_##name() { return Field; }                                                       \
-    void GridLayoutGroup::set_##name(Type value)                                                               \
-    {                                                                                                          \
-        Type stored = Field;                                                                                   \
-        if (lg::ReplaceSetting(stored, value))                                                                 \
-        {                                                                                                      \
-            Field = stored;                                                                                    \
-            SetDirty();                                                                                        \
-        }                                                                                                      \
-    }
-QUARN_GRID_SETTING(GridCorner, startCorner, m_StartCorner)
-QUARN_GRID_SETTING(GridAxis, startAxis, m_StartAxis)
-QUARN_GRID_SETTING(Vector2, cellSize, m_CellSize)
-QUARN_GRID_SETTING(Vector2, spacing, m_Spacing)
-QUARN_GRID_SETTING(GridConstraint, constraint, m_Constraint)
-#undef QUARN_GRID_SETTING
+QUARN_GROUP_SETTING(GridLayoutGroup, GridCorner, startCorner, m_StartCorner)
+QUARN_GROUP_SETTING(GridLayoutGroup, GridAxis, startAxis, m_StartAxis)
+QUARN_GROUP_SETTING(GridLayoutGroup, Vector2, cellSize, m_CellSize)
+QUARN_GROUP_SETTING(GridLayoutGroup, Vector2, spacing, m_Spacing)
+QUARN_GROUP_SETTING(GridLayoutGroup, GridConstraint, constraint, m_Constraint)
+#undef QUARN_GROUP_SETTING
 
 int32_t GridLayoutGroup::get_constraintCount() { return m_ConstraintCount; }
 void GridLayoutGroup::set_constraintCount(int32_t value)
