@@ -7,6 +7,7 @@
 #include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
+#include "ScriptingAPI/UI/Layout/LayoutComponents.h"
 
 namespace QuarnEngine
 {
@@ -58,8 +59,8 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
     const FitMode fit = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     if (fit == FitMode::Unconstrained)
         return;
-    RectTransform* rect = get_rectTransform().Get();
-    m_Tracker.Add(this, rect, 0);
+    tollan::Ref<RectTransform> rect = get_rectTransform();
+    m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
     const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
                                                : LayoutUtility::GetPreferredSize(rect, axis);
     rect->SetSizeKeepingAnchors(axis, size);
@@ -124,7 +125,7 @@ Vector2 AspectRatioFitter::GetParentSize()
 
 float AspectRatioFitter::GetSizeDeltaToProduceSize(float size, int32_t axis)
 {
-    RectTransform* rect = get_rectTransform().Get();
+    tollan::Ref<RectTransform> rect = get_rectTransform();
     const Vector2 p = GetParentSize();
     const float spread = axis == 0 ? rect->get_anchorMax().x - rect->get_anchorMin().x
                                    : rect->get_anchorMax().y - rect->get_anchorMin().y;
@@ -136,21 +137,21 @@ void AspectRatioFitter::UpdateRect()
     if (!VirtualIsInEffect())
         return;
     m_Tracker.Clear();
-    RectTransform* rect = get_rectTransform().Get();
+    tollan::Ref<RectTransform> rect = get_rectTransform();
     switch (m_AspectMode)
     {
     case AspectMode::WidthControlsHeight:
-        m_Tracker.Add(this, rect, 0);
+        m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
         rect->SetSizeKeepingAnchors(1, rect->get_rect().width / m_AspectRatio);
         break;
     case AspectMode::HeightControlsWidth:
-        m_Tracker.Add(this, rect, 0);
+        m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
         rect->SetSizeKeepingAnchors(0, rect->get_rect().height * m_AspectRatio);
         break;
     case AspectMode::FitInParent:
     case AspectMode::EnvelopeParent:
     {
-        m_Tracker.Add(this, rect, 0);
+        m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
         rect->set_anchorMin(Vector2{0.0f, 0.0f});
         rect->set_anchorMax(Vector2{1.0f, 1.0f});
         rect->set_anchoredPosition(Vector2{0.0f, 0.0f});

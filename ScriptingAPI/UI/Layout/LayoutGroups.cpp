@@ -12,6 +12,7 @@
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/UI/Core/PooledLists.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
+#include "ScriptingAPI/UI/Layout/LayoutComponents.h"
 
 namespace QuarnEngine
 {
@@ -122,7 +123,7 @@ tollan::Ref<tollan::List<RectTransform*>> LayoutGroup::get_rectChildren() { retu
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
     m_RectChildren->Clear();
-    RectTransform* rect = get_rectTransform().Get();
+    tollan::Ref<RectTransform> rect = get_rectTransform();
     tollan::List<Component*>* ignorers = PooledLists<Component*>::Acquire();
     const int32_t children = rect->get_childCount();
     for (int32_t i = 0; i < children; ++i)
@@ -176,7 +177,7 @@ void LayoutGroup::SetChildAlongAxis(tollan::Ref<RectTransform> rect, int32_t axi
 {
     if (rect.Get() == nullptr)
         return;
-    m_Tracker.Add(this, rect, 0);
+    m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
     rect->PlaceAgainstParentEdge(axis == 0 ? ParentEdge::Left : ParentEdge::Top, pos,
                                  size);
 }
@@ -410,7 +411,7 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
         for (int32_t i = 0; i < n; ++i)
         {
             RectTransform* child = children->GetItem(i);
-            m_Tracker.Add(this, child, 0);
+            m_Tracker.Add(this, child, layout_detail::kTrackedProperties);
             child->set_anchorMin(Vector2{0.0f, 1.0f});
             child->set_anchorMax(Vector2{0.0f, 1.0f});
             child->set_sizeDelta(m_CellSize);

@@ -18,7 +18,7 @@ void RawImage::Construct()
 
 tollan::Ref<Texture> RawImage::get_mainTexture()
 {
-    if (m_Texture.Get() != nullptr)
+    if (Exists(m_Texture.Get()))
         return m_Texture;
     Material* material = Virtualget_material().Get();
     if (Exists(material))
@@ -56,7 +56,7 @@ void RawImage::SetNativeSize()
         return;
     const int32_t w = Mathf::RoundToInt(float(texture->Virtualget_width()) * m_UVRect.width);
     const int32_t h = Mathf::RoundToInt(float(texture->Virtualget_height()) * m_UVRect.height);
-    RectTransform* rect = get_rectTransform().Get();
+    tollan::Ref<RectTransform> rect = get_rectTransform();
     Vector2 anchor{};
     rect->INTERNAL_get_anchorMin(&anchor);
     rect->INTERNAL_set_anchorMax(&anchor);
