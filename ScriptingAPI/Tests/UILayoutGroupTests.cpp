@@ -28,8 +28,7 @@ protected:
         UIToolkitFixture::TearDown();
     }
     /// A layout group of class G on `rect`.
-    template <class G>
-    G* AddGroup(QE::RectTransform* rect)
+    template <class G> G* AddGroup(QE::RectTransform* rect)
     {
         G* group = AddTo<G>(rect);
         m_Groups.push_back(group);
@@ -153,7 +152,8 @@ TEST_F(UILayoutGroups, IgnoredAndInactiveChildrenAreNeitherPlacedNorCounted)
     auto* group = AddGroup<QE::HorizontalLayoutGroup>(root);
     group->set_childForceExpandWidth(false);
     QE::RectTransform* first = Child(root, 50, 10);
-    auto ignoring = [&](const char* name) {
+    auto ignoring = [&](const char* name)
+    {
         QE::RectTransform* rect = AddRect(name, root);
         QE::LayoutElement* element = AddTo<QE::LayoutElement>(rect);
         element->set_preferredWidth(70);
@@ -190,16 +190,46 @@ TEST_F(UILayoutGroups, AGridFillsItsCellsByItsConstraintStartCornerAndStartAxis)
         float cells[5][2]; // column and row of each child
     };
     const Case cases[] = {
-        {"flexible, rows first", QE::GridConstraint::Flexible, 2, QE::GridCorner::UpperLeft, QE::GridAxis::Horizontal,
-         300, 300, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
-        {"lower right, rows first", QE::GridConstraint::Flexible, 2, QE::GridCorner::LowerRight,
-         QE::GridAxis::Horizontal, 300, 300, {{1, 2}, {0, 2}, {1, 1}, {0, 1}, {1, 0}}},
-        {"columns first", QE::GridConstraint::Flexible, 2, QE::GridCorner::UpperLeft, QE::GridAxis::Vertical, 300,
-         300, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
-        {"three fixed columns", QE::GridConstraint::FixedColumnCount, 3, QE::GridCorner::UpperRight,
-         QE::GridAxis::Horizontal, 300, 200, {{2, 0}, {1, 0}, {0, 0}, {2, 1}, {1, 1}}},
-        {"one fixed row", QE::GridConstraint::FixedRowCount, 1, QE::GridCorner::UpperLeft, QE::GridAxis::Horizontal,
-         500, 100, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
+        {"flexible, rows first",
+         QE::GridConstraint::Flexible,
+         2,
+         QE::GridCorner::UpperLeft,
+         QE::GridAxis::Horizontal,
+         300,
+         300,
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
+        {"lower right, rows first",
+         QE::GridConstraint::Flexible,
+         2,
+         QE::GridCorner::LowerRight,
+         QE::GridAxis::Horizontal,
+         300,
+         300,
+         {{1, 2}, {0, 2}, {1, 1}, {0, 1}, {1, 0}}},
+        {"columns first",
+         QE::GridConstraint::Flexible,
+         2,
+         QE::GridCorner::UpperLeft,
+         QE::GridAxis::Vertical,
+         300,
+         300,
+         {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+        {"three fixed columns",
+         QE::GridConstraint::FixedColumnCount,
+         3,
+         QE::GridCorner::UpperRight,
+         QE::GridAxis::Horizontal,
+         300,
+         200,
+         {{2, 0}, {1, 0}, {0, 0}, {2, 1}, {1, 1}}},
+        {"one fixed row",
+         QE::GridConstraint::FixedRowCount,
+         1,
+         QE::GridCorner::UpperLeft,
+         QE::GridAxis::Horizontal,
+         500,
+         100,
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
     };
     for (const Case& c : cases)
     {

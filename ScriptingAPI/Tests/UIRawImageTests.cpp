@@ -39,7 +39,8 @@ protected:
 
     QE::Texture* MakeTexture(int32_t w, int32_t h)
     {
-        auto* t = static_cast<Texture2D*>(::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* t =
+            static_cast<Texture2D*>(::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         EXPECT_TRUE(t->Reinitialize(w, h, kTexFormatRGBA32, 0, 1, -1, 0));
         return static_cast<QE::Texture*>(static_cast<void*>(GetOrCreateScriptingWrapper(t)));
     }

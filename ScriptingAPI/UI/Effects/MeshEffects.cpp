@@ -17,7 +17,10 @@ namespace
 /// The farthest a shadow or outline is drawn from its geometry, per axis.
 constexpr float kMaxEffectDistance = 600.0f;
 
-float ClampDistance(float value) { return std::clamp(value, -kMaxEffectDistance, kMaxEffectDistance); }
+float ClampDistance(float value)
+{
+    return std::clamp(value, -kMaxEffectDistance, kMaxEffectDistance);
+}
 
 void MarkVertices(Graphic* graphic)
 {
@@ -26,8 +29,7 @@ void MarkVertices(Graphic* graphic)
 }
 
 /// The helper's triangle list edited by `edit` in a pooled list, then written back as the helper's geometry.
-template <class Edit>
-void EditTriangleStream(tollan::Ref<VertexHelper> vh, Edit edit)
+template <class Edit> void EditTriangleStream(tollan::Ref<VertexHelper> vh, Edit edit)
 {
     if (vh.Get() == nullptr)
         tollan::RaiseNullReference();
@@ -52,9 +54,18 @@ tollan::Ref<Graphic> BaseMeshEffect::get_graphic()
     return m_Graphic;
 }
 
-void BaseMeshEffect::OnEnable() { MarkVertices(get_graphic().Get()); }
-void BaseMeshEffect::OnDisable() { MarkVertices(get_graphic().Get()); }
-void BaseMeshEffect::OnDidApplyAnimationProperties() { MarkVertices(get_graphic().Get()); }
+void BaseMeshEffect::OnEnable()
+{
+    MarkVertices(get_graphic().Get());
+}
+void BaseMeshEffect::OnDisable()
+{
+    MarkVertices(get_graphic().Get());
+}
+void BaseMeshEffect::OnDidApplyAnimationProperties()
+{
+    MarkVertices(get_graphic().Get());
+}
 
 void BaseMeshEffect::ModifyMeshOfMesh(tollan::Ref<Mesh> mesh)
 {
@@ -81,14 +92,20 @@ void Shadow::Construct()
     BaseMeshEffect::Construct();
 }
 
-Color Shadow::get_effectColor() { return m_EffectColor; }
+Color Shadow::get_effectColor()
+{
+    return m_EffectColor;
+}
 void Shadow::set_effectColor(Color value)
 {
     m_EffectColor = value;
     MarkVertices(get_graphic().Get());
 }
 
-Vector2 Shadow::get_effectDistance() { return m_EffectDistance; }
+Vector2 Shadow::get_effectDistance()
+{
+    return m_EffectDistance;
+}
 void Shadow::set_effectDistance(Vector2 value)
 {
     value.x = ClampDistance(value.x);
@@ -100,15 +117,18 @@ void Shadow::set_effectDistance(Vector2 value)
     MarkVertices(get_graphic().Get());
 }
 
-bool Shadow::get_useGraphicAlpha() { return m_UseGraphicAlpha; }
+bool Shadow::get_useGraphicAlpha()
+{
+    return m_UseGraphicAlpha;
+}
 void Shadow::set_useGraphicAlpha(bool value)
 {
     m_UseGraphicAlpha = value;
     MarkVertices(get_graphic().Get());
 }
 
-void Shadow::ApplyShadowZeroAlloc(tollan::Ref<tollan::List<UIVertex>> verts, Color32 color, int32_t start, int32_t end,
-                                  float x, float y)
+void Shadow::AppendShadow(tollan::Ref<tollan::List<UIVertex>> verts, Color32 color, int32_t start, int32_t end, float x,
+                          float y)
 {
     tollan::List<UIVertex>* list = verts.Get();
     if (list == nullptr)
@@ -127,39 +147,50 @@ void Shadow::ApplyShadowZeroAlloc(tollan::Ref<tollan::List<UIVertex>> verts, Col
     }
 }
 
-void Shadow::ApplyShadow(tollan::Ref<tollan::List<UIVertex>> verts, Color32 color, int32_t start, int32_t end, float x,
-                         float y)
+void Shadow::AppendShadowReserved(tollan::Ref<tollan::List<UIVertex>> verts, Color32 color, int32_t start, int32_t end,
+                                  float x, float y)
 {
-    ApplyShadowZeroAlloc(verts, color, start, end, x, y);
+    AppendShadow(verts, color, start, end, x, y);
 }
 
 void Shadow::ModifyMesh(tollan::Ref<VertexHelper> vh)
 {
     if (!VirtualIsInEffect())
         return;
-    EditTriangleStream(vh, [this](tollan::List<UIVertex>* list) {
-        ApplyShadow(list, VertexColour(m_EffectColor), 0, list->GetCount(), m_EffectDistance.x, m_EffectDistance.y);
-    });
+    EditTriangleStream(vh,
+                       [this](tollan::List<UIVertex>* list)
+                       {
+                           AppendShadowReserved(list, VertexColour(m_EffectColor), 0, list->GetCount(),
+                                                m_EffectDistance.x, m_EffectDistance.y);
+                       });
 }
 
-void Outline::Construct() { Shadow::Construct(); }
+void Outline::Construct()
+{
+    Shadow::Construct();
+}
 
 void Outline::ModifyMesh(tollan::Ref<VertexHelper> vh)
 {
     if (!VirtualIsInEffect())
         return;
-    EditTriangleStream(vh, [this](tollan::List<UIVertex>* list) {
-        const int32_t n = list->GetCount();
-        const Color32 c = VertexColour(get_effectColor());
-        const Vector2 d = get_effectDistance();
-        ApplyShadowZeroAlloc(list, c, 0, n, d.x, d.y);
-        ApplyShadowZeroAlloc(list, c, n, 2 * n, d.x, -d.y);
-        ApplyShadowZeroAlloc(list, c, 2 * n, 3 * n, -d.x, d.y);
-        ApplyShadowZeroAlloc(list, c, 3 * n, 4 * n, -d.x, -d.y);
-    });
+    EditTriangleStream(vh,
+                       [this](tollan::List<UIVertex>* list)
+                       {
+                           const int32_t n = list->GetCount();
+                           const Color32 c = VertexColour(get_effectColor());
+                           const Vector2 d = get_effectDistance();
+                           AppendShadow(list, c, 0, n, d.x, d.y);
+                           AppendShadow(list, c, n, 2 * n, d.x, -d.y);
+                           AppendShadow(list, c, 2 * n, 3 * n, -d.x, d.y);
+                           AppendShadow(list, c, 3 * n, 4 * n, -d.x, -d.y);
+                       });
 }
 
-void PositionAsUV1::Construct() { BaseMeshEffect::Construct(); }
+void PositionAsUV1::Construct()
+{
+    BaseMeshEffect::Construct();
+}
 
 void PositionAsUV1::ModifyMesh(tollan::Ref<VertexHelper> vh)
 {

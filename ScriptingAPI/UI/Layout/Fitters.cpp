@@ -13,7 +13,10 @@ namespace QuarnEngine
 {
 namespace fitters_detail
 {
-tollan::Object* TypeObject(tollan::Class* klass) { return tollan::GetTypeObject(tollan::GetClassType(klass)); }
+tollan::Object* TypeObject(tollan::Class* klass)
+{
+    return tollan::GetTypeObject(tollan::GetClassType(klass));
+}
 
 RectTransform* OwnRect(Component* owner, tollan::Ref<RectTransform>& cache)
 {
@@ -23,28 +26,36 @@ RectTransform* OwnRect(Component* owner, tollan::Ref<RectTransform>& cache)
 }
 } // namespace fitters_detail
 
-
 void ContentSizeFitter::Construct()
 {
     m_HorizontalFit = FitMode::Unconstrained;
     m_VerticalFit = FitMode::Unconstrained;
 }
 
-FitMode ContentSizeFitter::get_horizontalFit() { return m_HorizontalFit; }
+FitMode ContentSizeFitter::get_horizontalFit()
+{
+    return m_HorizontalFit;
+}
 void ContentSizeFitter::set_horizontalFit(FitMode value)
 {
     if (ReplaceValueOf(m_HorizontalFit, value))
         SetDirty();
 }
 
-FitMode ContentSizeFitter::get_verticalFit() { return m_VerticalFit; }
+FitMode ContentSizeFitter::get_verticalFit()
+{
+    return m_VerticalFit;
+}
 void ContentSizeFitter::set_verticalFit(FitMode value)
 {
     if (ReplaceValueOf(m_VerticalFit, value))
         SetDirty();
 }
 
-tollan::Ref<RectTransform> ContentSizeFitter::get_rectTransform() { return fitters_detail::OwnRect(this, m_Rect); }
+tollan::Ref<RectTransform> ContentSizeFitter::get_rectTransform()
+{
+    return fitters_detail::OwnRect(this, m_Rect);
+}
 
 void ContentSizeFitter::SetLayoutHorizontal()
 {
@@ -52,7 +63,10 @@ void ContentSizeFitter::SetLayoutHorizontal()
     HandleSelfFittingAlongAxis(0);
 }
 
-void ContentSizeFitter::SetLayoutVertical() { HandleSelfFittingAlongAxis(1); }
+void ContentSizeFitter::SetLayoutVertical()
+{
+    HandleSelfFittingAlongAxis(1);
+}
 
 void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
 {
@@ -61,8 +75,8 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
         return;
     tollan::Ref<RectTransform> rect = get_rectTransform();
     m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
-    const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis)
-                                               : LayoutUtility::GetPreferredSize(rect, axis);
+    const float size =
+        fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rect, axis) : LayoutUtility::GetPreferredSize(rect, axis);
     rect->SetSizeKeepingAnchors(axis, size);
 }
 
@@ -72,7 +86,10 @@ void ContentSizeFitter::SetDirty()
         LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
-void ContentSizeFitter::OnEnable() { SetDirty(); }
+void ContentSizeFitter::OnEnable()
+{
+    SetDirty();
+}
 
 void ContentSizeFitter::OnDisable()
 {
@@ -80,7 +97,10 @@ void ContentSizeFitter::OnDisable()
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
-void ContentSizeFitter::OnRectTransformDimensionsChange() { SetDirty(); }
+void ContentSizeFitter::OnRectTransformDimensionsChange()
+{
+    SetDirty();
+}
 
 void AspectRatioFitter::Construct()
 {
@@ -88,21 +108,30 @@ void AspectRatioFitter::Construct()
     m_AspectRatio = 1.0f;
 }
 
-AspectMode AspectRatioFitter::get_aspectMode() { return m_AspectMode; }
+AspectMode AspectRatioFitter::get_aspectMode()
+{
+    return m_AspectMode;
+}
 void AspectRatioFitter::set_aspectMode(AspectMode value)
 {
     if (ReplaceValueOf(m_AspectMode, value))
         SetDirty();
 }
 
-float AspectRatioFitter::get_aspectRatio() { return m_AspectRatio; }
+float AspectRatioFitter::get_aspectRatio()
+{
+    return m_AspectRatio;
+}
 void AspectRatioFitter::set_aspectRatio(float value)
 {
     if (ReplaceValueOf(m_AspectRatio, value))
         SetDirty();
 }
 
-tollan::Ref<RectTransform> AspectRatioFitter::get_rectTransform() { return fitters_detail::OwnRect(this, m_Rect); }
+tollan::Ref<RectTransform> AspectRatioFitter::get_rectTransform()
+{
+    return fitters_detail::OwnRect(this, m_Rect);
+}
 
 void AspectRatioFitter::SetLayoutHorizontal() {}
 void AspectRatioFitter::SetLayoutVertical() {}
@@ -164,11 +193,15 @@ void AspectRatioFitter::UpdateRect()
         rect->set_sizeDelta(sizeDelta);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
-void AspectRatioFitter::OnEnable() { SetDirty(); }
+void AspectRatioFitter::OnEnable()
+{
+    SetDirty();
+}
 
 void AspectRatioFitter::OnDisable()
 {
@@ -176,5 +209,8 @@ void AspectRatioFitter::OnDisable()
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
-void AspectRatioFitter::OnRectTransformDimensionsChange() { UpdateRect(); }
+void AspectRatioFitter::OnRectTransformDimensionsChange()
+{
+    UpdateRect();
+}
 } // namespace QuarnEngine

@@ -18,10 +18,19 @@ namespace QuarnEngine
 {
 namespace layout_groups_detail
 {
-tollan::Object* TypeObject(tollan::Class* klass) { return tollan::GetTypeObject(tollan::GetClassType(klass)); }
+tollan::Object* TypeObject(tollan::Class* klass)
+{
+    return tollan::GetTypeObject(tollan::GetClassType(klass));
+}
 
-float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
-float AxisOf(const Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& AxisOf(Vector2& v, int32_t axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+float AxisOf(const Vector2& v, int32_t axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
 
 /// A float count to a 32-bit integer, saturating; NaN counts as 0.
 int32_t ToCount(double value)
@@ -34,8 +43,14 @@ int32_t ToCount(double value)
         return std::numeric_limits<int32_t>::min();
     return int32_t(value);
 }
-int32_t CeilToCount(double value) { return ToCount(std::ceil(value)); }
-int32_t FloorToCount(double value) { return ToCount(std::floor(value)); }
+int32_t CeilToCount(double value)
+{
+    return ToCount(std::ceil(value));
+}
+int32_t FloorToCount(double value)
+{
+    return ToCount(std::floor(value));
+}
 
 /// How many cells of `cell` with `spacing` between fit into `space`: any number when a cell takes no room.
 int32_t CellsThatFit(float space, float cell, float spacing)
@@ -46,7 +61,10 @@ int32_t CellsThatFit(float space, float cell, float spacing)
 }
 
 /// `n` items in rows of `perRow` (at least 1): the rows needed, allowing for the float error of a whole quotient.
-int32_t RowsFor(int32_t n, int32_t perRow) { return CeilToCount(double(float(n) / float(std::max(perRow, 1))) - 0.001); }
+int32_t RowsFor(int32_t n, int32_t perRow)
+{
+    return CeilToCount(double(float(n) / float(std::max(perRow, 1))) - 0.001);
+}
 
 int32_t ClampInt(int32_t value, int32_t lo, int32_t hi)
 {
@@ -57,7 +75,10 @@ int32_t ClampInt(int32_t value, int32_t lo, int32_t hi)
     return value;
 }
 
-float Clamp01(float value) { return value >= 0.0f ? std::min(value, 1.0f) : 0.0f; }
+float Clamp01(float value)
+{
+    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
 
 /// A child's three sizes along an axis, its flexible size at least 1 when the axis expands its children.
 struct ChildSizes
@@ -74,8 +95,7 @@ ChildSizes SizesOf(RectTransform* child, int32_t axis, bool forceExpand)
     return s;
 }
 /// The stored setting replaced by `incoming` when it differs (a vector by its components, exactly).
-template <class T>
-bool ReplaceSetting(T& stored, const T& incoming)
+template <class T> bool ReplaceSetting(T& stored, const T& incoming)
 {
     return ReplaceValueOf(stored, incoming);
 }
@@ -97,14 +117,20 @@ void LayoutGroup::Construct()
     m_RectChildren = New<tollan::List<RectTransform*>>().Get();
 }
 
-tollan::Ref<RectOffset> LayoutGroup::get_padding() { return m_Padding; }
+tollan::Ref<RectOffset> LayoutGroup::get_padding()
+{
+    return m_Padding;
+}
 void LayoutGroup::set_padding(tollan::Ref<RectOffset> value)
 {
     if (ReplaceReferenceOf(m_Padding, value.Get()))
         SetDirty();
 }
 
-TextAnchor LayoutGroup::get_childAlignment() { return m_ChildAlignment; }
+TextAnchor LayoutGroup::get_childAlignment()
+{
+    return m_ChildAlignment;
+}
 void LayoutGroup::set_childAlignment(TextAnchor value)
 {
     if (ReplaceValueOf(m_ChildAlignment, value))
@@ -118,7 +144,10 @@ tollan::Ref<RectTransform> LayoutGroup::get_rectTransform()
     return m_Rect;
 }
 
-tollan::Ref<tollan::List<RectTransform*>> LayoutGroup::get_rectChildren() { return m_RectChildren; }
+tollan::Ref<tollan::List<RectTransform*>> LayoutGroup::get_rectChildren()
+{
+    return m_RectChildren;
+}
 
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
@@ -142,17 +171,47 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     m_Tracker.Clear();
 }
 
-float LayoutGroup::get_minWidth() { return GetTotalMinSize(0); }
-float LayoutGroup::get_preferredWidth() { return GetTotalPreferredSize(0); }
-float LayoutGroup::get_flexibleWidth() { return GetTotalFlexibleSize(0); }
-float LayoutGroup::get_minHeight() { return GetTotalMinSize(1); }
-float LayoutGroup::get_preferredHeight() { return GetTotalPreferredSize(1); }
-float LayoutGroup::get_flexibleHeight() { return GetTotalFlexibleSize(1); }
-int32_t LayoutGroup::get_layoutPriority() { return 0; }
+float LayoutGroup::get_minWidth()
+{
+    return GetTotalMinSize(0);
+}
+float LayoutGroup::get_preferredWidth()
+{
+    return GetTotalPreferredSize(0);
+}
+float LayoutGroup::get_flexibleWidth()
+{
+    return GetTotalFlexibleSize(0);
+}
+float LayoutGroup::get_minHeight()
+{
+    return GetTotalMinSize(1);
+}
+float LayoutGroup::get_preferredHeight()
+{
+    return GetTotalPreferredSize(1);
+}
+float LayoutGroup::get_flexibleHeight()
+{
+    return GetTotalFlexibleSize(1);
+}
+int32_t LayoutGroup::get_layoutPriority()
+{
+    return 0;
+}
 
-float LayoutGroup::GetTotalMinSize(int32_t axis) { return lg::AxisOf(m_TotalMinSize, axis); }
-float LayoutGroup::GetTotalPreferredSize(int32_t axis) { return lg::AxisOf(m_TotalPreferredSize, axis); }
-float LayoutGroup::GetTotalFlexibleSize(int32_t axis) { return lg::AxisOf(m_TotalFlexibleSize, axis); }
+float LayoutGroup::GetTotalMinSize(int32_t axis)
+{
+    return lg::AxisOf(m_TotalMinSize, axis);
+}
+float LayoutGroup::GetTotalPreferredSize(int32_t axis)
+{
+    return lg::AxisOf(m_TotalPreferredSize, axis);
+}
+float LayoutGroup::GetTotalFlexibleSize(int32_t axis)
+{
+    return lg::AxisOf(m_TotalFlexibleSize, axis);
+}
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
 {
@@ -178,8 +237,7 @@ void LayoutGroup::SetChildAlongAxis(tollan::Ref<RectTransform> rect, int32_t axi
     if (rect.Get() == nullptr)
         return;
     m_Tracker.Add(this, rect, layout_detail::kTrackedProperties);
-    rect->PlaceAgainstParentEdge(axis == 0 ? ParentEdge::Left : ParentEdge::Top, pos,
-                                 size);
+    rect->PlaceAgainstParentEdge(axis == 0 ? ParentEdge::Left : ParentEdge::Top, pos, size);
 }
 
 bool LayoutGroup::get_isRootLayoutGroup()
@@ -196,7 +254,10 @@ void LayoutGroup::SetDirty()
         LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
-void LayoutGroup::OnEnable() { SetDirty(); }
+void LayoutGroup::OnEnable()
+{
+    SetDirty();
+}
 
 void LayoutGroup::OnDisable()
 {
@@ -204,7 +265,10 @@ void LayoutGroup::OnDisable()
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
-void LayoutGroup::OnDidApplyAnimationProperties() { SetDirty(); }
+void LayoutGroup::OnDidApplyAnimationProperties()
+{
+    SetDirty();
+}
 
 void LayoutGroup::OnRectTransformDimensionsChange()
 {
@@ -212,7 +276,10 @@ void LayoutGroup::OnRectTransformDimensionsChange()
         SetDirty();
 }
 
-void LayoutGroup::OnTransformChildrenChanged() { SetDirty(); }
+void LayoutGroup::OnTransformChildrenChanged()
+{
+    SetDirty();
+}
 
 void HorizontalOrVerticalLayoutGroup::Construct()
 {
@@ -223,16 +290,19 @@ void HorizontalOrVerticalLayoutGroup::Construct()
 }
 
 // A stored setting of a group: the current value marks nothing, another one marks the layout.
-#define QUARN_GROUP_SETTING(Class, Type, name, Field)                                                          \
-    Type Class::get_##name() { return Field; }                                                                 \
-    void Class::set_##name(Type value)                                                                         \
-    {                                                                                                          \
-        Type stored = Field;                                                                                   \
-        if (lg::ReplaceSetting(stored, value))                                                                 \
-        {                                                                                                      \
-            Field = stored;                                                                                    \
-            SetDirty();                                                                                        \
-        }                                                                                                      \
+#define QUARN_GROUP_SETTING(Class, Type, name, Field)                                                                  \
+    Type Class::get_##name()                                                                                           \
+    {                                                                                                                  \
+        return Field;                                                                                                  \
+    }                                                                                                                  \
+    void Class::set_##name(Type value)                                                                                 \
+    {                                                                                                                  \
+        Type stored = Field;                                                                                           \
+        if (lg::ReplaceSetting(stored, value))                                                                         \
+        {                                                                                                              \
+            Field = stored;                                                                                            \
+            SetDirty();                                                                                                \
+        }                                                                                                              \
     }
 QUARN_GROUP_SETTING(HorizontalOrVerticalLayoutGroup, float, spacing, m_Spacing)
 QUARN_GROUP_SETTING(HorizontalOrVerticalLayoutGroup, bool, childForceExpandWidth, m_ChildForceExpandWidth)
@@ -316,25 +386,49 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     }
 }
 
-void HorizontalLayoutGroup::Construct() { HorizontalOrVerticalLayoutGroup::Construct(); }
+void HorizontalLayoutGroup::Construct()
+{
+    HorizontalOrVerticalLayoutGroup::Construct();
+}
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal()
 {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical()
+{
+    CalcAlongAxis(1, false);
+}
+void HorizontalLayoutGroup::SetLayoutHorizontal()
+{
+    SetChildrenAlongAxis(0, false);
+}
+void HorizontalLayoutGroup::SetLayoutVertical()
+{
+    SetChildrenAlongAxis(1, false);
+}
 
-void VerticalLayoutGroup::Construct() { HorizontalOrVerticalLayoutGroup::Construct(); }
+void VerticalLayoutGroup::Construct()
+{
+    HorizontalOrVerticalLayoutGroup::Construct();
+}
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal()
 {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical()
+{
+    CalcAlongAxis(1, true);
+}
+void VerticalLayoutGroup::SetLayoutHorizontal()
+{
+    SetChildrenAlongAxis(0, true);
+}
+void VerticalLayoutGroup::SetLayoutVertical()
+{
+    SetChildrenAlongAxis(1, true);
+}
 
 void GridLayoutGroup::Construct()
 {
@@ -354,7 +448,10 @@ QUARN_GROUP_SETTING(GridLayoutGroup, Vector2, spacing, m_Spacing)
 QUARN_GROUP_SETTING(GridLayoutGroup, GridConstraint, constraint, m_Constraint)
 #undef QUARN_GROUP_SETTING
 
-int32_t GridLayoutGroup::get_constraintCount() { return m_ConstraintCount; }
+int32_t GridLayoutGroup::get_constraintCount()
+{
+    return m_ConstraintCount;
+}
 void GridLayoutGroup::set_constraintCount(int32_t value)
 {
     if (ReplaceValueOf(m_ConstraintCount, std::max(1, value)))
@@ -399,8 +496,14 @@ void GridLayoutGroup::CalculateLayoutInputVertical()
     SetLayoutInputForAxis(s, s, -1.0f, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
+void GridLayoutGroup::SetLayoutHorizontal()
+{
+    SetCellsAlongAxis(0);
+}
+void GridLayoutGroup::SetLayoutVertical()
+{
+    SetCellsAlongAxis(1);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
 {

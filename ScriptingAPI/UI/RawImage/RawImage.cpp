@@ -27,7 +27,10 @@ tollan::Ref<Texture> RawImage::get_mainTexture()
     return Graphic::get_mainTexture();
 }
 
-tollan::Ref<Texture> RawImage::get_texture() { return m_Texture; }
+tollan::Ref<Texture> RawImage::get_texture()
+{
+    return m_Texture;
+}
 
 void RawImage::set_texture(tollan::Ref<Texture> value)
 {
@@ -38,7 +41,10 @@ void RawImage::set_texture(tollan::Ref<Texture> value)
     VirtualSetMaterialDirty();
 }
 
-Rect RawImage::get_uvRect() { return m_UVRect; }
+Rect RawImage::get_uvRect()
+{
+    return m_UVRect;
+}
 
 void RawImage::set_uvRect(Rect value)
 {
