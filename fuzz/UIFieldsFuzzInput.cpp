@@ -1,6 +1,10 @@
-// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask or a
-// layout element read into a component of an inactive game object below a canvas, then woken and updated.
+// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a
+// layout element, a mesh effect, a layout group or a fitter read into a component of an inactive game object
+// below a canvas (a raw image into one on the object below it), then woken and updated.
 #include "fuzz/UIFieldsFuzzInput.h"
+
+#include <cmath>
+#include <limits>
 
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Type.h"
@@ -26,19 +30,191 @@ namespace
 {
 namespace QE = QuarnEngine;
 
-constexpr int kClasses = 3;
+/// The classes read, by the selector's low four bits.
+enum ClassIndex
+{
+    kImage,
+    kMask,
+    kLayoutElement,
+    kRawImage,
+    kShadow,
+    kOutline,
+    kHorizontalGroup,
+    kVerticalGroup,
+    kGridGroup,
+    kContentSizeFitter,
+    kAspectRatioFitter,
+    kClasses
+};
 constexpr int kUpdates = 5;
 
 StoredFieldsScript gScripts[kClasses];
 
 int ClassIndexOf(uint8_t selector)
 {
-    return (selector & 3) % kClasses;
+    return (selector & 15) % kClasses;
 }
 
 int ReadKindOf(uint8_t selector)
 {
-    return (selector >> 2) % kStoredFieldReads;
+    return (selector >> 4) % kStoredFieldReads;
+}
+
+template <class T>
+tollan::Object* AddRead(QE::GameObject* on)
+{
+    return AddManagedComponent<T>(on);
+}
+
+/// The read component of the class on `node` (the raw image on `below`, which has no graphic of its own).
+tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameObject* below)
+{
+    switch (classIndex)
+    {
+    case kMask: return AddRead<QE::Mask>(node);
+    case kLayoutElement: return AddRead<QE::LayoutElement>(node);
+    case kRawImage: return AddRead<QE::RawImage>(below);
+    case kShadow: return AddRead<QE::Shadow>(node);
+    case kOutline: return AddRead<QE::Outline>(node);
+    case kHorizontalGroup: return AddRead<QE::HorizontalLayoutGroup>(node);
+    case kVerticalGroup: return AddRead<QE::VerticalLayoutGroup>(node);
+    case kGridGroup: return AddRead<QE::GridLayoutGroup>(node);
+    case kContentSizeFitter: return AddRead<QE::ContentSizeFitter>(node);
+    case kAspectRatioFitter: return AddRead<QE::AspectRatioFitter>(node);
+    default: return nullptr;
+    }
+}
+
+template <class T>
+T* ReadAs(tollan::Object* read)
+{
+    return static_cast<T*>(static_cast<void*>(read));
+}
+
+/// A few ordinary values of the class's stored fields.
+void SetValues(int classIndex, tollan::Object* read)
+{
+    switch (classIndex)
+    {
+    case kImage:
+    {
+        QE::Image* image = ReadAs<QE::Image>(read);
+        image->set_color(QE::Color{0.25f, 0.5f, 0.75f, 1});
+        image->set_type(QE::ImageType::Filled);
+        image->set_fillMethod(QE::FillMethod::Radial360);
+        image->set_fillOrigin(2);
+        image->set_fillAmount(0.5f);
+        image->set_preserveAspect(true);
+        break;
+    }
+    case kMask: ReadAs<QE::Mask>(read)->set_showMaskGraphic(false); break;
+    case kLayoutElement:
+    {
+        auto* element = ReadAs<QE::LayoutElement>(read);
+        element->set_minWidth(50);
+        element->set_preferredWidth(200);
+        element->set_flexibleHeight(1);
+        break;
+    }
+    case kRawImage: ReadAs<QE::RawImage>(read)->set_uvRect(QE::Rect{0.25f, 0, 2, 2}); break;
+    case kShadow:
+    case kOutline:
+    {
+        auto* shadow = ReadAs<QE::Shadow>(read);
+        shadow->set_effectColor(QE::Color{1, 0, 0, 0.75f});
+        shadow->set_effectDistance(QE::Vector2{3, -2});
+        shadow->set_useGraphicAlpha(false);
+        break;
+    }
+    case kHorizontalGroup:
+    case kVerticalGroup:
+    {
+        auto* group = ReadAs<QE::HorizontalOrVerticalLayoutGroup>(read);
+        group->get_padding()->set_left(5);
+        group->get_padding()->set_top(3);
+        group->set_spacing(4);
+        group->set_childAlignment(QE::TextAnchor::MiddleCenter);
+        group->set_childForceExpandWidth(false);
+        break;
+    }
+    case kGridGroup:
+    {
+        auto* grid = ReadAs<QE::GridLayoutGroup>(read);
+        grid->set_cellSize(QE::Vector2{20, 10});
+        grid->set_spacing(QE::Vector2{2, 2});
+        grid->set_constraint(QE::GridConstraint::FixedColumnCount);
+        grid->set_constraintCount(3);
+        grid->set_startCorner(QE::GridCorner::LowerRight);
+        grid->set_startAxis(QE::GridAxis::Vertical);
+        break;
+    }
+    case kContentSizeFitter:
+    {
+        auto* fitter = ReadAs<QE::ContentSizeFitter>(read);
+        fitter->set_horizontalFit(QE::FitMode::PreferredSize);
+        fitter->set_verticalFit(QE::FitMode::MinSize);
+        break;
+    }
+    case kAspectRatioFitter:
+    {
+        auto* fitter = ReadAs<QE::AspectRatioFitter>(read);
+        fitter->set_aspectRatio(2);
+        fitter->set_aspectMode(QE::AspectMode::FitInParent);
+        break;
+    }
+    default: break;
+    }
+}
+
+/// Values a hostile file may hold, written past the setters: NaN and infinities, zero cell sizes and
+/// ratios, counts of 0 and -1, enumerations out of range.
+void SetHostileValues(int classIndex, tollan::Object* read)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    switch (classIndex)
+    {
+    case kImage: ReadAs<QE::Image>(read)->m_FillAmount = kNaN; break;
+    case kLayoutElement:
+        ReadAs<QE::LayoutElement>(read)->m_MinWidth = kInf;
+        ReadAs<QE::LayoutElement>(read)->m_PreferredHeight = kNaN;
+        break;
+    case kRawImage: ReadAs<QE::RawImage>(read)->m_UVRect = QE::Rect{kNaN, 0, kInf, -1}; break;
+    case kShadow:
+    case kOutline:
+        ReadAs<QE::Shadow>(read)->m_EffectDistance = QE::Vector2{kNaN, -kInf};
+        ReadAs<QE::Shadow>(read)->m_EffectColor = QE::Color{kNaN, 2, -1, kInf};
+        break;
+    case kHorizontalGroup:
+    case kVerticalGroup:
+    {
+        auto* group = ReadAs<QE::HorizontalOrVerticalLayoutGroup>(read);
+        group->m_Spacing = classIndex == kHorizontalGroup ? kNaN : -kInf;
+        group->get_padding()->set_left(-1);
+        group->get_padding()->set_bottom(std::numeric_limits<int32_t>::min());
+        group->m_ChildAlignment = static_cast<QE::TextAnchor>(-1);
+        break;
+    }
+    case kGridGroup:
+    {
+        auto* grid = ReadAs<QE::GridLayoutGroup>(read);
+        grid->m_CellSize = QE::Vector2{0, 0};
+        grid->m_Spacing = QE::Vector2{0, kNaN};
+        grid->m_Constraint = QE::GridConstraint::Flexible;
+        grid->m_ConstraintCount = -1;
+        grid->m_StartCorner = static_cast<QE::GridCorner>(7);
+        break;
+    }
+    case kContentSizeFitter:
+        ReadAs<QE::ContentSizeFitter>(read)->m_HorizontalFit = static_cast<QE::FitMode>(7);
+        ReadAs<QE::ContentSizeFitter>(read)->m_VerticalFit = static_cast<QE::FitMode>(-1);
+        break;
+    case kAspectRatioFitter:
+        ReadAs<QE::AspectRatioFitter>(read)->m_AspectRatio = 0;
+        ReadAs<QE::AspectRatioFitter>(read)->m_AspectMode = QE::AspectMode::EnvelopeParent;
+        break;
+    default: break;
+    }
 }
 
 /// The canvas, the read node (an image, and the selector's component unless it is the image) and below it
@@ -69,16 +245,12 @@ struct Scene
         images[0] = AddManagedComponent<QE::Image>(managed);
         images[0]->set_sprite(managedSprite);
         images[0]->set_type(QE::ImageType::Sliced);
-        read = images[0];
-        if (classIndex == 1)
-            read = AddManagedComponent<QE::Mask>(managed);
-        else if (classIndex == 2)
-            read = AddManagedComponent<QE::LayoutElement>(managed);
 
-        Quarn::GameObject* clip = CreateGameObjectWithComponents("Clip", "RectTransform", nullptr);
+        Quarn::GameObject* clip = CreateGameObjectWithComponents("Clip", "RectTransform", "CanvasRenderer", nullptr);
         auto* managedClip = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(clip));
         managedClip->get_transform()->SetParent(managed->get_transform(), false);
         AddManagedComponent<QE::RectMask2D>(managedClip);
+        read = classIndex == kImage ? images[0] : AddReadComponent(classIndex, managed, managedClip);
         Quarn::GameObject* leaf = CreateGameObjectWithComponents("Leaf", "RectTransform", "CanvasRenderer", nullptr);
         auto* managedLeaf = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(leaf));
         managedLeaf->get_transform()->SetParent(managedClip->get_transform(), false);
@@ -96,6 +268,8 @@ struct Scene
 };
 } // namespace
 
+int ClassCount() { return kClasses; }
+
 void Start()
 {
     static bool started = false;
@@ -103,8 +277,13 @@ void Start()
         return;
     started = true;
     StartGameFuzzRuntime();
-    const ScriptingClassPtr classes[kClasses] = {QE::Image::ManagedClass(), QE::Mask::ManagedClass(),
-                                                 QE::LayoutElement::ManagedClass()};
+    const ScriptingClassPtr classes[kClasses] = {
+        QE::Image::ManagedClass(),          QE::Mask::ManagedClass(),
+        QE::LayoutElement::ManagedClass(),  QE::RawImage::ManagedClass(),
+        QE::Shadow::ManagedClass(),         QE::Outline::ManagedClass(),
+        QE::HorizontalLayoutGroup::ManagedClass(), QE::VerticalLayoutGroup::ManagedClass(),
+        QE::GridLayoutGroup::ManagedClass(), QE::ContentSizeFitter::ManagedClass(),
+        QE::AspectRatioFitter::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }
@@ -138,25 +317,9 @@ std::vector<uint8_t> SeedFields(uint8_t selector)
     std::vector<uint8_t> bytes;
     try
     {
-        if (classIndex == 0)
-        {
-            QE::Image* image = scene.images[0];
-            image->set_color(QE::Color{0.25f, 0.5f, 0.75f, 1});
-            image->set_type(QE::ImageType::Filled);
-            image->set_fillMethod(QE::FillMethod::Radial360);
-            image->set_fillOrigin(2);
-            image->set_fillAmount(0.5f);
-            image->set_preserveAspect(true);
-        }
-        else if (classIndex == 1)
-            static_cast<QE::Mask*>(static_cast<void*>(scene.read))->set_showMaskGraphic(false);
-        else
-        {
-            auto* element = static_cast<QE::LayoutElement*>(static_cast<void*>(scene.read));
-            element->set_minWidth(50);
-            element->set_preferredWidth(200);
-            element->set_flexibleHeight(1);
-        }
+        SetValues(classIndex, scene.read);
+        if ((selector & kHostileSeed) != 0)
+            SetHostileValues(classIndex, scene.read);
         bytes = WriteStoredFields(gScripts[classIndex], ReadKindOf(selector), scene.read);
     }
     catch (const tollan::ManagedException&)

@@ -1,8 +1,10 @@
 // The stored fields of the UI components read from arbitrary bytes: one selector byte choosing the class
-// (bits 0-1: an image, a stencil mask over an image, or a layout element on an image; each with an image
-// below it inside a rect mask) and the read (bits 2-3: streamed, byte-swapped, or layout-tolerant against
-// the class's own layout in either byte order), then the stored fields. The component is read while its game
-// object is inactive, as a scene load does, then woken and run through five canvas updates.
+// (bits 0-3, modulo the class count: an image, a stencil mask over an image, a layout element, a raw image,
+// a shadow, an outline, a horizontal, vertical or grid layout group, a content size fitter or an aspect ratio
+// fitter; each beside an image, with an image below it inside a rect mask, the raw image on that mask's
+// object) and the read (bits 4-5: streamed, byte-swapped, or layout-tolerant against the class's own layout
+// in either byte order), then the stored fields. The component is read while its game object is inactive,
+// as a scene load does, then woken and run through five canvas updates.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,11 @@ void Start();
 /// Reads `size` bytes into the selector's component and runs the updates; managed exceptions are the
 /// scripts' logged failures.
 void Run(uint8_t selector, const uint8_t* bytes, size_t size);
+/// The number of classes the selector chooses among.
+int ClassCount();
+/// A seed selector's bit (ignored by the read): the seed holds hostile values (NaN, infinities, zero sizes
+/// and ratios, counts of -1, enumerations out of range) rather than ordinary ones.
+constexpr uint8_t kHostileSeed = 0x40;
 /// The fields of a component of the selector's class holding a few set values, as the streamed writer
 /// stores them, in the byte order the selector reads; empty when they could not be written.
 std::vector<uint8_t> SeedFields(uint8_t selector);

@@ -1,5 +1,7 @@
-// Seed-corpus generator of the UI stored-field target: the streamed writer's output for an image (a radial
-// fill), a mask (its graphic hidden) and a layout element (min, preferred and flexible sizes), for each read
+// Seed-corpus generator of the UI stored-field target: the streamed writer's output for each class (an image
+// with a radial fill, a mask with its graphic hidden, a layout element's sizes, a raw image's UV rect, a
+// shadow's and an outline's colour and distance, the groups' padding, spacing and alignment, the grid's cells
+// and constraint, the fitters' modes), once with ordinary values and once with hostile ones, for each read
 // (byte-swapped to big-endian where the read takes it), whole and cut at every fourth byte.
 //   UIFieldsSeeds <folder>
 #include <cstdio>
@@ -16,10 +18,12 @@ int main(int argc, char** argv)
         return 2;
     }
     UIFieldsFuzz::Start();
-    for (uint8_t selector = 0; selector < 16; ++selector)
+    for (int seed = 0; seed < UIFieldsFuzz::ClassCount() * 4 * 2; ++seed)
     {
-        if ((selector & 3) == 3)
-            continue;
+        const int classIndex = seed % UIFieldsFuzz::ClassCount();
+        const int read = (seed / UIFieldsFuzz::ClassCount()) % 4;
+        const bool hostile = seed >= UIFieldsFuzz::ClassCount() * 4;
+        const uint8_t selector = uint8_t(classIndex | read << 4 | (hostile ? UIFieldsFuzz::kHostileSeed : 0));
         const std::vector<uint8_t> bytes = UIFieldsFuzz::SeedFields(selector);
         if (bytes.empty())
         {

@@ -1,6 +1,7 @@
 // The UI text graphic over a dynamic DejaVu font: the text setter's marks, its mesh in canvas units at any
 // canvas scale, generator pixels per unit, the sub-pixel shift onto the pixel grid, the empty text's empty
-// mesh and the alignment's pivots.
+// mesh, the alignment's pivots, the texture it draws with, a glyph texture rebuilt while it populates, and
+// its preferred sizes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,12 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Rendering/Tests/ShaderRuntimeTestDevice.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -55,15 +62,19 @@ protected:
     }
     void TearDown() override
     {
-        // What a collection's finalisers would do at the end of a run.
-        if (m_Text->m_TextCache.Get() != nullptr)
-            m_Text->m_TextCache->Dispose();
-        if (m_Text->m_TextCacheForLayout.Get() != nullptr)
-            m_Text->m_TextCacheForLayout->Dispose();
+        DisposeGenerators(m_Text);
         DestroyObjectWithChecks(m_NativeRoot, true);
         UIToolkitFixture::TearDown();
     }
 
+    /// What a collection's finalisers would do at the end of a run.
+    static void DisposeGenerators(QE::Text* text)
+    {
+        if (text->m_TextCache.Get() != nullptr)
+            text->m_TextCache->Dispose();
+        if (text->m_TextCacheForLayout.Get() != nullptr)
+            text->m_TextCacheForLayout->Dispose();
+    }
     static tollan::String* Str(const char* s) { return tollan::NewString(s); }
     static void Update() { QE::CanvasUpdateRegistry::get_instance()->PerformUpdate(); }
 
@@ -77,6 +88,27 @@ protected:
             vh->PopulateUIVertex(&out[size_t(i)], i);
         vh->Dispose();
         return out;
+    }
+
+    /// A material of a shader with a main texture, holding `texture` (none when null).
+    QE::Material* MaterialWith(Texture2D* texture)
+    {
+        auto* shader = dynamic_cast<::Shader*>(::Object::Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_TRUE(shader->SetScriptText("Shader \"Test/Text\" { Properties { _MainTex (\"Tex\", 2D) = \"white\" {} } "
+                                          "SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { \"code\" } } "
+                                          "Program \"fp\" { SubProgram \"gles3 \" { \"code\" } } } } }"));
+        Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex, texture);
+        return Handle<QE::Material>(material);
+    }
+
+    static Texture2D* NewTexture()
+    {
+        auto* t = static_cast<Texture2D*>(::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        t->Reset();
+        return t;
     }
 
     Quarn::GameObject* m_NativeRoot = nullptr;
@@ -224,5 +256,93 @@ TEST_F(UITextGraphic, AnAlignmentOutsideTheNineAnchorsPivotsAtTheOrigin)
         EXPECT_EQ(v.x, p.x) << p.anchor;
         EXPECT_EQ(v.y, p.y) << p.anchor;
     }
+}
+
+TEST_F(UITextGraphic, TheFontsMaterialTextureComesFirstThenTheOwnMaterialsThenWhite)
+{
+    InitPropertyNameRegistry();
+    InitShaderSystem();
+    {
+        ShaderRuntimeTestDevice device{kGfxRendererNone};
+        // The graphic's white default (none here: the tests load no built-in resources).
+        QE::Texture* white = QE::Texture2D::get_whiteTexture().Get();
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), white) << "a font without material, no own material";
+
+        Texture2D* own = NewTexture();
+        QE::Material* ownMaterial = MaterialWith(own);
+        m_Text->set_material(ownMaterial);
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), Handle<QE::Texture>(own));
+        m_Text->set_material(MaterialWith(nullptr));
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), nullptr) << "an own material without texture draws none";
+
+        Quarn::Material* fontMaterial = dynamic_cast<Quarn::Material*>(
+            GetCachedPtrFromScriptingWrapper(MaterialWith(m_GlyphTexture)));
+        m_FontNative->SetMaterialID(fontMaterial->GetInstanceID());
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), Handle<QE::Texture>(m_GlyphTexture)) << "the glyph texture wins";
+        fontMaterial->SetTexture([] {
+            FastPropertyName n;
+            n.Init("_MainTex");
+            return n;
+        }(), nullptr);
+        m_Text->set_material(ownMaterial);
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), Handle<QE::Texture>(own))
+            << "a font material without texture falls back to the own material";
+        m_FontNative->SetMaterialID(InstanceID());
+        m_Text->set_material(nullptr);
+        EXPECT_EQ(m_Text->get_mainTexture().Get(), white);
+    }
+    CleanupMaterialClass();
+    SetDefaultRuntimeShader(nullptr);
+    CleanupShaderSystem();
+}
+
+TEST_F(UITextGraphic, AGlyphTextureRebuiltWhileTheTextPopulatesIsIgnoredByItButHeardByTheOthers)
+{
+    QE::RectTransform* otherRect = AddRect("Other", m_Root->get_transform().Get());
+    AddTo<QE::CanvasRenderer>(otherRect);
+    QE::Text* other = AddTo<QE::Text>(otherRect);
+    other->set_font(m_Font);
+    other->set_text(Str("Hi"));
+    Update();
+    ASSERT_FALSE(m_Text->m_VertsDirty);
+    ASSERT_FALSE(other->m_VertsDirty);
+
+    // Large glyphs the atlas lacks: the population makes the font rebuild its glyph texture. The fields are
+    // written directly so that nothing is marked before the population.
+    m_Text->m_Text = Str("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    m_Text->m_FontData->set_fontSize(90);
+    m_Rect->set_sizeDelta(QE::Vector2{4000, 4000});
+    const size_t quads = Populate().size() / 4;
+    EXPECT_EQ(quads, 62u);
+    EXPECT_TRUE(other->m_VertsDirty) << "the other text heard the rebuild (the glyph texture was rebuilt)";
+    EXPECT_FALSE(m_Text->m_VertsDirty) << "the populating text ignores it";
+    EXPECT_FALSE(m_Text->m_DisableFontTextureRebuiltCallback) << "the guard is off after the population";
+
+    Update();
+    ASSERT_FALSE(m_Text->m_VertsDirty);
+    m_Text->FontTextureChanged();
+    EXPECT_TRUE(m_Text->m_VertsDirty) << "a rebuild after the population is heard again";
+    Update();
+    DisposeGenerators(other);
+}
+
+TEST_F(UITextGraphic, PreferredWidthIgnoresTheRectAndPreferredHeightWrapsAtItsWidthInCanvasUnits)
+{
+    m_Text->set_text(Str("one two three four five six"));
+    m_Rect->set_sizeDelta(QE::Vector2{60, 10});
+    const float width = m_Text->get_preferredWidth();
+    const float narrowHeight = m_Text->get_preferredHeight();
+    m_Rect->set_sizeDelta(QE::Vector2{1000, 10});
+    const float wideHeight = m_Text->get_preferredHeight();
+    EXPECT_GT(width, 120.0f) << "one line, far wider than the 60-unit rect";
+    EXPECT_EQ(m_Text->get_preferredWidth(), width) << "the rect's width does not matter";
+    EXPECT_GT(wideHeight, 10.0f) << "one line of a size-14 font, above the rect's height";
+    EXPECT_LT(wideHeight, 25.0f);
+    EXPECT_GT(narrowHeight, 2.5f * wideHeight) << "wrapped at 60 units into three lines or more";
+
+    m_NativeCanvas->SetScaleFactor(2.0f);
+    // Glyphs hinted at twice the size differ by a pixel here and there.
+    EXPECT_NEAR(m_Text->get_preferredWidth(), width, 0.02f * width) << "laid out at twice the size, reported in canvas units";
+    EXPECT_NEAR(m_Text->get_preferredHeight(), wideHeight, 0.1f * wideHeight);
 
 }

@@ -20,12 +20,13 @@ namespace StylePartCalls
 {
 /// The records standalone handles made, with the handle that made each. Cleanup frees only its own handle's
 /// record: a handle made around a pointer (borrowed from a style, or any address a script passed) frees
-/// nothing, whatever its source style says. Main thread (finalizers run there).
+/// nothing, whatever its source style says. Main thread (finalizers run there). The table outlives the
+/// process's static destructors: a handle the collector has not finalised by the exit keeps its record.
 template <class Record>
 std::unordered_map<void*, ScriptingObjectPtr>& OwnRecords()
 {
-    static std::unordered_map<void*, ScriptingObjectPtr> records;
-    return records;
+    static auto* records = new std::unordered_map<void*, ScriptingObjectPtr>();
+    return *records;
 }
 
 template <class Record>

@@ -285,5 +285,6 @@ template struct ReusePool<tollan::List<Vector2>*>;
 template struct ReusePool<tollan::List<Vector3>*>;
 template struct ReusePool<tollan::List<Vector4>*>;
 template struct ReusePool<tollan::List<Component*>*>;
+template struct ReusePool<tollan::List<UIVertex>*>;
 template struct ReusePool<LayoutRebuilder*>;
 } // namespace QuarnEngine

@@ -24,6 +24,7 @@ QUARN_POOLED_LIST_FIELD(Vector2, s_Vector2)
 QUARN_POOLED_LIST_FIELD(Vector3, s_Vector3)
 QUARN_POOLED_LIST_FIELD(Vector4, s_Vector4)
 QUARN_POOLED_LIST_FIELD(Component*, s_Component)
+QUARN_POOLED_LIST_FIELD(UIVertex, s_UIVertex)
 #undef QUARN_POOLED_LIST_FIELD
 } // namespace pooled_lists_detail
 
