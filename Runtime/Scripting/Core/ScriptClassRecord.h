@@ -1,9 +1,10 @@
-// ScriptClassRecord: a library's record of the managed classes it looks up by name, built on first use and
-// built again each time the scripting layer resolves its classes anew (a restarted managed runtime), freed
-// when the layer drops them. Main thread only.
+// ScriptClassRecord: a library's record of the managed classes it looks up by name, filled on first use and
+// filled again each time the scripting layer resolves its classes anew (a restarted managed runtime), emptied
+// when the layer drops them. The record lives in static storage: it holds no memory of its own, so a record
+// outlives no allocator (an engine started again in one process keeps no block of the last one's heaps).
+// Main thread only.
 #pragma once
 
-#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 
 /// `Fill` looks the record's classes up into a fresh record.
@@ -11,36 +12,32 @@ template <class Record, void (*Fill)(Record&)>
 class ScriptClassRecord
 {
 public:
-    /// The current record; the first call builds it and registers its rebuild and release.
+    /// The current record; the first call fills it and registers its refill and release.
     static const Record& Get()
     {
-        if (s_Record == nullptr)
+        if (!s_Filled)
         {
-            Build();
+            Refill();
             if (!s_Registered)
-                s_Registered = RegisterScriptingClassLookup(&Rebuild, &Release);
+                s_Registered = RegisterScriptingClassLookup(&Refill, &Release);
         }
-        return *s_Record;
+        return s_Record;
     }
 
 private:
-    static void Build()
-    {
-        s_Record = QUARN_NEW(Record, kMemScriptManager)();
-        Fill(*s_Record);
-    }
     static void Release()
     {
-        if (s_Record != nullptr)
-            QuarnDelete(s_Record, kMemScriptManager);
-        s_Record = nullptr;
+        s_Record = Record{};
+        s_Filled = false;
     }
-    static void Rebuild()
+    static void Refill()
     {
-        Release();
-        Build();
+        s_Record = Record{};
+        Fill(s_Record);
+        s_Filled = true;
     }
 
-    static inline Record* s_Record = nullptr;
+    static inline Record s_Record{};
+    static inline bool s_Filled = false;
     static inline bool s_Registered = false;
 };
