@@ -191,6 +191,26 @@ TEST_F(GUIStyleApi, ACopyOwnsItsOwnRecordAndAStyleWithoutOneRaisesGetRef)
         EXPECT_EQ(EngineApiTests::RaisedText(c.call), "NullReferenceException: GetRef") << c.what;
 }
 
+TEST_F(GUIStyleApi, AfterAReadTheStateHandlesAreMadeAgainAndReferencesToNothingGiveNull)
+{
+    QE::GUIStyle* style = NewStyle();
+    QE::GUIStyleState* before = style->get_hoverState().Get();
+    // What a read of stored fields leaves: references to objects that are not there.
+    Record(style).m_Font = 987654;
+    Record(style).m_Hover.m_Background = 987655;
+    Record(style).m_Hover.m_TextColor = ColorRGBA{0.0f, 1.0f, 0.0f, 1.0f};
+    style->InternalOnAfterDeserialize();
+    QE::GUIStyleState* after = style->get_hoverState().Get();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->m_Ptr, &Record(style).m_Hover);
+    EXPECT_EQ(after->m_Background.Get(), nullptr);
+    EXPECT_EQ(after->get_textColor().g, 1.0f);
+    EXPECT_EQ(style->m_FontInternal.Get(), nullptr);
+    EXPECT_EQ(style->get_font().Get(), nullptr);
+    style->set_font(tollan::Ref<QE::Font>());
+    EXPECT_EQ(Record(style).m_Font, 0);
+}
+
 TEST_F(GUIStyleApi, TheScratchContentsAreLentOutSeparatelyAndClearedToNoText)
 {
     QE::GUIContent* none = QE::GUIContent::Statics()->none.Get();
