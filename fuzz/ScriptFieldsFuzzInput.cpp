@@ -1,10 +1,10 @@
 // Reading and writing script fields for the fuzz target and its seed generator.
 #include "fuzz/ScriptFieldsFuzzInput.h"
 
-#include "Platform/Tollan/Class.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
+#include "Runtime/Scripting/Fields/Tests/FieldTestsGUIModule.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/ScriptingClassSource.h"
 #include "Runtime/Scripting/Core/ScriptingObjects.h"
@@ -17,23 +17,6 @@ namespace ScriptFieldsFuzz
 namespace
 {
 StoredFieldsScript gScripts[2];
-
-/// The GUI module as far as script fields need it: its style class, so that GUIStyle fields are read.
-class StyleClassModule : public IIMGUI
-{
-public:
-    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
-    void RegisterGUIBehaviour(UpdateListNode&) override {}
-    ScriptingClassPtr GetGUIStyleScriptingClass() override
-    {
-        return tollan::FindClass(ScriptingTests::GetScriptingTestImage().engineImage, "QuarnEngine", "GUIStyle");
-    }
-    bool CallBehaviourOnGUI(int32_t, ControlIDList&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
-    {
-        return false;
-    }
-};
-StyleClassModule gGUIModule;
 
 const StoredFieldsScript& ScriptOf(uint8_t selector)
 {
@@ -57,7 +40,7 @@ void Start()
     SetScriptingClassSource(&ScriptingTests::GetScriptingTestClassSource());
     FieldsTests::GetFieldTestsClasses();
     GetCommonScriptingClasses();
-    SetIIMGUI(&gGUIModule);
+    SetIIMGUI(&FieldsTests::GetFieldTestsGUIModule());
     InstallScriptFieldTransfers();
     const ScriptingClassPtr classes[2] = {FieldsTests::Hero::ManagedClass(), FieldsTests::EveryKind::ManagedClass()};
     for (int i = 0; i < 2; ++i)

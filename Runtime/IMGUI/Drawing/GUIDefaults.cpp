@@ -8,9 +8,6 @@
 
 namespace
 {
-constexpr ClassIDType kFontClassID = ClassIDOf("Font");
-constexpr ClassIDType kScriptObjectClassID = ClassIDOf("MonoBehaviour");
-
 InstanceID gDefaultSkin = kInstanceIDNone;
 InstanceID gDefaultFont = kInstanceIDNone;
 InstanceID gSkinFont = kInstanceIDNone;
@@ -34,17 +31,17 @@ InstanceID FetchBuiltin(ClassIDType classID, const char* name)
 
 Object* GetDefaultGUISkin(int index)
 {
-    if (Resolve(gDefaultSkin, kScriptObjectClassID) == nullptr)
-        gDefaultSkin = FetchBuiltin(kScriptObjectClassID, "GameSkin/GameSkin.guiskin");
-    return index == 0 ? Resolve(gDefaultSkin, kScriptObjectClassID) : nullptr;
+    if (Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) == nullptr)
+        gDefaultSkin = FetchBuiltin(ClassIDOf("MonoBehaviour"), "GameSkin/GameSkin.guiskin");
+    return index == 0 ? Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) : nullptr;
 }
 
 Object* LoadDefaultGUIFont()
 {
-    if (Object* font = Resolve(gDefaultFont, kFontClassID))
+    if (Object* font = Resolve(gDefaultFont, ClassIDOf("Font")))
         return font;
-    gDefaultFont = FetchBuiltin(kFontClassID, "Arial.ttf");
-    Object* font = Resolve(gDefaultFont, kFontClassID);
+    gDefaultFont = FetchBuiltin(ClassIDOf("Font"), "Arial.ttf");
+    Object* font = Resolve(gDefaultFont, ClassIDOf("Font"));
     if (font == nullptr)
         ErrorString("Couldn't load default font or font material!");
     return font;
@@ -52,7 +49,7 @@ Object* LoadDefaultGUIFont()
 
 Object* ResolveFontReference(InstanceID id)
 {
-    return Resolve(id, kFontClassID);
+    return Resolve(id, ClassIDOf("Font"));
 }
 
 void SetSkinDefaultFont(InstanceID font)

@@ -165,8 +165,8 @@ ScriptingObjectPtr GetFontInternalDuringLoadingThread(ScriptingObjectPtr self)
 {
     // While a style is read nothing is loaded: only a font already in memory is answered.
     ::Object* object = ::Object::FindInstanceIDInMap(Style(self).m_Font);
-    constexpr ClassIDType kFontClassID = ClassIDOf("Font");
-    return object != nullptr && IsDerivedFromClassID(object->GetClassID(), kFontClassID) ? TwinOf(object) : nullptr;
+    return object != nullptr && IsDerivedFromClassID(object->GetClassID(), ClassIDOf("Font")) ? TwinOf(object)
+                                                                                                : nullptr;
 }
 
 void SetFontInternal(ScriptingObjectPtr self, ScriptingObjectPtr font)
