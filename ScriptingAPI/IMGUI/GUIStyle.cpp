@@ -149,6 +149,11 @@ void GUIStyle::set_font(tollan::Ref<Font> value)
     m_FontInternal = value.Get();
 }
 
+float GUIStyle::get_lineHeight()
+{
+    return std::nearbyint(Internal_GetLineHeight(m_Ptr));
+}
+
 bool GUIStyle::get_heightDependsOnWidth()
 {
     return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;

@@ -12,10 +12,12 @@
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Text/Fonts/Font.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 namespace GUIStyleApiCases
 {
@@ -209,6 +211,42 @@ TEST_F(GUIStyleApi, AfterAReadTheStateHandlesAreMadeAgainAndReferencesToNothingG
     EXPECT_EQ(style->get_font().Get(), nullptr);
     style->set_font(tollan::Ref<QE::Font>());
     EXPECT_EQ(Record(style).m_Font, 0);
+}
+
+class GUIStyleFontApi : public EngineApiTests::ObjectApiFixture
+{
+};
+
+TEST_F(GUIStyleFontApi, TheLineHeightIsTheFontsSpacingAtTheStylesSizeRoundedHalvesToEven)
+{
+    auto* font = static_cast<TextRendering::Font*>(
+        ::Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(font, nullptr);
+    font->Reset();
+    QE::GUIStyle* style = QE::New<QE::GUIStyle>().Get();
+    static_cast<::GUIStyle*>(style->m_Ptr)->m_Font = font->GetInstanceID();
+    struct Case
+    {
+        float spacing;
+        int32_t fontSize;
+        int32_t styleSize;
+        float lineHeight;
+    };
+    const Case cases[] = {
+        {13.5f, 0, 0, 14.0f},  {12.5f, 0, 0, 12.0f},    {12.5f, 10, 0, 12.0f},
+        {6.25f, 10, 20, 12.0f}, {6.75f, 10, 20, 14.0f}, {1.0f, 10, 9000, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        font->SetLineSpacing(c.spacing);
+        font->SetFontSize(c.fontSize);
+        style->set_fontSize(c.styleSize);
+        EXPECT_EQ(style->get_lineHeight(), c.lineHeight) << c.spacing << " " << c.fontSize << " " << c.styleSize;
+    }
+    // A pointer that is no style's record is not measured.
+    int32_t stray[4] = {};
+    EXPECT_EQ(EngineApiTests::RaisedText([&] { QE::GUIStyle::Internal_GetLineHeight(stray); }),
+              "NullReferenceException: GetRef");
 }
 
 TEST_F(GUIStyleApi, TheScratchContentsAreLentOutSeparatelyAndClearedToNoText)

@@ -175,6 +175,15 @@ void SetFontInternal(ScriptingObjectPtr self, ScriptingObjectPtr font)
     style.m_Font = FontID(font);
 }
 
+float Internal_GetLineHeight(void* target)
+{
+    // Only a style record a managed style made is measured.
+    const GUIStyle* style = OwnerOf<GUIStyle>(target, sizeof(GUIStyle));
+    if (style == nullptr || style != target)
+        RaiseNullException("%s", "GetRef");
+    return GUIStyleGetLineHeight(*style);
+}
+
 void SetDefaultFont(ScriptingObjectPtr font)
 {
     SetSkinDefaultFont(FontID(font));
@@ -223,6 +232,7 @@ void RegisterGUIStyleBindings()
     QUARN_STYLE_BINDING(set_fontStyle);
     QUARN_STYLE_BINDING(get_richText);
     QUARN_STYLE_BINDING(set_richText);
+    QUARN_STYLE_BINDING(Internal_GetLineHeight);
     QUARN_STYLE_BINDING(SetDefaultFont);
 #undef QUARN_STYLE_BINDING
 }
