@@ -1,13 +1,10 @@
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
 
-#include <algorithm>
-
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/Object.h"
-#include "Runtime/Text/Fonts/Font.h"
 
 namespace
 {
@@ -72,15 +69,4 @@ Object* GetGUIStyleFont(const GUIStyle& style)
     if (Object* skin = ResolveFontReference(gSkinFont))
         return skin;
     return LoadDefaultGUIFont();
-}
-
-float GUIStyleGetLineHeight(const GUIStyle& style)
-{
-    const auto* font = dynamic_cast<const TextRenderingPrivate::Font*>(GetGUIStyleFont(style));
-    if (font == nullptr)
-        return 0.0f;
-    constexpr int32_t kLargestFontSize = 500;
-    if (style.m_FontSize != 0 && font->GetFontSize() != 0)
-        return float(std::min(style.m_FontSize, kLargestFontSize)) * font->GetLineSpacing() / float(font->GetFontSize());
-    return font->GetLineSpacing();
 }

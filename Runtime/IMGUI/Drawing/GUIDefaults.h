@@ -1,5 +1,5 @@
 // The immediate-mode GUI's fall-backs: the built-in skin and font, found among the built-in resources on first
-// use and kept by instance ID, the font a style's text is drawn with when it names none, and its line height.
+// use and kept by instance ID, and the font a style's text is drawn with when it names none.
 #pragma once
 
 #include "Runtime/Objects/Registry/ObjectTypes.h"
@@ -20,6 +20,3 @@ void SetSkinDefaultFont(InstanceID font);
 InstanceID GetSkinDefaultFont();
 /// The style's own font when it resolves, else the skin's default font, else the built-in font.
 Object* GetGUIStyleFont(const GUIStyle& style);
-/// The height of a line of the style's text: 0 without a font; the font's line spacing scaled from its size to
-/// the style's size (at most 500) when both are set; else the font's line spacing.
-float GUIStyleGetLineHeight(const GUIStyle& style);
