@@ -1,8 +1,10 @@
 // Reading and writing script fields for the fuzz target and its seed generator.
 #include "fuzz/ScriptFieldsFuzzInput.h"
 
+#include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
+#include "Runtime/Scripting/Fields/Tests/FieldTestsGUIModule.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/ScriptingClassSource.h"
 #include "Runtime/Scripting/Core/ScriptingObjects.h"
@@ -38,6 +40,7 @@ void Start()
     SetScriptingClassSource(&ScriptingTests::GetScriptingTestClassSource());
     FieldsTests::GetFieldTestsClasses();
     GetCommonScriptingClasses();
+    SetIIMGUI(&FieldsTests::GetFieldTestsGUIModule());
     InstallScriptFieldTransfers();
     const ScriptingClassPtr classes[2] = {FieldsTests::Hero::ManagedClass(), FieldsTests::EveryKind::ManagedClass()};
     for (int i = 0; i < 2; ++i)

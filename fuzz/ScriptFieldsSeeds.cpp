@@ -2,11 +2,15 @@
 // typical fields and one with every value kind, filled with a few values, for each read kind (byte-swapped
 // to big-endian where the read takes it), whole and cut at every fourth byte.
 #include <cstdio>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/String.h"
+#include "Runtime/IMGUI/Interface/GUIStyle.h"
+#include "Runtime/Scripting/Fields/ScriptCommandRunner.h"
 #include "Runtime/Scripting/Fields/Tests/FieldTestsClasses.h"
 #include "Runtime/Scripting/Core/ScriptingObjects.h"
 #include "fuzz/ScriptFieldsFuzzInput.h"
@@ -50,6 +54,27 @@ ScriptingObjectPtr MakeEveryKind()
     every->texts = tollan::NewArray(tollan::GetCoreClasses().string, 2);
     Elements<tollan::String*>(every->texts)[0] = tollan::NewString("one");
     Elements<tollan::String*>(every->texts)[1] = tollan::NewString("two");
+    // A style a reader must take as it is: a name of broken UTF-8, sizes and offsets that are not numbers,
+    // edges at the ends of their range, and font and background references to nothing.
+    ScriptingObjectPtr styleObject = NewConstructedScriptingObject(ScriptingTests::GUIStyle::ManagedClass());
+    auto* style = static_cast<ScriptingTests::GUIStyle*>(styleObject);
+    if (auto* record = static_cast<::GUIStyle*>(style != nullptr ? style->m_Ptr : nullptr))
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float infinity = std::numeric_limits<float>::infinity();
+        const char brokenName[] = "box\xff\xc3(\xed\xa0\x80";
+        record->m_Name.assign(brokenName, sizeof(brokenName) - 1);
+        record->m_FixedWidth = nan;
+        record->m_FixedHeight = -infinity;
+        record->m_ContentOffset = Vector2f{nan, infinity};
+        record->m_Font = 987654;
+        record->m_Hover.m_Background = 987655;
+        record->m_Hover.m_TextColor = ColorRGBA{nan, 0.0f, infinity, -1.0f};
+        record->m_Border = RectOffset{INT32_MIN, INT32_MAX, -1, 0};
+        record->m_FontSize = INT32_MIN;
+        record->m_Alignment = 99;
+    }
+    every->style = style;
     return every;
 }
 } // namespace

@@ -36,6 +36,7 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 
 void GUIUtility::EndGUI(int32_t)
 {
+    GUIContent::ClearScratch();
     Internal_ExitGUI();
 }
 

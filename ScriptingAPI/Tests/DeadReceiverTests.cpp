@@ -65,6 +65,8 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.RectOffset::Cleanup()", ""},
     {"QuarnEngine.GUIStyleState::Init()", ""},
     {"QuarnEngine.GUIStyleState::Cleanup()", ""},
+    {"QuarnEngine.GUIStyle::Init()", ""},
+    {"QuarnEngine.GUIStyle::Cleanup()", ""},
     {"QuarnEngine.TextGenerator::Init()", ""},
     {"QuarnEngine.TextGenerator::Dispose_cpp()", ""},
     // The null results list is refused before the generator is looked at.
@@ -99,6 +101,7 @@ const std::map<std::string, std::string> kHandleClassAnswers = {
     {"QuarnEngine.Event::", "NullReferenceException: GetRef"},
     {"QuarnEngine.RectOffset::", "NullReferenceException: GetRef"},
     {"QuarnEngine.GUIStyleState::", "NullReferenceException: GetRef"},
+    {"QuarnEngine.GUIStyle::", "NullReferenceException: GetRef"},
     {"QuarnEngine.TextGenerator::", "NullReferenceException: GetRef"},
 };
 

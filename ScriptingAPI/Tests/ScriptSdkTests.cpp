@@ -21,6 +21,8 @@ namespace ScriptSdkCases
 namespace
 {
 using namespace QuarnEngine;
+// The managed Transform, also where an engine header in the same jumbo unit names the engine's one globally.
+using QuarnEngine::Transform;
 
 constexpr float kScriptSdkNaN = std::numeric_limits<float>::quiet_NaN();
 

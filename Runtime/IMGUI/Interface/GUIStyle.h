@@ -48,6 +48,8 @@ struct GUIStyle
     int32_t m_TextClipping = 0;
     int32_t m_ImagePosition = 0;
     Vector2f m_ContentOffset;
+    /// The offset the drawing adds to clipped content (set by scroll views); not stored.
+    Vector2f m_ClipOffset;
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
     bool m_StretchWidth = true;

@@ -181,6 +181,12 @@ void GUIUtility_Internal_ExitGUI()
 {
     // Nothing to release in this player; the managed brackets call it as a pass ends.
 }
+
+int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
+{
+    // Without display states (no module) there is no sequence to take from.
+    return GUIStatesExist() ? GetControlID(GetCurrentGUIDisplayState(), hint, focusType) : -1;
+}
 } // namespace EventCalls
 
 void ReleaseMasterEventRecord()
@@ -223,4 +229,5 @@ void RegisterEventBindings()
     RegisterBinding("QuarnEngine.Event::Use", &Use);
     RegisterBinding("QuarnEngine.Event::PopEvent", &PopEvent);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_ExitGUI", &GUIUtility_Internal_ExitGUI);
+    RegisterBinding("QuarnEngine.GUIUtility::GetControlID", &GUIUtility_GetControlID);
 }

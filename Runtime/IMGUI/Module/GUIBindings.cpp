@@ -99,4 +99,6 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
     RegisterEventBindings();
     RegisterStylePartBindings();
+    RegisterGUIStyleBindings();
+    RegisterGUIClipBindings();
 }

@@ -31,6 +31,7 @@ struct GUIScriptHooks
     ScriptingMethodPtr beginGUI = nullptr;
     ScriptingMethodPtr endGUI = nullptr;
     ScriptingMethodPtr endGUIFromException = nullptr;
+    ScriptingClassPtr styleClass = nullptr;
 };
 GUIScriptHooks gHooks;
 
@@ -43,6 +44,7 @@ void ResolveHooks()
     gHooks.endGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUI");
     gHooks.endGUIFromException =
         FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUIFromException");
+    gHooks.styleClass = FindScriptingClass("QuarnEngine.dll", "QuarnEngine", "GUIStyle");
 }
 
 void DropHooks()
@@ -134,8 +136,7 @@ public:
         if (OnGUIDispatcher* dispatcher = GetOnGUIDispatcherPtr())
             dispatcher->RegisterGUIBehaviour(node);
     }
-    // There is no managed style class yet: no script field is taken for a GUI style.
-    ScriptingClassPtr GetGUIStyleScriptingClass() override { return nullptr; }
+    ScriptingClassPtr GetGUIStyleScriptingClass() override { return Hooks().styleClass; }
     // Without the GUI target attribute every OnGUI receives display 0's events.
     int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
 };

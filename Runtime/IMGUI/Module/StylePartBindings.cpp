@@ -5,11 +5,11 @@
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Interface/RectOffset.h"
+#include "Runtime/IMGUI/Module/OwnedRecords.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Scripting/Bindings/Conventions/ManagedHandle.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -18,39 +18,8 @@
 
 namespace StylePartCalls
 {
-/// The records standalone handles made, with the handle that made each. Cleanup frees only its own handle's
-/// record: a handle made around a pointer (borrowed from a style, or any address a script passed) frees
-/// nothing, whatever its source style says. Main thread (finalizers run there). The table outlives the
-/// process's static destructors: a handle the collector has not finalised by the exit keeps its record.
-template <class Record>
-std::unordered_map<void*, ScriptingObjectPtr>& OwnRecords()
-{
-    static auto* records = new std::unordered_map<void*, ScriptingObjectPtr>();
-    return *records;
-}
-
-template <class Record>
-void InitRecord(ScriptingObjectPtr self)
-{
-    if (self == nullptr || GetHandleRecord(self) != nullptr)
-        return;
-    auto* record = new Record();
-    OwnRecords<Record>().emplace(record, self);
-    SetHandleRecord(self, record);
-}
-
-template <class Record>
-void CleanupRecord(ScriptingObjectPtr self)
-{
-    void* record = GetHandleRecord(self);
-    auto& own = OwnRecords<Record>();
-    auto it = record != nullptr ? own.find(record) : own.end();
-    if (it == own.end() || it->second != self)
-        return;
-    own.erase(it);
-    delete static_cast<Record*>(record);
-    SetHandleRecord(self, nullptr);
-}
+using GUIRecords::CleanupRecord;
+using GUIRecords::InitRecord;
 
 RectOffset& Offset(ScriptingObjectPtr self)
 {

@@ -21,6 +21,11 @@ namespace
 /// Kept by ID: the material and shader are engine objects, gone when the engine unloads its objects.
 InstanceID gMaterialID = kInstanceIDNone;
 InstanceID gShaderID = kInstanceIDNone;
+/// The built-in shader's ID when looking it up failed: while that object is still not in memory the look-up
+/// (and its logged error) is not repeated.
+InstanceID gMissingShaderID = kInstanceIDNone;
+bool gShaderMissing = false;
+constexpr const char* kGUITextureShaderName = "Internal-GUITexture.shader";
 
 FastPropertyName MainTexName()
 {
@@ -59,9 +64,14 @@ void EnsureGUITextureMaterial()
     if (GetGUITextureMaterial() != nullptr)
         return;
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    auto* shader = resources != nullptr ? dynamic_cast<Shader*>(resources->GetResource(Shader::kClassID,
-                                                                                       "Internal-GUITexture.shader"))
-                                        : nullptr;
+    if (resources == nullptr)
+        return;
+    const InstanceID id = resources->GetInstanceID(Shader::kClassID, kGUITextureShaderName);
+    if (gShaderMissing && id == gMissingShaderID && Object::FindInstanceIDInMap(id) == nullptr)
+        return;
+    auto* shader = dynamic_cast<Shader*>(resources->GetResource(Shader::kClassID, kGUITextureShaderName));
+    gShaderMissing = shader == nullptr;
+    gMissingShaderID = id;
     if (shader == nullptr)
         return;
     Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 61);
@@ -86,6 +96,8 @@ void ForgetGUITextureMaterial()
 {
     gMaterialID = kInstanceIDNone;
     gShaderID = kInstanceIDNone;
+    gShaderMissing = false;
+    gMissingShaderID = kInstanceIDNone;
 }
 
 VertexDeclaration* GetGUITextureVertexDeclaration()

@@ -47,12 +47,13 @@ inline float RoundGUIPixelEdge(float value)
 void WriteGUIGrid(GUITextureVertex* vertices, uint16_t* indices, const float xs[4], const float us[4],
                   const float ys[4], const float vs[4], ColorRGBA32 color);
 
-/// Makes the shared GUI material from "Internal-GUITexture.shader" when not yet done.
+/// Makes the shared GUI material from "Internal-GUITexture.shader" when not yet done. A failed look-up is
+/// logged once: it is tried again only when that resource's object has come into memory since.
 void EnsureGUITextureMaterial();
 /// The shared material and its shader; null until made or when the shader resource is missing.
 Quarn::Material* GetGUITextureMaterial();
 Shader* GetGUITextureShader();
-/// Forgets both (the class clean-up of the textured element).
+/// Forgets both and the failed look-up (the class clean-up of the textured element).
 void ForgetGUITextureMaterial();
 /// The declaration of the GUI vertex.
 VertexDeclaration* GetGUITextureVertexDeclaration();

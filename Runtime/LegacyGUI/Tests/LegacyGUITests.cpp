@@ -3,6 +3,7 @@
 // and the device state a render of the layer leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/LegacyGUI/Elements/GUIElementRegistry.h"
 #include "Runtime/LegacyGUI/Layer/GUILayer.h"
 #include "Runtime/LegacyGUI/Texture/GUITexture.h"
+#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -257,6 +260,27 @@ TEST_F(LegacyGUI, ARenderSwitchesSRGBWriteOffAndBackOnlyWithElements)
     EXPECT_EQ(device.switches, 2);
     EXPECT_TRUE(device.GetSRGBWrite());
     SetGfxDevice(previous);
+}
+
+TEST_F(LegacyGUI, AMissingGUIShaderIsLoggedOnceHoweverOftenTheMaterialIsAskedFor)
+{
+    const std::string missing = "The resource Internal-GUITexture.shader could not be loaded from the resource file!";
+    GetBuiltinResourceManager().Initialize();
+    ForgetGUITextureMaterial();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+    {
+        EnsureGUITextureMaterial();
+        EXPECT_EQ(GetGUITextureMaterial(), nullptr);
+    }
+    // Each new element builds its property sheet, which asks for the material again.
+    Element(0.5f, 0.5f, 0.0f, 1.0f, 1.0f);
+    Element(0.25f, 0.5f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(std::count(log.Messages().begin(), log.Messages().end(), missing), 1);
+    // The clean-up forgets the failure: the next request looks again.
+    ForgetGUITextureMaterial();
+    EnsureGUITextureMaterial();
+    EXPECT_EQ(std::count(log.Messages().begin(), log.Messages().end(), missing), 2);
 }
 
 } // namespace LegacyGUITests

@@ -108,6 +108,9 @@ public:
     void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     const QuarnPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     QuarnPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+    /// The working state, made empty (count 1, no shader, no keywords, flags clear) on the first request. It
+    /// never unshares: a caller that writes unshares first.
+    SharedMaterialData& GetOrCreateSharedData();
     /// The working state as it is, or null; for inspection.
     const SharedMaterialData* PeekSharedData() const { return m_Shared; }
     InstanceID GetOwnerRenderer() const { return m_OwnerRenderer; }
@@ -125,7 +128,6 @@ public:
 private:
     /// `m_Shader` resolved; the pointer found last is kept while no object has been deleted since.
     Shader* ResolveShader() const;
-    SharedMaterialData& GetOrCreateSharedData();
     void UnshareMaterialData();
     void EnsurePropertiesBuilt();
     void ClearProperties();

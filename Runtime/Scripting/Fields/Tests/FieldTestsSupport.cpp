@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Scripting/Fields/Tests/FieldTestsGUIModule.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
@@ -13,33 +14,13 @@
 
 namespace FieldsTests
 {
-namespace
-{
-/// The GUI module as far as script fields need it: its style class.
-class StandInGUIModule : public IIMGUI
-{
-public:
-    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
-    void RegisterGUIBehaviour(UpdateListNode&) override {}
-    ScriptingClassPtr GetGUIStyleScriptingClass() override
-    {
-        return tollan::FindClass(ScriptingTests::GetScriptingTestImage().engineImage, "QuarnEngine", "GUIStyle");
-    }
-    bool CallBehaviourOnGUI(int32_t, ControlIDList&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override
-    {
-        return false;
-    }
-};
-StandInGUIModule gGUIModule;
-} // namespace
-
 void FieldsFixture::SetUp()
 {
     ScriptingFixture::SetUp();
     GetFieldTestsClasses();
     CreateMessageHandlerTable();
     FinishMessageHandlerRegistration();
-    SetIIMGUI(&gGUIModule);
+    SetIIMGUI(&GetFieldTestsGUIModule());
     InstallScriptFieldTransfers();
 
     manager = ScriptingTests::CreateTestMonoManager({"QuarnEngine.dll", "TestScripts.dll", "FieldTests.dll"});

@@ -109,6 +109,25 @@ protected:
 };
 } // namespace
 
+TEST_F(MaterialTest, AFreshMaterialMakesItsWorkingStateOnceOnRequestEmptyAndUnflagged)
+{
+    Object* object = Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    auto* material = dynamic_cast<Quarn::Material*>(object);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->PeekSharedData(), nullptr);
+    SharedMaterialData& first = material->GetOrCreateSharedData();
+    SharedMaterialData& second = material->GetOrCreateSharedData();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(material->PeekSharedData(), &first);
+    EXPECT_EQ(first.GetRefCount(), 1);
+    EXPECT_EQ(first.shader, nullptr);
+    EXPECT_EQ(first.properties.GetPropertyCount(), 0);
+    EXPECT_TRUE(first.keywords.IsEmpty());
+    EXPECT_EQ(first.flags & 7, 0);
+    EXPECT_EQ(first.stateKey, 0);
+    EXPECT_EQ(first.shadowCasterKey, 0);
+}
+
 TEST_F(MaterialTest, AChangeWhileARendererHoldsTheDataCopiesItAndTheHolderKeepsTheOldValues)
 {
     struct Case
@@ -145,6 +164,7 @@ TEST_F(MaterialTest, AChangeWhileARendererHoldsTheDataCopiesItAndTheHolderKeepsT
         c.change(*material);
         const SharedMaterialData* now = material->PeekSharedData();
         ASSERT_NE(now, held);
+        EXPECT_EQ(now->GetRefCount(), 1);
         EXPECT_TRUE(c.holderUnchanged(*held));
         EXPECT_TRUE(c.copyChanged(*now));
         EXPECT_EQ(held->GetRefCount(), 1);
