@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
+#include "Platform/GIKit/Update/GlimmerMaterials.h"
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Utilities/Hash128Text.h"
@@ -181,6 +182,40 @@ TEST_F(RealtimeGIManagerTest, RenderersOutsideTheMappingGetFalseFromTheRendererS
     EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 0u);
     manager->RequestAllAlbedoUpdates();
     EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), requests + 1);
+}
+
+TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNextFrame)
+{
+    WriteSystem(good);
+    AddSystem(7, good, 1);
+    Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
+    GISceneMapping& mapping = settings.GetGISceneMapping();
+    GIRendererInformation info;
+    info.renderer.SetInstanceID(renderer.GetInstanceID());
+    info.systemId = 0;
+    info.instanceHash = KitGuidHash(1); // both clusters' instance
+    mapping.GetRenderers().push_back(info);
+    mapping.GetSystems()[0].rendererSize = 1;
+    mapping.RebuildRendererLookup();
+    manager->UpdateSystems("gi:/GI");
+
+    EXPECT_TRUE(manager->RequestRendererAlbedoUpdate(renderer.GetInstanceID()));
+    ASSERT_TRUE(manager->SetRendererEmission(renderer, ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 1u);
+    SystemRadiosityData* data = manager->GetDataStore().FindSystemData(good);
+    ASSERT_NE(data, nullptr);
+    const Glimmer::ClusterBuffer* emissive = manager->GetDataStore().GetEmissiveBuffer(*data);
+    ASSERT_NE(emissive, nullptr);
+    EXPECT_NEAR(emissive->rgba[0], 0.2140411f, 1e-6f);
+    Frame();
+    EXPECT_EQ(manager->GetAlbedoUpdateCount(), 1);
+    EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 0u);
+    Frame();
+    EXPECT_EQ(manager->GetAlbedoUpdateCount(), 1) << "a frame without uploads counts none";
+    manager->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(manager->GetUpdateManager()->FindSystem(GlimmerTests::MakeGuid(7))->GetEmissive(), emissive)
+        << "the kit system holds the refreshed buffer";
+
 }
 
 TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnANewWorkerCount)
