@@ -7,8 +7,10 @@
 #include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
 #include "Platform/Shell/ProcessorCount.h"
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Core/Utilities/Hash128Text.h"
 #include "Runtime/GI/Commands/GICommands.h"
 #include "Runtime/GI/Inputs/GIInputHashes.h"
@@ -69,6 +71,19 @@ void WantedSystems(SortedHashSet& wanted)
         for (const Hash128& hash : hashes)
             wanted.Insert(hash);
     }
+}
+
+void OnPlayerCleanup()
+{
+    DestroyRealtimeGIManager();
+}
+
+void CreateAtStartup(void*)
+{
+    CreateRealtimeGIManager();
+    // Once per start: a runtime started again in the process registers again.
+    GetEngineEventCallbacks().playerCleanup.Unregister(&OnPlayerCleanup);
+    GetEngineEventCallbacks().playerCleanup.Register(&OnPlayerCleanup);
 }
 
 void RunUpdate()
@@ -537,3 +552,14 @@ void DestroyRealtimeGIManager()
     realtimegi::gManager = nullptr;
     RemoveGIKitAllocator();
 }
+
+void RegisterRealtimeGIRuntime()
+{
+    static const bool registered = (RegisterRuntimeStatic(&realtimegi::CreateAtStartup, nullptr, 0, nullptr), true);
+    (void)registered;
+}
+
+namespace realtimegi
+{
+const bool gRegistered = (RegisterRealtimeGIRuntime(), true);
+} // namespace realtimegi

@@ -130,3 +130,6 @@ RealtimeGIManager* GetRealtimeGIManager();
 void CreateRealtimeGIManager();
 /// Undoes CreateRealtimeGIManager.
 void DestroyRealtimeGIManager();
+/// Has the runtime statics make the manager at start-up (registered once a process, at static initialisation);
+/// it goes at player clean-up.
+void RegisterRealtimeGIRuntime();
