@@ -14,10 +14,8 @@
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Utilities/Hash128Text.h"
-#include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
-#include "Runtime/GI/Data/GIDataFiles.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
@@ -29,14 +27,6 @@
 
 namespace
 {
-Hash128 KitGuidHash(uint8_t guid)
-{
-    const Glimmer::Guid id = GlimmerTests::MakeGuid(guid);
-    Hash128 hash;
-    std::memcpy(hash.bytes, id.bytes, sizeof(hash.bytes));
-    return hash;
-}
-
 class RealtimeGIManagerTest : public GINullDeviceFixture
 {
 protected:
@@ -59,30 +49,6 @@ protected:
         SetManagerInSlot(kLightmapSettingsSlot, nullptr);
         GINullDeviceFixture::TearDown();
     }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        FileAccessor file;
-        ASSERT_TRUE(file.Open(("gi:/GI/" + name).c_str(), kFileOpenWrite));
-        uint64_t written = 0;
-        file.Write(bytes.size(), bytes.data(), written);
-        file.Close();
-    }
-    /// The two-cluster system's files under data hash `hash`, but those whose name holds `skip`.
-    void WriteSystem(const Hash128& hash, const std::string& skip = "")
-    {
-        const GlimmerTests::TwoClusterSystem blocks;
-        const std::pair<std::string, const std::vector<uint8_t>*> written[] = {
-            {std::string(GIDataFileName(hash, "iws", -1)), &blocks.workspace},
-            {std::string(GIDataFileName(hash, "vis")), &blocks.visibility},
-            {std::string(GIDataFileName(hash, "rsc", -1)), &blocks.core},
-            {std::string(GIDataFileName(hash, "caw")), &blocks.albedo},
-            {std::string(GIDataFileName(hash, "rgb")), &blocks.texture},
-        };
-        for (const auto& [name, bytes] : written)
-            if (skip.empty() || name.find(skip) == std::string::npos)
-                Write(name, *bytes);
-        Write(std::string(GIDataFileName(hash, "ecm")), GIBlockWriter::WriteGIImage(1, 1, {0}));
-    }
     /// A system of kit GUID `guid` and data hash `data`, alone in a new atlas of size 8 at (1, 2).
     void AddSystem(uint8_t guid, const Hash128& data, uint8_t atlasHash)
     {
@@ -92,7 +58,7 @@ protected:
         atlas.atlasHash = MakeHash(atlasHash, 2);
         atlas.firstSystemId = int32_t(mapping.GetSystems().size());
         GISystemInformation system;
-        system.inputSystemHash = KitGuidHash(guid);
+        system.inputSystemHash = HashOfGuid(guid);
         system.radiositySystemHash = data;
         system.atlasIndex = int32_t(mapping.GetSystemAtlases().size());
         system.atlasOffsetX = 1;
@@ -121,8 +87,8 @@ protected:
 
 TEST_F(RealtimeGIManagerTest, SystemsFollowTheMappingAndMissingDataIsLoggedInOneUpdate)
 {
-    WriteSystem(good);
-    WriteSystem(coreless, ".rsc");
+    WriteTwoClusterSystemFiles(good);
+    WriteTwoClusterSystemFiles(coreless, ".rsc");
     AddSystem(7, good, 1);
     AddSystem(9, coreless, 2);
     {
@@ -140,13 +106,13 @@ TEST_F(RealtimeGIManagerTest, SystemsFollowTheMappingAndMissingDataIsLoggedInOne
         }
         EXPECT_LT(failedAt, notAvailableAt) << "the failed load, then the refused addition, in one update";
         ASSERT_LT(notAvailableAt, messages.size());
-        EXPECT_TRUE(log.Contains("GI output for inputsystem: " + std::string(Hash128ToString(KitGuidHash(9)).c_str()) +
+        EXPECT_TRUE(log.Contains("GI output for inputsystem: " + std::string(Hash128ToString(HashOfGuid(9)).c_str()) +
                                  " (" + std::string(Hash128ToString(coreless).c_str()) + ") is missing."));
         EXPECT_FALSE(log.Contains(Hash128ToString(good).c_str())) << "the whole system loads without a word";
     }
     EXPECT_EQ(manager->GetLiveSystemCount(), 1u);
-    EXPECT_TRUE(manager->GetDataHashForGuid(KitGuidHash(7)) == good);
-    EXPECT_TRUE(manager->GetDataHashForGuid(KitGuidHash(9)) == Hash128{});
+    EXPECT_TRUE(manager->GetDataHashForGuid(HashOfGuid(7)) == good);
+    EXPECT_TRUE(manager->GetDataHashForGuid(HashOfGuid(9)) == Hash128{});
     EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), 2u) << "the added system, and every live one with GI on";
 
     // The table: the live system's atlas textures, black for the atlas whose system never came.
@@ -171,7 +137,7 @@ TEST_F(RealtimeGIManagerTest, SystemsFollowTheMappingAndMissingDataIsLoggedInOne
 
 TEST_F(RealtimeGIManagerTest, RenderersOutsideTheMappingGetFalseFromTheRendererSlots)
 {
-    WriteSystem(good);
+    WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     manager->UpdateSystems("gi:/GI");
     const size_t requests = manager->GetPendingAlbedoRequestCount();
@@ -186,14 +152,14 @@ TEST_F(RealtimeGIManagerTest, RenderersOutsideTheMappingGetFalseFromTheRendererS
 
 TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNextFrame)
 {
-    WriteSystem(good);
+    WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
     GISceneMapping& mapping = settings.GetGISceneMapping();
     GIRendererInformation info;
     info.renderer.SetInstanceID(renderer.GetInstanceID());
     info.systemId = 0;
-    info.instanceHash = KitGuidHash(1); // both clusters' instance
+    info.instanceHash = HashOfGuid(1); // both clusters' instance
     mapping.GetRenderers().push_back(info);
     mapping.GetSystems()[0].rendererSize = 1;
     mapping.RebuildRendererLookup();
@@ -220,7 +186,7 @@ TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNe
 
 TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnANewWorkerCount)
 {
-    WriteSystem(good);
+    WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     settings.GetGISettings().m_EnableRealtimeLightmaps = false;
     Frame();
