@@ -20,8 +20,9 @@ class HLRTManager;
 class Texture2D;
 namespace Glimmer
 {
+class CpuSystem;
 class FalloffTable;
-}
+} // namespace Glimmer
 
 /// What the manager hands the kit's worker (copied by it).
 struct GIWorkerPropertiesRecord
