@@ -72,6 +72,13 @@ public:
     static constexpr int kSize = 64;
     FalloffTable();
     float Lookup(float normalisedSquaredDistance) const;
+    /// Entry `index` of the kSize + 1 samples; an index out of range reads 0 and writes nothing.
+    float GetValue(int index) const { return index >= 0 && index <= kSize ? m_Values[index] : 0.0f; }
+    void SetValue(int index, float value)
+    {
+        if (index >= 0 && index <= kSize)
+            m_Values[index] = value;
+    }
 
 private:
     float m_Values[kSize + 1];

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/GI/Runtime/RealtimeGIManager.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -329,4 +330,5 @@ QUARN_REGISTER_CLASS(LightmapSettings, LightmapSettings, &RegisterLightmapSettin
 void RegisterGIClasses()
 {
     RegisterClassRecord_LightmapSettings(); // 157
+    RegisterRealtimeGIRuntime();
 }

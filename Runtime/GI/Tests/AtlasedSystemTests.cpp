@@ -29,14 +29,6 @@ Glimmer::RadiosityCore MakeCore(uint8_t guid, int32_t width, int32_t height)
     return core;
 }
 
-Hash128 HashOfGuid(uint8_t guid)
-{
-    const Glimmer::Guid id = GlimmerTests::MakeGuid(guid);
-    Hash128 hash;
-    std::memcpy(hash.bytes, id.bytes, sizeof(hash.bytes));
-    return hash;
-}
-
 class AtlasedSystemTest : public GINullDeviceFixture
 {
 protected:

@@ -114,31 +114,9 @@ protected:
         GetFileSystem().UnmountHandler(&files);
         DestroyFileSystem();
     }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        FileAccessor file;
-        ASSERT_TRUE(file.Open(("gi:/GI/" + name).c_str(), kFileOpenWrite));
-        uint64_t written = 0;
-        file.Write(bytes.size(), bytes.data(), written);
-        file.Close();
-    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) { WriteGIFile(name, bytes); }
     /// Every file of the two-cluster system but those named in `skip`.
-    void WriteSystem(const std::string& skip = "")
-    {
-        const GlimmerTests::TwoClusterSystem blocks;
-        const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
-            {std::string(GIDataFileName(system, "iws", -1)), &blocks.workspace},
-            {std::string(GIDataFileName(system, "vis")), &blocks.visibility},
-            {std::string(GIDataFileName(system, "rsc", -1)), &blocks.core},
-            {std::string(GIDataFileName(system, "caw")), &blocks.albedo},
-            {std::string(GIDataFileName(system, "rgb")), &blocks.texture},
-        };
-        for (const auto& [name, bytes] : files)
-            if (skip.empty() || name.find(skip) == std::string::npos)
-                Write(name, *bytes);
-        if (skip != ".ecm")
-            Write(std::string(GIDataFileName(system, "ecm")), GIBlockWriter::WriteGIImage(1, 1, {0}));
-    }
+    void WriteSystem(const std::string& skip = "") { WriteTwoClusterSystemFiles(system, skip); }
     MemoryFileSystem files{"gi:/"};
     RadiosityDataStore store;
     const Hash128 system = MakeHash(0x51, 7);

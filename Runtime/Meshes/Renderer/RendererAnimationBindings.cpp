@@ -189,7 +189,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
     if (gi == nullptr || i < 0)
         return;
     const Vector4f color = block.GetVectorGammaSpace(i);
-    gi->UpdateRendererEmission(*renderer, ColorRGBA{color.x, color.y, color.z, color.w});
+    gi->SetRendererEmission(*renderer, ColorRGBA{color.x, color.y, color.z, color.w});
 }
 
 void RendererMaterialAnimationBinding::DropOverrides(Object& target) const

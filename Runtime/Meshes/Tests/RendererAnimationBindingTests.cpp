@@ -29,7 +29,7 @@ class RecordingGI : public IRealtimeGI
 {
 public:
     std::vector<ColorRGBA> updates;
-    bool UpdateRendererEmission(Object&, const ColorRGBA& color) override
+    bool SetRendererEmission(Object&, const ColorRGBA& color) override
     {
         updates.push_back(color);
         return true;

@@ -70,13 +70,17 @@ class IRealtimeGI
 {
 public:
     virtual ~IRealtimeGI() = default;
-    /// Sets the realtime GI emission of the system holding `renderer` (found by its instance ID); whether one
-    /// was updated.
-    virtual bool UpdateRendererEmission(Object& renderer, const ColorRGBA& color) = 0;
-    /// A scene finished loading: its GI data is to be loaded.
+    /// Slot 0: sets the realtime GI emission of the renderer's clusters in its system (the renderer found by its
+    /// instance ID); whether one was updated.
+    virtual bool SetRendererEmission(Object& renderer, const ColorRGBA& color) = 0;
+    /// Slot 1: the renderer's system is to render its albedo again; whether it was queued.
+    virtual bool RequestRendererAlbedoUpdate(int32_t /*rendererInstanceID*/) { return false; }
+    /// Slot 2: a scene finished loading: its GI data is to be loaded.
     virtual void LoadSceneData(int32_t /*sceneHandle*/) {}
-    /// The mapping changed: systems it no longer lists are dropped, new ones read below `dataFolder`.
+    /// Slot 3: the mapping changed: systems it no longer lists are dropped, new ones read below `dataFolder`.
     virtual void UpdateSystems(const char* /*dataFolder*/) {}
+    /// Slot 4: every live system is to render its albedo again.
+    virtual void RequestAllAlbedoUpdates() {}
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

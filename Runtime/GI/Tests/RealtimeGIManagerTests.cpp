@@ -1,0 +1,281 @@
+// The realtime GI runtime: scene data read into the store and systems brought in line with the mapping (with
+// the logs of data that is missing), the module slots, the per-frame update and its rebuilds, the worker
+// properties sent only on change, the published texture table and the light falloff table.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
+#include "Platform/GIKit/Update/GlimmerMaterials.h"
+#include "Platform/GIKit/Update/GlimmerUpdateManager.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Utilities/Hash128Text.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/GI/Mapping/GISceneMapping.h"
+#include "Runtime/GI/Runtime/RealtimeGIManager.h"
+#include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Workers/HLRTManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+class RealtimeGIManagerTest : public GINullDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        GINullDeviceFixture::SetUp();
+        InitManagerContext();
+        SetManagerInSlot(kLightmapSettingsSlot, &settings);
+        CreateFileSystem();
+        GetFileSystem().MountHandler(&files);
+        manager = std::make_unique<RealtimeGIManager>();
+        manager->SetProcessorCount(4);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        if (mounted)
+            GetFileSystem().UnmountHandler(&files);
+        DestroyFileSystem();
+        SetManagerInSlot(kLightmapSettingsSlot, nullptr);
+        GINullDeviceFixture::TearDown();
+    }
+    /// A system of kit GUID `guid` and data hash `data`, alone in a new atlas of size 8 at (1, 2).
+    void AddSystem(uint8_t guid, const Hash128& data, uint8_t atlasHash)
+    {
+        GISceneMapping& mapping = settings.GetGISceneMapping();
+        GISystemAtlasInformation atlas;
+        atlas.atlasSize = 8;
+        atlas.atlasHash = MakeHash(atlasHash, 2);
+        atlas.firstSystemId = int32_t(mapping.GetSystems().size());
+        GISystemInformation system;
+        system.inputSystemHash = HashOfGuid(guid);
+        system.radiositySystemHash = data;
+        system.atlasIndex = int32_t(mapping.GetSystemAtlases().size());
+        system.atlasOffsetX = 1;
+        system.atlasOffsetY = 2;
+        mapping.GetSystemAtlases().push_back(atlas);
+        mapping.GetSystems().push_back(system);
+    }
+
+    /// One frame once the kit's previous solve is done (a frame that finds it running is skipped).
+    void Frame()
+    {
+        if (const HLRTManager* kit = manager->GetUpdateManager())
+            for (int wait = 0; wait < 2000 && kit->IsUpdatePending(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        manager->Update();
+    }
+
+    LightmapSettings settings{kMemBaseObject, kCreateObjectDefault};
+    MemoryFileSystem files{"gi:/"};
+    bool mounted = true;
+    std::unique_ptr<RealtimeGIManager> manager;
+    const Hash128 good = MakeHash(0x51, 7);
+    const Hash128 coreless = MakeHash(0x52, 7);
+};
+} // namespace
+
+TEST_F(RealtimeGIManagerTest, SystemsFollowTheMappingAndMissingDataIsLoggedInOneUpdate)
+{
+    WriteTwoClusterSystemFiles(good);
+    WriteTwoClusterSystemFiles(coreless, ".rsc");
+    AddSystem(7, good, 1);
+    AddSystem(9, coreless, 2);
+    {
+        GILogCapture log;
+        manager->UpdateSystems("gi:/GI");
+        const std::string failed = "Failed loading system data for hash: 0x" + std::string(Hash128ToString(coreless).c_str());
+        const auto& messages = GILogCapture::Messages();
+        size_t failedAt = messages.size(), notAvailableAt = messages.size();
+        for (size_t i = 0; i < messages.size(); ++i)
+        {
+            if (messages[i].find(failed) != std::string::npos && failedAt == messages.size())
+                failedAt = i;
+            if (messages[i].find("Error adding system: Data not available.") != std::string::npos)
+                notAvailableAt = i;
+        }
+        EXPECT_LT(failedAt, notAvailableAt) << "the failed load, then the refused addition, in one update";
+        ASSERT_LT(notAvailableAt, messages.size());
+        EXPECT_TRUE(log.Contains("GI output for inputsystem: " + std::string(Hash128ToString(HashOfGuid(9)).c_str()) +
+                                 " (" + std::string(Hash128ToString(coreless).c_str()) + ") is missing."));
+        EXPECT_FALSE(log.Contains(Hash128ToString(good).c_str())) << "the whole system loads without a word";
+    }
+    EXPECT_EQ(manager->GetLiveSystemCount(), 1u);
+    EXPECT_TRUE(manager->GetDataHashForGuid(HashOfGuid(7)) == good);
+    EXPECT_TRUE(manager->GetDataHashForGuid(HashOfGuid(9)) == Hash128{});
+    EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), 2u) << "the added system, and every live one with GI on";
+
+    // The table: the live system's atlas textures, black for the atlas whose system never came.
+    ASSERT_EQ(settings.GetRealtimeLightmapTextureIDCount(), 2u);
+    Texture2D* irradiance = manager->GetSystemOutputTexture(good, 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 8);
+    EXPECT_EQ(manager->GetSystemOutputTexture(good, 1), nullptr) << "the system asks for output 0 alone";
+    EXPECT_TRUE(settings.GetRealtimeLightmapTextureIDs(0)[0] == irradiance->GetTextureID());
+    EXPECT_TRUE(settings.GetRealtimeLightmapTextureIDs(0)[1] == GetBlackTextureID());
+    EXPECT_TRUE(settings.GetRealtimeLightmapTextureIDs(1)[0] == GetBlackTextureID());
+
+    // The scene goes: an update with no folder drops the system and its data.
+    settings.GetGISceneMapping().Clear();
+    manager->UpdateSystems("");
+    EXPECT_EQ(manager->GetLiveSystemCount(), 0u);
+    EXPECT_EQ(manager->GetDataStore().FindSystemData(good), nullptr);
+    EXPECT_EQ(settings.GetRealtimeLightmapTextureIDCount(), 0u);
+    Frame();
+    EXPECT_EQ(manager->GetAtlasTextures().GetRecordCount(), 0u) << "the atlas record goes with its last system";
+}
+
+TEST_F(RealtimeGIManagerTest, RenderersOutsideTheMappingGetFalseFromTheRendererSlots)
+{
+    WriteTwoClusterSystemFiles(good);
+    AddSystem(7, good, 1);
+    manager->UpdateSystems("gi:/GI");
+    const size_t requests = manager->GetPendingAlbedoRequestCount();
+    Texture2D outsider(kMemBaseObject, kCreateObjectDefault);
+    EXPECT_FALSE(manager->SetRendererEmission(outsider, ColorRGBA{1, 1, 1, 1}));
+    EXPECT_FALSE(manager->RequestRendererAlbedoUpdate(outsider.GetInstanceID()));
+    EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), requests);
+    EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 0u);
+    manager->RequestAllAlbedoUpdates();
+    EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), requests + 1);
+}
+
+TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNextFrame)
+{
+    WriteTwoClusterSystemFiles(good);
+    AddSystem(7, good, 1);
+    Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
+    GISceneMapping& mapping = settings.GetGISceneMapping();
+    GIRendererInformation info;
+    info.renderer.SetInstanceID(renderer.GetInstanceID());
+    info.systemId = 0;
+    info.instanceHash = HashOfGuid(1); // both clusters' instance
+    mapping.GetRenderers().push_back(info);
+    mapping.GetSystems()[0].rendererSize = 1;
+    mapping.RebuildRendererLookup();
+    manager->UpdateSystems("gi:/GI");
+
+    EXPECT_TRUE(manager->RequestRendererAlbedoUpdate(renderer.GetInstanceID()));
+    ASSERT_TRUE(manager->SetRendererEmission(renderer, ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 1u);
+    SystemRadiosityData* data = manager->GetDataStore().FindSystemData(good);
+    ASSERT_NE(data, nullptr);
+    const Glimmer::ClusterBuffer* emissive = manager->GetDataStore().GetEmissiveBuffer(*data);
+    ASSERT_NE(emissive, nullptr);
+    EXPECT_NEAR(emissive->rgba[0], 0.2140411f, 1e-6f);
+    Frame();
+    EXPECT_EQ(manager->GetAlbedoUpdateCount(), 1);
+    EXPECT_EQ(manager->GetPendingAlbedoUploadCount(), 0u);
+    Frame();
+    EXPECT_EQ(manager->GetAlbedoUpdateCount(), 1) << "a frame without uploads counts none";
+    manager->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(manager->GetUpdateManager()->FindSystem(GlimmerTests::MakeGuid(7))->GetEmissive(), emissive)
+        << "the kit system holds the refreshed buffer";
+
+}
+
+TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnANewWorkerCount)
+{
+    WriteTwoClusterSystemFiles(good);
+    AddSystem(7, good, 1);
+    settings.GetGISettings().m_EnableRealtimeLightmaps = false;
+    Frame();
+    EXPECT_EQ(manager->GetUpdateManager(), nullptr) << "nothing is built before the first systems";
+    manager->UpdateSystems("gi:/GI");
+    EXPECT_EQ(manager->GetLiveSystemCount(), 1u) << "systems come and go with GI off";
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 1);
+    EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), 1) << "sent on the first build";
+    EXPECT_EQ(manager->GetWorkerProperties().mode, 2);
+    EXPECT_FLOAT_EQ(manager->GetWorkerProperties().sendFactor, 0.2f);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(manager->GetUpdateCount(), 0u);
+    EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), 1u) << "the new system's request waits";
+
+    settings.GetGISettings().m_EnableRealtimeLightmaps = true;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(manager->GetUpdateCount(), 3u);
+    EXPECT_GE(manager->GetTextureUpdateCount(), 1) << "the new atlas texture is uploaded";
+    EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), 1) << "unchanged settings send nothing";
+
+    struct Change
+    {
+        const char* what;
+        float GISettings::*field;
+        float value;
+        int sends;
+    };
+    const Change changes[] = {
+        {"the same bounce scale", &GISettings::m_BounceScale, 1.0f, 1},
+        {"a new bounce scale", &GISettings::m_BounceScale, 0.5f, 2},
+        {"a new indirect output scale", &GISettings::m_IndirectOutputScale, 2.0f, 3},
+        {"a new temporal coherence threshold", &GISettings::m_TemporalCoherenceThreshold, 0.25f, 4},
+    };
+    for (const Change& c : changes)
+    {
+        settings.GetGISettings().*c.field = c.value;
+        Frame();
+        EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), c.sends) << c.what;
+    }
+    EXPECT_FLOAT_EQ(manager->GetWorkerProperties().bounceScale, 0.5f);
+
+    // A new processor share: the systems leave the kit and come back from the store, no file read.
+    const HLRTManager* before = manager->GetUpdateManager();
+    GetFileSystem().UnmountHandler(&files);
+    mounted = false;
+    settings.SetRuntimeCPUUsage(50);
+    {
+        GILogCapture log;
+        Frame();
+        EXPECT_TRUE(GILogCapture::Messages().empty() || !log.Contains("Error")) << GILogCapture::Messages()[0];
+    }
+    EXPECT_NE(manager->GetUpdateManager(), before);
+    EXPECT_EQ(manager->GetWorkerThreadCount(), 2);
+    EXPECT_EQ(manager->GetLiveSystemCount(), 1u);
+    EXPECT_EQ(manager->GetUpdateManager()->GetSystemCount(), 1);
+    EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), 5) << "forced on the rebuild";
+}
+
+TEST(RealtimeGIManager, TheFalloffTableHoldsTheEngineAttenuationOfItsThirteenDistances)
+{
+    RealtimeGIManager manager;
+    const Glimmer::FalloffTable& table = manager.GetLightFalloffTable();
+    EXPECT_EQ(&table, &manager.GetLightFalloffTable()) << "made once";
+    EXPECT_EQ(table.GetValue(0), 0.0f);
+    EXPECT_EQ(table.GetValue(1), 0.0f);
+    const float d[13] = {0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f, 0.25f,
+                         0.21821789f, 0.18898223f, 0.1611646f,  0.13363062f, 0.10482848f, 0.07142857f};
+    float previous = 0.0f;
+    for (int i = 0; i < 13; ++i)
+    {
+        EXPECT_EQ(table.GetValue(2 + i), ComputeLightAttenuation(d[i] * d[i])) << "float " << 2 + i;
+        EXPECT_GT(table.GetValue(2 + i), previous) << "nearer distances attenuate less";
+        previous = table.GetValue(2 + i);
+    }
+}
+
+TEST(RealtimeGIManager, ASceneDataFolderSitsBesideTheSceneUnderGI)
+{
+    const struct
+    {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"Assets/Levels/level1.scene", "Assets/Levels/GI/level1"},
+        {"level1.scene", "GI/level1"},
+        {"a.b/c", "a.b/GI/c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(RealtimeGIManager::MakeSceneDataFolder(c.path).c_str(), c.folder) << c.path;
+}
