@@ -90,7 +90,7 @@ struct RunObjects
     T* Add(QE::GameObject* owner)
     {
         auto* added = static_cast<T*>(static_cast<void*>(
-            owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+            owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
         if (added != nullptr)
             behaviours.push_back(static_cast<::MonoBehaviour*>(::Object::IDToPointer(added->GetInstanceID())));
         return added;

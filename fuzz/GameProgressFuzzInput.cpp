@@ -64,13 +64,13 @@ struct RunObjects
     T* Add(QE::GameObject* owner)
     {
         return static_cast<T*>(static_cast<void*>(
-            owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+            owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
     }
     template <class T>
     T* AddNamed(QE::GameObject* owner, const char* className)
     {
         tollan::Class* klass = tollan::FindClass(QE::GetQuarnEngineClasses().image, "QuarnEngine", className);
-        return static_cast<T*>(static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass)))));
+        return static_cast<T*>(static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass))).Get()));
     }
     ~RunObjects()
     {

@@ -138,10 +138,10 @@ void Call(QuarnEngine::Mesh& mesh, Input& in)
 {
     switch (in.Byte() % 18)
     {
-    case 0: mesh.set_vertices(Vectors3(in)); break;
-    case 1: mesh.set_normals(Vectors3(in)); break;
-    case 2: mesh.set_tangents(Vectors4(in)); break;
-    case 3: mesh.set_uv(Vectors2(in)); break;
+    case 0: mesh.set_vertices(tollan::ArrayRef<QuarnEngine::Vector3>(Vectors3(in))); break;
+    case 1: mesh.set_normals(tollan::ArrayRef<QuarnEngine::Vector3>(Vectors3(in))); break;
+    case 2: mesh.set_tangents(tollan::ArrayRef<QuarnEngine::Vector4>(Vectors4(in))); break;
+    case 3: mesh.set_uv(tollan::ArrayRef<QuarnEngine::Vector2>(Vectors2(in))); break;
     case 4:
     {
         const int32_t dimension = in.Byte() % 6;
@@ -150,11 +150,11 @@ void Call(QuarnEngine::Mesh& mesh, Input& in)
         break;
     }
     case 5:
-        mesh.set_colors32(NewFilledArray<Color32>(Color32::ManagedClass(), in.Length(),
-                                                  [&] { return Color32{in.Byte(), in.Byte(), in.Byte(), in.Byte()}; }));
+        mesh.set_colors32(tollan::ArrayRef<Color32>(NewFilledArray<Color32>(
+            Color32::ManagedClass(), in.Length(), [&] { return Color32{in.Byte(), in.Byte(), in.Byte(), in.Byte()}; })));
         break;
-    case 6: mesh.set_triangles(Ints(in)); break;
-    case 7: mesh.SetTriangles(Ints(in), int32_t(in.Byte() % 6) - 1); break;
+    case 6: mesh.set_triangles(tollan::ArrayRef<int32_t>(Ints(in))); break;
+    case 7: mesh.SetTriangles(tollan::ArrayRef<int32_t>(Ints(in)), int32_t(in.Byte() % 6) - 1); break;
     case 8: mesh.SetTrianglesInternal(ListOf<int32_t>(in, [&] { return in.Index(); }), in.Byte() % 4); break;
     case 9: mesh.set_subMeshCount((in.Byte() & 15) == 0 ? in.Int() : int32_t(in.Byte() % 7) - 1); break;
     case 10: mesh.Clear((in.Byte() & 1) != 0); break;

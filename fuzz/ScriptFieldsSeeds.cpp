@@ -18,11 +18,6 @@
 
 namespace
 {
-template <class T> T* Elements(tollan::Array* array)
-{
-    return static_cast<T*>(tollan::GetArrayData(array));
-}
-
 ScriptingObjectPtr MakeHero()
 {
     auto* hero = static_cast<FieldsTests::Hero*>(NewScriptingObject(FieldsTests::Hero::ManagedClass()));
@@ -30,10 +25,11 @@ ScriptingObjectPtr MakeHero()
     hero->alive = true;
     hero->title = tollan::NewString("hero");
     hero->position = {1.0f, 2.0f, 3.0f};
-    hero->weights = tollan::NewArray(tollan::GetCoreClasses().single, 3);
-    Elements<float>(hero->weights)[0] = 0.5f;
-    Elements<float>(hero->weights)[1] = 1.0f;
-    Elements<float>(hero->weights)[2] = 2.0f;
+    constexpr int32_t kWeights = 3;
+    hero->weights = tollan::ArrayRef<float>::New(kWeights);
+    hero->weights[0] = 0.5f;
+    hero->weights[1] = 1.0f;
+    hero->weights[2] = 2.0f;
     hero->inner = static_cast<FieldsTests::Inner*>(NewScriptingObject(FieldsTests::Inner::ManagedClass()));
     hero->inner->count = 3;
     hero->inner->label = tollan::NewString("inner");
@@ -48,12 +44,14 @@ ScriptingObjectPtr MakeEveryKind()
     every->f64 = 0.25;
     every->text = tollan::NewString("every");
     every->flag = true;
-    every->ints = tollan::NewArray(tollan::GetCoreClasses().int32, 3);
+    constexpr int32_t kInts = 3;
+    every->ints = tollan::ArrayRef<int32_t>::New(kInts);
     for (int i = 0; i < 3; ++i)
-        Elements<int32_t>(every->ints)[i] = 10 * (i + 1);
-    every->texts = tollan::NewArray(tollan::GetCoreClasses().string, 2);
-    Elements<tollan::String*>(every->texts)[0] = tollan::NewString("one");
-    Elements<tollan::String*>(every->texts)[1] = tollan::NewString("two");
+        every->ints[i] = 10 * (i + 1);
+    constexpr int32_t kTexts = 2;
+    every->texts = tollan::ArrayRef<tollan::String*>::New(kTexts);
+    every->texts[0] = tollan::NewString("one");
+    every->texts[1] = tollan::NewString("two");
     // A style a reader must take as it is: a name of broken UTF-8, sizes and offsets that are not numbers,
     // edges at the ends of their range, and font and background references to nothing.
     ScriptingObjectPtr styleObject = NewConstructedScriptingObject(ScriptingTests::GUIStyle::ManagedClass());

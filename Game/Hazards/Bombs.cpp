@@ -20,13 +20,13 @@ namespace
 /// The component that blocks the way (switched off when a wall breaks or a drop is released).
 Behaviour* BlockingPart(GameObject* object)
 {
-    return GetComponentOf<BoxCollider2D>(Ref<GameObject>(object).operator->());
+    return (GetComponentOf<BoxCollider2D>(Ref<GameObject>(object).operator->())).Get();
 }
 
 /// The component that lets a released body fall through what held it.
 Behaviour* FallingPart(GameObject* object)
 {
-    return GetComponentOf<CircleCollider2D>(Ref<GameObject>(object).operator->());
+    return (GetComponentOf<CircleCollider2D>(Ref<GameObject>(object).operator->())).Get();
 }
 
 /// Plays the particle system with its children (a null one raises).
@@ -75,11 +75,11 @@ void TimedBomb::Explode()
     Ref<CircleCollider2D>(armingCollider)->set_enabled(false);
     Ref<Rigidbody2D>(body)->set_isKinematic(true);
     if (shakeOnExplode)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
-    PlayBurst(particles1);
-    PlayBurst(particles2);
-    PlayBurst(particles3);
-    PlayBurst(particles4);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
+    PlayBurst(particles1.Get());
+    PlayBurst(particles2.Get());
+    PlayBurst(particles3.Get());
+    PlayBurst(particles4.Get());
     flash->SetActive(true);
     Invoke(GAME_TEXT(kHideFlashStep), 0.2f);
     Object::Destroy(get_gameObject(), 5.0f);
@@ -108,7 +108,7 @@ void BombThrower::Throw()
 {
     // The debug button that throws on a click waits for the managed immediate-mode GUI; `showDebugButton`
     // stays off unless a scene sets it.
-    Object* copy = Object::InstantiateAt(bombPrefab, get_transform()->get_position(), Quaternion::get_identity());
+    Object* copy = (Object::InstantiateAt(bombPrefab, get_transform()->get_position(), Quaternion::get_identity())).Get();
     Ref<Rigidbody2D> thrown = As<Rigidbody2D>(copy);
     const float vx = Random::Range(-spreadX, spreadX) + baseVelocityX;
     const float vy = Random::Range(-spreadY, spreadY) + baseVelocityY;
@@ -124,8 +124,8 @@ void StompTrap::Awake()
 
 void StompTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    const bool heavy = ColliderNamed(other, Data::kDeathMarkerName);
-    if (!heavy && !UseZone::IsPlayer(other))
+    const bool heavy = ColliderNamed(other.Get(), Data::kDeathMarkerName);
+    if (!heavy && !UseZone::IsPlayer(other.Get()))
         return;
     animator->SetTrigger(GAME_TEXT(kStompTrigger));
     if (!heavyArrived)
@@ -145,7 +145,7 @@ void StompTrap::PlaySound()
 void StompTrap::ShakeCamera()
 {
     if (shakeOnStomp)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
 }
 
 void Breakable::Construct()
@@ -169,7 +169,7 @@ void Breakable::Update()
 
 void Breakable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other) || !(cooldown < 0.0f))
+    if (!UseZone::IsPlayer(other.Get()) || !(cooldown < 0.0f))
         return;
     source->PlayNow();
     cooldown = 1.8f;
@@ -184,14 +184,14 @@ void Breakable::Hit()
     if (h > 1)
         return;
     animator->SetTrigger(GAME_TEXT(kBreakTrigger));
-    Ref<Behaviour>(BlockingPart(get_gameObject()))->set_enabled(false);
+    Ref<Behaviour>(BlockingPart(get_gameObject().Get()))->set_enabled(false);
     Invoke(GAME_TEXT(kSendAllStep), messageDelay);
     Invoke(GAME_TEXT(kShakeCameraStep), 1.6f);
 }
 
 void Breakable::ShakeCamera()
 {
-    UseZone::Shake(cameraShake, 0.1f, 0.05f, 0.003f);
+    UseZone::Shake(cameraShake.Get(), 0.1f, 0.05f, 0.003f);
 }
 
 void Breakable::SendAll()
@@ -201,7 +201,7 @@ void Breakable::SendAll()
     if (receivers.Length() == 0 || names.Length() == 0)
         return;
     for (int32_t i = 0; i < receivers.Length(); ++i)
-        UseZone::Send(receivers[i], names[i]);
+        UseZone::Send(receivers[i].Get(), names[i].Get());
 }
 
 void HangingDrop::Construct()
@@ -218,7 +218,7 @@ void HangingDrop::Update()
 
 void HangingDrop::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (released || cooldown > 0.0f || !UseZone::IsPlayer(other))
+    if (released || cooldown > 0.0f || !UseZone::IsPlayer(other.Get()))
         return;
     cooldown = 2.0f;
     animator->SetTrigger(GAME_TEXT(kHitTrigger));
@@ -234,7 +234,7 @@ void HangingDrop::Release()
     Ref<Rigidbody2D> held = body;
     held->set_isKinematic(false);
     held->get_transform()->set_parent(nullptr);
-    Ref<Behaviour>(FallingPart(held->get_gameObject()))->set_enabled(true);
+    Ref<Behaviour>(FallingPart(held->get_gameObject().Get()))->set_enabled(true);
     Ref<Transform>(held->get_transform()->Find(GAME_TEXT(kDropGlowChild)))->get_gameObject()->SetActive(true);
 }
 
@@ -248,7 +248,7 @@ void DropTrap::Start()
 
 void DropTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other) || triggered)
+    if (!UseZone::IsPlayer(other.Get()) || triggered)
         return;
     triggered = true;
     if (delay != 0.0f)
@@ -265,7 +265,7 @@ void DropTrap::AnimateAndShake()
 {
     animator->SetTrigger(GAME_TEXT(kDropTrigger));
     if (shakeOnDrop)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
 }
 
 void DropTrap::PlayDropSound()
@@ -315,7 +315,7 @@ void Walker::Update()
 
 void Walker::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!ColliderNamed(other, Data::kTurnMarkerName) || turning)
+    if (!ColliderNamed(other.Get(), Data::kTurnMarkerName) || turning)
         return;
     turning = true;
     Invoke(GAME_TEXT(kEndTurnStep), 2.0f);
@@ -333,7 +333,7 @@ void Walker::EndTurn()
 
 void Walker::PlaySound()
 {
-    if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
+    if (AudioSource* audio = UseZone::OwnAudio(this).Get(); Exists(audio))
         audio->PlayNow();
 }
 } // namespace Game

@@ -47,7 +47,7 @@ void CaptureTrap::Awake()
     Ref<GameObject> fader = GameObject::Find(GAME_TEXT(kFaderName));
     controlLocked = Ref<ControlLock>(GetComponentOf<ControlLock>(fader.operator->()))->locked;
     cagedSprite = Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kDipChildName)))->get_gameObject();
-    cagePosition = Placement::World2D(Ref<Transform>(get_transform()->Find(GAME_TEXT(kCagePointChild))));
+    cagePosition = Placement::World2D((Ref<Transform>(get_transform()->Find(GAME_TEXT(kCagePointChild)))).Get());
     jitterCentre = cagePosition;
 }
 
@@ -65,7 +65,7 @@ void CaptureTrap::LateUpdate()
 
 void CaptureTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         Capture();
 }
 
@@ -91,7 +91,7 @@ void CaptureTrap::Capture()
     Invoke(GAME_TEXT(kShowEndMenuStep), kCaptureHoldSeconds);
     capturedObject->SetActive(true);
     Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<GameObject>(cagedSprite).operator->()))->set_enabled(false);
-    PlaceCage(cagedSprite, cagePosition.x, cagePosition.y);
+    PlaceCage(cagedSprite.Get(), cagePosition.x, cagePosition.y);
 }
 
 void CaptureTrap::JitterCage()
@@ -100,7 +100,7 @@ void CaptureTrap::JitterCage()
     Invoke(GAME_TEXT(kClearBusyStep), kCageShakeSeconds);
     const float x = Random::Range(jitterCentre.x - jitter, jitterCentre.x + jitter);
     const float y = Random::Range(jitterCentre.y - jitter, jitterCentre.y + jitter);
-    PlaceCage(cagedSprite, x, y);
+    PlaceCage(cagedSprite.Get(), x, y);
 }
 
 void CaptureTrap::ClearBusy()

@@ -35,7 +35,7 @@ QE::Ref<KitCharacterController> ControllerOf(QE::Ref<QE::GameObject> player)
 QE::GameObject* FindRespawnPoint(QE::Ref<QE::MonoBehaviour> self)
 {
     for (const char* name : Data::kRespawnPointNames)
-        if (QE::GameObject* found = QE::GameObject::Find(Text(name)); QE::Exists(found))
+        if (QE::GameObject* found = QE::GameObject::Find(Text(name)).Get(); QE::Exists(found))
             return found;
     QE::Debug::Log(QE::Concat(Data::kRespawnMissingPrefix, self->get_name()));
     return nullptr;
@@ -43,8 +43,8 @@ QE::GameObject* FindRespawnPoint(QE::Ref<QE::MonoBehaviour> self)
 
 CameraShake* MainCameraShake()
 {
-    QE::Camera* camera = QE::Camera::get_main();
-    return QE::Exists(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr;
+    QE::Camera* camera = QE::Camera::get_main().Get();
+    return (QE::Exists(camera) ? QE::GetComponentOf<CameraShake>(camera) : nullptr).Get();
 }
 
 QE::Ref<ScreenFader> FaderOf(QE::Ref<QE::GameObject> fader)
@@ -63,7 +63,7 @@ void MoveToPoint(QE::Ref<QE::GameObject> player, QE::Ref<QE::GameObject> point)
 QE::Animator* PlayerAnimator(QE::Ref<QE::GameObject> player)
 {
     QE::Ref<QE::Transform> child = player->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>());
-    return QE::GetComponentOf<QE::Animator>(child.operator->());
+    return (QE::GetComponentOf<QE::Animator>(child.operator->())).Get();
 }
 
 bool Frozen(QE::GameObject* player)

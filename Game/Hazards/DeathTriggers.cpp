@@ -58,11 +58,11 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         if (QE::Exists(signalAnimator))
         {
             signalAnimator->SetBool(QE::ManagedText<Data::kSignalBool>(), true);
-            Store::PlayRequiredSound(signalAnimator);
+            Store::PlayRequiredSound(signalAnimator.Get());
         }
     }
     if (QE::Exists(player))
-        playerFrozen = Deaths::Frozen(player);
+        playerFrozen = Deaths::Frozen(player.Get());
     if (playerFrozen || triggered || !Store::NameIs(other, Data::kPlayerName))
         return;
 
@@ -98,9 +98,9 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     {
         QE::Ref<QE::GameObject> receiver = receivers[i];
         if (i < values.Length() && values[i] != 0.0f)
-            receiver->SendMessageValue(names[i], BoxedFloat(values[i]));
+            receiver->SendMessageValue(names[i].Get(), BoxedFloat(values[i]));
         else
-            receiver->SendMessageName(names[i]);
+            receiver->SendMessageName(names[i].Get());
     }
 }
 
@@ -115,7 +115,7 @@ void DeathTrigger::SlowAndMark()
 
 void DeathTrigger::BeginReload()
 {
-    Deaths::SetFrozen(player, true);
+    Deaths::SetFrozen(player.Get(), true);
     Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay);
     Invoke(QE::ManagedText<Data::kStepReloadScene>(), stepDelay + 1.0f);
 }
@@ -123,7 +123,7 @@ void DeathTrigger::BeginReload()
 void DeathTrigger::BeginRespawn()
 {
     QE::Time::set_timeScale(kDeathTimeScale);
-    Deaths::SetFrozen(player, true);
+    Deaths::SetFrozen(player.Get(), true);
     SlowAndMark();
     Invoke(QE::ManagedText<Data::kStepRevive>(), stepDelay + 1.0f);
     Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay);
@@ -153,7 +153,7 @@ void DeathTrigger::ReturnToRespawn()
 }
 
 void DeathTrigger::Rearm() { triggered = false; }
-void DeathTrigger::Unfreeze() { Deaths::SetFrozen(player, false); }
+void DeathTrigger::Unfreeze() { Deaths::SetFrozen(player.Get(), false); }
 void DeathTrigger::FadeFromBlack() { Deaths::FaderOf(fader)->direction = kBackIn; }
 void DeathTrigger::FadeToBlack() { Deaths::FaderOf(fader)->direction = kToBlack; }
 
@@ -180,7 +180,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     const bool entered = QE::TextEquals(other->get_name(), body->get_name());
     if (Store::NameIs(body, Data::kPlayerName))
     {
-        playerFrozen = Deaths::Frozen(body);
+        playerFrozen = Deaths::Frozen(body.Get());
         if (playerFrozen)
             return;
     }
@@ -218,19 +218,19 @@ void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
     else if (entered && respawn && sequence)
     {
-        if (Deaths::Frozen(player))
+        if (Deaths::Frozen(player.Get()))
             return;
-        Deaths::SetFrozen(player, true);
+        Deaths::SetFrozen(player.Get(), true);
         playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepStartRespawn>(), stepDelay);
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.5f);
     }
     else if (entered && load && sequence)
     {
-        if (Deaths::Frozen(player))
+        if (Deaths::Frozen(player.Get()))
             return;
         Invoke(QE::ManagedText<Data::kStepFadeToBlack>(), stepDelay - 0.2f);
-        Deaths::SetFrozen(player, true);
+        Deaths::SetFrozen(player.Get(), true);
         playerAnimator->SetTrigger(QE::ManagedText<Data::kDeathTrigger>());
         Invoke(QE::ManagedText<Data::kStepLoadTargetScene>(), stepDelay);
     }
@@ -254,7 +254,7 @@ void HazardTrigger::ReviveAndFadeIn()
 }
 
 void HazardTrigger::FadeToBlack() { Deaths::FaderOf(fader)->direction = kToBlack; }
-void HazardTrigger::Unfreeze() { Deaths::SetFrozen(player, false); }
+void HazardTrigger::Unfreeze() { Deaths::SetFrozen(player.Get(), false); }
 
 void HazardTrigger::ReturnToRespawn()
 {

@@ -37,9 +37,9 @@ QE::Ref<State> FindState(QE::Ref<tollan::Dictionary<tollan::String*, State*>> st
 /// The touch back end's axis of that name, made and registered when missing.
 VirtualAxisState* TouchAxis(TouchInputBackend* backend, tollan::String* name)
 {
-    if (VirtualAxisState* axis = FindState(backend->axes, name))
+    if (VirtualAxisState* axis = (FindState(backend->axes, name)).Get())
         return axis;
-    VirtualAxisState* axis = QE::New<VirtualAxisState>();
+    VirtualAxisState* axis = (QE::New<VirtualAxisState>()).Get();
     axis->ConstructFollowing(name);
     VirtualInputRegistry::AddAxis(axis);
     return axis;
@@ -47,9 +47,9 @@ VirtualAxisState* TouchAxis(TouchInputBackend* backend, tollan::String* name)
 
 VirtualButtonState* TouchButton(TouchInputBackend* backend, tollan::String* name)
 {
-    if (VirtualButtonState* button = FindState(backend->buttons, name))
+    if (VirtualButtonState* button = (FindState(backend->buttons, name)).Get())
         return button;
-    VirtualButtonState* button = QE::New<VirtualButtonState>();
+    VirtualButtonState* button = (QE::New<VirtualButtonState>()).Get();
     button->ConstructFollowing(name);
     VirtualInputRegistry::AddButton(button);
     return button;
@@ -173,7 +173,7 @@ void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
         QE::Debug::LogError(QE::Concat(Data::kDuplicateAxisText, name, Data::kDuplicateTail));
         return;
     }
-    axes->Add(name, axis);
+    axes->Add(name, axis.Get());
     if (!axis->followsInputSettings)
         alwaysVirtual->Add(name);
 }
@@ -186,7 +186,7 @@ void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
         QE::Debug::LogError(QE::Concat(Data::kDuplicateButtonText, name, Data::kDuplicateTail));
         return;
     }
-    buttons->Add(name, button);
+    buttons->Add(name, button.Get());
     if (!button->followsInputSettings)
         alwaysVirtual->Add(name);
 }

@@ -29,13 +29,13 @@ bool ReadControlLock(GameObject* lockObject)
 void ActionInteractable::Start()
 {
     inputPlayer = UseZone::KitPlayer(inputPlayerId);
-    locked = ReadControlLock(controlLockObject);
+    locked = ReadControlLock(controlLockObject.Get());
     cameraShake = UseZone::MainCameraShake();
 }
 
 void ActionInteractable::Update()
 {
-    if ((UseZone::KitInteractPressed(inputPlayer) || UseZone::EngineActionDown()) && inZone)
+    if ((UseZone::KitInteractPressed(inputPlayer.Get()) || UseZone::EngineActionDown()) && inZone)
     {
         Use();
         return;
@@ -46,58 +46,58 @@ void ActionInteractable::Update()
 
 void ActionInteractable::Use()
 {
-    PlayZoneClip(this, useSound);
+    PlayZoneClip(this, useSound.Get());
     // The message carries the zone's own game object, as a control panel's opening asks of its sender; a
     // receiver without parameters is called without it.
-    target->SendMessage(message, get_gameObject(), SendMessageOptions::DontRequireReceiver);
+    target->SendMessage(message, get_gameObject().Get(), SendMessageOptions::DontRequireReceiver);
     if (shakeOnUse)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
 }
 
 void ActionInteractable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
-    PlayZoneClip(this, zoneSound);
+    PlayZoneClip(this, zoneSound.Get());
     inZone = true;
-    UseZone::SetRendererEnabled(idleMarker, false);
+    UseZone::SetRendererEnabled(idleMarker.Get(), false);
     UseZone::ClaimAction(true);
 }
 
 void ActionInteractable::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
-    PlayZoneClip(this, zoneSound);
+    PlayZoneClip(this, zoneSound.Get());
     inZone = false;
-    UseZone::SetRendererEnabled(idleMarker, true);
+    UseZone::SetRendererEnabled(idleMarker.Get(), true);
     UseZone::ClaimAction(false);
 }
 
 void ActionSwitch::Start()
 {
     inputPlayer = UseZone::KitPlayer(inputPlayerId);
-    locked = ReadControlLock(controlLockObject);
+    locked = ReadControlLock(controlLockObject.Get());
 }
 
 void ActionSwitch::Update()
 {
-    if ((UseZone::KitInteractPressed(inputPlayer) && inZone) || (UseZone::EngineUseDown() && inZone))
-        UseZone::Send(target, GAME_TEXT(kSwitchMessage));
+    if ((UseZone::KitInteractPressed(inputPlayer.Get()) && inZone) || (UseZone::EngineUseDown() && inZone))
+        UseZone::Send(target.Get(), GAME_TEXT(kSwitchMessage));
 }
 
 void ActionSwitch::PlayerEntered()
 {
     inZone = true;
-    UseZone::SetRendererEnabled(idleMarker, false);
-    UseZone::SetRendererEnabled(locked ? promptB : promptA, true);
+    UseZone::SetRendererEnabled(idleMarker.Get(), false);
+    UseZone::SetRendererEnabled((locked ? promptB : promptA).Get(), true);
 }
 
 void ActionSwitch::PlayerLeft()
 {
     inZone = false;
-    UseZone::SetRendererEnabled(idleMarker, true);
-    UseZone::SetRendererEnabled(locked ? promptB : promptA, false);
+    UseZone::SetRendererEnabled(idleMarker.Get(), true);
+    UseZone::SetRendererEnabled((locked ? promptB : promptA).Get(), false);
 }
 
 void ButtonActivator::Construct()
@@ -108,15 +108,15 @@ void ButtonActivator::Construct()
 
 void ButtonActivator::Start()
 {
-    locked = ReadControlLock(controlLockObject);
+    locked = ReadControlLock(controlLockObject.Get());
 }
 
 namespace
 {
 void ActivateButton(ButtonActivator* button)
 {
-    UseZone::SetRendererEnabled(button->marker, true);
-    UseZone::SetRendererEnabled(button->locked ? button->promptB : button->promptA, false);
+    UseZone::SetRendererEnabled(button->marker.Get(), true);
+    UseZone::SetRendererEnabled((button->locked ? button->promptB : button->promptA).Get(), false);
     button->activated = true;
     Ref<Animation> animation = GetComponentOf<Animation>(Ref<GameObject>(button->animationObject).Get());
     animation->PlayDefaultMode(GAME_TEXT(kButtonClip));
@@ -139,7 +139,7 @@ void ButtonActivator::Use()
 void ButtonActivator::EndActivation()
 {
     if (inZone)
-        UseZone::SetRendererEnabled(marker, false);
+        UseZone::SetRendererEnabled(marker.Get(), false);
     activated = false;
 }
 
@@ -148,14 +148,14 @@ void ButtonActivator::PlayerEntered()
     inZone = true;
     if (activated)
         return;
-    UseZone::SetRendererEnabled(marker, false);
-    UseZone::SetRendererEnabled(locked ? promptB : promptA, true);
+    UseZone::SetRendererEnabled(marker.Get(), false);
+    UseZone::SetRendererEnabled((locked ? promptB : promptA).Get(), true);
 }
 
 void ButtonActivator::PlayerLeft()
 {
     inZone = false;
-    UseZone::SetRendererEnabled(marker, true);
-    UseZone::SetRendererEnabled(locked ? promptB : promptA, false);
+    UseZone::SetRendererEnabled(marker.Get(), true);
+    UseZone::SetRendererEnabled((locked ? promptB : promptA).Get(), false);
 }
 } // namespace Game

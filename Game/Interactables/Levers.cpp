@@ -13,7 +13,7 @@ namespace
 /// The transform of a scene object (a missing object raises).
 Transform* LeverPart(GameObject* object)
 {
-    return Ref<GameObject>(object)->get_transform();
+    return (Ref<GameObject>(object)->get_transform()).Get();
 }
 
 /// The engine or virtual action button, as `useVirtualButton` chooses, else the kit's interact action.
@@ -31,7 +31,7 @@ void SlerpHandle(MonoBehaviour* lever, GameObject* handle, Quaternion goal, floa
 {
     Ref<Transform> transform = LeverPart(handle);
     const Quaternion turned = Quaternion::Slerp(transform->get_rotation(), goal, Time::get_deltaTime() * rate);
-    Placement::SetRotation(lever, transform, turned, false);
+    Placement::SetRotation(lever, transform.Get(), turned, false);
 }
 
 /// The logged message step of a slerp lever: a line naming the message and the target, then the send.
@@ -64,10 +64,10 @@ void Lever::Start()
 
 void Lever::Update()
 {
-    Ref<Transform> turned = LeverPart(handle);
+    Ref<Transform> turned = LeverPart(handle.Get());
     const float z = Mathf::LerpAngle(turned->get_eulerAngles().z, on ? onAngles.z : offAngles.z,
                                      Time::get_deltaTime() * turnSpeed);
-    Placement::SetEuler(this, turned, Vector3{0.0f, 0.0f, z});
+    Placement::SetEuler(this, turned.Get(), Vector3{0.0f, 0.0f, z});
 
     if (checkGesture && gestureOwner->gestureBusy && Exists(gestureOwner))
         return;
@@ -79,13 +79,13 @@ void Lever::Update()
         return Use();
     if (useVirtualButton && UseZone::VirtualActionDown())
         return Use();
-    if (UseZone::KitInteractPressed(inputPlayer))
+    if (UseZone::KitInteractPressed(inputPlayer.Get()))
         Use();
 }
 
 void Lever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     playerInside = true;
     UseZone::ClaimAction(true);
@@ -93,7 +93,7 @@ void Lever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void Lever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     playerInside = false;
     UseZone::ClaimAction(false);
@@ -105,7 +105,7 @@ void Lever::Use()
         return;
     used = true;
     if (shakeOnUse)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
     if (targets == nullptr)
@@ -115,7 +115,7 @@ void Lever::Use()
     for (int32_t i = 0; i < driven.Length(); ++i)
     {
         if (Exists(driven[i]))
-            UseZone::Send(driven[i], sent[i]);
+            UseZone::Send(driven[i].Get(), sent[i].Get());
     }
 }
 
@@ -163,21 +163,21 @@ void SlerpLever::Start()
 
 void SlerpLever::Update()
 {
-    if (LeverPressed(useVirtualButton, inputPlayer) && playerInside && usable)
+    if (LeverPressed(useVirtualButton, inputPlayer.Get()) && playerInside && usable)
         Use();
     indicatorRenderer->set_color(usable ? usableColour : lockedColour);
-    SlerpHandle(this, handle, on ? onRotation : offRotation, turnSpeed);
+    SlerpHandle(this, handle.Get(), on ? onRotation : offRotation, turnSpeed);
 }
 
 void SlerpLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
 }
 
 void SlerpLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
 }
 
@@ -187,10 +187,10 @@ void SlerpLever::Use()
         return;
     used = true;
     if (shakeOnUse)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
-    SendLogged(this, target, message);
+    SendLogged(this, target.Get(), message);
     Ref<Animator>(GetComponentOf<Animator>(this))->SetTrigger(GAME_TEXT(kActionBTrigger));
     Invoke(GAME_TEXT(kSlerpLeverLaterStep), 1.0f);
 }
@@ -229,24 +229,24 @@ void SlidingLever::Start()
 
 void SlidingLever::Update()
 {
-    if (LeverPressed(useVirtualButton, inputPlayer) && playerInside && usable)
+    if (LeverPressed(useVirtualButton, inputPlayer.Get()) && playerInside && usable)
         Use();
-    SlerpHandle(this, handle, on ? onRotation : offRotation, turnSpeed);
-    Ref<Transform> slid = LeverPart(slider);
-    const Vector3 goal = Ref<Transform>(LeverPart(on ? onMarker : offMarker))->get_position();
-    Placement::SetWorld3D(this, slid, Vector3::Lerp(slid->get_position(), goal, Time::get_deltaTime() * turnSpeed));
+    SlerpHandle(this, handle.Get(), on ? onRotation : offRotation, turnSpeed);
+    Ref<Transform> slid = LeverPart(slider.Get());
+    const Vector3 goal = Ref<Transform>(LeverPart((on ? onMarker : offMarker).Get()))->get_position();
+    Placement::SetWorld3D(this, slid.Get(), Vector3::Lerp(slid->get_position(), goal, Time::get_deltaTime() * turnSpeed));
 }
 
 void SlidingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
 void SlidingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
     UseZone::ClaimAction(false);
 }
@@ -257,11 +257,11 @@ void SlidingLever::Use()
         return;
     used = true;
     if (shakeOnUse)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
     if (Exists(target))
-        UseZone::Send(target, message);
+        UseZone::Send(target.Get(), message);
 }
 
 void SlidingLever::Unlock()
@@ -293,7 +293,7 @@ void Lamp::Update()
         return;
     const bool engine = !useVirtualButton && UseZone::EngineActionDown();
     const bool virtualButton = useVirtualButton && UseZone::VirtualActionDown();
-    if (engine || virtualButton || UseZone::KitInteractPressed(inputPlayer))
+    if (engine || virtualButton || UseZone::KitInteractPressed(inputPlayer.Get()))
         Toggle();
 }
 
@@ -325,14 +325,14 @@ void Lamp::TurnOff()
 
 void Lamp::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
 void Lamp::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
     UseZone::ClaimAction(false);
 }
@@ -361,13 +361,13 @@ void InfoSign::Update()
 
 void InfoSign::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
 }
 
 void InfoSign::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other) || !Exists(panel))
+    if (!UseZone::IsPlayer(other.Get()) || !Exists(panel))
         return;
     playerInside = false;
     panel->SetActive(false);

@@ -15,7 +15,7 @@ void EaseSwitchMover(MonoBehaviour* lever, GameObject* mover, GameObject* point,
 {
     Ref<Transform> moved = Ref<GameObject>(mover)->get_transform();
     const Vector3 goal = Ref<GameObject>(point)->get_transform()->get_position();
-    Placement::SetWorld3D(lever, moved, Vector3::Lerp(moved->get_position(), goal, Time::get_deltaTime() * rate));
+    Placement::SetWorld3D(lever, moved.Get(), Vector3::Lerp(moved->get_position(), goal, Time::get_deltaTime() * rate));
 }
 
 /// Eases a handle's world or local rotation toward `goal`.
@@ -23,7 +23,7 @@ void EaseSwitchHandle(MonoBehaviour* lever, GameObject* handle, Quaternion goal,
 {
     Ref<Transform> turned = Ref<GameObject>(handle)->get_transform();
     const Quaternion from = local ? turned->get_localRotation() : turned->get_rotation();
-    Placement::SetRotation(lever, turned, Quaternion::Slerp(from, goal, Time::get_deltaTime() * rate), local);
+    Placement::SetRotation(lever, turned.Get(), Quaternion::Slerp(from, goal, Time::get_deltaTime() * rate), local);
 }
 
 /// The engine action button or, on mobile, the virtual one; when that fails, the kit's interact action.
@@ -73,19 +73,19 @@ void SwingLever::Update()
     }
     if (isMobile)
     {
-        if (UseZone::KitInteractPressed(inputPlayer) && inZone && ready)
+        if (UseZone::KitInteractPressed(inputPlayer.Get()) && inZone && ready)
             Toggle();
     }
     else if (UseZone::EngineUseDown() && inZone && ready)
         Toggle();
-    else if (UseZone::KitInteractPressed(inputPlayer) && inZone && ready)
+    else if (UseZone::KitInteractPressed(inputPlayer.Get()) && inZone && ready)
         Toggle();
 
     Ref<Transform> turned = handle->get_transform();
     const Vector3 angles =
         Vector3::Lerp(turned->get_eulerAngles(), on ? anglesOn : anglesOff, Time::get_deltaTime() * easeRate);
-    Placement::SetEuler(this, turned, angles);
-    EaseSwitchMover(this, mover, on ? pointOn : pointOff, easeRate);
+    Placement::SetEuler(this, turned.Get(), angles);
+    EaseSwitchMover(this, mover.Get(), (on ? pointOn : pointOff).Get(), easeRate);
 }
 
 void SwingLever::Toggle()
@@ -102,18 +102,18 @@ void SwingLever::Toggle()
     }
     on = true;
     if (Exists(target))
-        UseZone::Send(target, message);
+        UseZone::Send(target.Get(), message);
 }
 
 void SwingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
 void SwingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = false;
 }
 
@@ -141,10 +141,10 @@ void RotaryLever::Start()
 
 void RotaryLever::Update()
 {
-    if (RotaryPressed(isMobile, inputPlayer) && inZone && ready)
+    if (RotaryPressed(isMobile, inputPlayer.Get()) && inZone && ready)
         Toggle();
-    EaseSwitchHandle(this, handle, on ? rotationOn : rotationOff, easeRate, false);
-    EaseSwitchMover(this, mover, on ? pointOn : pointOff, easeRate);
+    EaseSwitchHandle(this, handle.Get(), on ? rotationOn : rotationOff, easeRate, false);
+    EaseSwitchMover(this, mover.Get(), (on ? pointOn : pointOff).Get(), easeRate);
 }
 
 void RotaryLever::Toggle()
@@ -153,22 +153,22 @@ void RotaryLever::Toggle()
         return;
     used = true;
     if (shakeOnToggle)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     on = !on;
-    RotaryMessage(this, target, message);
+    RotaryMessage(this, target.Get(), message);
 }
 
 void RotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = true;
     UseZone::ClaimAction(true);
 }
 
 void RotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = false;
     UseZone::ClaimAction(false);
 }
@@ -203,10 +203,10 @@ void LocalRotaryLever::Start()
 
 void LocalRotaryLever::Update()
 {
-    if (RotaryPressed(isMobile, inputPlayer) && inZone && ready)
+    if (RotaryPressed(isMobile, inputPlayer.Get()) && inZone && ready)
         Toggle();
-    EaseSwitchHandle(this, handle, on ? rotationOn : rotationOff, easeRate, true);
-    EaseSwitchMover(this, mover, on ? pointOn : pointOff, easeRate);
+    EaseSwitchHandle(this, handle.Get(), on ? rotationOn : rotationOff, easeRate, true);
+    EaseSwitchMover(this, mover.Get(), (on ? pointOn : pointOff).Get(), easeRate);
 }
 
 void LocalRotaryLever::Toggle()
@@ -218,14 +218,14 @@ void LocalRotaryLever::Toggle()
     Invoke(GAME_TEXT(kLeverCooldownStep), cooldown);
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     if (shakeOnToggle)
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     on = !on;
-    RotaryMessage(this, target, message);
+    RotaryMessage(this, target.Get(), message);
 }
 
 void LocalRotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     inZone = true;
     UseZone::ClaimAction(true);
@@ -233,7 +233,7 @@ void LocalRotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void LocalRotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     inZone = false;
     UseZone::ClaimAction(false);
@@ -269,13 +269,13 @@ void BehaviourBlockZone::Update()
 
 void BehaviourBlockZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
 void BehaviourBlockZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = false;
 }
 
@@ -289,23 +289,23 @@ void PromptAnimationSwitch::OnTriggerEnter2D(tollan::Ref<Collider2D> )
     inZone = true;
     if (used)
         return;
-    UseZone::SetRendererEnabled(mainSprite, false);
-    UseZone::SetRendererEnabled(isMobile ? mobilePrompt : desktopPrompt, true);
+    UseZone::SetRendererEnabled(mainSprite.Get(), false);
+    UseZone::SetRendererEnabled((isMobile ? mobilePrompt : desktopPrompt).Get(), true);
 }
 
 void PromptAnimationSwitch::OnTriggerExit2D(tollan::Ref<Collider2D> )
 {
     inZone = false;
-    UseZone::SetRendererEnabled(mainSprite, true);
-    UseZone::SetRendererEnabled(isMobile ? mobilePrompt : desktopPrompt, false);
+    UseZone::SetRendererEnabled(mainSprite.Get(), true);
+    UseZone::SetRendererEnabled((isMobile ? mobilePrompt : desktopPrompt).Get(), false);
 }
 
 void PromptAnimationSwitch::Update()
 {
     if (isMobile || !UseZone::EngineUseDown() || !inZone || used)
         return;
-    UseZone::SetRendererEnabled(mainSprite, true);
-    UseZone::SetRendererEnabled(desktopPrompt, false);
+    UseZone::SetRendererEnabled(mainSprite.Get(), true);
+    UseZone::SetRendererEnabled(desktopPrompt.Get(), false);
     used = true;
     Ref<Animation>(GetComponentOf<Animation>(Ref<GameObject>(animatedObject).Get()))->PlayDefaultMode(GAME_TEXT(kPromptClip));
     Debug::Log(GAME_TEXT(kPromptPlayedLog));

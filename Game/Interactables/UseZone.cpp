@@ -13,7 +13,7 @@ using namespace QuarnEngine;
 
 InputKitPlayer* KitPlayer(int32_t id)
 {
-    return Ref<InputKitPlayerRegistry>(InputKit::Players())->PlayerById(id);
+    return (Ref<InputKitPlayerRegistry>(InputKit::Players())->PlayerById(id)).Get();
 }
 
 bool KitInteractPressed(InputKitPlayer* player)
@@ -54,7 +54,7 @@ bool IsMobile()
 
 CameraShake* MainCameraShake()
 {
-    return GetComponentOf<CameraShake>(Ref<Camera>(Camera::get_main()).Get());
+    return (GetComponentOf<CameraShake>(Ref<Camera>(Camera::get_main()).Get())).Get();
 }
 
 void Shake(CameraShake* shake, float duration, float amount, float decrease)

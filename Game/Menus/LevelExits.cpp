@@ -59,7 +59,7 @@ void LevelExit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         return;
     }
     for (int32_t i = 0; i < receivers.Length(); ++i)
-        receivers[i]->SendMessage(names[i], nullptr, QE::SendMessageOptions::RequireReceiver);
+        receivers[i]->SendMessage(names[i].Get(), nullptr, QE::SendMessageOptions::RequireReceiver);
 }
 
 void LevelExit::BeginExit()

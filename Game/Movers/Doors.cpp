@@ -23,13 +23,13 @@ Vector3 MarkerPosition(GameObject* marker)
 void EaseWorld(MonoBehaviour* owner, Transform* moved, Vector3 goal, float speed)
 {
     Ref<Transform> checked = moved;
-    Placement::SetWorld3D(owner, checked, Placement::Eased(checked->get_position(), goal, speed));
+    Placement::SetWorld3D(owner, checked.Get(), Placement::Eased(checked->get_position(), goal, speed));
 }
 
 /// The required own audio source.
 AudioSource* DoorAudio(Component* self)
 {
-    return Ref<AudioSource>(UseZone::OwnAudio(self));
+    return (Ref<AudioSource>(UseZone::OwnAudio(self))).Get();
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void SlidingDoor::Start()
 void SlidingDoor::Update()
 {
     Ref<Transform> leaf = door->get_transform();
-    Placement::SetLocal3D(this, leaf, Placement::Stepped(leaf->get_localPosition(), target, speed));
+    Placement::SetLocal3D(this, leaf.Get(), Placement::Stepped(leaf->get_localPosition(), target, speed));
 }
 
 void SlidingDoor::ToggleDelayed()
@@ -102,7 +102,7 @@ void AutoReturnMover::Start()
 
 void AutoReturnMover::Update()
 {
-    EaseWorld(this, get_transform(), MarkerPosition(target), speed);
+    EaseWorld(this, get_transform().Get(), MarkerPosition(target.Get()), speed);
 }
 
 void AutoReturnMover::Toggle()
@@ -126,34 +126,34 @@ void AutoReturnMover::ResetToA()
 
 void MarkerToggleMover::Start()
 {
-    targetPosition = MarkerPosition(markerA);
+    targetPosition = MarkerPosition(markerA.Get());
 }
 
 void MarkerToggleMover::Update()
 {
-    EaseWorld(this, get_transform(), targetPosition, speed);
+    EaseWorld(this, get_transform().Get(), targetPosition, speed);
 }
 
 void MarkerToggleMover::Toggle()
 {
     Debug::Log(GAME_TEXT(kMarkerMoverLog));
     atB = !atB;
-    targetPosition = MarkerPosition(atB ? markerB : markerA);
+    targetPosition = MarkerPosition((atB ? markerB : markerA).Get());
 }
 
 void OneWayMover::Start()
 {
-    targetPosition = MarkerPosition(markerA);
+    targetPosition = MarkerPosition(markerA.Get());
 }
 
 void OneWayMover::Update()
 {
-    EaseWorld(this, mover->get_transform(), targetPosition, speed);
+    EaseWorld(this, mover->get_transform().Get(), targetPosition, speed);
 }
 
 void OneWayMover::GoToB()
 {
-    targetPosition = MarkerPosition(markerB);
+    targetPosition = MarkerPosition(markerB.Get());
     Debug::Log(GAME_TEXT(kMarkerMoverLog));
 }
 
@@ -170,7 +170,7 @@ void OneWaySoundMover::Start()
 
 void OneWaySoundMover::Update()
 {
-    EaseWorld(this, get_transform(), MarkerPosition(target), speed);
+    EaseWorld(this, get_transform().Get(), MarkerPosition(target.Get()), speed);
 }
 
 void OneWaySoundMover::GoToB()
@@ -193,7 +193,7 @@ void WaypointFollower::Start()
 
 void WaypointFollower::Update()
 {
-    EaseWorld(this, get_transform(), MarkerPosition(target), speed);
+    EaseWorld(this, get_transform().Get(), MarkerPosition(target.Get()), speed);
 }
 
 void WaypointFollower::NextWaypoint()
@@ -228,8 +228,8 @@ void MarkerStepMover::Update()
         goRequest = false;
         GoToB();
     }
-    Placement::SetLocal2D(this, get_transform(),
-                          Placement::Stepped(Placement::Local2D(get_transform()), Placement::Local2D(target), speed));
+    Placement::SetLocal2D(this, get_transform().Get(),
+                          Placement::Stepped(Placement::Local2D(get_transform().Get()), Placement::Local2D(target.Get()), speed));
 }
 
 void MarkerStepMover::GoToB()
@@ -257,7 +257,7 @@ void LinkedMover::Update()
         GoToB();
     }
     Ref<Transform> moved = mover;
-    Placement::SetLocal2D(this, moved, Placement::Eased(Placement::Local2D(moved), Placement::Local2D(target), speed));
+    Placement::SetLocal2D(this, moved.Get(), Placement::Eased(Placement::Local2D(moved.Get()), Placement::Local2D(target.Get()), speed));
 }
 
 void LinkedMover::GoToB()
@@ -281,7 +281,7 @@ void CountingButton::Construct()
 
 void CountingButton::Start()
 {
-    upPosition = Placement::Local2D(cap);
+    upPosition = Placement::Local2D(cap.Get());
     downPosition = Vector2{upPosition.x, upPosition.y - 0.1f};
     targetPosition = upPosition;
 }
@@ -289,7 +289,7 @@ void CountingButton::Start()
 void CountingButton::Update()
 {
     Ref<Transform> pressed = cap;
-    Placement::SetLocal2D(this, pressed, Placement::Stepped(Placement::Local2D(pressed), targetPosition, speed));
+    Placement::SetLocal2D(this, pressed.Get(), Placement::Stepped(Placement::Local2D(pressed.Get()), targetPosition, speed));
     bodyDynamic = !Ref<Rigidbody2D>(body)->get_isKinematic();
 }
 
@@ -324,7 +324,7 @@ void Raiser::RaiseStep()
 {
     Ref<Transform> raised = get_transform();
     const Vector3 p = raised->get_position();
-    Placement::SetWorld3D(this, raised, Vector3{p.x, p.y + 2.1f, p.z});
+    Placement::SetWorld3D(this, raised.Get(), Vector3{p.x, p.y + 2.1f, p.z});
 }
 
 void SwingingArm::Construct()
@@ -337,7 +337,7 @@ void SwingingArm::Update()
 {
     Ref<Transform> arm = get_transform();
     const float z = Mathf::Clamp(arm->get_eulerAngles().z - Time::get_deltaTime() * angularSpeed, minAngle, maxAngle);
-    Placement::SetEuler(this, arm, Vector3{0.0f, 0.0f, z});
+    Placement::SetEuler(this, arm.Get(), Vector3{0.0f, 0.0f, z});
 }
 
 void SwingingArm::Reverse()

@@ -13,7 +13,7 @@ namespace
 /// Plays the behaviour's own audio source when it has one.
 void PlayLiftSound(Component* lift)
 {
-    if (AudioSource* source = UseZone::OwnAudio(lift))
+    if (AudioSource* source = UseZone::OwnAudio(lift).Get())
         source->PlayNow();
 }
 
@@ -21,14 +21,14 @@ void PlayLiftSound(Component* lift)
 void SnapThenEase(MonoBehaviour* lift, Vector2 target, float speed, float snapDistance, bool always)
 {
     Ref<Transform> platform = lift->get_transform();
-    Vector2 position = Placement::Local2D(platform);
+    Vector2 position = Placement::Local2D(platform.Get());
     if (Vector2::Distance(position, target) < snapDistance)
     {
-        Placement::SetLocal2D(lift, platform, target);
-        position = Placement::Local2D(platform);
+        Placement::SetLocal2D(lift, platform.Get(), target);
+        position = Placement::Local2D(platform.Get());
     }
     if (always || position != target)
-        Placement::SetLocal2D(lift, platform, Placement::Eased(position, target, speed));
+        Placement::SetLocal2D(lift, platform.Get(), Placement::Eased(position, target, speed));
 }
 
 /// Sets `usable` of the lift's two call levers (each when set).
@@ -52,7 +52,7 @@ void TimedLift::Construct()
 
 void TimedLift::Start()
 {
-    target = Placement::Local2D(markerA);
+    target = Placement::Local2D(markerA.Get());
     timer = interval;
 }
 
@@ -71,13 +71,13 @@ void TimedLift::Update()
 void TimedLift::GoToB()
 {
     PlayLiftSound(this);
-    target = Placement::Local2D(markerB);
+    target = Placement::Local2D(markerB.Get());
 }
 
 void TimedLift::GoToA()
 {
     PlayLiftSound(this);
-    target = Placement::Local2D(markerA);
+    target = Placement::Local2D(markerA.Get());
 }
 
 void ShuttleLift::Construct()
@@ -90,7 +90,7 @@ void ShuttleLift::Construct()
 
 void ShuttleLift::Start()
 {
-    target = Placement::Local2D(markerA);
+    target = Placement::Local2D(markerA.Get());
     timer = interval;
     Invoke(GAME_TEXT(kBeginStep), startDelay);
 }
@@ -109,8 +109,8 @@ void ShuttleLift::Update()
     {
         timer = interval;
         PlayLiftSound(this);
-        const Vector2 a = Placement::Local2D(markerA);
-        target = target == a ? Placement::Local2D(markerB) : a;
+        const Vector2 a = Placement::Local2D(markerA.Get());
+        target = target == a ? Placement::Local2D(markerB.Get()) : a;
     }
     SnapThenEase(this, target, speed, snapDistance, false);
 }
@@ -124,8 +124,8 @@ void CallLift::Construct()
 
 void CallLift::Start()
 {
-    const Vector2 a = Placement::Local2D(markerA);
-    target = Exists(lowMarker) ? Vector2{a.x, Placement::Local2D(lowMarker).y} : a;
+    const Vector2 a = Placement::Local2D(markerA.Get());
+    target = Exists(lowMarker) ? Vector2{a.x, Placement::Local2D(lowMarker.Get()).y} : a;
 }
 
 void CallLift::Update()
@@ -142,7 +142,7 @@ void CallLift::GoToB()
 {
     PlayLiftSound(this);
     SetCallLevers(this, false);
-    target = Vector2{Placement::Local2D(markerB).x, Placement::Local2D(get_transform()).y};
+    target = Vector2{Placement::Local2D(markerB.Get()).x, Placement::Local2D(get_transform().Get()).y};
     // One return per ride: a call during a ride drops the return and the release it had pending, so the
     // ride is extended instead of being pulled back by an earlier call's return.
     CancelInvoke(GAME_TEXT(kGoToAStep));
@@ -154,14 +154,14 @@ void CallLift::GoToA()
 {
     PlayLiftSound(this);
     Invoke(GAME_TEXT(kReleaseLeversStep), 1.0f);
-    target = Vector2{Placement::Local2D(markerA).x, Placement::Local2D(get_transform()).y};
+    target = Vector2{Placement::Local2D(markerA.Get()).x, Placement::Local2D(get_transform().Get()).y};
 }
 
 void CallLift::ReleaseLevers()
 {
     if (sendOnRelease && Exists(releaseTarget) && releaseMessage != nullptr &&
         tollan::GetStringLength(releaseMessage) > 0)
-        UseZone::Send(releaseTarget, releaseMessage);
+        UseZone::Send(releaseTarget.Get(), releaseMessage);
     SetCallLevers(this, true);
 }
 
@@ -170,15 +170,15 @@ void CallLift::ToggleHeight()
     PlayLiftSound(this);
     if (!Exists(lowMarker) || !Exists(highMarker))
         return;
-    const float low = Placement::Local2D(lowMarker).y;
-    target.y = target.y != low ? low : Placement::Local2D(highMarker).y;
+    const float low = Placement::Local2D(lowMarker.Get()).y;
+    target.y = target.y != low ? low : Placement::Local2D(highMarker.Get()).y;
 }
 
 void TimedElevator::Start()
 {
     Ref<Transform> self = get_transform();
-    positionA = Placement::Local2D(Ref<Transform>(self->Find(GAME_TEXT(kMarkerAChild))));
-    positionB = Placement::Local2D(Ref<Transform>(self->Find(GAME_TEXT(kMarkerBChild))));
+    positionA = Placement::Local2D((Ref<Transform>(self->Find(GAME_TEXT(kMarkerAChild)))).Get());
+    positionB = Placement::Local2D((Ref<Transform>(self->Find(GAME_TEXT(kMarkerBChild)))).Get());
     target = positionA;
     platform = self->Find(GAME_TEXT(kElevatorPlatformChild));
     Invoke(GAME_TEXT(kSwapStep), firstDelay);
@@ -188,10 +188,10 @@ void TimedElevator::Update()
 {
     const float speed = target == positionA ? speedToA : speedToB;
     Ref<Transform> moved = platform;
-    Placement::SetLocal2D(this, moved, Placement::Stepped(Placement::Local2D(moved), target, speed));
+    Placement::SetLocal2D(this, moved.Get(), Placement::Stepped(Placement::Local2D(moved.Get()), target, speed));
     if (moved->get_localPosition().y == positionA.y)
     {
-        if (AudioSource* source = UseZone::OwnAudio(this))
+        if (AudioSource* source = UseZone::OwnAudio(this).Get())
             source->Stop();
     }
 }
@@ -205,7 +205,7 @@ void TimedElevator::Swap()
         Invoke(GAME_TEXT(kSwapStep), waitAfterLeavingA);
         return;
     }
-    if (AudioSource* source = UseZone::OwnAudio(this))
+    if (AudioSource* source = UseZone::OwnAudio(this).Get())
     {
         source->set_clip(motorClip);
         source->set_loop(true);
@@ -217,7 +217,7 @@ void TimedElevator::Swap()
 
 void TimedElevator::Land()
 {
-    if (AudioSource* source = UseZone::OwnAudio(this))
+    if (AudioSource* source = UseZone::OwnAudio(this).Get())
     {
         source->set_clip(landClip);
         source->set_loop(false);
@@ -242,8 +242,8 @@ void PingPongMover::Start()
         Debug::Log(GAME_TEXT(kPingPongNoMarkersLog));
         return;
     }
-    positionA = Placement::Local2D(markerA);
-    positionB = Placement::Local2D(markerB);
+    positionA = Placement::Local2D(markerA.Get());
+    positionB = Placement::Local2D(markerB.Get());
     target = positionA;
     InvokeRepeating(GAME_TEXT(kSwapStep), 2.0f, interval);
 }
@@ -255,8 +255,8 @@ void PingPongMover::Update()
         Debug::Log(GAME_TEXT(kPingPongStillNoMarkersLog));
         return;
     }
-    const Vector2 position = Placement::Local2D(get_transform());
-    Placement::SetLocal2D(this, get_transform(),
+    const Vector2 position = Placement::Local2D(get_transform().Get());
+    Placement::SetLocal2D(this, get_transform().Get(),
                           easeOut ? Placement::Eased(position, target, speed) : Placement::Stepped(position, target, speed));
 }
 

@@ -22,7 +22,7 @@ template <class M>
 void FlipUseButtonMover(M* mover)
 {
     mover->atB = !mover->atB;
-    GameObject* end = mover->atB ? mover->pointB : mover->pointA;
+    GameObject* end = (mover->atB ? mover->pointB : mover->pointA).Get();
     mover->targetPosition = Ref<GameObject>(end)->get_transform()->get_position();
 }
 
@@ -31,7 +31,7 @@ template <class M>
 void EaseUseButtonMover(M* mover)
 {
     Ref<Transform> moved = Ref<GameObject>(mover->mover)->get_transform();
-    Placement::SetWorld3D(mover, moved, Placement::Eased(moved->get_position(), mover->targetPosition, mover->speed));
+    Placement::SetWorld3D(mover, moved.Get(), Placement::Eased(moved->get_position(), mover->targetPosition, mover->speed));
 }
 
 template <class M>
@@ -48,7 +48,7 @@ void UpdateZonedMover(M* mover, bool logPress)
     if (UseZone::EngineUseDown() && mover->inZone && !mover->mobile)
     {
         FlipUseButtonMover(mover);
-        UseZone::SetRendererEnabled(mover->hint, !mover->atB);
+        UseZone::SetRendererEnabled(mover->hint.Get(), !mover->atB);
         if (logPress)
             Debug::Log(GAME_TEXT(kUseButtonMoverLog));
     }
@@ -66,22 +66,22 @@ void ApproachLocal(MonoBehaviour* owner, Transform* moved, Transform* goal, floa
 /// A named child of the behaviour's transform (null when there is none).
 Transform* GateChild(Component* self, tollan::String* name)
 {
-    return self->get_transform()->Find(name);
+    return self->get_transform()->Find(name).Get();
 }
 
 void PlayGateEffects(SlidingGate* gate)
 {
-    if (AudioSource* source = UseZone::OwnAudio(gate))
+    if (AudioSource* source = UseZone::OwnAudio(gate).Get())
         source->PlayNow();
-    for (ParticleSystem* effect : ArrayRef<ParticleSystem*>(gate->toggleEffects))
+    for (Ref<ParticleSystem> effect : ArrayRef<ParticleSystem*>(gate->toggleEffects))
         Ref<ParticleSystem>(effect)->PlayWithChildren();
 }
 
 void ShakeGate(SlidingGate* gate)
 {
-    gate->open = !SameTransform(gate->target, gate->pointA);
+    gate->open = !SameTransform(gate->target.Get(), gate->pointA.Get());
     if (gate->shakeOnToggle)
-        UseZone::Shake(gate->cameraShake, gate->shakeDuration, gate->shakeAmount, gate->shakeDecrease);
+        UseZone::Shake(gate->cameraShake.Get(), gate->shakeDuration, gate->shakeAmount, gate->shakeDecrease);
 }
 } // namespace
 
@@ -107,12 +107,12 @@ void TwoPointMover::Update()
         toggleRequest = false;
         Swap();
     }
-    ApproachLocal(this, get_transform(), target, speed, useLerp);
+    ApproachLocal(this, get_transform().Get(), target.Get(), speed, useLerp);
 }
 
 void TwoPointMover::Swap()
 {
-    target = SameTransform(target, pointA) ? pointB : pointA;
+    target = SameTransform(target.Get(), pointA.Get()) ? pointB : pointA;
 }
 
 void UseButtonMover::Start()
@@ -131,13 +131,13 @@ void UseButtonMover::PlayerEntered()
 {
     inZone = true;
     if (!hintSuppressed)
-        UseZone::SetRendererEnabled(hint, false);
+        UseZone::SetRendererEnabled(hint.Get(), false);
 }
 
 void UseButtonMover::PlayerLeft()
 {
     inZone = false;
-    UseZone::SetRendererEnabled(hint, true);
+    UseZone::SetRendererEnabled(hint.Get(), true);
 }
 
 void UseButtonMoverB::Start()
@@ -152,13 +152,13 @@ void UseButtonMoverB::Update()
 
 void UseButtonMoverB::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
 void UseButtonMoverB::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = false;
 }
 
@@ -174,13 +174,13 @@ void UseButtonMoverC::Update()
 
 void UseButtonMoverC::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
 void UseButtonMoverC::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other))
+    if (UseZone::IsPlayer(other.Get()))
         inZone = false;
 }
 
@@ -209,13 +209,13 @@ void SlidingGate::Update()
         toggleRequest = false;
         Toggle();
     }
-    ApproachLocal(this, mover, target, speed, useLerp);
+    ApproachLocal(this, mover.Get(), target.Get(), speed, useLerp);
 }
 
 void SlidingGate::Toggle()
 {
     PlayGateEffects(this);
-    target = SameTransform(target, pointA) ? pointB : pointA;
+    target = SameTransform(target.Get(), pointA.Get()) ? pointB : pointA;
     ShakeGate(this);
 }
 
@@ -233,7 +233,7 @@ void SlidingGate::OpenAgain()
 
 void SlidingGate::RefreshOpen()
 {
-    open = !SameTransform(target, pointA);
+    open = !SameTransform(target.Get(), pointA.Get());
 }
 
 void ShakeThenFall::Construct()
@@ -246,7 +246,7 @@ void ShakeThenFall::Construct()
 
 void ShakeThenFall::Start()
 {
-    home = Placement::Local2D(get_transform());
+    home = Placement::Local2D(get_transform().Get());
     jitterPoint = home;
 }
 
@@ -254,14 +254,14 @@ void ShakeThenFall::Update()
 {
     if (!shaking)
         return;
-    Placement::SetLocal2D(this, get_transform(),
-                          Vector2::Lerp(Placement::Local2D(get_transform()), jitterPoint, Time::get_deltaTime() * jitterRate));
+    Placement::SetLocal2D(this, get_transform().Get(),
+                          Vector2::Lerp(Placement::Local2D(get_transform().Get()), jitterPoint, Time::get_deltaTime() * jitterRate));
     jitterPoint = home + Vector2{Random::Range(-jitterRange, jitterRange), Random::Range(-jitterRange, jitterRange)};
 }
 
 void ShakeThenFall::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other) || shaking)
+    if (!UseZone::IsPlayer(other.Get()) || shaking)
         return;
     shaking = true;
     Invoke(GAME_TEXT(kFallStep), fallDelay);
@@ -290,7 +290,7 @@ void DropParentOnTouch::Start()
 
 void DropParentOnTouch::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     Invoke(GAME_TEXT(kCrackStep), 0.5f);
     Invoke(GAME_TEXT(kReleaseStep), 1.0f);
@@ -399,6 +399,6 @@ void FollowBeside::Update()
     const float facing = followed->get_localScale().x;
     const Vector3 p = followed->get_position();
     const Vector3 placed{facing < 0.0f ? p.x - offsetX : p.x + offsetX, p.y + offsetY, p.z};
-    Placement::SetWorld3D(this, get_transform(), placed);
+    Placement::SetWorld3D(this, get_transform().Get(), placed);
 }
 } // namespace Game

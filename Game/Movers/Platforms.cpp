@@ -19,13 +19,13 @@ Vector3 PointOf(GameObject* point)
 void StepShuttle(MonoBehaviour* owner, GameObject* mover, Vector3 goal, float speed)
 {
     Ref<Transform> moved = Ref<GameObject>(mover)->get_transform();
-    Placement::SetWorld3D(owner, moved, Placement::Stepped(moved->get_position(), goal, speed));
+    Placement::SetWorld3D(owner, moved.Get(), Placement::Stepped(moved->get_position(), goal, speed));
 }
 
 /// Plays clip `index` of `clips` once at full volume on the own audio source (checked access).
 void PlayShuttleClip(Component* owner, tollan::Array* clips, int32_t index)
 {
-    AudioClip* clip = ArrayRef<AudioClip*>(clips)[index];
+    AudioClip* clip = (ArrayRef<AudioClip*>(clips)[index]).Get();
     Ref<AudioSource>(UseZone::OwnAudio(owner))->PlayOneShot(clip, 1.0f);
 }
 
@@ -37,12 +37,12 @@ void TurnShuttle(S* shuttle)
     {
         shuttle->Invoke(GAME_TEXT(kPlayParticlesStep), shuttle->particleDelay);
         shuttle->currentTarget = shuttle->pointB;
-        PlayShuttleClip(shuttle, shuttle->clips, 0);
+        PlayShuttleClip(shuttle, shuttle->clips.Get(), 0);
         shuttle->Invoke(GAME_TEXT(kPlayClip1Step), 0.1f);
         return;
     }
     shuttle->currentTarget = shuttle->pointA;
-    PlayShuttleClip(shuttle, shuttle->clips, 0);
+    PlayShuttleClip(shuttle, shuttle->clips.Get(), 0);
 }
 
 /// Whether the collider's game object has one of the carrier's names.
@@ -93,8 +93,8 @@ void WaypointMover::Update()
         Advance();
     }
     Ref<Transform> self = get_transform();
-    Placement::SetLocal2D(this, self,
-                          Placement::Stepped(Placement::Local2D(self), Placement::Local2D(currentTarget), speed));
+    Placement::SetLocal2D(this, self.Get(),
+                          Placement::Stepped(Placement::Local2D(self.Get()), Placement::Local2D(currentTarget.Get()), speed));
 }
 
 void TimedShuttle::Start()
@@ -106,13 +106,13 @@ void TimedShuttle::Start()
 void TimedShuttle::Update()
 {
     Ref<Transform> moved = platform;
-    Placement::SetLocal2D(this, moved,
-                          Placement::Stepped(Placement::Local2D(moved), Placement::Local2D(currentTarget), speed));
+    Placement::SetLocal2D(this, moved.Get(),
+                          Placement::Stepped(Placement::Local2D(moved.Get()), Placement::Local2D(currentTarget.Get()), speed));
 }
 
 void TimedShuttle::SwitchTarget()
 {
-    if (AudioSource* source = UseZone::OwnAudio(this))
+    if (AudioSource* source = UseZone::OwnAudio(this).Get())
         source->PlayNow();
     currentTarget = Object::op_Equality(currentTarget, pointA) ? pointB : pointA;
     if (Object::op_Equality(currentTarget, pointA))
@@ -139,9 +139,9 @@ void ShuttleTrip::Start()
 
 void ShuttleTrip::Update()
 {
-    if (PointOf(mover) == PointOf(pointB))
+    if (PointOf(mover.Get()) == PointOf(pointB.Get()))
         Turn();
-    StepShuttle(this, mover, PointOf(currentTarget), speed);
+    StepShuttle(this, mover.Get(), PointOf(currentTarget.Get()), speed);
 }
 
 void ShuttleTrip::Turn()
@@ -160,7 +160,7 @@ void ShuttleTrip::Activate()
 
 void ShuttleTrip::PlayClip1()
 {
-    PlayShuttleClip(this, clips, 1);
+    PlayShuttleClip(this, clips.Get(), 1);
 }
 
 void ShuttleTrip::Rearm()
@@ -188,25 +188,25 @@ void ShuttleCall::Start()
 void ShuttleCall::Update()
 {
     const bool towardB = Object::op_Equality(currentTarget, pointB);
-    StepShuttle(this, mover, PointOf(currentTarget), towardB ? speed : speed * 0.25f);
+    StepShuttle(this, mover.Get(), PointOf(currentTarget.Get()), towardB ? speed : speed * 0.25f);
 }
 
 void ShuttleCall::GoToA()
 {
     currentTarget = pointA;
-    PlayShuttleClip(this, clips, 2);
+    PlayShuttleClip(this, clips.Get(), 2);
 }
 
 void ShuttleCall::GoToB()
 {
     currentTarget = pointB;
-    PlayShuttleClip(this, clips, 0);
+    PlayShuttleClip(this, clips.Get(), 0);
     Invoke(GAME_TEXT(kPlayClip1Step), 0.4f);
 }
 
 void ShuttleCall::PlayClip1()
 {
-    PlayShuttleClip(this, clips, 1);
+    PlayShuttleClip(this, clips.Get(), 1);
 }
 
 void ShuttleLoop::Construct()
@@ -226,11 +226,11 @@ void ShuttleLoop::Start()
 
 void ShuttleLoop::Update()
 {
-    const Vector3 position = PointOf(mover);
-    atA = position == PointOf(pointA);
-    if (position == PointOf(pointB))
+    const Vector3 position = PointOf(mover.Get());
+    atA = position == PointOf(pointA.Get());
+    if (position == PointOf(pointB.Get()))
         Turn();
-    StepShuttle(this, mover, PointOf(currentTarget), speed);
+    StepShuttle(this, mover.Get(), PointOf(currentTarget.Get()), speed);
 }
 
 void ShuttleLoop::Turn()
@@ -248,7 +248,7 @@ void ShuttleLoop::Depart()
 
 void ShuttleLoop::PlayClip1()
 {
-    PlayShuttleClip(this, clips, 1);
+    PlayShuttleClip(this, clips.Get(), 1);
 }
 
 void ShuttleLoop::PlayParticles()
@@ -268,7 +268,7 @@ void PlatformRider::Update()
 
 void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     rider = other->get_gameObject();
     other->get_transform()->SetParentKeepingWorldPose(platform->get_transform());
@@ -276,7 +276,7 @@ void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (!UseZone::IsPlayer(other))
+    if (!UseZone::IsPlayer(other.Get()))
         return;
     rider = nullptr;
     other->get_transform()->SetParentKeepingWorldPose(nullptr);
@@ -284,13 +284,13 @@ void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 
 void CarrierZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (Carried(this, other))
+    if (Carried(this, other.Get()))
         other->get_transform()->SetParentKeepingWorldPose(get_transform());
 }
 
 void CarrierZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
 {
-    if (Carried(this, other))
+    if (Carried(this, other.Get()))
         other->get_transform()->SetParentKeepingWorldPose(nullptr);
 }
 } // namespace Game

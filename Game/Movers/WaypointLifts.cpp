@@ -51,7 +51,7 @@ void UpdateStopLift(L* lift)
 {
     Ref<Transform> car = lift->car;
     const Vector3 goal = Ref<Transform>(lift->target)->get_position();
-    Placement::SetWorld3D(lift, car, Vector3::Lerp(car->get_position(), goal, lift->approach));
+    Placement::SetWorld3D(lift, car.Get(), Vector3::Lerp(car->get_position(), goal, lift->approach));
 }
 
 template <class L, std::size_t N>
@@ -70,7 +70,7 @@ void NextStopOf(L* lift, std::array<Transform*, N> stops)
 /// The local (x, y) of a marker object.
 Vector2 MarkerLocal(GameObject* marker)
 {
-    return Placement::Local2D(Ref<GameObject>(marker)->get_transform());
+    return Placement::Local2D((Ref<GameObject>(marker)->get_transform()).Get());
 }
 
 /// B when the target is A, else A.
@@ -81,7 +81,7 @@ Vector2 ToggledTarget(Vector2 target, Vector2 a, Vector2 b)
 
 void PlayIfAny(Component* lift)
 {
-    if (AudioSource* source = UseZone::OwnAudio(lift))
+    if (AudioSource* source = UseZone::OwnAudio(lift).Get())
         source->PlayNow();
 }
 
@@ -89,9 +89,9 @@ void PlayIfAny(Component* lift)
 void EaseHeight(MonoBehaviour* lift, GameObject* moved, float height, float factor)
 {
     Ref<Transform> transform = Ref<GameObject>(moved)->get_transform();
-    const Vector2 from = Placement::World2D(transform);
+    const Vector2 from = Placement::World2D(transform.Get());
     const Vector2 to = Vector2::Lerp(from, Vector2{from.x, height}, factor);
-    Placement::SetWorld3D(lift, transform, Vector3{to.x, to.y, 0.0f});
+    Placement::SetWorld3D(lift, transform.Get(), Vector3{to.x, to.y, 0.0f});
 }
 } // namespace
 
@@ -113,7 +113,7 @@ void FourStopLift::Update()
 
 void FourStopLift::NextStop()
 {
-    NextStopOf<FourStopLift, 4>(this, {stop1, stop2, stop3, stop4});
+    NextStopOf<FourStopLift, 4>(this, {stop1.Get(), stop2.Get(), stop3.Get(), stop4.Get()});
 }
 
 void ThreeStopLift::Construct()
@@ -134,7 +134,7 @@ void ThreeStopLift::Update()
 
 void ThreeStopLift::NextStop()
 {
-    NextStopOf<ThreeStopLift, 3>(this, {stop1, stop2, stop3});
+    NextStopOf<ThreeStopLift, 3>(this, {stop1.Get(), stop2.Get(), stop3.Get()});
 }
 
 void TwoStopLift::Construct()
@@ -155,7 +155,7 @@ void TwoStopLift::Update()
 
 void TwoStopLift::NextStop()
 {
-    NextStopOf<TwoStopLift, 2>(this, {stop1, stop2});
+    NextStopOf<TwoStopLift, 2>(this, {stop1.Get(), stop2.Get()});
 }
 
 void ToggleLift::Construct()
@@ -166,15 +166,15 @@ void ToggleLift::Construct()
 
 void ToggleLift::Start()
 {
-    positionA = MarkerLocal(markerA);
-    positionB = MarkerLocal(markerB);
+    positionA = MarkerLocal(markerA.Get());
+    positionB = MarkerLocal(markerB.Get());
     targetPosition = positionA;
 }
 
 void ToggleLift::Update()
 {
-    Placement::SetLocal2D(this, get_transform(),
-                          Placement::Eased(Placement::Local2D(get_transform()), targetPosition, speed));
+    Placement::SetLocal2D(this, get_transform().Get(),
+                          Placement::Eased(Placement::Local2D(get_transform().Get()), targetPosition, speed));
 }
 
 void ToggleLift::Toggle()
@@ -190,15 +190,15 @@ void SimpleLift::Construct()
 
 void SimpleLift::Start()
 {
-    positionA = MarkerLocal(markerA);
-    positionB = MarkerLocal(markerB);
+    positionA = MarkerLocal(markerA.Get());
+    positionB = MarkerLocal(markerB.Get());
     targetPosition = positionA;
 }
 
 void SimpleLift::Update()
 {
-    Placement::SetLocal2D(this, get_transform(),
-                          Placement::Stepped(Placement::Local2D(get_transform()), targetPosition, speed));
+    Placement::SetLocal2D(this, get_transform().Get(),
+                          Placement::Stepped(Placement::Local2D(get_transform().Get()), targetPosition, speed));
 }
 
 void SimpleLift::GoToB()
@@ -226,15 +226,15 @@ void MessageLift::Construct()
 void MessageLift::Start()
 {
     cameraShake = UseZone::MainCameraShake();
-    positionA = MarkerLocal(markerA);
-    positionB = MarkerLocal(markerB);
+    positionA = MarkerLocal(markerA.Get());
+    positionB = MarkerLocal(markerB.Get());
     targetPosition = positionA;
 }
 
 void MessageLift::Update()
 {
     Ref<Transform> self = get_transform();
-    Placement::SetLocal2D(this, self, Placement::Stepped(Placement::Local2D(self), targetPosition, speed));
+    Placement::SetLocal2D(this, self.Get(), Placement::Stepped(Placement::Local2D(self.Get()), targetPosition, speed));
     const Vector3 position = self->get_localPosition();
     Ref<AudioSource> motor = UseZone::OwnAudio(this);
     if (position == Vector2::ToVector3(positionA) || position == Vector2::ToVector3(positionB))
@@ -251,12 +251,12 @@ void MessageLift::Update()
 void MessageLift::GoDown()
 {
     if (Exists(notifyTarget) && message != nullptr && tollan::GetStringLength(message) > 0 && !moving)
-        UseZone::Send(notifyTarget, message);
+        UseZone::Send(notifyTarget.Get(), message);
     targetPosition = positionB;
     if (shakeOnDown && !shaken)
     {
         shaken = true;
-        UseZone::Shake(cameraShake, shakeDuration, shakeAmount, shakeDecrease);
+        UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     }
 }
 
@@ -268,9 +268,9 @@ void MessageLift::ReturnToTopDelayed()
 void MessageLift::ReturnToTop()
 {
     targetPosition = positionA;
-    Placement::SetLocal2D(this, get_transform(), positionA);
-    UseZone::Send(resetTarget, GAME_TEXT(kLiftResetMessage));
-    UseZone::Shake(cameraShake, 0.0f, 0.01f, 0.005f);
+    Placement::SetLocal2D(this, get_transform().Get(), positionA);
+    UseZone::Send(resetTarget.Get(), GAME_TEXT(kLiftResetMessage));
+    UseZone::Shake(cameraShake.Get(), 0.0f, 0.01f, 0.005f);
     shaken = false;
 }
 
@@ -285,21 +285,21 @@ void AutoReturnLift::Construct()
 
 void AutoReturnLift::Start()
 {
-    positionA = MarkerLocal(markerA);
-    positionB = MarkerLocal(markerB);
+    positionA = MarkerLocal(markerA.Get());
+    positionB = MarkerLocal(markerB.Get());
     targetPosition = positionA;
 }
 
 void AutoReturnLift::Update()
 {
     Ref<Transform> self = get_transform();
-    const Vector2 position = Placement::Local2D(self);
+    const Vector2 position = Placement::Local2D(self.Get());
     if (!smooth)
-        Placement::SetLocal2D(this, self, Placement::Stepped(position, targetPosition, speed));
+        Placement::SetLocal2D(this, self.Get(), Placement::Stepped(position, targetPosition, speed));
     else if (Vector2::Distance(position, targetPosition) > snapDistance)
-        Placement::SetLocal2D(this, self, Placement::Eased(position, targetPosition, speed));
+        Placement::SetLocal2D(this, self.Get(), Placement::Eased(position, targetPosition, speed));
     else
-        Placement::SetLocal2D(this, self, targetPosition);
+        Placement::SetLocal2D(this, self.Get(), targetPosition);
     if (goRequest)
     {
         goRequest = false;
@@ -312,7 +312,7 @@ void AutoReturnLift::Go()
     Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
     if (soundTime > 0.0f)
         Invoke(GAME_TEXT(kStopSoundStep), soundTime);
-    for (ParticleSystem* system : ArrayRef<ParticleSystem*>(particles))
+    for (Ref<ParticleSystem> system : ArrayRef<ParticleSystem*>(particles))
         Ref<ParticleSystem>(system)->PlayWithChildren();
     targetPosition = ToggledTarget(targetPosition, positionA, positionB);
     if (autoReturn)
@@ -338,9 +338,9 @@ void CounterweightLift::Construct()
 
 void CounterweightLift::Start()
 {
-    pointA = Placement::World2D(markerA->get_transform());
-    pointB = Placement::World2D(markerB->get_transform());
-    pointC = Placement::World2D(markerC->get_transform());
+    pointA = Placement::World2D(markerA->get_transform().Get());
+    pointB = Placement::World2D(markerB->get_transform().Get());
+    pointC = Placement::World2D(markerC->get_transform().Get());
     moverTarget = pointA;
     weightTarget = pointA;
 }
@@ -348,8 +348,8 @@ void CounterweightLift::Start()
 void CounterweightLift::Update()
 {
     const float dt = Time::get_deltaTime();
-    EaseHeight(this, mover, moverTarget.y, speed * dt);
-    EaseHeight(this, counterweight, weightTarget.y, speed * 0.5f * dt);
+    EaseHeight(this, mover.Get(), moverTarget.y, speed * dt);
+    EaseHeight(this, counterweight.Get(), weightTarget.y, speed * 0.5f * dt);
 }
 
 void CounterweightLift::Toggle()
@@ -375,7 +375,7 @@ void TwoSpeedSlider::Construct()
 void TwoSpeedSlider::Start()
 {
     currentSpeed = outSpeed;
-    targetPosition = Placement::Local2D(homeMarker);
+    targetPosition = Placement::Local2D(homeMarker.Get());
     lastHeight = std::fabs(get_transform()->get_localPosition().y);
 }
 
@@ -387,8 +387,8 @@ void TwoSpeedSlider::Update()
     lastHeight = std::fabs(y);
     Ref<AudioSource>(UseZone::OwnAudio(this))->set_volume(lastChange == 0.0f ? 0.0f : 0.7f);
     if (self->get_localPosition() == farMarker->get_localPosition())
-        targetPosition = Placement::Local2D(homeMarker);
-    Placement::SetLocal2D(this, self, Placement::Stepped(Placement::Local2D(self), targetPosition, currentSpeed));
+        targetPosition = Placement::Local2D(homeMarker.Get());
+    Placement::SetLocal2D(this, self.Get(), Placement::Stepped(Placement::Local2D(self.Get()), targetPosition, currentSpeed));
 }
 
 void TwoSpeedSlider::GoOut()
@@ -397,7 +397,7 @@ void TwoSpeedSlider::GoOut()
     source->set_volume(0.7f);
     source->set_pitch(1.1f);
     currentSpeed = outSpeed;
-    targetPosition = Placement::Local2D(farMarker);
+    targetPosition = Placement::Local2D(farMarker.Get());
 }
 
 void TwoSpeedSlider::GoBack()
@@ -406,6 +406,6 @@ void TwoSpeedSlider::GoBack()
     source->set_volume(1.0f);
     source->set_pitch(0.9f);
     currentSpeed = backSpeed;
-    targetPosition = Placement::Local2D(homeMarker);
+    targetPosition = Placement::Local2D(homeMarker.Get());
 }
 } // namespace Game

@@ -169,7 +169,7 @@ void Update(C& c, Input& input)
     c.wasGrounded = c.grounded;
 
     QE::Ref<QE::GameObject> lockObject(c.controlLockObject);
-    LinkedIndicator* indicator = QE::GetComponentOf<LinkedIndicator>(&*lockObject);
+    LinkedIndicator* indicator = (QE::GetComponentOf<LinkedIndicator>(&*lockObject)).Get();
     if (QE::Object::op_Implicit(indicator))
         Anim(c)->SetBool(QE::ManagedText<Data::kAnimatorIndicator>(), indicator->get_enabled());
 

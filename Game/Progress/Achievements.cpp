@@ -30,7 +30,7 @@ void GameCenterAchievements::OnSignedIn(bool success)
     QE::Social::LoadAchievements(QE::BindMethod<QE::GameCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
 }
 
-void GameCenterAchievements::OnAchievementsLoaded(tollan::Array* achievements)
+void GameCenterAchievements::OnAchievementsLoaded(tollan::ArrayRef<::QuarnEngine::GcAchievementData> achievements)
 {
     const int32_t count = QE::ArrayRef<QE::GcAchievementData>(achievements).Length();
     if (count == 0)
@@ -67,10 +67,10 @@ tollan::String* GameCenterAchievements::UnlockWithStatus(tollan::String* id)
 
 void AchievementDebugPanel::Start()
 {
-    Store::SetActive(statusLabel, showPanel);
-    Store::SetActive(controlA, showPanel);
-    Store::SetActive(controlB, showPanel);
-    Store::SetActive(idInput, showPanel);
+    Store::SetActive(statusLabel.Get(), showPanel);
+    Store::SetActive(controlA.Get(), showPanel);
+    Store::SetActive(controlB.Get(), showPanel);
+    Store::SetActive(idInput.Get(), showPanel);
 }
 
 void AchievementDebugPanel::ResetAchievements()
@@ -89,7 +89,7 @@ void AchievementDebugPanel::ReportFromInput()
     statusLabel->SetText(achievements->UnlockWithStatus(text));
 }
 
-void AchievementDebugPanel::HideControlB() { Store::SetActive(controlB, false); }
-void AchievementDebugPanel::HideControlA() { Store::SetActive(controlA, false); }
-void AchievementDebugPanel::HideStatus() { Store::SetActive(statusLabel, false); }
+void AchievementDebugPanel::HideControlB() { Store::SetActive(controlB.Get(), false); }
+void AchievementDebugPanel::HideControlA() { Store::SetActive(controlA.Get(), false); }
+void AchievementDebugPanel::HideStatus() { Store::SetActive(statusLabel.Get(), false); }
 } // namespace Game

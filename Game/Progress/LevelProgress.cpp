@@ -29,8 +29,8 @@ void LevelProgress::Start()
 {
     if (showSummary)
     {
-        const std::initializer_list<QE::GameObject*> stats = {stat1, stat2, stat3, stat4, stat5,
-                                                              stat6, stat7, stat8, stat9};
+        const std::initializer_list<QE::GameObject*> stats = {stat1.Get(), stat2.Get(), stat3.Get(), stat4.Get(), stat5.Get(),
+                                                              stat6.Get(), stat7.Get(), stat8.Get(), stat9.Get()};
         if (Store::GetInt(Data::kGameCompletedKey) != 0)
         {
             QE::Debug::Log(QE::ManagedText<Data::kSummaryText>());

@@ -69,7 +69,7 @@ void SetActive(QE::Component* component, bool active)
 
 void PlayOwnSound(QE::Component* self)
 {
-    if (QE::AudioSource* source = QE::GetComponentOf<QE::AudioSource>(self); QE::Exists(source))
+    if (QE::AudioSource* source = (QE::GetComponentOf<QE::AudioSource>(self)).Get(); QE::Exists(source))
         source->PlayNow();
 }
 
@@ -92,7 +92,7 @@ tollan::String* ActiveSceneName()
 GameCenterAchievements* FindAchievements(const char* missingText)
 {
     QE::Ref<QE::GameObject> holder = QE::GameObject::Find(QE::ManagedText<Data::kAchievementsName>());
-    GameCenterAchievements* found = QE::GetComponentOf<GameCenterAchievements>(holder.operator->());
+    GameCenterAchievements* found = (QE::GetComponentOf<GameCenterAchievements>(holder.operator->())).Get();
     if (found == nullptr)
         QE::Debug::LogError(Text(missingText));
     return found;

@@ -32,7 +32,7 @@ void ColourCheckButton::Press()
 {
     if (!ready)
         return;
-    QE::AudioSource* audio = UseZone::OwnAudio(this);
+    QE::AudioSource* audio = UseZone::OwnAudio(this).Get();
     if (QE::Exists(audio))
         audio->PlayNow();
     ready = false;
@@ -44,13 +44,13 @@ void ColourCheckButton::Press()
         Invoke(GAME_TEXT(kResetColourStep), 0.4f);
         Invoke(GAME_TEXT(kClosePanelStep), 1.0f);
         Invoke(GAME_TEXT(kOpenDoorStep), 2.0f);
-        clip = rightClip;
+        clip = rightClip.Get();
     }
     else
     {
         spriteRenderer->set_color(wrongColour);
         Invoke(GAME_TEXT(kResetColourStep), 0.4f);
-        clip = wrongClip;
+        clip = wrongClip.Get();
     }
     if (QE::Exists(audio))
     {

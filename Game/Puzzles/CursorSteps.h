@@ -28,7 +28,7 @@ inline int32_t WrapStep(int32_t index, int32_t count, int32_t direction)
 template <typename T>
 T* ItemAt(QuarnEngine::ArrayRef<T*> items, int32_t index)
 {
-    return items[StepIndex(index, -1)];
+    return (items[StepIndex(index, -1)]).Get();
 }
 
 /// Shows the mark's sprite renderer except on mobile; a missing mark or renderer raises.
@@ -42,7 +42,7 @@ inline void ShowMarkUnlessMobile(QuarnEngine::Transform* mark)
 /// Plays the cursor's own audio source, when it has a live one.
 inline void StepSound(QuarnEngine::Component* cursor)
 {
-    if (QuarnEngine::AudioSource* audio = UseZone::OwnAudio(cursor); QuarnEngine::Exists(audio))
+    if (QuarnEngine::AudioSource* audio = UseZone::OwnAudio(cursor).Get(); QuarnEngine::Exists(audio))
         audio->PlayNow();
 }
 } // namespace Game::CursorSteps

@@ -191,7 +191,7 @@ void GridCheckButton::Press()
     if (!grid->solved || done)
         return;
     QE::Ref<QE::AudioSource> audio(QE::GetComponentOf<QE::AudioSource>(this));
-    for (QE::AudioClip* clip : QE::ArrayRef<QE::AudioClip*>(clips))
+    for (QE::Ref<QE::AudioClip> clip : QE::ArrayRef<QE::AudioClip*>(clips))
         audio->PlayOneShot(clip, 1.0f);
     done = true;
     targetX = pressedX;
@@ -213,11 +213,11 @@ void GridCheckButton::Finish()
         if (i < arguments.Length() && arguments[i] != 0.0f)
         {
             float value = arguments[i];
-            receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().single, &value),
+            receivers[i]->SendMessage(names[i].Get(), tollan::Box(tollan::GetCoreClasses().single, &value),
                                                QE::SendMessageOptions::RequireReceiver);
         }
         else
-            receivers[i]->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i].Get());
     }
 }
 } // namespace Game

@@ -142,12 +142,12 @@ void DrumCombinationLock::TurnKnob(int32_t knob)
     if (knob == 1)
     {
         knobAPosition = knobAPosition == drum_lock::kKnobPositions ? 1 : knobAPosition + 1;
-        knobATarget = drum_lock::NextRotation(knobARotations, knobATarget);
+        knobATarget = drum_lock::NextRotation(knobARotations.Get(), knobATarget);
     }
     else if (knob == 2)
     {
         knobBPosition = knobBPosition == drum_lock::kKnobPositions ? 1 : knobBPosition + 1;
-        knobBTarget = drum_lock::NextRotation(knobBRotations, knobBTarget);
+        knobBTarget = drum_lock::NextRotation(knobBRotations.Get(), knobBTarget);
     }
 }
 
@@ -197,7 +197,7 @@ void DrumWheelButton::Activate()
         return;
     ready = false;
     StartCoroutine_Auto(Reload());
-    if (QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(this); QE::Object::op_Implicit(audio))
+    if (QE::AudioSource* audio = (QE::GetComponentOf<QE::AudioSource>(this)).Get(); QE::Object::op_Implicit(audio))
         audio->PlayNow();
     const int32_t drum = drum_lock::DrumOfName(get_gameObject()->get_name());
     if (drum == 0)

@@ -21,7 +21,7 @@ void GridCursor::Construct()
 void GridCursor::Start()
 {
     player = UseZone::KitPlayer(playerId);
-    CursorSteps::ShowMarkUnlessMobile(cursorMark);
+    CursorSteps::ShowMarkUnlessMobile(cursorMark.Get());
 }
 
 void GridCursor::Update()
@@ -32,7 +32,7 @@ void GridCursor::Update()
         cooldown -= Time::get_deltaTime();
         return;
     }
-    if (UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
+    if (UseZone::KitInteractPressed(player.Get()) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
         Activate();
     ArrayRef<Component*> entries(items);
     Ref<InputKitPlayer> kit = player;
@@ -64,10 +64,10 @@ void GridCursor::Update()
 void GridCursor::Activate()
 {
     Ref<Component> selected = CursorSteps::ItemAt(ArrayRef<Component*>(items), index);
-    GameObject* object = selected->get_gameObject();
-    if (GridCheckButton* check = GetComponentOf<GridCheckButton>(object); Exists(check))
+    GameObject* object = selected->get_gameObject().Get();
+    if (GridCheckButton* check = (GetComponentOf<GridCheckButton>(object)).Get(); Exists(check))
         check->Press();
-    else if (GridDial* dial = GetComponentOf<GridDial>(object); Exists(dial))
+    else if (GridDial* dial = (GetComponentOf<GridDial>(object)).Get(); Exists(dial))
         dial->Press();
 }
 } // namespace Game

@@ -51,7 +51,7 @@ T NextOfThree(tollan::Array* entries, T current, Same same)
 
 void PlayOwnAudio(QE::Component* self)
 {
-    if (QE::AudioSource* audio = UseZone::OwnAudio(self); QE::Exists(audio))
+    if (QE::AudioSource* audio = UseZone::OwnAudio(self).Get(); QE::Exists(audio))
         audio->PlayNow();
 }
 } // namespace lock_panel
@@ -112,12 +112,12 @@ void StepDisplay::Move()
 
 void StepDisplay::CyclePosition()
 {
-    targetPosition = lock_panel::NextOfThree<QE::Vector2>(positions, targetPosition, lock_panel::SamePosition);
+    targetPosition = lock_panel::NextOfThree<QE::Vector2>(positions.Get(), targetPosition, lock_panel::SamePosition);
 }
 
 void StepDisplay::CycleRotation()
 {
-    targetRotation = lock_panel::NextOfThree<QE::Quaternion>(rotations, targetRotation, lock_panel::SameRotation);
+    targetRotation = lock_panel::NextOfThree<QE::Quaternion>(rotations.Get(), targetRotation, lock_panel::SameRotation);
 }
 
 void KnobButton::Construct()

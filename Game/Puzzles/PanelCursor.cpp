@@ -21,7 +21,7 @@ void PanelCursor::Construct()
 void PanelCursor::Start()
 {
     player = UseZone::KitPlayer(playerId);
-    CursorSteps::ShowMarkUnlessMobile(cursorMark);
+    CursorSteps::ShowMarkUnlessMobile(cursorMark.Get());
 }
 
 void PanelCursor::Update()
@@ -29,7 +29,7 @@ void PanelCursor::Update()
     cooldown -= Time::get_deltaTime();
     if (!owner->inCloseUp || controlLock->locked)
         return;
-    if ((UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown()) &&
+    if ((UseZone::KitInteractPressed(player.Get()) || UseZone::EngineActionDown() || UseZone::VirtualActionDown()) &&
         cooldown < 0.0f)
     {
         cooldown = 0.2f;
@@ -64,12 +64,12 @@ void PanelCursor::Update()
 void PanelCursor::Activate()
 {
     Ref<Component> selected = CursorSteps::ItemAt(ArrayRef<Component*>(items), index);
-    GameObject* object = selected->get_gameObject();
-    if (KnobButton* knob = GetComponentOf<KnobButton>(object); Exists(knob))
+    GameObject* object = selected->get_gameObject().Get();
+    if (KnobButton* knob = (GetComponentOf<KnobButton>(object)).Get(); Exists(knob))
         knob->Press();
-    else if (ColourCheckButton* check = GetComponentOf<ColourCheckButton>(object); Exists(check))
+    else if (ColourCheckButton* check = (GetComponentOf<ColourCheckButton>(object)).Get(); Exists(check))
         check->Press();
-    else if (DrumWheelButton* wheel = GetComponentOf<DrumWheelButton>(object); Exists(wheel))
+    else if (DrumWheelButton* wheel = (GetComponentOf<DrumWheelButton>(object)).Get(); Exists(wheel))
         wheel->Activate();
 }
 } // namespace Game

@@ -18,7 +18,7 @@ namespace
 GameObject* CopyPiece(GameObject* prefab, Vector3 position)
 {
     Ref<GameObject> original = prefab;
-    return Cast<GameObject>(Object::InstantiateAt(original.operator->(), position, Quaternion::get_identity()));
+    return (Cast<GameObject>(Object::InstantiateAt(original.operator->(), position, Quaternion::get_identity()))).Get();
 }
 
 /// The world position of a spawn marker (a null marker raises).
@@ -48,16 +48,16 @@ void PuzzleResetter::Rebuild()
     {
         for (tollan::String* name : names)
         {
-            GameObject* found = GameObject::Find(name);
+            GameObject* found = GameObject::Find(name).Get();
             if (Exists(found))
                 Object::Destroy(found, 0.0f);
         }
     }
     Debug::Log(GAME_TEXT(kPuzzleResetLog));
-    GameObject* const prefabs[9] = {piecePrefab1, piecePrefab2, piecePrefab3, piecePrefab4, piecePrefab5,
-                                    piecePrefab6, piecePrefab7, piecePrefab8, piecePrefab9};
-    GameObject* const markers[9] = {spawnPoint1, spawnPoint2, spawnPoint3, spawnPoint4, spawnPoint5,
-                                    spawnPoint6, spawnPoint7, spawnPoint8, spawnPoint9};
+    GameObject* const prefabs[9] = {piecePrefab1.Get(), piecePrefab2.Get(), piecePrefab3.Get(), piecePrefab4.Get(), piecePrefab5.Get(),
+                                    piecePrefab6.Get(), piecePrefab7.Get(), piecePrefab8.Get(), piecePrefab9.Get()};
+    GameObject* const markers[9] = {spawnPoint1.Get(), spawnPoint2.Get(), spawnPoint3.Get(), spawnPoint4.Get(), spawnPoint5.Get(),
+                                    spawnPoint6.Get(), spawnPoint7.Get(), spawnPoint8.Get(), spawnPoint9.Get()};
     for (int i = 0; i < 9; ++i)
     {
         Ref<GameObject> piece = CopyPiece(prefabs[i], MarkerAt(markers[i]));
@@ -81,7 +81,7 @@ void PieceRespawner::Update()
 void PieceRespawner::Respawn()
 {
     Object::Destroy(currentPiece, 0.0f);
-    Ref<GameObject> piece = CopyPiece(piecePrefab, Vector3{0.0f, 0.0f, 0.0f});
+    Ref<GameObject> piece = CopyPiece(piecePrefab.Get(), Vector3{0.0f, 0.0f, 0.0f});
     Ref<Transform> placed = piece->get_transform();
     placed->set_parent(get_transform());
     placed->set_localPosition(pieceLocalPosition);

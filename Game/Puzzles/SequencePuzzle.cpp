@@ -60,7 +60,7 @@ int32_t ParseNumber(tollan::String* text)
 /// Sets the clip on the object's own audio source and plays it; nothing without one.
 void PlayClip(QE::Component* self, QE::AudioClip* clip)
 {
-    QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(self);
+    QE::AudioSource* audio = (QE::GetComponentOf<QE::AudioSource>(self)).Get();
     if (!QE::Object::op_Implicit(audio))
         return;
     audio->set_clip(clip);
@@ -147,18 +147,18 @@ void SequencePuzzle::ToggleTile(int32_t number)
     const int64_t i = static_cast<int64_t>(number) - 1;
     const bool wasLit = lit[i];
     lit[i] = !wasLit;
-    sequence_puzzle::SetTileColour(QE::ArrayRef<QE::GameObject*>(tiles)[i], wasLit ? normalColour : litColour);
+    sequence_puzzle::SetTileColour((QE::ArrayRef<QE::GameObject*>(tiles)[i]).Get(), wasLit ? normalColour : litColour);
 }
 
 void SequencePuzzle::RaiseBlock(int32_t block)
 {
-    sequence_puzzle::PlayClip(this, stepClip);
+    sequence_puzzle::PlayClip(this, stepClip.Get());
     QE::ArrayRef<bool>{raised}[static_cast<int64_t>(block) - 1] = true;
 }
 
 void SequencePuzzle::ResetPuzzle()
 {
-    sequence_puzzle::PlayClip(this, stepClip);
+    sequence_puzzle::PlayClip(this, stepClip.Get());
     selector->reachableCount = 1;
     QE::ArrayRef<bool> up(raised);
     for (int32_t k = 0; k < up.Length(); ++k)
@@ -168,13 +168,13 @@ void SequencePuzzle::ResetPuzzle()
     for (int32_t k = 0; k < all.Length(); ++k)
     {
         lit[k] = false;
-        sequence_puzzle::SetTileColour(all[k], normalColour);
+        sequence_puzzle::SetTileColour(all[k].Get(), normalColour);
     }
 }
 
 void SequencePuzzle::Solve()
 {
-    sequence_puzzle::PlayClip(this, solvedClip);
+    sequence_puzzle::PlayClip(this, solvedClip.Get());
     ShowSolved(true);
     solved = true;
     QE::Debug::Log(QE::ManagedText<Data::kSequenceSolvedLog>());
@@ -205,7 +205,7 @@ void SequencePuzzle::DestroySelf()
 
 void NumberTile::Press()
 {
-    if (QE::AudioSource* audio = QE::GetComponentOf<QE::AudioSource>(this); QE::Object::op_Implicit(audio))
+    if (QE::AudioSource* audio = (QE::GetComponentOf<QE::AudioSource>(this)).Get(); QE::Object::op_Implicit(audio))
         audio->PlayNow();
     puzzle->SendMessage(QE::ManagedText<Data::kReceiveNumberMessage>(), get_gameObject()->get_name(),
                                  QE::SendMessageOptions::RequireReceiver);
@@ -227,9 +227,9 @@ void TileSelector::Start()
 
 void TileSelector::PressSelected()
 {
-    sequence_puzzle::PlayClip(this, pressClip);
+    sequence_puzzle::PlayClip(this, pressClip.Get());
     QE::Ref<QE::Transform> slot{QE::ArrayRef<QE::Transform*>(tileSlots)[static_cast<int64_t>(selected) - 1]};
-    NumberTile* tile = QE::GetComponentOf<NumberTile>(slot->get_gameObject().Get());
+    NumberTile* tile = (QE::GetComponentOf<NumberTile>(slot->get_gameObject().Get())).Get();
     if (QE::Object::op_Implicit(tile))
         tile->Press();
 }
@@ -247,20 +247,20 @@ void TileSelector::Update()
     if (kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()) < -0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        sequence_puzzle::PlayClip(this, moveClip);
+        sequence_puzzle::PlayClip(this, moveClip.Get());
         selected = selected == 1 ? reachableCount : selected - 1;
     }
     if (kit->ActionAxis(QE::ManagedText<Data::kHorizontalAction>()) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        sequence_puzzle::PlayClip(this, moveClip);
+        sequence_puzzle::PlayClip(this, moveClip.Get());
         selected = selected == reachableCount ? 1 : selected + 1;
     }
     if (reachableCount < selected)
         selected = 1;
     if (kit->ActionPressed(QE::ManagedText<Data::kPauseAction>()) || kit->ActionPressed(QE::ManagedText<Data::kJumpAction>()))
     {
-        sequence_puzzle::PlayClip(this, closeClip);
+        sequence_puzzle::PlayClip(this, closeClip.Get());
         QE::Debug::Log(QE::ManagedText<Data::kTilesClosedLog>());
         closeUp->Exit();
     }

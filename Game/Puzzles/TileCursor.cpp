@@ -21,7 +21,7 @@ void TileCursor::Construct()
 void TileCursor::Start()
 {
     player = UseZone::KitPlayer(playerId);
-    CursorSteps::ShowMarkUnlessMobile(cursorMark);
+    CursorSteps::ShowMarkUnlessMobile(cursorMark.Get());
 }
 
 void TileCursor::Update()
@@ -29,21 +29,21 @@ void TileCursor::Update()
     cooldown -= Time::get_deltaTime();
     if (!owner->open || controlLock->locked)
         return;
-    if (UseZone::KitInteractPressed(player) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
+    if (UseZone::KitInteractPressed(player.Get()) || UseZone::EngineActionDown() || UseZone::VirtualActionDown())
         Activate();
     ArrayRef<RotatingTile*> tiles(items);
     Ref<InputKitPlayer> kit = player;
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) < -0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
+        if (AudioSource* audio = UseZone::OwnAudio(this).Get(); Exists(audio))
             audio->PlayNow();
         index = CursorSteps::WrapStep(index, tiles.Length(), -1);
     }
     if (kit->ActionAxis(GAME_TEXT(kHorizontalAction)) > 0.5f && cooldown < 0.0f)
     {
         cooldown = 0.2f;
-        if (AudioSource* audio = UseZone::OwnAudio(this); Exists(audio))
+        if (AudioSource* audio = UseZone::OwnAudio(this).Get(); Exists(audio))
             audio->PlayNow();
         index = CursorSteps::WrapStep(index, tiles.Length(), 1);
     }

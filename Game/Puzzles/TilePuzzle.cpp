@@ -16,7 +16,7 @@ namespace
 /// The tile's renderer, which must be there (none raises).
 Renderer* TileRenderer(Component* self)
 {
-    return Ref<Renderer>(GetComponentOf<Renderer>(self));
+    return (Ref<Renderer>(GetComponentOf<Renderer>(self))).Get();
 }
 
 /// Writes local (x, y, 0) on the panel object (a null panel raises).
@@ -98,17 +98,17 @@ void TilePuzzleBoard::Open()
     if (solved)
         return;
     SetHidden(false);
-    PlaceTilePanel(view, openPosition);
+    PlaceTilePanel(view.Get(), openPosition);
     open = true;
-    SetPlayerControl(playerController, playerAudio, false);
+    SetPlayerControl(playerController.Get(), playerAudio.Get(), false);
 }
 
 void TilePuzzleBoard::Close()
 {
     SetHidden(true);
-    PlaceTilePanel(view, closedPosition);
+    PlaceTilePanel(view.Get(), closedPosition);
     open = false;
-    SetPlayerControl(playerController, playerAudio, true);
+    SetPlayerControl(playerController.Get(), playerAudio.Get(), true);
 }
 
 void TilePuzzleBoard::SetHidden(bool active)
@@ -143,8 +143,8 @@ void TilePuzzleBoard::Solve()
     Debug::Log(GAME_TEXT(kTileBoardSolvedLog));
     solved = true;
     open = false;
-    SetPlayerControl(playerController, playerAudio, true);
+    SetPlayerControl(playerController.Get(), playerAudio.Get(), true);
     view->SetActive(false);
-    UseZone::Send(notifyTarget, GAME_TEXT(kTileBoardSolvedMessage));
+    UseZone::Send(notifyTarget.Get(), GAME_TEXT(kTileBoardSolvedMessage));
 }
 } // namespace Game

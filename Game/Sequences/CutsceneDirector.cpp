@@ -97,7 +97,7 @@ void CutsceneDirector::Start()
 
 void CutsceneDirector::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 {
-    if (UseZone::IsPlayer(other) && armed)
+    if (UseZone::IsPlayer(other.Get()) && armed)
         StartSequence1();
 }
 
@@ -124,8 +124,8 @@ void CutsceneDirector::StartSequence3()
     Debug::Log(GAME_TEXT(kSequence3Log));
     FreezePlayer();
     ScheduleCues(this, kSequence3Opening);
-    SetShown(hideA, false);
-    SetShown(hideB, false);
+    SetShown(hideA.Get(), false);
+    SetShown(hideB.Get(), false);
     ScheduleCues(this, kSequence3);
 }
 
@@ -137,13 +137,13 @@ void CutsceneDirector::FreezePlayer()
     Ref<Animator> pose = playerAnimator;
     pose->SetFloat(GAME_TEXT(kAnimatorSpeed), 0.0f);
     pose->SetBool(GAME_TEXT(kAnimatorGrounded), true);
-    SetShown(controlsObject, false);
+    SetShown(controlsObject.Get(), false);
 }
 
 void CutsceneDirector::RestorePlayer()
 {
     player->set_enabled(true);
-    SetShown(controlsObject, true);
+    SetShown(controlsObject.Get(), true);
 }
 
 void CutsceneDirector::FadeOut()
@@ -169,13 +169,13 @@ void CutsceneDirector::FadeFromBlack()
 void CutsceneDirector::FocusNear()
 {
     Debug::Log(GAME_TEXT(kFocusNearLog));
-    Focus(followScript, focusNear, cameraZoom, 2.0f);
+    Focus(followScript.Get(), focusNear.Get(), cameraZoom.Get(), 2.0f);
 }
 
 void CutsceneDirector::FocusFar()
 {
     Debug::Log(GAME_TEXT(kFocusFarLog));
-    Focus(followScript, focusFar, cameraZoom, 3.0f);
+    Focus(followScript.Get(), focusFar.Get(), cameraZoom.Get(), 3.0f);
 }
 
 void CutsceneDirector::ZoomOut()
@@ -192,13 +192,13 @@ void CutsceneDirector::EndSequence()
 void CutsceneDirector::PlaceActorAtA()
 {
     ambienceSource->set_volume(0.7f);
-    FaceRight(player);
+    FaceRight(player.Get());
     actor->set_position(spotA->get_position());
 }
 
 void CutsceneDirector::PlaceActorAtB()
 {
-    FaceRight(player);
+    FaceRight(player.Get());
     actor->set_position(spotB->get_position());
 }
 
@@ -208,7 +208,7 @@ void CutsceneDirector::RaiseActors()
     animatorC->SetBool(GAME_TEXT(kActorRaisedBool), true);
     ArrayRef<GameObject*> hidden(hideOnRaise);
     for (int32_t i = 0; i < hidden.Length(); ++i)
-        SetShown(hidden[i], false);
+        SetShown(hidden[i].Get(), false);
 }
 
 void CutsceneDirector::AnimateA()
@@ -228,17 +228,17 @@ void CutsceneDirector::MoveFocusDown()
 
 void CutsceneDirector::Show1()
 {
-    SetShown(show1, true);
+    SetShown(show1.Get(), true);
 }
 
 void CutsceneDirector::Show2()
 {
-    SetShown(show2, true);
+    SetShown(show2.Get(), true);
 }
 
 void CutsceneDirector::Show3()
 {
-    SetShown(show3, true);
+    SetShown(show3.Get(), true);
 }
 
 void CutsceneDirector::CueActorA()
@@ -256,7 +256,7 @@ void CutsceneDirector::PlayerPose()
 void CutsceneDirector::RevealShow4()
 {
     PlayClip(clip1);
-    SetShown(show4, true);
+    SetShown(show4.Get(), true);
 }
 
 void CutsceneDirector::LoadFirstScene()
@@ -297,7 +297,7 @@ void CutsceneDirector::RevealShow5()
     own->set_clip(clip2);
     own->set_volume(0.4f);
     own->PlayNow();
-    SetShown(show5, true);
+    SetShown(show5.Get(), true);
 }
 
 void CutsceneDirector::PlayClip(tollan::Ref<AudioClip> clip)

@@ -26,20 +26,20 @@ QE::Ref<QE::AudioSource> OwnAudio(QE::Ref<QE::Component> component)
 
 QE::GameObject* PlayerObject()
 {
-    return QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
+    return (QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>())).Get();
 }
 
 /// The Animator of the direct child of `owner` with the animated-child name (a missing child raises).
 QE::Animator* AnimatedChildAnimator(QE::Ref<QE::Transform> owner)
 {
     QE::Ref<QE::Transform> child{owner->Find(QE::ManagedText<Data::kAnimatedChildName>())};
-    return QE::GetComponentOf<QE::Animator>(&*child);
+    return (QE::GetComponentOf<QE::Animator>(&*child)).Get();
 }
 } // namespace
 
 void SoundEffects::PlayEffect(int32_t index)
 {
-    QE::AudioClip* clip = QE::ArrayRef<QE::AudioClip*>(clips)[index];
+    QE::AudioClip* clip = (QE::ArrayRef<QE::AudioClip*>(clips)[index]).Get();
     OwnAudio(this)->PlayOneShot(clip, 1.0f);
 }
 
@@ -97,7 +97,7 @@ void DelayedMessages::Send()
     if (!soundPlayed)
     {
         soundPlayed = true;
-        if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
+        if (QE::AudioSource* audio = OwnAudio(this).Get(); QE::Exists(audio))
             audio->PlayNow();
     }
     QE::ArrayRef<QE::GameObject*> receivers(targets);
@@ -109,11 +109,11 @@ void DelayedMessages::Send()
     {
         if (numbers.Length() == 0)
         {
-            receivers[i]->SendMessageName(names[i]);
+            receivers[i]->SendMessageName(names[i].Get());
             continue;
         }
         int32_t value = numbers[i];
-        receivers[i]->SendMessage(names[i], tollan::Box(tollan::GetCoreClasses().int32, &value),
+        receivers[i]->SendMessage(names[i].Get(), tollan::Box(tollan::GetCoreClasses().int32, &value),
                                            QE::SendMessageOptions::RequireReceiver);
     }
 }
@@ -144,7 +144,7 @@ void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     if (!IsPlayerCollider(other) || !armed)
         return;
-    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
+    if (QE::AudioSource* audio = OwnAudio(this).Get(); QE::Exists(audio))
         audio->PlayOneShot(warnClip, 1.0f);
     if (QE::Exists(particlesC))
         particlesC->PlayWithChildren();
@@ -155,7 +155,7 @@ void TimedTrap::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 
 void TimedTrap::Fire()
 {
-    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
+    if (QE::AudioSource* audio = OwnAudio(this).Get(); QE::Exists(audio))
         audio->PlayOneShot(fireClip, 1.0f);
     animator->SetTrigger(QE::ManagedText<Data::kTrapFireTrigger>());
     particlesA->PlayWithChildren();
@@ -261,7 +261,7 @@ void ControlPanel::OpenFor(QE::Ref<QE::GameObject> sender)
     if (!QE::Exists(panel) || sender != expectedObject || panel->get_activeSelf())
         return;
     open = true;
-    if (QE::AudioSource* audio = OwnAudio(this); QE::Exists(audio))
+    if (QE::AudioSource* audio = OwnAudio(this).Get(); QE::Exists(audio))
         audio->PlayNow();
     panel->SetActive(true);
     playerController->set_enabled(false);

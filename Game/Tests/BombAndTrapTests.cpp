@@ -114,7 +114,7 @@ TEST_F(TrapScene, AThrowWithoutBaseVelocityFliesWithTheSpreadAlone)
         for (int i = 0; i < 6; ++i)
         {
             thrower->Throw();
-            QE::GameObject* copy = QE::GameObject::Find("Bomb Prefab(Clone)"_ms);
+            QE::GameObject* copy = (QE::GameObject::Find("Bomb Prefab(Clone)"_ms)).Get();
             ASSERT_TRUE(QE::Object::op_Implicit(copy));
             copy->set_name("Thrown"_ms);
             auto body = QE::GetComponentOf<QE::Rigidbody2D>(copy);
@@ -132,7 +132,7 @@ TEST_F(TrapScene, AThrowWithoutBaseVelocityFliesWithTheSpreadAlone)
 
     // A prefab that is no body: the copy is made, then the throw fails on it.
     auto* wrong = AddBehaviour<Game::BombThrower>("Wrong Thrower");
-    wrong->bombPrefab = static_cast<QE::Rigidbody2D*>(static_cast<void*>(MakePoint("Not A Bomb", 0.0f, 0.0f)->get_transform()));
+    wrong->bombPrefab = static_cast<QE::Rigidbody2D*>(static_cast<void*>((MakePoint("Not A Bomb", 0.0f, 0.0f)->get_transform()).Get()));
     EXPECT_EQ(RaisedBy([&] { wrong->Throw(); }), "System.NullReferenceException");
     EXPECT_TRUE(QE::Object::op_Implicit(QE::GameObject::Find("Not A Bomb(Clone)"_ms))) << "the copy stays";
 }
@@ -146,9 +146,9 @@ TEST_F(TrapScene, TheStompAfterTheHeavyObjectSchedulesNothingMore)
     RunFrame();
     press->OnTriggerEnter2D(m_Stranger);
     EXPECT_FALSE(press->IsInvoking("PlaySound"_ms));
-    EXPECT_FALSE(Took(press->animator, Game::Data::kStompTrigger));
+    EXPECT_FALSE(Took(press->animator.Get(), Game::Data::kStompTrigger));
     press->OnTriggerEnter2D(m_Player);
-    EXPECT_TRUE(Took(press->animator, Game::Data::kStompTrigger));
+    EXPECT_TRUE(Took(press->animator.Get(), Game::Data::kStompTrigger));
     EXPECT_TRUE(press->IsInvoking("PlaySound"_ms));
     EXPECT_TRUE(press->IsInvoking("ShakeCamera"_ms));
     RunSeconds(1.4);
@@ -157,7 +157,7 @@ TEST_F(TrapScene, TheStompAfterTheHeavyObjectSchedulesNothingMore)
     EXPECT_TRUE(press->heavyArrived);
     RunSeconds(1.4);
     press->OnTriggerEnter2D(m_Player);
-    EXPECT_TRUE(Took(press->animator, Game::Data::kStompTrigger)) << "it still stomps";
+    EXPECT_TRUE(Took(press->animator.Get(), Game::Data::kStompTrigger)) << "it still stomps";
     EXPECT_FALSE(press->IsInvoking("PlaySound"_ms));
     EXPECT_FALSE(press->IsInvoking("ShakeCamera"_ms));
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -224,9 +224,9 @@ TEST_F(TrapScene, TheHangingDropFallsOnceAfterThreeHits)
     for (int hit = 0; hit < 3; ++hit)
     {
         drop->OnTriggerEnter2D(m_Player);
-        EXPECT_TRUE(Took(drop->animator, Game::Data::kHitTrigger)) << hit;
+        EXPECT_TRUE(Took(drop->animator.Get(), Game::Data::kHitTrigger)) << hit;
         drop->OnTriggerEnter2D(m_Player);
-        EXPECT_FALSE(Took(drop->animator, Game::Data::kHitTrigger)) << hit;
+        EXPECT_FALSE(Took(drop->animator.Get(), Game::Data::kHitTrigger)) << hit;
         RunSeconds(2.1);
     }
     EXPECT_TRUE(drop->released);
@@ -290,8 +290,8 @@ TEST_F(TrapScene, TheDropTrapAnimatesAtOnceOrAfterItsDelay)
         auto* trap = AddBehaviour<Game::DropTrap>("Drop Trap");
         trap->animatedObject = animated;
         trap->dropObject = MakePoint("Dropped", 0.0f, 5.0f);
-        AddTo<QE::Rigidbody2D>(trap->dropObject)->set_isKinematic(true);
-        AddTo<QE::BoxCollider2D>(trap->dropObject);
+        AddTo<QE::Rigidbody2D>(trap->dropObject.Get())->set_isKinematic(true);
+        AddTo<QE::BoxCollider2D>(trap->dropObject.Get());
         trap->delay = delay;
         RunFrame();
         EXPECT_EQ(trap->animator, animator);

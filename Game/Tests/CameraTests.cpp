@@ -22,7 +22,7 @@ protected:
     {
         auto* follow = AddBehaviour<Game::CameraFollow>("Main Camera");
         follow->get_transform()->set_position(QE::Vector3{0.0f, 0.0f, -10.0f});
-        m_Target = AddGameObject("Player")->get_transform();
+        m_Target = AddGameObject("Player")->get_transform().Get();
         follow->target = m_Target;
         follow->minX = -100.0f;
         follow->maxX = 100.0f;
@@ -44,7 +44,7 @@ TEST_F(CameraScene, AShakeHoldsForItsDurationThenDecaysAtZMinusSeventy)
     auto* shake = AddBehaviour<Game::CameraShake>("Main Camera");
     EXPECT_EQ(shake->decrease, 0.0015f);
     EXPECT_FALSE(shake->showTestButton) << "the developer's test button is off unless a scene turns it on";
-    QE::Transform* camera = shake->get_transform();
+    QE::Transform* camera = shake->get_transform().Get();
     camera->set_position(QE::Vector3{2.0f, 1.0f, -10.0f});
     RunFrame();
     EXPECT_EQ(camera->get_position().z, -10.0f) << "no shake, no move";
@@ -149,11 +149,11 @@ TEST_F(CameraScene, TheZoomSnapsWithEaseOneAndNeverMovesWithEaseZero)
     Quarn::GameObject* native = CreateGameObjectWithComponents("Zoomed", "Transform", "Camera", nullptr);
     ASSERT_NE(native, nullptr);
     QE::GameObject* go = Handle<QE::GameObject>(native);
-    QE::Camera* camera = QE::GetComponentOf<QE::Camera>(go);
+    QE::Camera* camera = (QE::GetComponentOf<QE::Camera>(go)).Get();
     ASSERT_NE(camera, nullptr);
     camera->set_orthographicSize(5.0f);
     auto* zoom = static_cast<Game::CameraZoom*>(static_cast<void*>(go->AddComponent(
-        tollan::GetTypeObject(tollan::GetClassType(Game::CameraZoom::ManagedClass())))));
+        tollan::GetTypeObject(tollan::GetClassType(Game::CameraZoom::ManagedClass()))).Get()));
     ASSERT_NE(zoom, nullptr);
     zoom->Start();
     EXPECT_EQ(zoom->targetSize, 3.5f) << "0 means the default, whose 0 means 3.5";

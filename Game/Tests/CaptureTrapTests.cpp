@@ -22,7 +22,7 @@ protected:
     {
         StagedLevelScene::SetUp();
         MakePlayer();
-        m_Cage = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kDipChildName))->get_gameObject();
+        m_Cage = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kDipChildName))->get_gameObject().Get();
         AddTo<QE::SpriteRenderer>(m_Cage);
         AddTo<Game::ControlLock>(MakePoint(Game::Data::kFaderName, 0.0f, 0.0f));
         m_Zoom = AddTo<Game::CameraZoom>(MakePoint("Zoom Camera", 0.0f, 0.0f));

@@ -84,7 +84,7 @@ CharacterAnimator::~CharacterAnimator()
 QE::Animator* CharacterAnimator::AddTo(QE::GameObject* go) const
 {
     auto* animator = static_cast<QE::Animator*>(
-        static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::Animator::ManagedClass())))));
+        static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::Animator::ManagedClass()))).Get()));
     if (::Animator* native = Native(animator))
         native->SetRuntimeAnimatorController(m_Controller->Get());
     return animator;

@@ -28,14 +28,14 @@ constexpr int32_t kPlayerLayer = 8;
 template <class T>
 T* AddTo(QE::GameObject* go)
 {
-    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
 }
 
 QE::GameObject* Named(const char* name)
 {
     auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
-    return go;
+    return go.Get();
 }
 
 QE::GameObject* Child(QE::GameObject* parent, const char* name, QE::Vector3 local)
@@ -373,8 +373,8 @@ TEST_F(ControllerScene, APressThatClosedAPanelIsNoJump)
     // The tile board's cursor runs before the character: its back action (the jump) closes the board and
     // gives the character its control back in the same frame.
     auto* board = AddBehaviour<Game::TilePuzzleBoard>("Tile Board");
-    AddTo<QE::AudioSource>(board->get_gameObject());
-    Child(board->get_gameObject(), Game::Data::kTilePanelChild, QE::Vector3{0.0f, 20.0f, 0.0f});
+    AddTo<QE::AudioSource>(board->get_gameObject().Get());
+    Child(board->get_gameObject().Get(), Game::Data::kTilePanelChild, QE::Vector3{0.0f, 20.0f, 0.0f});
     board->hiddenObjects = QE::ArrayRef<QE::GameObject*>::New(0);
     auto* cursor = AddBehaviour<Game::TileCursor>("Tile Cursor");
     cursor->owner = board;

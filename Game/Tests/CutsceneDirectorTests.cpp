@@ -153,7 +153,7 @@ TEST_F(DirectorScene, TheStepsSwitchTheActorsAndThePlayersAnimatorParameters)
     namespace D = Game::Data;
     RunFrame();
     EXPECT_EQ(m_Director->playerAnimator, m_PlayerAnimator) << "the player's animated child's, at start";
-    m_Director->soundEffects = AddTo<Game::SoundEffects>(m_Director->get_gameObject());
+    m_Director->soundEffects = AddTo<Game::SoundEffects>(m_Director->get_gameObject().Get());
     m_Director->soundEffects->clips = QE::ArrayRef<QE::AudioClip*>::New(D::kCutsceneEffect + 1);
 
     CharacterAnimator::SetFloat(m_PlayerAnimator, D::kAnimatorSpeed, 2.0f);
@@ -169,10 +169,10 @@ TEST_F(DirectorScene, TheStepsSwitchTheActorsAndThePlayersAnimatorParameters)
         QE::Animator* animator;
         const char* parameter;
     } steps[] = {
-        {"RaiseActors", [&] { m_Director->RaiseActors(); }, m_Director->animatorB, D::kActorRaisedBool},
-        {"AnimateA", [&] { m_Director->AnimateA(); }, m_Director->animatorA, D::kActorAnimateBool},
-        {"CueActorA", [&] { m_Director->CueActorA(); }, m_Director->animatorA, D::kActorFirstTrigger},
-        {"CueActorB", [&] { m_Director->CueActorB(); }, m_Director->animatorA, D::kActorSecondTrigger},
+        {"RaiseActors", [&] { m_Director->RaiseActors(); }, m_Director->animatorB.Get(), D::kActorRaisedBool},
+        {"AnimateA", [&] { m_Director->AnimateA(); }, m_Director->animatorA.Get(), D::kActorAnimateBool},
+        {"CueActorA", [&] { m_Director->CueActorA(); }, m_Director->animatorA.Get(), D::kActorFirstTrigger},
+        {"CueActorB", [&] { m_Director->CueActorB(); }, m_Director->animatorA.Get(), D::kActorSecondTrigger},
         {"PlayerPose", [&] { m_Director->PlayerPose(); }, m_PlayerAnimator, D::kPlayerPoseBool},
         {"TriggerPeriodic", [&] { m_Director->TriggerPeriodic(); }, m_PeriodicAnimator, D::kPeriodicExtraTrigger},
     };
@@ -183,9 +183,9 @@ TEST_F(DirectorScene, TheStepsSwitchTheActorsAndThePlayersAnimatorParameters)
         EXPECT_TRUE(CharacterAnimator::Bool(step.animator, step.parameter)) << step.step;
         CharacterAnimator::Set(step.animator, step.parameter, false);
     }
-    EXPECT_TRUE(CharacterAnimator::Bool(m_Director->animatorC, D::kActorRaisedBool)) << "both actors rise";
-    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorA, D::kActorRaisedBool));
-    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorB, D::kActorAnimateBool)) << "only the first actor animates";
+    EXPECT_TRUE(CharacterAnimator::Bool(m_Director->animatorC.Get(), D::kActorRaisedBool)) << "both actors rise";
+    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorA.Get(), D::kActorRaisedBool));
+    EXPECT_FALSE(CharacterAnimator::Bool(m_Director->animatorB.Get(), D::kActorAnimateBool)) << "only the first actor animates";
 
     // Without the actors' animators the raise stops before it hides anything.
     m_Director->animatorC = nullptr;

@@ -161,7 +161,7 @@ TEST_F(DeathTriggerLevel, TheMarkerDeactivatesItsParentWhateverElseHappens)
     Game::DeathTrigger* trigger = MakeTrigger(true);
     QE::GameObject* carrier = MakePoint("Crate", 0.0f, 0.0f);
     QE::Collider2D* marker = MakeCollider(Data::kDeathMarkerName);
-    SetParent(marker->get_gameObject(), carrier);
+    SetParent(marker->get_gameObject().Get(), carrier);
     m_Controller->frozen = true;
     trigger->OnTriggerEnter2D(marker);
     EXPECT_FALSE(carrier->get_activeSelf());
@@ -172,13 +172,13 @@ TEST_F(DeathTriggerLevel, TheMarkerDeactivatesItsParentWhateverElseHappens)
     trigger->signalAnimator = m_Character->AddPropTo(signal);
     carrier->SetActive(true);
     EXPECT_EQ(RaisedBy([&] { trigger->OnTriggerEnter2D(marker); }), "System.NullReferenceException");
-    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator, Data::kSignalBool));
-    CharacterAnimator::Set(trigger->signalAnimator, Data::kSignalBool, false);
-    AddAudioSource(trigger->signalAnimator);
+    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator.Get(), Data::kSignalBool));
+    CharacterAnimator::Set(trigger->signalAnimator.Get(), Data::kSignalBool, false);
+    AddAudioSource(trigger->signalAnimator.Get());
     carrier->SetActive(true);
     EXPECT_EQ(RaisedBy([&] { trigger->OnTriggerEnter2D(marker); }), "");
     EXPECT_FALSE(carrier->get_activeSelf());
-    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator, Data::kSignalBool));
+    EXPECT_TRUE(CharacterAnimator::Bool(trigger->signalAnimator.Get(), Data::kSignalBool));
 }
 
 TEST_F(DeathTriggerLevel, MessagesGoIndexForIndexAndANullTargetEndsTheSends)

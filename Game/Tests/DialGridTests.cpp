@@ -149,7 +149,7 @@ TEST_F(DialScene, TheCheckButtonFinishesOnceAndSendsValuesOnlyWhereItHasThem)
     cycler->currentIndex = 1;
 
     auto* button = AddBehaviour<Game::GridCheckButton>("Check");
-    AddComponentTo<QE::AudioSource>(button->get_gameObject());
+    AddComponentTo<QE::AudioSource>(button->get_gameObject().Get());
     button->grid = m_Grid;
     button->playerController = controller;
     button->panel = NewNamedObject("Panel");

@@ -29,7 +29,7 @@ protected:
             QE::GameObject* tile = NewNamedObject(("Tile " + std::to_string(k)).c_str());
             tile->get_transform()->set_localPosition(QE::Vector3{float(k / 5), 1.15f * float(k % 5), 0.0f});
             *tiles[k] = tile->get_transform();
-            m_Tiles[k] = tile->get_transform();
+            m_Tiles[k] = tile->get_transform().Get();
         }
         RunFrame();
     }

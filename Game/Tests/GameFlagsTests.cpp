@@ -20,7 +20,7 @@ protected:
         {
             const std::string name = "Cycled " + std::to_string(i);
             objects[i] = AddGameObject(name.c_str());
-            m_Cycled.push_back(objects[i]);
+            m_Cycled.push_back(objects[i].Get());
         }
         cycler->objects = objects;
         cycler->startIndex = startIndex;

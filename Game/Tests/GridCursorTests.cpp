@@ -26,8 +26,8 @@ protected:
     {
         StagedLevelScene::SetUp();
         MakePlayer();
-        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
-        AddTo<QE::AudioSource>(sprite->get_gameObject());
+        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName)).Get();
+        AddTo<QE::AudioSource>(sprite->get_gameObject().Get());
         m_Controller->spriteObject = sprite->get_gameObject();
         m_WasMobile = Game::GameFlags::Statics()->isMobile;
         Game::GameFlags::Statics()->isMobile = false;

@@ -124,7 +124,7 @@ TEST_F(HazardZoneLevel, ThePitDestroysWhatFallsInAndTheFallingPlayerRestartsTheL
     auto* pit = AddBehaviour<Game::FallPit>("Pit");
     RunFrame();
     QE::Collider2D* crate = MakeCollider("Crate");
-    QE::GameObject* crateObject = crate->get_gameObject();
+    QE::GameObject* crateObject = crate->get_gameObject().Get();
     pit->OnTriggerEnter2D(crate);
     RunFrame();
     EXPECT_FALSE(QE::Object::op_Implicit(crateObject));

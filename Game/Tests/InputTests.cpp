@@ -21,7 +21,7 @@ constexpr int32_t kKeyD = 100;
 class InputKitScene : public GameTestScene
 {
 protected:
-    Game::InputKitPlayer* Player() { return Game::InputKit::Players()->PlayerById(0); }
+    Game::InputKitPlayer* Player() { return Game::InputKit::Players()->PlayerById(0).Get(); }
     float Axis() { return Player()->ActionAxis(QE::ManagedText<Game::Data::kHorizontalAction>()); }
     bool Jumped() { return Player()->ActionPressed(QE::ManagedText<Game::Data::kJumpAction>()); }
 };
@@ -43,7 +43,7 @@ using namespace input_tests;
 
 TEST_F(InputKitScene, OnlyPlayerZeroExistsAndKeepsItsIdentity)
 {
-    Game::InputKitPlayerRegistry* players = Game::InputKit::Players();
+    Game::InputKitPlayerRegistry* players = Game::InputKit::Players().Get();
     ASSERT_NE(players, nullptr);
     EXPECT_EQ(players, Game::InputKit::Players());
     EXPECT_NE(players->PlayerById(0), nullptr);

@@ -20,7 +20,7 @@ protected:
     Game::Lever* Receiver()
     {
         auto* lever = AddBehaviour<Game::Lever>("Receiver");
-        AddAudio(lever->get_gameObject());
+        AddAudio(lever->get_gameObject().Get());
         lever->handle = AddGameObject("Receiver handle");
         return lever;
     }
@@ -51,9 +51,9 @@ protected:
 TEST_F(InteractableScene, TheActionUsesAZoneOncePerPressAndOnlyInside)
 {
     auto* zone = AddBehaviour<Game::ActionInteractable>("Zone");
-    AddAudio(zone->get_gameObject());
+    AddAudio(zone->get_gameObject().Get());
     zone->idleMarker = AddGameObject("Idle marker");
-    AddSprite(zone->idleMarker);
+    AddSprite(zone->idleMarker.Get());
     zone->controlLockObject = LockObject(false);
     Game::Lever* receiver = Receiver();
     zone->target = receiver->get_gameObject();
@@ -66,14 +66,14 @@ TEST_F(InteractableScene, TheActionUsesAZoneOncePerPressAndOnlyInside)
 
     zone->OnTriggerEnter2D(PlayerCollider());
     EXPECT_TRUE(Game::GameFlags::Statics()->actionClaimed);
-    EXPECT_FALSE(RendererOn(zone->idleMarker));
+    EXPECT_FALSE(RendererOn(zone->idleMarker.Get()));
     PressBothSources();
     EXPECT_TRUE(receiver->on) << "two sources in one frame: one use";
     RunFrame();
     EXPECT_TRUE(receiver->on);
     zone->OnTriggerExit2D(PlayerCollider());
     EXPECT_FALSE(Game::GameFlags::Statics()->actionClaimed);
-    EXPECT_TRUE(RendererOn(zone->idleMarker));
+    EXPECT_TRUE(RendererOn(zone->idleMarker.Get()));
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
@@ -83,19 +83,19 @@ TEST_F(InteractableScene, AZoneOpensTheControlPanelThatExpectsItAndNoOther)
     QE::GameObject* player = AddGameObject("Hero");
     auto* controller = AddBehaviourTo<Game::KitCharacterController>(player);
     controller->spriteObject = AddGameObject("Sprite");
-    QE::AudioSource* playerAudio = AddAudio(controller->spriteObject);
+    QE::AudioSource* playerAudio = AddAudio(controller->spriteObject.Get());
     // The controller stays asleep (it has no body to steer here); its enabled flag is what the panel takes.
     player->SetActive(false);
     auto* control = AddBehaviour<Game::ControlPanel>("Control");
-    AddAudio(control->get_gameObject());
+    AddAudio(control->get_gameObject().Get());
     control->playerController = controller;
     control->panel = AddGameObject("Panel");
     control->panel->SetActive(false);
     const auto makeZone = [&](const char* name) {
         auto* zone = AddBehaviour<Game::ActionInteractable>(name);
-        AddAudio(zone->get_gameObject());
+        AddAudio(zone->get_gameObject().Get());
         zone->idleMarker = AddGameObject("Idle marker");
-        AddSprite(zone->idleMarker);
+        AddSprite(zone->idleMarker.Get());
         zone->controlLockObject = LockObject(false);
         zone->target = control->get_gameObject();
         zone->message = tollan::NewString("OpenFor");
@@ -127,26 +127,26 @@ TEST_F(InteractableScene, AButtonPressedTwiceWithinItsResetDelayActivatesOnce)
     auto* button = AddBehaviour<Game::ButtonActivator>("Button");
     button->controlLockObject = LockObject(false);
     button->marker = AddGameObject("Marker");
-    AddSprite(button->marker);
+    AddSprite(button->marker.Get());
     button->promptA = AddGameObject("Prompt A");
-    AddSprite(button->promptA);
+    AddSprite(button->promptA.Get());
     button->promptB = AddGameObject("Prompt B");
-    AddSprite(button->promptB);
+    AddSprite(button->promptB.Get());
     button->animationObject = AddGameObject("Animated");
-    AddAnimation(button->animationObject);
+    AddAnimation(button->animationObject.Get());
     RunFrame();
     button->PlayerEntered();
-    EXPECT_FALSE(RendererOn(button->marker));
-    EXPECT_TRUE(RendererOn(button->promptA));
+    EXPECT_FALSE(RendererOn(button->marker.Get()));
+    EXPECT_TRUE(RendererOn(button->promptA.Get()));
 
     PressKeyInNextFrame(kLeftShift);
     EXPECT_TRUE(button->activated);
-    EXPECT_TRUE(RendererOn(button->marker));
+    EXPECT_TRUE(RendererOn(button->marker.Get()));
     RunSeconds(1.0);
     PressKeyInNextFrame(kLeftShift); // ignored: still active
     RunSeconds(4.0);
     EXPECT_FALSE(button->activated) << "the activation ends resetDelay after the first press";
-    EXPECT_FALSE(RendererOn(button->marker));
+    EXPECT_FALSE(RendererOn(button->marker.Get()));
     PressKeyInNextFrame(kLeftShift);
     EXPECT_TRUE(button->activated);
     RunSeconds(1.5);
@@ -159,12 +159,12 @@ TEST_F(InteractableScene, AButtonPressedTwiceWithinItsResetDelayActivatesOnce)
 TEST_F(InteractableScene, ASwingLeverPressedLateInItsPeriodIsOnUntilTheReload)
 {
     auto* lever = AddBehaviour<Game::SwingLever>("Swing lever");
-    AddAudio(lever->get_gameObject());
+    AddAudio(lever->get_gameObject().Get());
     lever->handle = AddGameObject("Handle");
     lever->mover = AddGameObject("Gate");
     lever->pointOff = AddGameObject("Off");
     lever->pointOn = AddGameObject("On");
-    PlaceLocal(lever->pointOn->get_transform(), 0.0f, 2.0f);
+    PlaceLocal(lever->pointOn->get_transform().Get(), 0.0f, 2.0f);
     Game::Lever* receiver = Receiver();
     lever->target = receiver->get_gameObject();
     lever->message = tollan::NewString("FlipSilently");
@@ -187,7 +187,7 @@ TEST_F(InteractableScene, OneShotLeversIgnoreEveryLaterPressInBothStates)
     auto* swing = AddBehaviour<Game::SwingLever>("Swing");
     auto* rotary = AddBehaviour<Game::RotaryLever>("Rotary");
     for (QE::Component* lever : {static_cast<QE::Component*>(swing), static_cast<QE::Component*>(rotary)})
-        AddAudio(lever->get_gameObject());
+        AddAudio(lever->get_gameObject().Get());
     swing->oneShot = true;
     rotary->oneShot = true;
     rotary->MakeReady();
@@ -212,7 +212,7 @@ TEST_F(InteractableScene, OneShotLeversIgnoreEveryLaterPressInBothStates)
 TEST_F(InteractableScene, ARotaryLeverWithoutTargetLogsEveryToggleAndStillTurns)
 {
     auto* lever = AddBehaviour<Game::RotaryLever>("Rotary");
-    AddAudio(lever->get_gameObject());
+    AddAudio(lever->get_gameObject().Get());
     lever->handle = AddGameObject("Handle");
     lever->mover = AddGameObject("Bridge");
     lever->pointOff = AddGameObject("Off");

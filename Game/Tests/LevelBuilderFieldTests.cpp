@@ -62,6 +62,22 @@ static_assert(!Writable<decltype(LEVEL_FIELD(KitCharacterController, groundLayer
 static_assert(Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), const char*>);
 static_assert(!Writable<decltype(LEVEL_FIELD(ActionInteractable, message)), Object*>,
               "a reference into a string field");
+// Array fields take their elements' kind whole: engine objects, texts, or a count of one flag.
+using Objects = std::vector<Object*>;
+using Texts = std::vector<std::string>;
+static_assert(Writable<decltype(LEVEL_FIELD(GameFlags, objects)), Objects>);
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, objects)), Texts>, "texts into a reference array");
+static_assert(!Writable<decltype(LEVEL_FIELD(GameFlags, objects)), LevelFlags>, "flags into a reference array");
+static_assert(Writable<decltype(LEVEL_FIELD(Lever, messages)), Texts>);
+static_assert(!Writable<decltype(LEVEL_FIELD(Lever, messages)), Objects>, "objects into a text array");
+static_assert(!Writable<decltype(LEVEL_FIELD(Lever, messages)), const char*>, "one text into a text array");
+static_assert(Writable<decltype(LEVEL_FIELD(SequencePuzzle, raised)), LevelFlags>);
+static_assert(!Writable<decltype(LEVEL_FIELD(SequencePuzzle, raised)), Objects>, "objects into a flag array");
+static_assert(!Writable<decltype(LEVEL_FIELD(SequencePuzzle, raised)), bool>, "one flag into a flag array");
+static_assert(!Writable<decltype(LEVEL_FIELD(DeathTrigger, messageValues)), Objects>, "objects into a float array");
+static_assert(!Writable<decltype(LEVEL_FIELD(DeathTrigger, messageValues)), Texts>, "texts into a float array");
+static_assert(!Writable<decltype(LEVEL_FIELD(DeathTrigger, messageValues)), LevelFlags>, "flags into a float array");
+static_assert(!Writable<decltype(LEVEL_FIELD(CameraFollow, target)), Objects>, "objects into a single reference");
 
 struct Write
 {
@@ -104,6 +120,18 @@ TEST_F(LevelBuilderFields, EachWriteIsCheckedAgainstTheFieldsDeclaredType)
         {"a collider into a game-object array",
          [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object* camera) {
              l.SetReferences(c, "objects", {camera, static_cast<Quarn::GameObject*>(camera)->FindComponentDerivedFrom(BoxCollider2D::kClassID)});
+         },
+         {"GameFlags on \"Cycler\"", "field objects", "QuarnEngine.GameObject[]", "QuarnEngine.BoxCollider2D"}},
+        // Typed array writes: the element class the compiler cannot see is checked when the builder runs.
+        {"game objects into a game-object array, typed",
+         [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object* camera) {
+             SetField(l, c, LEVEL_FIELD(GameFlags, objects), {camera, nullptr});
+         },
+         {}},
+        {"a collider into a game-object array, typed",
+         [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object* camera) {
+             SetField(l, c, LEVEL_FIELD(GameFlags, objects),
+                      {camera, static_cast<Quarn::GameObject*>(camera)->FindComponentDerivedFrom(BoxCollider2D::kClassID)});
          },
          {"GameFlags on \"Cycler\"", "field objects", "QuarnEngine.GameObject[]", "QuarnEngine.BoxCollider2D"}},
         {"flags into a game-object array", [](LevelBuilder& l, MonoBehaviour*, MonoBehaviour* c, Object*) { l.SetFlags(c, "objects", 2, true); },

@@ -36,7 +36,7 @@ tollan::String* LevelText(const std::string& text)
 
 QE::Component* AddOfClass(QE::GameObject* owner, tollan::Class* klass)
 {
-    return owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass)));
+    return owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(klass))).Get();
 }
 } // namespace
 
@@ -149,7 +149,7 @@ Game::GameCenterAchievements* LevelTestScene::MakeAchievements()
 
 void LevelTestScene::AddAudioSource(QE::Component* owner)
 {
-    AddOfClass(owner->get_gameObject(), QE::AudioSource::ManagedClass());
+    AddOfClass(owner->get_gameObject().Get(), QE::AudioSource::ManagedClass());
 }
 
 void LevelTestScene::SetParent(QE::GameObject* child, QE::GameObject* parent)

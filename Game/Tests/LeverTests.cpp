@@ -21,7 +21,7 @@ protected:
     Game::Lever* MakeLever(const char* name)
     {
         auto* lever = AddBehaviour<Game::Lever>(name);
-        AddAudio(lever->get_gameObject());
+        AddAudio(lever->get_gameObject().Get());
         lever->handle = AddGameObject("Handle");
         lever->usable = true;
         return lever;
@@ -114,7 +114,7 @@ TEST_F(LeverScene, ThreeTargetsWithTwoMessagesGetTwoSendsThenTheIndexError)
 TEST_F(LeverScene, TheHandleTurnsFromMinusThirtyToSixtyDegrees)
 {
     Game::Lever* lever = MakeLever("Lever");
-    QE::Transform* handle = lever->handle->get_transform();
+    QE::Transform* handle = lever->handle->get_transform().Get();
     RunSeconds(3.0);
     EXPECT_NEAR(handle->get_eulerAngles().z, 330.0f, 0.01f) << "off: -30";
     lever->on = true;
@@ -144,13 +144,13 @@ TEST_F(LeverScene, ALeverTintShowsWhetherItsLeverIsUsable)
 {
     Game::Lever* lever = MakeLever("Lever");
     auto* tint = AddBehaviour<Game::LeverStateTint>("Tint");
-    QE::SpriteRenderer* sprite = AddSprite(tint->get_gameObject());
+    QE::SpriteRenderer* sprite = AddSprite(tint->get_gameObject().Get());
     tint->lever = lever;
     tint->usableColour = QE::Color{0.0f, 1.0f, 0.0f, 1.0f};
     tint->lockedColour = QE::Color{1.0f, 0.0f, 0.0f, 1.0f};
     RunFrame();
     EXPECT_EQ(sprite->get_color().g, 1.0f);
-    AddBox(lever->get_gameObject());
+    AddBox(lever->get_gameObject().Get());
     lever->Lock();
     RunFrame();
     EXPECT_EQ(sprite->get_color().r, 1.0f);
@@ -162,7 +162,7 @@ TEST_F(LeverScene, ALampGoesOutByItselfAfterItsLastToggle)
     auto* lamp = AddBehaviour<Game::Lamp>("Lamp");
     EXPECT_EQ(Exceptions().size(), 1u) << "without its bulb child the lamp's start-up stops at the lookup";
     ClearLog();
-    AddAudio(lamp->get_gameObject());
+    AddAudio(lamp->get_gameObject().Get());
     lamp->bulb = AddSprite(AddGameObject("Bulb"));
     lamp->glow = AddSprite(AddGameObject("Glow"));
     lamp->onColour = QE::Color{1.0f, 1.0f, 0.0f, 1.0f};
@@ -171,7 +171,7 @@ TEST_F(LeverScene, ALampGoesOutByItselfAfterItsLastToggle)
     RunFrame();
     PressKeyInNextFrame(kKeyE);
     EXPECT_TRUE(lamp->on);
-    EXPECT_TRUE(RendererOn(lamp->glow->get_gameObject()));
+    EXPECT_TRUE(RendererOn(lamp->glow->get_gameObject().Get()));
     RunSeconds(0.5);
     PressKeyInNextFrame(kKeyE);
     EXPECT_FALSE(lamp->on);
@@ -181,7 +181,7 @@ TEST_F(LeverScene, ALampGoesOutByItselfAfterItsLastToggle)
     EXPECT_TRUE(lamp->on);
     RunSeconds(0.2);
     EXPECT_FALSE(lamp->on) << "a second after the last toggle";
-    EXPECT_FALSE(RendererOn(lamp->glow->get_gameObject()));
+    EXPECT_FALSE(RendererOn(lamp->glow->get_gameObject().Get()));
     EXPECT_EQ(lamp->bulb->get_color().r, 0.2f);
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
@@ -190,11 +190,11 @@ TEST_F(LeverScene, ASlerpLeverRaisesItsAnimatorsTriggerAndItsLaterStepOnEachUse)
 {
     const CharacterAnimator animators;
     auto* lever = AddBehaviour<Game::SlerpLever>("Slerp Lever");
-    AddAudio(lever->get_gameObject());
+    AddAudio(lever->get_gameObject().Get());
     lever->handle = AddGameObject("Handle");
     lever->indicator = AddGameObject("Indicator");
     lever->usable = true;
-    QE::Animator* animator = animators.AddPropTo(lever->get_gameObject());
+    QE::Animator* animator = animators.AddPropTo(lever->get_gameObject().Get());
     RunFrame();
     lever->Use();
     EXPECT_TRUE(lever->on);

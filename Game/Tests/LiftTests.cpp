@@ -18,16 +18,16 @@ protected:
     /// A marker transform at local (x, y).
     QE::Transform* Marker(const char* name, float x, float y)
     {
-        QE::Transform* marker = AddGameObject(name)->get_transform();
+        QE::Transform* marker = AddGameObject(name)->get_transform().Get();
         PlaceLocal(marker, x, y);
         return marker;
     }
-    QE::GameObject* MarkerObject(const char* name, float x, float y) { return Marker(name, x, y)->get_gameObject(); }
+    QE::GameObject* MarkerObject(const char* name, float x, float y) { return (Marker(name, x, y)->get_gameObject()).Get(); }
     /// A lever that calls `lift` with the call message, the player standing at it.
     Game::Lever* CallLever(Game::CallLift* lift)
     {
         auto* lever = AddBehaviour<Game::Lever>("Call lever");
-        AddAudio(lever->get_gameObject());
+        AddAudio(lever->get_gameObject().Get());
         lever->handle = AddGameObject("Call lever handle");
         lever->usable = true;
         auto targets = QE::ArrayRef<QE::GameObject*>::New(1);
@@ -127,25 +127,25 @@ TEST_F(LiftScene, LiftsAndTimedPlatformsRideAsTheyShould)
         {"an elevator resting at A stops its sound every frame",
          [this] {
              auto* elevator = AddBehaviour<Game::TimedElevator>("Elevator");
-             QE::Transform* self = elevator->get_transform();
+             QE::Transform* self = elevator->get_transform().Get();
              for (const char* name : {"Marker A", "Marker B", "Platform"})
                  AddGameObject(name)->get_transform()->SetParentKeepingWorldPose(self);
-             PlaceLocal(self->Find(tollan::NewString("Marker B")), 0.0f, 6.0f);
+             PlaceLocal((self->Find(tollan::NewString("Marker B"))).Get(), 0.0f, 6.0f);
              elevator->firstDelay = 50.0f;
              elevator->waitAfterLeavingA = elevator->waitAfterLeavingB = 50.0f;
              elevator->speedToA = elevator->speedToB = 3.0f;
-             AddAudio(elevator->get_gameObject());
+             AddAudio(elevator->get_gameObject().Get());
              RunSeconds(0.2);
-             EXPECT_EQ(LocalOf(elevator->platform).y, 0.0f);
+             EXPECT_EQ(LocalOf(elevator->platform.Get()).y, 0.0f);
              EXPECT_FALSE(QE::GetComponentOf<QE::AudioSource>(elevator)->get_isPlaying());
              elevator->Swap();
              RunSeconds(2.1);
-             EXPECT_EQ(LocalOf(elevator->platform).y, 6.0f) << "a fixed-speed leg lands exactly";
+             EXPECT_EQ(LocalOf(elevator->platform.Get()).y, 6.0f) << "a fixed-speed leg lands exactly";
          }},
         {"a ping-pong target equal to neither stop turns to A at a constant speed",
          [this] {
              auto* mover = AddBehaviour<Game::PingPongMover>("Ping-pong");
-             AddAudio(mover->get_gameObject());
+             AddAudio(mover->get_gameObject().Get());
              mover->markerA = Marker("A", 0.0f, 0.0f);
              mover->markerB = Marker("B", 0.0f, 4.0f);
              mover->interval = 100.0f;
@@ -224,7 +224,7 @@ TEST_F(LiftScene, WaypointLiftsToggleCountAndBalance)
     EXPECT_EQ(toggle->targetPosition.y, 3.0f);
 
     auto* message = AddBehaviour<Game::MessageLift>("Message lift");
-    AddAudio(message->get_gameObject());
+    AddAudio(message->get_gameObject().Get());
     message->markerA = MarkerObject("Top", 0.0f, 4.0f);
     message->markerB = MarkerObject("Bottom", 0.0f, 0.0f);
     auto* told = AddBehaviour<Game::Lever>("Told");
@@ -252,8 +252,8 @@ TEST_F(LiftScene, WaypointLiftsToggleCountAndBalance)
     balance->Toggle();
     RunFrame();
     const float f = float(kFrameSeconds);
-    EXPECT_FLOAT_EQ(WorldOf(balance->mover->get_transform()).y, 4.0f * f);
-    EXPECT_FLOAT_EQ(WorldOf(balance->counterweight->get_transform()).y, -4.0f * f * 0.5f) << "at half the rate";
+    EXPECT_FLOAT_EQ(WorldOf(balance->mover->get_transform().Get()).y, 4.0f * f);
+    EXPECT_FLOAT_EQ(WorldOf(balance->counterweight->get_transform().Get()).y, -4.0f * f * 0.5f) << "at half the rate";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
@@ -275,7 +275,7 @@ TEST_F(LiftScene, PlatformsRunThroughTheirPointsAndShuttlesWaitForTheirReturn)
     EXPECT_EQ(mover->waypointIndex, 1);
 
     auto* loop = AddBehaviour<Game::ShuttleLoop>("Shuttle loop");
-    AddAudio(loop->get_gameObject());
+    AddAudio(loop->get_gameObject().Get());
     loop->mover = AddGameObject("Loop platform");
     loop->pointA = MarkerObject("Loop A", 0.0f, 0.0f);
     loop->pointB = MarkerObject("Loop B", 20.0f, 0.0f);
@@ -315,7 +315,7 @@ TEST_F(LiftScene, ATimedShuttlePlaysItsParticlesOnlyTowardA)
     EXPECT_FALSE(shuttle->particlesA->get_isPlaying()) << "toward B: no particles";
     EXPECT_FALSE(shuttle->particlesB->get_isPlaying());
     RunSeconds(2.0);
-    EXPECT_EQ(LocalOf(shuttle->platform).x, 3.0f);
+    EXPECT_EQ(LocalOf(shuttle->platform.Get()).x, 3.0f);
     shuttle->SwitchTarget();
     EXPECT_EQ(shuttle->currentTarget, shuttle->pointA);
     EXPECT_TRUE(shuttle->particlesA->get_isPlaying()) << "toward A: both systems play";
@@ -326,7 +326,7 @@ TEST_F(LiftScene, ATimedShuttlePlaysItsParticlesOnlyTowardA)
 TEST_F(LiftScene, AShuttleWithTooFewClipsStopsAtTheIndexError)
 {
     auto* call = AddBehaviour<Game::ShuttleCall>("Shuttle call");
-    AddAudio(call->get_gameObject());
+    AddAudio(call->get_gameObject().Get());
     call->mover = AddGameObject("Called platform");
     call->pointA = MarkerObject("A", 0.0f, 0.0f);
     call->pointB = MarkerObject("B", 5.0f, 0.0f);

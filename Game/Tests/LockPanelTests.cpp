@@ -24,8 +24,8 @@ protected:
     {
         StagedLevelScene::SetUp();
         MakePlayer();
-        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
-        m_PlayerAudio = AddTo<QE::AudioSource>(sprite->get_gameObject());
+        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName)).Get();
+        m_PlayerAudio = AddTo<QE::AudioSource>(sprite->get_gameObject().Get());
         m_WasMobile = Game::GameFlags::Statics()->isMobile;
         Game::GameFlags::Statics()->isMobile = false;
         m_Lock = AddBehaviour<Game::DrumCombinationLock>("Lock");
@@ -161,7 +161,7 @@ TEST_F(LockPanelScene, TheDisplayStepsRoundItsThreePlacesAndStopsOnceMovedOffThe
     }
 
     // The piece slides at `speed` units a second and tilts at 20 degrees a second, z kept at 0.
-    QE::Transform* piece = m_Display->target;
+    QE::Transform* piece = m_Display->target.Get();
     piece->set_localPosition(QE::Vector3{8.8f, -0.09f, 3.0f});
     m_Display->CycleRotation();
     RunSeconds(0.2);

@@ -17,7 +17,7 @@ class ChainScene : public MechanismScene
 protected:
     QE::Transform* At(const char* name, float x, float y)
     {
-        QE::Transform* point = AddGameObject(name)->get_transform();
+        QE::Transform* point = AddGameObject(name)->get_transform().Get();
         PlaceLocal(point, x, y);
         return point;
     }
@@ -37,7 +37,7 @@ TEST_F(ChainScene, EnoughHitsOnADynamicButtonSendItsLinkedMoverAndOpenTheGate)
     linked->markerB = At("Bridge B", 4.0f, 0.0f);
     linked->linkedPlatform = gate;
     auto* button = AddBehaviour<Game::CountingButton>("Button");
-    AddAudio(button->get_gameObject());
+    AddAudio(button->get_gameObject().Get());
     button->cap = At("Cap", 0.0f, 1.0f);
     button->effect = AddParticles(AddGameObject("Sparks"));
     button->body = AddBody(AddGameObject("Button body"));
@@ -66,7 +66,7 @@ TEST_F(ChainScene, EnoughHitsOnADynamicButtonSendItsLinkedMoverAndOpenTheGate)
 TEST_F(ChainScene, AShuttleTripRunsOutAndBackAndRearmsASecondAfterItsStart)
 {
     auto* trip = AddBehaviour<Game::ShuttleTrip>("Trip");
-    AddAudio(trip->get_gameObject());
+    AddAudio(trip->get_gameObject().Get());
     trip->mover = AddGameObject("Trip platform");
     trip->pointA = At("Trip A", 0.0f, 0.0f)->get_gameObject();
     trip->pointB = At("Trip B", 3.0f, 0.0f)->get_gameObject();
@@ -82,7 +82,7 @@ TEST_F(ChainScene, AShuttleTripRunsOutAndBackAndRearmsASecondAfterItsStart)
     for (int frame = 0; frame < 50 && trip->currentTarget == trip->pointB; ++frame)
     {
         RunFrame();
-        farthest = std::max(farthest, WorldOf(trip->mover->get_transform()).x);
+        farthest = std::max(farthest, WorldOf(trip->mover->get_transform().Get()).x);
     }
     EXPECT_NEAR(farthest, 3.0f, 1e-5f) << "the steps reach B (within the vector equality that turns it)";
     EXPECT_EQ(trip->currentTarget, trip->pointA) << "at B it turns back";
@@ -111,7 +111,7 @@ TEST_F(ChainScene, ACarrierTakesThePlayerAndItsNamedRidersOnly)
 TEST_F(ChainScene, ASliderGoesOutAndComesHomeByItselfAtItsOutwardSpeed)
 {
     auto* slider = AddBehaviour<Game::TwoSpeedSlider>("Slider");
-    AddAudio(slider->get_gameObject());
+    AddAudio(slider->get_gameObject().Get());
     slider->homeMarker = At("Home", 0.0f, 0.0f);
     slider->farMarker = At("Far", 0.0f, 1.0f);
     slider->outSpeed = 2.0f;
@@ -154,14 +154,14 @@ TEST_F(ChainScene, ZonesBlockABehaviourOpenASignAndPlayAPromptOnce)
         for (QE::Ref<QE::GameObject>* part : {&prompt->mainSprite, &prompt->desktopPrompt, &prompt->mobilePrompt})
         {
             *part = AddGameObject("Prompt part");
-            AddSprite(*part);
+            AddSprite((*part).Get());
         }
         prompt->animatedObject = AddGameObject("Animated");
-        AddAnimation(prompt->animatedObject);
+        AddAnimation(prompt->animatedObject.Get());
         RunFrame();
         prompt->OnTriggerEnter2D(OtherCollider("Anyone"));
-        EXPECT_TRUE(RendererOn(mobile ? prompt->mobilePrompt : prompt->desktopPrompt));
-        EXPECT_FALSE(RendererOn(prompt->mainSprite));
+        EXPECT_TRUE(RendererOn((mobile ? prompt->mobilePrompt : prompt->desktopPrompt).Get()));
+        EXPECT_FALSE(RendererOn(prompt->mainSprite.Get()));
         ClearLog();
         PressKeyInNextFrame(kLeftShift);
         PressKeyInNextFrame(kLeftShift);

@@ -67,7 +67,7 @@ TEST_F(MenuLevel, EscapeTogglesTheMenuAndThePauseOncePerPressAndTheActionNeedsAn
     auto* menu = AddBehaviour<Game::InGameMenu>("Pause");
     AddAudioSource(menu);
     auto* pause = static_cast<Game::PauseMenu*>(static_cast<void*>(menu->get_gameObject()->AddComponent(
-        tollan::GetTypeObject(tollan::GetClassType(Game::PauseMenu::ManagedClass())))));
+        tollan::GetTypeObject(tollan::GetClassType(Game::PauseMenu::ManagedClass()))).Get()));
     pause->pausePanel = MakePoint("PausePanel", 0.0f, 0.0f);
     pause->Start();
     menu->panelA = MakePoint("PanelA", 0.0f, 0.0f);
@@ -199,11 +199,11 @@ TEST_F(MenuLevel, ATimedLoadHidesTwoOfItsGroupThenLoads)
     auto* group = AddBehaviour<Game::ObjectGroup>("Boot");
     QE::GameObject* first = MakePoint(Data::kGroupObject1Name, 0.0f, 0.0f);
     QE::GameObject* second = MakePoint(Data::kGroupObject2Name, 0.0f, 0.0f);
-    SetParent(first, group->get_gameObject());
-    SetParent(second, group->get_gameObject());
+    SetParent(first, group->get_gameObject().Get());
+    SetParent(second, group->get_gameObject().Get());
     group->object3 = MakePoint("Third", 0.0f, 0.0f);
     auto* load = static_cast<Game::TimedSceneLoad*>(static_cast<void*>(group->get_gameObject()->AddComponent(
-        tollan::GetTypeObject(tollan::GetClassType(Game::TimedSceneLoad::ManagedClass())))));
+        tollan::GetTypeObject(tollan::GetClassType(Game::TimedSceneLoad::ManagedClass()))).Get()));
     load->sceneName = tollan::NewString(Data::kLevelScenes[0]);
     load->Start();
     RunFrame();
@@ -225,17 +225,17 @@ TEST_F(MenuLevel, AChosenItemAndAnEnteredDoorRaiseTheirAnimatorsTriggers)
     Game::LevelItem* locked = m_Items[1];
     for (Game::LevelItem* item : {open, locked})
     {
-        item->animator = AddPropAnimator(item->get_gameObject());
+        item->animator = AddPropAnimator(item->get_gameObject().Get());
         AddAudioSource(item);
     }
     locked->Choose();
     open->Choose();
-    EXPECT_TRUE(CharacterAnimator::Bool(open->animator, Data::kChooseTrigger));
-    EXPECT_FALSE(CharacterAnimator::Bool(locked->animator, Data::kChooseTrigger)) << "a locked item is not chosen";
+    EXPECT_TRUE(CharacterAnimator::Bool(open->animator.Get(), Data::kChooseTrigger));
+    EXPECT_FALSE(CharacterAnimator::Bool(locked->animator.Get(), Data::kChooseTrigger)) << "a locked item is not chosen";
 
     auto* door = AddBehaviour<Game::SceneDoor>("Gate");
     AddAudioSource(door);
-    QE::Animator* doorAnimator = AddPropAnimator(door->get_gameObject());
+    QE::Animator* doorAnimator = AddPropAnimator(door->get_gameObject().Get());
     RunFrame();
     EXPECT_EQ(door->animator, doorAnimator) << "its own, at start";
     door->Enter();

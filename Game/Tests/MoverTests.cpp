@@ -20,14 +20,14 @@ class MoverScene : public MechanismScene
 protected:
     QE::Transform* Point(const char* name, float x, float y, float z = 0.0f)
     {
-        QE::Transform* point = AddGameObject(name)->get_transform();
+        QE::Transform* point = AddGameObject(name)->get_transform().Get();
         PlaceLocal(point, x, y, z);
         return point;
     }
     Game::SlidingDoor* MakeDoor()
     {
         auto* door = AddBehaviour<Game::SlidingDoor>("Door frame");
-        AddAudio(door->get_gameObject());
+        AddAudio(door->get_gameObject().Get());
         AddGameObject("Door")->get_transform()->SetParentKeepingWorldPose(door->get_transform());
         door->markerA = Point("Closed", 0.0f, 0.0f)->get_gameObject();
         door->markerB = Point("Open", 0.0f, 3.0f)->get_gameObject();
@@ -62,7 +62,7 @@ TEST_F(MoverScene, LerpMoversNeverLandAndStepMoversLandExactly)
     auto* stepping = AddBehaviour<Game::TwoPointMover>("Stepping");
     for (Game::TwoPointMover* mover : {lerping, stepping})
     {
-        AddAudio(mover->get_gameObject());
+        AddAudio(mover->get_gameObject().Get());
         mover->pointA = Point("A", 0.0f, 0.0f);
         mover->pointB = Point("B", 2.0f, 1.0f);
         mover->speed = 3.0f;
@@ -82,7 +82,7 @@ TEST_F(MoverScene, LerpMoversNeverLandAndStepMoversLandExactly)
     RunFrame();
     door->Toggle();
     RunSeconds(1.5);
-    EXPECT_EQ(LocalOf(door->door->get_transform()).y, 3.0f) << "the door steps and lands";
+    EXPECT_EQ(LocalOf(door->door->get_transform().Get()).y, 3.0f) << "the door steps and lands";
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
@@ -150,7 +150,7 @@ TEST_F(MoverScene, AWaypointFollowerWrapsToTheFirstAndChecksItsStart)
 TEST_F(MoverScene, ASwingingArmStaysAtItsMinimumUntilReversed)
 {
     auto* arm = AddBehaviour<Game::SwingingArm>("Arm");
-    AddAudio(arm->get_gameObject());
+    AddAudio(arm->get_gameObject().Get());
     arm->minAngle = 10.0f;
     arm->maxAngle = 80.0f;
     arm->angularSpeed = 50.0f;
@@ -206,7 +206,7 @@ TEST_F(MoverScene, SceneSpeedsThatAreNegativeNotANumberOrHugeKeepEveryMoverFinit
              door->speed = speed;
              door->toggleDelay = 0.0f;
              door->ToggleDelayed();
-             return [door] { return LocalOf(door->door->get_transform()); };
+             return [door] { return LocalOf(door->door->get_transform().Get()); };
          }},
         {"Waypoint mover",
          [&](float speed) -> Reader {
@@ -254,7 +254,7 @@ TEST_F(MoverScene, SceneSpeedsThatAreNegativeNotANumberOrHugeKeepEveryMoverFinit
 TEST_F(MoverScene, AFallingPlatformShakesOnceTouchedAndFallsOnItsFirstTimer)
 {
     auto* platform = AddBehaviour<Game::ShakeThenFall>("Falling platform");
-    QE::Rigidbody2D* body = AddBody(platform->get_gameObject());
+    QE::Rigidbody2D* body = AddBody(platform->get_gameObject().Get());
     body->set_isKinematic(true);
     PlaceLocal(platform, 2.0f, 1.0f);
     RunFrame();
@@ -281,7 +281,7 @@ TEST_F(MoverScene, AGatePlaysItsEffectsAtEveryToggleAndEveryOpen)
     auto* gate = AddBehaviour<Game::SlidingGate>("Gate frame");
     for (const char* child : {"Gate", "Marker A", "Marker B"})
         AddGameObject(child)->get_transform()->SetParentKeepingWorldPose(gate->get_transform());
-    PlaceLocal(gate->get_transform()->Find(tollan::NewString("Marker B")), 0.0f, 2.0f);
+    PlaceLocal((gate->get_transform()->Find(tollan::NewString("Marker B"))).Get(), 0.0f, 2.0f);
     auto effects = QE::ArrayRef<QE::ParticleSystem*>::New(1);
     effects[0] = AddParticles(AddGameObject("Gate dust"));
     gate->toggleEffects = effects;
@@ -295,7 +295,7 @@ TEST_F(MoverScene, AGatePlaysItsEffectsAtEveryToggleAndEveryOpen)
     gate->Open();
     EXPECT_TRUE(effects[0]->get_isPlaying()) << "also when it is open already";
     RunSeconds(0.5);
-    EXPECT_EQ(LocalOf(gate->mover).y, 2.0f);
+    EXPECT_EQ(LocalOf(gate->mover.Get()).y, 2.0f);
     gate->toggleRequest = true;
     RunFrame();
     EXPECT_FALSE(gate->open);
@@ -317,16 +317,16 @@ TEST_F(MoverScene, UseButtonMoversTwoAndThreeIgnoreTheButtonOnMobile)
         for (QE::Ref<QE::GameObject>* end : {&b->pointB, &c->pointB})
             *end = Point("B", 0.0f, 4.0f)->get_gameObject();
         b->hint = AddGameObject("Hint B");
-        AddSprite(b->hint);
+        AddSprite(b->hint.Get());
         c->hint = AddGameObject("Hint C");
-        AddSprite(c->hint);
+        AddSprite(c->hint.Get());
         b->OnTriggerEnter2D(PlayerCollider());
         c->OnTriggerEnter2D(PlayerCollider());
         RunFrame();
         PressKeyInNextFrame(kLeftShift);
         EXPECT_EQ(b->atB, !mobile);
         EXPECT_EQ(c->atB, !mobile);
-        EXPECT_EQ(RendererOn(b->hint), mobile) << "the prompt shows exactly while bound for A";
+        EXPECT_EQ(RendererOn(b->hint.Get()), mobile) << "the prompt shows exactly while bound for A";
     }
     Game::GameFlags::Statics()->isMobile = false;
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
@@ -336,10 +336,10 @@ TEST_F(MoverScene, ARiderIsCarriedByItsPlatformAndLeftWhereItStepsOff)
 {
     auto* rider = AddBehaviour<Game::PlatformRider>("Rider zone");
     rider->platform = AddGameObject("Platform");
-    QE::Rigidbody2D* body = AddBody(rider->platform);
+    QE::Rigidbody2D* body = AddBody(rider->platform.Get());
     body->set_isKinematic(true);
     QE::Collider2D* player = PlayerCollider();
-    auto* controller = AddBehaviourTo<Game::KitCharacterController>(player->get_gameObject());
+    auto* controller = AddBehaviourTo<Game::KitCharacterController>(player->get_gameObject().Get());
     RunFrame();
     rider->OnTriggerEnter2D(OtherCollider("Crate"));
     EXPECT_EQ(rider->rider, nullptr) << "only the player rides";
@@ -356,11 +356,11 @@ TEST_F(MoverScene, ARiderIsCarriedByItsPlatformAndLeftWhereItStepsOff)
 TEST_F(MoverScene, AStopLiftCyclesItsStopsAndSaysSoOfAnIndexOutside)
 {
     auto* lift = AddBehaviour<Game::ThreeStopLift>("Stop lift");
-    AddAudio(lift->get_gameObject());
+    AddAudio(lift->get_gameObject().Get());
     float y = 0.0f;
     for (const char* child : {"Car", "Stop 1", "Stop 2", "Stop 3"})
     {
-        QE::Transform* part = AddGameObject(child)->get_transform();
+        QE::Transform* part = AddGameObject(child)->get_transform().Get();
         part->SetParentKeepingWorldPose(lift->get_transform());
         PlaceLocal(part, 0.0f, y);
         y += 2.0f;

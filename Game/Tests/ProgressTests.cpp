@@ -41,7 +41,7 @@ TEST_F(ProgressLevel, TheCounterAddsTheStoredValuesAndOnlyExactlyAllReport)
     Game::CollectibleCounter* counter = MakeCounter();
     RunFrame();
     counter->Show();
-    EXPECT_EQ(TextOf(counter->countLabel), "0") << "no key stored";
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), "0") << "no key stored";
     EXPECT_TRUE(counter->panelPartA->get_enabled());
 
     for (int n = 1; n <= 26; ++n)
@@ -50,24 +50,24 @@ TEST_F(ProgressLevel, TheCounterAddsTheStoredValuesAndOnlyExactlyAllReport)
     SetPrefInt(Key(27), 1);
     counter->Show();
     DeliverAnswers();
-    EXPECT_EQ(TextOf(counter->countLabel), "27") << "a 2 counts twice; keys 0 and 27 are not counted";
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), "27") << "a 2 counts twice; keys 0 and 27 are not counted";
     EXPECT_TRUE(Reported().empty());
 
     SetPrefInt(Key(26), 1);
     counter->Show();
     DeliverAnswers();
-    EXPECT_EQ(TextOf(counter->countLabel), "26");
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), "26");
     EXPECT_EQ(Reported(), std::vector<std::string>{Data::kCollectorAchievement});
 
     // A hostile store: every key at the int limits; the sum saturates rather than wrapping round.
     for (int n = 1; n <= 26; ++n)
         SetPrefInt(Key(n), INT_MAX);
     counter->Show();
-    EXPECT_EQ(TextOf(counter->countLabel), std::to_string(INT_MAX));
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), std::to_string(INT_MAX));
     for (int n = 1; n <= 26; ++n)
         SetPrefInt(Key(n), INT_MIN);
     counter->Show();
-    EXPECT_EQ(TextOf(counter->countLabel), std::to_string(INT_MIN));
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), std::to_string(INT_MIN));
 
     RunSeconds(5.1);
     EXPECT_FALSE(counter->panelPartA->get_enabled()) << "hidden five seconds after the first show";
@@ -93,7 +93,7 @@ TEST_F(ProgressLevel, ANewGameZeroesEveryKeyAndLoadsTheMenu)
     EXPECT_TRUE(Logged(SceneRequest(Data::kMenuScene)));
     Game::CollectibleCounter* counter = MakeCounter();
     counter->Show();
-    EXPECT_EQ(TextOf(counter->countLabel), "0");
+    EXPECT_EQ(TextOf(counter->countLabel.Get()), "0");
 }
 
 TEST_F(ProgressLevel, ASavedPositionIsUsedOnceAndOnlyAFlagOfOneCounts)
@@ -235,7 +235,7 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
     panel->showPanel = false;
     RunFrame();
     for (QE::Component* control : {static_cast<QE::Component*>(status), static_cast<QE::Component*>(input),
-                                   static_cast<QE::Component*>(panel->controlA), static_cast<QE::Component*>(panel->controlB)})
+                                   static_cast<QE::Component*>(panel->controlA.Get()), static_cast<QE::Component*>(panel->controlB.Get())})
         EXPECT_FALSE(control->get_gameObject()->get_activeSelf()) << tollan::StringToUTF8(control->get_name());
 
     input->SetText(tollan::NewString(Data::kCollectorAchievement));
@@ -263,7 +263,7 @@ TEST_F(ProgressLevel, ACollectibleTakenByThePlayerRaisesItsCollectTrigger)
     SetParent(sparkle, hoard);
     sparkle->AddComponent(tollan::GetTypeObject(tollan::GetClassType(QE::ParticleSystem::ManagedClass())));
     auto* collectible = static_cast<Game::Collectible*>(static_cast<void*>(
-        item->AddComponent(tollan::GetTypeObject(tollan::GetClassType(Game::Collectible::ManagedClass())))));
+        item->AddComponent(tollan::GetTypeObject(tollan::GetClassType(Game::Collectible::ManagedClass()))).Get()));
     collectible->collectibleId = 3;
     collectible->vanishDelay = 1.0f;
     collectible->Start();

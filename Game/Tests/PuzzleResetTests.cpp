@@ -23,7 +23,7 @@ protected:
         InstallPhysics2D();
     }
 
-    static QE::GameObject* Found(const char* name) { return QE::GameObject::Find(tollan::NewString(name)); }
+    static QE::GameObject* Found(const char* name) { return QE::GameObject::Find(tollan::NewString(name)).Get(); }
 
     /// A resetter with prefabs "Piece1" ... "Piece9" and markers along x, under a container at (10, 10).
     Game::PuzzleResetter* MakeResetter()
@@ -67,7 +67,7 @@ TEST_F(ResetScene, TheRebuildDestroysTheCopiesByNameAndPlacesFreshOnesUnderTheCo
         EXPECT_FALSE(QE::Exists(piece)) << "a missing fourth copy stops no other search";
     EXPECT_NE(QE::Exists(firstSix), QE::Exists(secondSix)) << "of two copies, only the one the searches return goes";
 
-    QE::Transform* room = resetter->container->get_transform();
+    QE::Transform* room = resetter->container->get_transform().Get();
     EXPECT_EQ(room->get_childCount(), 9);
     for (int i = 0; i < room->get_childCount(); ++i)
     {
@@ -93,7 +93,7 @@ TEST_F(ResetScene, MissingOrWrongPiecesEndTheRebuildWithTheManagedError)
     {
         Game::PuzzleResetter* resetter = MakeResetter();
         if (c.wrongType)
-            resetter->piecePrefab3 = static_cast<QE::GameObject*>(static_cast<void*>(resetter->piecePrefab3->get_transform()));
+            resetter->piecePrefab3 = static_cast<QE::GameObject*>(static_cast<void*>(resetter->piecePrefab3->get_transform().Get()));
         else
             resetter->piecePrefab3 = nullptr;
         EXPECT_EQ(RaisedBy([&] { resetter->Rebuild(); }), c.raised) << c.what;
@@ -116,12 +116,12 @@ TEST_F(ResetScene, ThePieceRespawnerReplacesItsChildInTheFrameAfterARequest)
     EXPECT_FALSE(respawner->respawnRequested);
     EXPECT_FALSE(QE::Exists(first));
     ASSERT_TRUE(QE::Exists(respawner->currentPiece));
-    QE::Transform* placed = respawner->currentPiece->get_transform();
+    QE::Transform* placed = respawner->currentPiece->get_transform().Get();
     EXPECT_EQ(placed->get_parent(), holder->get_transform());
     EXPECT_FLOAT_EQ(placed->get_position().x, 6.0f);
     EXPECT_FLOAT_EQ(placed->get_position().y, 2.0f);
 
-    respawner->piecePrefab = static_cast<QE::GameObject*>(static_cast<void*>(respawner->get_transform()));
+    respawner->piecePrefab = static_cast<QE::GameObject*>(static_cast<void*>(respawner->get_transform().Get()));
     EXPECT_EQ(RaisedBy([&] { respawner->Respawn(); }), "System.InvalidCastException");
 }
 
@@ -155,7 +155,7 @@ TEST_F(ResetScene, TheCarrierRespawnerFreesTheRiderAndReplacesThePieceWithTheFir
     EXPECT_FLOAT_EQ(respawner->currentPiece->get_transform()->get_localPosition().x, 4.0f);
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 
-    respawner->piecePrefab = static_cast<QE::GameObject*>(static_cast<void*>(respawner->get_transform()));
+    respawner->piecePrefab = static_cast<QE::GameObject*>(static_cast<void*>(respawner->get_transform().Get()));
     EXPECT_EQ(RaisedBy([&] { respawner->Respawn(); }), "System.NullReferenceException") << "a copy of another type";
     EXPECT_EQ(respawner->currentPiece, nullptr);
 }

@@ -46,11 +46,11 @@ protected:
         player->SetActive(true);
 
         m_CloseUp = AddBehaviour<Game::PuzzleCloseUp>("Close-up");
-        m_View = NewNamedObject("View")->get_transform();
+        m_View = NewNamedObject("View")->get_transform().Get();
         m_View->set_localPosition(QE::Vector3{0.0f, 20.0f, 0.0f});
-        m_CloseUpSpot = NewNamedObject("Close-up Spot")->get_transform();
+        m_CloseUpSpot = NewNamedObject("Close-up Spot")->get_transform().Get();
         m_CloseUpSpot->set_localPosition(QE::Vector3{3.0f, 1.0f, 0.0f});
-        m_ExitSpot = NewNamedObject("Exit Spot")->get_transform();
+        m_ExitSpot = NewNamedObject("Exit Spot")->get_transform().Get();
         m_ExitSpot->set_localPosition(QE::Vector3{0.0f, 20.0f, 0.0f});
         m_CloseUp->viewObject = m_View;
         m_CloseUp->closeUpSpot = m_CloseUpSpot;
@@ -59,7 +59,7 @@ protected:
         m_CloseUp->promptObject = m_Prompt;
 
         m_Selector = AddBehaviour<Game::TileSelector>("Selector");
-        AddComponentTo<QE::AudioSource>(m_Selector->get_gameObject());
+        AddComponentTo<QE::AudioSource>(m_Selector->get_gameObject().Get());
         m_Selector->controlLock = AddComponentTo<Game::ControlLock>(NewNamedObject("Lock"));
         m_Selector->cursor = NewObjectWith("Cursor", "SpriteRenderer")->get_transform();
         m_Selector->closeUp = m_CloseUp;

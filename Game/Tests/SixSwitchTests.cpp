@@ -147,7 +147,7 @@ TEST_F(SwitchScene, TheSolvingPressChimesAtOnceAndReturnsControlASecondLater)
 TEST_F(SwitchScene, TheCursorWrapsBothWaysAndTheBackActionClosesThePanel)
 {
     auto* panel = AddBehaviour<Game::SwitchPanel>("Cursor Panel");
-    AddComponentTo<QE::AudioSource>(panel->get_gameObject());
+    AddComponentTo<QE::AudioSource>(panel->get_gameObject().Get());
     QE::GameObject* lock = NewNamedObject("Lock");
     panel->controlLock = AddComponentTo<Game::ControlLock>(lock);
     panel->panel = m_Puzzle->get_gameObject();

@@ -21,14 +21,14 @@ namespace sound_tests
 template <class T>
 T* AddToObject(QE::GameObject* go)
 {
-    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
 }
 
 QE::GameObject* MakeNamed(const char* name)
 {
     auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
-    return go;
+    return go.Get();
 }
 
 class SoundScene : public GameTestScene
@@ -150,7 +150,7 @@ TEST_F(SoundScene, DelayedMessagesHonourOnceOnlyAndStopAtAShortValuesArray)
     {
         QE::ArrayRef<QE::GameObject*>(sender->targets)[i] = MakeTarget()->get_gameObject();
         QE::ArrayRef<tollan::String*>(sender->messages)[i] = "SetDirection"_ms;
-        AddToObject<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[i]);
+        AddToObject<Game::ScreenFader>(QE::ArrayRef<QE::GameObject*>(sender->targets)[i].Get());
     }
     sender->values = QE::ArrayRef<int32_t>::New(1);
     QE::ArrayRef<int32_t>(sender->values)[0] = 7;
@@ -238,7 +238,7 @@ TEST_F(SoundScene, TheSmallScriptsSetTheirAnimatorsParameters)
 
     // The timed trap fires the trigger of its own animator, and without one stops before its particles.
     auto* trap = AddBehaviour<Game::TimedTrap>("Trap");
-    QE::Animator* trapAnimator = m_Animators->AddPropTo(trap->get_gameObject());
+    QE::Animator* trapAnimator = m_Animators->AddPropTo(trap->get_gameObject().Get());
     trap->particlesA = AddToObject<QE::ParticleSystem>(MakeNamed("Burst"));
     trap->Start();
     EXPECT_EQ(trap->animator, trapAnimator);
@@ -250,14 +250,14 @@ TEST_F(SoundScene, TheSmallScriptsSetTheirAnimatorsParameters)
     // The idle fidget: the second trigger 10 s after start while the watched behaviour is off, then the first.
     auto* fidget = AddBehaviour<Game::IdleFidget>("Fidget");
     fidget->animator = m_Animators->AddPropTo(MakeNamed("Fidgeting"));
-    auto* watched = AddToObject<Game::ControlLock>(fidget->get_gameObject());
+    auto* watched = AddToObject<Game::ControlLock>(fidget->get_gameObject().Get());
     fidget->watched = watched;
     watched->set_enabled(false);
     Run(int(10.0 / kFrameSeconds) + 2);
-    EXPECT_TRUE(Param(fidget->animator, D::kAnimatorIdleB));
-    EXPECT_FALSE(Param(fidget->animator, D::kAnimatorIdleA));
+    EXPECT_TRUE(Param(fidget->animator.Get(), D::kAnimatorIdleB));
+    EXPECT_FALSE(Param(fidget->animator.Get(), D::kAnimatorIdleA));
     Run(int(15.0 / kFrameSeconds) + 2);
-    EXPECT_TRUE(Param(fidget->animator, D::kAnimatorIdleA));
+    EXPECT_TRUE(Param(fidget->animator.Get(), D::kAnimatorIdleA));
 }
 
 TEST_F(SoundScene, ASpeedZoneSwitchesThePlayersZoneBoolOnTheAnimatorItFinds)

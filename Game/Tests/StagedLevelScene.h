@@ -47,7 +47,7 @@ protected:
     static T* AddTo(QuarnEngine::GameObject* owner)
     {
         return static_cast<T*>(
-            static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+            static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
     }
 };
 } // namespace GameTests

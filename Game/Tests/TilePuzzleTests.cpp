@@ -22,8 +22,8 @@ protected:
     {
         StagedLevelScene::SetUp();
         MakePlayer();
-        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
-        AddTo<QE::AudioSource>(sprite->get_gameObject());
+        QE::Transform* sprite = m_Player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName)).Get();
+        AddTo<QE::AudioSource>(sprite->get_gameObject().Get());
     }
 
     /// A board with `count` tiles, its panel child, its sound and a door behind it that the solve toggles.
@@ -37,8 +37,8 @@ protected:
         m_Door->soundBusy = true;
 
         m_Board = AddBehaviour<Game::TilePuzzleBoard>("Tile Board");
-        AddTo<QE::AudioSource>(m_Board->get_gameObject());
-        SetParent(MakePoint(Game::Data::kTilePanelChild, 0.0f, 20.0f), m_Board->get_gameObject());
+        AddTo<QE::AudioSource>(m_Board->get_gameObject().Get());
+        SetParent(MakePoint(Game::Data::kTilePanelChild, 0.0f, 20.0f), m_Board->get_gameObject().Get());
         m_Board->notifyTarget = doorRoot;
         m_Board->hiddenObjects = QE::ArrayRef<QE::GameObject*>::New(1);
         m_Hidden = MakePoint("Board Frame", 0.0f, 0.0f);
@@ -79,8 +79,8 @@ protected:
         int taken = 0;
         for (int i = 0; i < 4; ++i)
         {
-            taken |= CharacterAnimator::Bool(tile->animator, triggers[i]) ? 1 << i : 0;
-            CharacterAnimator::Reset(tile->animator, triggers[i]);
+            taken |= CharacterAnimator::Bool(tile->animator.Get(), triggers[i]) ? 1 << i : 0;
+            CharacterAnimator::Reset(tile->animator.Get(), triggers[i]);
         }
         return taken;
     }
@@ -159,7 +159,7 @@ TEST_F(TileScene, OpenAndCloseMoveThePanelAndTakeTheControlAwayAndBack)
 {
     MakeBoard(25);
     RunFrame();
-    QE::Transform* panel = m_Board->view->get_transform();
+    QE::Transform* panel = m_Board->view->get_transform().Get();
     m_Board->Open();
     EXPECT_TRUE(m_Board->open);
     EXPECT_EQ(panel->get_localPosition().y, 0.0f);

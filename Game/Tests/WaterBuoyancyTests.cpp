@@ -56,9 +56,9 @@ TEST_F(WaterScene, ClippingKeepsWhatLiesBelowTheSurfaceLine)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        tollan::Array* kept = Game::PolygonClipper::Clip(Points(kSquare), Points({{-5, c.level}, {5, c.level}}));
+        tollan::Array* kept = (Game::PolygonClipper::Clip(Points(kSquare), Points({{-5, c.level}, {5, c.level}}))).Get();
         EXPECT_EQ(Elements(kept).size(), c.points);
-        EXPECT_FLOAT_EQ(water->PolygonArea(kept), c.area);
+        EXPECT_FLOAT_EQ(water->PolygonArea(tollan::ArrayRef<::QuarnEngine::Vector2>(kept)), c.area);
     }
     float area = -1.0f;
     const QE::Vector2 centroid = water->AreaAndCentroid(Points(kSquare), &area);
@@ -95,13 +95,13 @@ TEST_F(WaterScene, BodiesShapesBecomeWorldPolygons)
     };
     QE::BoxCollider2D* box = turnedBox(90.0f);
     const float turned = box->get_transform()->get_eulerAngles().z;
-    std::vector<QE::Vector2> corners = Elements(water->BoxPoints(box));
+    std::vector<QE::Vector2> corners = Elements(water->BoxPoints(box).Get());
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_EQ(turned, 90.0f);
     EXPECT_NEAR(corners[0].x, -0.5f, 1e-4);
     EXPECT_NEAR(corners[0].y, 1.0f, 1e-4);
     box->get_gameObject()->SetActive(false);
-    corners = Elements(water->BoxPoints(turnedBox(89.9f)));
+    corners = Elements(water->BoxPoints(turnedBox(89.9f)).Get());
     const float a = 89.9f * 0.017453292f;
     EXPECT_NEAR(corners[0].x, -std::cos(a) - 0.5f * std::sin(a), 1e-4) << "the top left (-1, 0.5) turned";
     EXPECT_NEAR(corners[0].y, -std::sin(a) + 0.5f * std::cos(a), 1e-4);
@@ -112,7 +112,7 @@ TEST_F(WaterScene, BodiesShapesBecomeWorldPolygons)
     ball->get_transform()->set_localScale(QE::Vector3{2.0f, 3.0f, 1.0f});
     auto* circle = AddComponentTo<QE::CircleCollider2D>(ball);
     static_cast<::CircleCollider2D*>(GetCachedPtrFromScriptingWrapper(circle))->SetRadius(1.0f);
-    const std::vector<QE::Vector2> rim = Elements(water->CirclePoints(circle));
+    const std::vector<QE::Vector2> rim = Elements(water->CirclePoints(circle).Get());
     ASSERT_EQ(rim.size(), 8u);
     for (const QE::Vector2 p : rim)
         EXPECT_NEAR(std::hypot(p.x - 5.0f, p.y), 3.125f, 1e-4);
@@ -163,10 +163,10 @@ TEST_F(WaterScene, APieceOfNoAreaGetsNoForceAndLeavesTheBodyFinite)
     RunFrame();
     // The box's bottom edge on the surface: the clip keeps that edge alone, its two ends twice over.
     tollan::Array* edge = Game::PolygonClipper::Clip(Points({{-0.5f, 1}, {-0.5f, 0}, {0.5f, 0}, {0.5f, 1}}),
-                                                     Points({{-2, 0}, {2, 0}}));
+                                                     Points({{-2, 0}, {2, 0}})).Get();
     ASSERT_EQ(Elements(edge).size(), 4u);
     m_Water->upliftForce = QE::Vector3{7.0f, 7.0f, 0.0f};
-    m_Water->ApplyPolygonForces(box, edge);
+    m_Water->ApplyPolygonForces(box, tollan::ArrayRef<::QuarnEngine::Vector2>(edge));
     m_Water->ApplyPolygonForces(box, Points({}));
     EXPECT_FLOAT_EQ(m_Water->submergedArea, 0.0f);
     EXPECT_FLOAT_EQ(m_Water->upliftForce.y, 7.0f) << "nothing applied";
@@ -243,7 +243,7 @@ TEST_F(WaterScene, TheBuoyancyStepsGiveTheManagedClipsAreasAndAllocateNothingMan
     const struct
     {
         QE::Collider2D* collider;
-        tollan::Array* shape;
+        QE::ArrayRef<QE::Vector2> shape;
     } bodies[] = {
         {crate, m_Water->BoxPoints(QE::Cast<QE::BoxCollider2D>(crate))},
         {circle, m_Water->CirclePoints(circle)},

@@ -24,7 +24,7 @@ QE::Transform* HandleAt(const char* name, QE::Vector3 position)
 {
     QE::GameObject* go = NewNamedObject(name);
     go->get_transform()->set_position(position);
-    return go->get_transform();
+    return go->get_transform().Get();
 }
 } // namespace water_surface_tests
 
@@ -235,7 +235,7 @@ TEST_F(WaterScene, AFallingBodyKicksTheSurfaceBelowMinusTwoAndSplashesBelowMinus
         auto body = QE::GetComponentOf<QE::Rigidbody2D>(box->get_gameObject());
         body->set_velocity(QE::Vector2{0.0f, c.vy});
         Physics2DStandIns::gAttachedTo = box;
-        Physics2DStandIns::gAttachedBody = body;
+        Physics2DStandIns::gAttachedBody = body.Get();
         m_Water->OnTriggerEnter2D(box);
         m_Water->FixedUpdate();
         float kick = 0.0f;

@@ -19,7 +19,7 @@ QE::GameObject* NewNamedObject(const char* name)
 {
     auto go = QE::New<QE::GameObject>();
     go->ConstructNamed(tollan::NewString(name));
-    return go;
+    return go.Get();
 }
 
 QE::GameObject* WaterScene::NewObjectWith(const char* name, const char* component)
@@ -112,16 +112,16 @@ std::vector<T> ElementsOf(tollan::Array* array)
 
 std::vector<QE::Vector3> WaterScene::MeshVertices() const
 {
-    return ElementsOf<QE::Vector3>(m_Mesh->get_vertices());
+    return ElementsOf<QE::Vector3>(m_Mesh->get_vertices().Get());
 }
 
 std::vector<QE::Vector2> WaterScene::MeshUvs() const
 {
-    return ElementsOf<QE::Vector2>(m_Mesh->get_uv());
+    return ElementsOf<QE::Vector2>(m_Mesh->get_uv().Get());
 }
 
 std::vector<int32_t> WaterScene::MeshTriangles() const
 {
-    return ElementsOf<int32_t>(m_Mesh->GetIndices(0));
+    return ElementsOf<int32_t>(m_Mesh->GetIndices(0).Get());
 }
 } // namespace GameTests

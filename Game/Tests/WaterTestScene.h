@@ -47,7 +47,7 @@ class PuzzleScene : public WaterScene
 template <class T>
 T* AddComponentTo(QuarnEngine::GameObject* go)
 {
-    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+    return static_cast<T*>(static_cast<void*>(go->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
 }
 
 QuarnEngine::GameObject* NewNamedObject(const char* name);

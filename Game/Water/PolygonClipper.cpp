@@ -110,7 +110,7 @@ bool PolygonClipper::Intersect(QE::Vector2 p1, QE::Vector2 p2, QE::Vector2 q1, Q
     return true;
 }
 
-tollan::Array* PolygonClipper::Clip(tollan::Array* subject, tollan::Array* line)
+tollan::ArrayRef<::QuarnEngine::Vector2> PolygonClipper::Clip(tollan::ArrayRef<::QuarnEngine::Vector2> subject, tollan::ArrayRef<::QuarnEngine::Vector2> line)
 {
     QE::ArrayRef<QE::Vector2> points(subject);
     QE::ArrayRef<QE::Vector2> through(line);
@@ -128,7 +128,7 @@ tollan::Array* PolygonClipper::Clip(tollan::Array* subject, tollan::Array* line)
     return result;
 }
 
-bool PolygonClipper::IsClockwise(tollan::Array* points)
+bool PolygonClipper::IsClockwise(tollan::ArrayRef<::QuarnEngine::Vector2> points)
 {
     QE::ArrayRef<QE::Vector2> list(points);
     return polygon_clipper::IsClockwise(std::span<const QE::Vector2>(list.begin(), list.end()));

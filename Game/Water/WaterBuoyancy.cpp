@@ -215,19 +215,19 @@ template <class Use> void ForEachCutShape(WaterBody& water, QE::GameObject* go, 
 {
     Buffer& shape = ShapeBuffer();
     Buffer& piece = PieceBuffer();
-    if (QE::BoxCollider2D* box = QE::GetComponentOf<QE::BoxCollider2D>(go); QE::Exists(box))
+    if (QE::BoxCollider2D* box = (QE::GetComponentOf<QE::BoxCollider2D>(go)).Get(); QE::Exists(box))
     {
         BoxPointsInto(box, shape);
         polygon_clipper::ClipInto(shape, line.a, line.b, piece);
         use(Span(piece));
     }
-    if (QE::CircleCollider2D* circle = QE::GetComponentOf<QE::CircleCollider2D>(go); QE::Exists(circle))
+    if (QE::CircleCollider2D* circle = (QE::GetComponentOf<QE::CircleCollider2D>(go)).Get(); QE::Exists(circle))
     {
         CirclePointsInto(water, circle, shape);
         polygon_clipper::ClipInto(shape, line.a, line.b, piece);
         use(Span(piece));
     }
-    if (QE::PolygonCollider2D* polygon = QE::GetComponentOf<QE::PolygonCollider2D>(go); QE::Exists(polygon))
+    if (QE::PolygonCollider2D* polygon = (QE::GetComponentOf<QE::PolygonCollider2D>(go)).Get(); QE::Exists(polygon))
     {
         WorldPolygonInto(polygon, shape);
         polygon_clipper::ClipInto(shape, line.a, line.b, piece);
@@ -236,36 +236,36 @@ template <class Use> void ForEachCutShape(WaterBody& water, QE::GameObject* go, 
 }
 } // namespace water_buoyancy
 
-float WaterBody::PolygonArea(tollan::Array* points)
+float WaterBody::PolygonArea(tollan::ArrayRef<::QuarnEngine::Vector2> points)
 {
     water_buoyancy::Points list(points);
     return water_buoyancy::PolygonArea(water_buoyancy::Span(list.begin(), list.end()));
 }
 
-QE::Vector2 WaterBody::AreaAndCentroid(tollan::Array* points, float* area)
+QE::Vector2 WaterBody::AreaAndCentroid(tollan::ArrayRef<::QuarnEngine::Vector2> points, float* area)
 {
     water_buoyancy::Points list(points);
     return water_buoyancy::AreaAndCentroid(water_buoyancy::Span(list.begin(), list.end()), area);
 }
 
-tollan::Array* WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
+water_buoyancy::Points WaterBody::BoxPoints(QE::Ref<QE::BoxCollider2D> box)
 {
     water_buoyancy::Buffer points;
-    water_buoyancy::BoxPointsInto(box, points);
+    water_buoyancy::BoxPointsInto(box.Get(), points);
     return water_buoyancy::Make(points);
 }
 
-tollan::Array* WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
+water_buoyancy::Points WaterBody::CirclePoints(QE::Ref<QE::CircleCollider2D> circle)
 {
     water_buoyancy::Buffer points;
-    water_buoyancy::CirclePointsInto(*this, circle, points);
+    water_buoyancy::CirclePointsInto(*this, circle.Get(), points);
     return water_buoyancy::Make(points);
 }
 
-tollan::Array* WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
+water_buoyancy::Points WaterBody::PlayerBoxPoints(QE::Ref<QE::Collider2D> collider)
 {
     water_buoyancy::Buffer points;
-    water_buoyancy::PlayerBoxPointsInto(*this, collider, points);
+    water_buoyancy::PlayerBoxPointsInto(*this, collider.Get(), points);
     return water_buoyancy::Make(points);
 }
 
@@ -277,7 +277,7 @@ void ApplyPolygonForces(WaterBody& water, QE::Ref<QE::Collider2D> collider, Span
 {
     if (collider == nullptr)
         return;
-    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject());
+    QE::Rigidbody2D* body = (QE::GetComponentOf<QE::Rigidbody2D>(collider->get_gameObject())).Get();
     if (!QE::Exists(body))
         return;
     const QE::Vector2 centroid = AreaAndCentroid(points, &water.submergedArea);
@@ -347,7 +347,7 @@ void WaterBody::ApplyDisplacement()
         QE::Bounds bounds = QE::GetComponentOf<QE::Collider2D>(go)->get_bounds();
         if (!(bounds.GetMin().y < surfaceWorldPoint.y))
             continue;
-        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles, surfaceWorldPoint.y);
+        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles.Get(), surfaceWorldPoint.y);
         float area = 0.0f;
         water_buoyancy::ForEachCutShape(*this, &*go, line,
                                         [&](water_buoyancy::Span piece) { area = water_buoyancy::PolygonArea(piece); });
@@ -372,11 +372,11 @@ void WaterBody::PolygonBuoyancy()
         submergedArea = displacedMass = 0.0f;
         if (!(bounds.GetMin().y < sY))
             continue;
-        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles, sY);
+        const water_buoyancy::Line line = water_buoyancy::SurfaceLine(handles.Get(), sY);
         if (water_buoyancy::IsPlayer(collider))
         {
             water_buoyancy::Buffer& box = water_buoyancy::ShapeBuffer();
-            water_buoyancy::PlayerBoxPointsInto(*this, collider, box);
+            water_buoyancy::PlayerBoxPointsInto(*this, collider.Get(), box);
             if (box[1].y > sY)
                 continue;
             water_buoyancy::Buffer& piece = water_buoyancy::PieceBuffer();
@@ -390,7 +390,7 @@ void WaterBody::PolygonBuoyancy()
     }
 }
 
-void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, tollan::Array* polygon)
+void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, water_buoyancy::Points polygon)
 {
     if (collider == nullptr)
         return;

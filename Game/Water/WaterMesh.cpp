@@ -128,7 +128,7 @@ QE::Ref<WaterMeshData> WaterShapeBuilder::GetMeshData()
 
 void WaterShapeBuilder::GenerateGrid()
 {
-    QE::Material* material = QE::GetComponentOf<QE::Renderer>(this)->get_sharedMaterial();
+    QE::Material* material = (QE::GetComponentOf<QE::Renderer>(this)->get_sharedMaterial()).Get();
     if (!QE::Object::op_Implicit(material))
         return;
     textureWorldSize = water_mesh::TextureWorldSize(material, pixelsPerUnit);
@@ -159,7 +159,7 @@ void WaterShapeBuilder::GenerateGrid()
     vertexColumns = quadColumns + 1;
     vertexRows = static_cast<int32_t>(rows);
 
-    WaterMeshData* data = GetMeshData();
+    WaterMeshData* data = GetMeshData().Get();
     if (quadRows >= 0)
     {
         const float worldX = get_transform()->get_position().x;
@@ -200,7 +200,7 @@ void WaterShapeBuilder::UpdateTriggerCollider()
 
 void WaterShapeBuilder::Rebuild()
 {
-    WaterMeshData* data = GetMeshData();
+    WaterMeshData* data = GetMeshData().Get();
     data->Clear();
     GenerateGrid();
     UpdateTriggerCollider();
@@ -224,7 +224,7 @@ void WaterShapeBuilder::Rebuild()
 QE::Ref<QE::Mesh> WaterShapeBuilder::CreateMesh()
 {
     tollan::String* name = MakeMeshName();
-    QE::Mesh* shared = QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh();
+    QE::Mesh* shared = (QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh()).Get();
     if (QE::Object::op_Implicit(shared))
         return shared;
     auto* created = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
@@ -268,7 +268,7 @@ void WaterShapeBuilder::AddHandle(QE::Vector2 point)
 void WaterShapeBuilder::AssignDefaultMaterial()
 {
     QE::Object* found = QE::Resources::Load(QE::ManagedText<Data::kWaterMaterialPath>(),
-                                            tollan::GetTypeObject(tollan::GetClassType(QE::Material::ManagedClass())));
+                                            tollan::GetTypeObject(tollan::GetClassType(QE::Material::ManagedClass()))).Get();
     if (!QE::Object::op_Implicit(found))
     {
         QE::Debug::LogWarning(QE::ManagedText<Data::kWaterMaterialMissing>());

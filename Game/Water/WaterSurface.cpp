@@ -296,8 +296,8 @@ void WaterBody::FollowHandles()
         water_surface::SetHandle(handles, 1, middleX, handles->GetItem(1).y);
         rebuildPending = true;
     };
-    followSide(leftHandle, lastLeftX, 2);
-    followSide(rightHandle, lastRightX, 3);
+    followSide(leftHandle.Get(), lastLeftX, 2);
+    followSide(rightHandle.Get(), lastRightX, 3);
 }
 
 void WaterBody::ApplyPendingChanges()
@@ -332,11 +332,11 @@ void WaterBody::ReadMesh()
     QE::Ref<water_surface::HandleList> handles{shapeBuilder->handles};
     restSurfaceY = surfaceY = handles->GetItem(1).y + bodyHeight + displacementRise;
     surfaceWorldPoint = water_surface::World(this, points[static_cast<int64_t>(columnCount) + 1]);
-    water_surface::Resize(columnVelocities, columnCount);
-    water_surface::Resize(columnAccelerations, columnCount);
-    water_surface::Resize(leftDeltas, columnCount);
-    water_surface::Resize(rightDeltas, columnCount);
-    water_surface::Resize(sineTerms, columnCount);
+    water_surface::Resize(columnVelocities.Get(), columnCount);
+    water_surface::Resize(columnAccelerations.Get(), columnCount);
+    water_surface::Resize(leftDeltas.Get(), columnCount);
+    water_surface::Resize(rightDeltas.Get(), columnCount);
+    water_surface::Resize(sineTerms.Get(), columnCount);
     QE::Ref<tollan::List<bool>> splashed(splashedSegments);
     while (splashed->GetCount() < columnCount - 1)
         splashed->Add(false);
@@ -402,7 +402,7 @@ void WaterBody::StepSurface()
                 QE::ArrayRef<QE::RaycastHit2D> hits(QE::Physics2D::LinecastAll(QE::Vector2{a.x, a.y}, QE::Vector2{b.x, b.y}));
                 for (QE::RaycastHit2D& hit : hits)
                 {
-                    QE::Rigidbody2D* body = hit.GetRigidbody();
+                    QE::Rigidbody2D* body = hit.GetRigidbody().Get();
                     if (!QE::Exists(body))
                         continue;
                     QE::Ref<QE::Collider2D> collider(hit.GetCollider());
@@ -422,7 +422,7 @@ void WaterBody::StepSurface()
                         vy < splashVelocity - 2.0f)
                     {
                         if (collider->CompareTag(QE::ManagedText<Data::kPlayerTag>()) &&
-                            !collidersInside->Contains(collider))
+                            !collidersInside->Contains(collider.Get()))
                             continue;
                         splashedNow->Add(j);
                         auto splash = QE::Cast<QE::GameObject>(
@@ -434,10 +434,10 @@ void WaterBody::StepSurface()
                         splash->get_transform()->set_parent(get_transform());
                         QE::Object::Destroy(splash, 1.0f);
                     }
-                    if (QE::Exists(splashSound) && pendingSplashSounds->Contains(collider))
+                    if (QE::Exists(splashSound) && pendingSplashSounds->Contains(collider.Get()))
                     {
                         QE::GetComponentOf<QE::AudioSource>(this)->PlayOneShot(splashSound, 1.0f);
-                        pendingSplashSounds->Remove(collider);
+                        pendingSplashSounds->Remove(collider.Get());
                     }
                 }
             }
@@ -486,13 +486,13 @@ void WaterBody::StepSurface()
 void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
-    if (inside->Contains(other))
+    if (inside->Contains(other.Get()))
         return;
     const bool player = other->CompareTag(QE::ManagedText<Data::kPlayerTag>());
     if (player && playerInside)
         return;
-    inside->Add(other);
-    pendingSplashSounds->Add(other);
+    inside->Add(other.Get());
+    pendingSplashSounds->Add(other.Get());
     if (player)
         playerInside = true;
 }
@@ -500,11 +500,11 @@ void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
     QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
-    if (!inside->Contains(other))
+    if (!inside->Contains(other.Get()))
         return;
     if (other->CompareTag(QE::ManagedText<Data::kPlayerTag>()))
         playerInside = false;
-    inside->Remove(other);
-    pendingSplashSounds->Remove(other);
+    inside->Remove(other.Get());
+    pendingSplashSounds->Remove(other.Get());
 }
 } // namespace Game

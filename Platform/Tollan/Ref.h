@@ -33,10 +33,23 @@ public:
         return m_Object;
     }
     T& operator*() const { return *operator->(); }
-    /// The raw pointer, null included, for passing on (never for access).
+    /// The raw pointer, null included, for passing on (never for access); there is no implicit conversion to
+    /// it, so that a member call through a raw pointer is always written out as one.
     T* Get() const { return m_Object; }
-    operator T*() const { return m_Object; }
     explicit operator bool() const { return m_Object != nullptr; }
+    /// The same object (or both null).
+    template <class U>
+    friend bool operator==(Ref a, Ref<U> b)
+    {
+        return static_cast<const void*>(a.Get()) == static_cast<const void*>(b.Get());
+    }
+    template <class U>
+        requires requires(const T* t, const U* u) { t == u; }
+    friend bool operator==(Ref a, const U* b)
+    {
+        return a.m_Object == b;
+    }
+    friend bool operator==(Ref a, std::nullptr_t) { return a.m_Object == nullptr; }
     /// A reference is not an array: element access goes through ArrayRef.
     void operator[](std::ptrdiff_t) const = delete;
 
@@ -60,4 +73,15 @@ struct RawOf<Ref<U>>
 {
     using Type = U*;
 };
+
+/// The raw form a checked value crosses into native code as (the pointer of a checked reference or array);
+/// other values as they are.
+template <class V>
+auto Raw(const V& value)
+{
+    if constexpr (!std::is_same_v<typename RawOf<V>::Type, V>)
+        return value.Get();
+    else
+        return value;
+}
 } // namespace tollan

@@ -28,7 +28,7 @@ tollan::Object* Enumerator::get_Current()
 {
     if (m_Outer == nullptr)
         RaiseRuntimeNullReference();
-    return m_Outer->GetStateAtIndex(m_CurrentIndex);
+    return m_Outer->GetStateAtIndex(m_CurrentIndex).Get();
 }
 
 bool Enumerator::MoveNext()

@@ -31,7 +31,7 @@ tollan::Ref<Object> AssetBundleRequest::get_asset()
     return m_AssetBundle->LoadAsset(m_Path, m_Type);
 }
 
-tollan::Array* AssetBundleRequest::get_allAssets()
+tollan::ArrayRef<::QuarnEngine::Object*> AssetBundleRequest::get_allAssets()
 {
     if (m_AssetBundle == nullptr)
         tollan::RaiseException(nullptr);

@@ -103,7 +103,7 @@ void RequiredComponentsAttribute::ConstructThree(tollan::Object* requiredCompone
     m_Type2 = requiredComponent3;
 }
 
-tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type)
+tollan::ArrayRef<tollan::Object*> AttributeHelperEngine::GetRequiredComponents(tollan::Object* type)
 {
     tollan::Class* stop = MonoBehaviour::ManagedClass();
     tollan::Class* typeClass = tollan::GetCoreClasses().type;
@@ -127,7 +127,7 @@ tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type
                 tollan::Array* result = tollan::NewArray(typeClass, 3);
                 for (int64_t k = 0; k < 3; ++k)
                     *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(result, k)) = types[k];
-                return result;
+                return tollan::ArrayRef<tollan::Object *>(result);
             }
             for (tollan::Object* required : types)
             {
@@ -153,7 +153,7 @@ tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type
     for (int64_t k = 0; k < count; ++k)
         *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(result, k)) =
             *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(list, k));
-    return result;
+    return tollan::ArrayRef<tollan::Object *>(result);
 }
 
 bool AttributeHelperEngine::CheckIsEditorScript(tollan::Object* type)
@@ -347,12 +347,12 @@ void HostData::set_playerLimit(int32_t value)
     m_PlayerLimit = value;
 }
 
-tollan::Array* HostData::get_ip()
+tollan::ArrayRef<tollan::String*> HostData::get_ip()
 {
     return m_IP;
 }
 
-void HostData::set_ip(tollan::Array* value)
+void HostData::set_ip(tollan::ArrayRef<tollan::String*> value)
 {
     m_IP = value;
 }

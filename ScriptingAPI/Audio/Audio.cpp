@@ -15,7 +15,7 @@ void AudioSource::PlayOneShotAtFullVolume(tollan::Ref<AudioClip> clip)
     PlayOneShot(clip, 1.0f);
 }
 
-void AudioClip::InvokePCMReaderCallback_Internal(tollan::Array* data)
+void AudioClip::InvokePCMReaderCallback_Internal(tollan::ArrayRef<float> data)
 {
     if (m_PCMReaderCallback != nullptr)
         m_PCMReaderCallback->Call(data);
@@ -29,7 +29,7 @@ void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
 
 void AudioSettings::InvokeOnAudioConfigurationChanged(bool deviceWasChanged)
 {
-    if (AudioConfigurationChangedCallback* handlers = Statics()->OnAudioConfigurationChanged)
+    if (AudioConfigurationChangedCallback* handlers = Statics()->OnAudioConfigurationChanged.Get())
         handlers->Call(deviceWasChanged);
 }
 } // namespace QuarnEngine

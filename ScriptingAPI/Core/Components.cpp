@@ -19,7 +19,7 @@ namespace
 /// The component's game object; a component without one raises the runtime's null reference.
 GameObject* OwnerOf(Component* self)
 {
-    GameObject* owner = self->get_gameObject();
+    GameObject* owner = self->get_gameObject().Get();
     if (owner == nullptr)
         RaiseRuntimeNullReference();
     return owner;
@@ -55,12 +55,12 @@ tollan::Ref<Component> Component::GetComponentInActiveChildren(tollan::Object* t
     return GetComponentInChildrenIncluding(t, false);
 }
 
-tollan::Array* Component::GetComponentsInChildrenIncluding(tollan::Object* t, bool includeInactive)
+tollan::ArrayRef<::QuarnEngine::Component*> Component::GetComponentsInChildrenIncluding(tollan::Object* t, bool includeInactive)
 {
     return OwnerOf(this)->GetComponentsInChildrenOfType(t, includeInactive);
 }
 
-tollan::Array* Component::GetComponentsInActiveChildren(tollan::Object* t)
+tollan::ArrayRef<::QuarnEngine::Component*> Component::GetComponentsInActiveChildren(tollan::Object* t)
 {
     return GetComponentsInChildrenIncluding(t, false);
 }
@@ -70,17 +70,17 @@ tollan::Ref<Component> Component::GetComponentInParentOfType(tollan::Object* t)
     return GameObject::GetComponentInParent(OwnerOf(this), t);
 }
 
-tollan::Array* Component::GetComponentsInParentIncluding(tollan::Object* t, bool includeInactive)
+tollan::ArrayRef<::QuarnEngine::Component*> Component::GetComponentsInParentIncluding(tollan::Object* t, bool includeInactive)
 {
     return OwnerOf(this)->GetComponentsInParentOfType(t, includeInactive);
 }
 
-tollan::Array* Component::GetComponentsInActiveParents(tollan::Object* t)
+tollan::ArrayRef<::QuarnEngine::Component*> Component::GetComponentsInActiveParents(tollan::Object* t)
 {
     return GetComponentsInParentIncluding(t, false);
 }
 
-tollan::Array* Component::GetComponentsOfType(tollan::Object* type)
+tollan::ArrayRef<::QuarnEngine::Component*> Component::GetComponentsOfType(tollan::Object* type)
 {
     return OwnerOf(this)->GetComponentsOfType(type);
 }
@@ -157,14 +157,14 @@ void GameObject::ConstructUnnamed()
     Internal_CreateGameObject(this, nullptr);
 }
 
-void GameObject::ConstructWithComponents(tollan::String* name, tollan::Array* components)
+void GameObject::ConstructWithComponents(tollan::String* name, tollan::ArrayRef<tollan::Object*> components)
 {
     Internal_CreateGameObject(this, name);
     if (components == nullptr)
         RaiseRuntimeNullReference();
     // The bounds are read again on every step.
-    for (int64_t i = 0; i < tollan::GetArrayLength(components); ++i)
-        Internal_AddComponentWithType(static_cast<tollan::Object**>(tollan::GetArrayData(components))[i]);
+    for (int64_t i = 0; i < tollan::GetArrayLength(components.Get()); ++i)
+        Internal_AddComponentWithType(static_cast<tollan::Object**>(tollan::GetArrayData(components.Get()))[i]);
 }
 
 tollan::Ref<Component> GameObject::AddComponent(tollan::Object* componentType)
@@ -172,19 +172,19 @@ tollan::Ref<Component> GameObject::AddComponent(tollan::Object* componentType)
     return Internal_AddComponentWithType(componentType);
 }
 
-tollan::Array* GameObject::GetComponentsOfType(tollan::Object* type)
+tollan::ArrayRef<::QuarnEngine::Component*> GameObject::GetComponentsOfType(tollan::Object* type)
 {
-    return AsComponentArray(GetComponentsInternal(type, false, false, true, false, nullptr));
+    return tollan::ArrayRef<::QuarnEngine::Component *>(AsComponentArray(GetComponentsInternal(type, false, false, true, false, nullptr)));
 }
 
-tollan::Array* GameObject::GetComponentsInChildrenOfType(tollan::Object* type, bool includeInactive)
+tollan::ArrayRef<::QuarnEngine::Component*> GameObject::GetComponentsInChildrenOfType(tollan::Object* type, bool includeInactive)
 {
-    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
+    return tollan::ArrayRef<::QuarnEngine::Component *>(AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, false, nullptr)));
 }
 
-tollan::Array* GameObject::GetComponentsInParentOfType(tollan::Object* type, bool includeInactive)
+tollan::ArrayRef<::QuarnEngine::Component*> GameObject::GetComponentsInParentOfType(tollan::Object* type, bool includeInactive)
 {
-    return AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, true, nullptr));
+    return tollan::ArrayRef<::QuarnEngine::Component *>(AsComponentArray(GetComponentsInternal(type, false, true, includeInactive, true, nullptr)));
 }
 
 void GameObject::SendMessageValue(tollan::String* methodName, tollan::Object* value)

@@ -16,9 +16,10 @@ namespace QuarnEngine
 void Display::StaticConstructor()
 {
     StaticFields* statics = Statics();
-    statics->displays = tollan::NewArray(ManagedClass(), 1);
-    Display* first = NewDisplay(nullptr);
-    static_cast<Display**>(tollan::GetArrayData(statics->displays))[0] = first;
+    constexpr int32_t kDefaultDisplays = 1;
+    statics->displays = tollan::ArrayRef<Display*>::New(kDefaultDisplays);
+    tollan::Ref<Display> first = NewDisplay(nullptr);
+    statics->displays[0] = first;
     statics->_mainDisplay = first;
     statics->onDisplaysUpdated = nullptr;
 }
@@ -39,35 +40,34 @@ void Display::add_displaysUpdated(tollan::Ref<DisplaysUpdatedDelegate> value)
 {
     StaticFields* statics = Statics();
     statics->onDisplaysUpdated =
-        static_cast<DisplaysUpdatedDelegate*>(tollan::CombineDelegates(statics->onDisplaysUpdated, value));
+        static_cast<DisplaysUpdatedDelegate*>(tollan::CombineDelegates(statics->onDisplaysUpdated.Get(), value.Get()));
 }
 
 void Display::remove_displaysUpdated(tollan::Ref<DisplaysUpdatedDelegate> value)
 {
     StaticFields* statics = Statics();
     statics->onDisplaysUpdated =
-        static_cast<DisplaysUpdatedDelegate*>(tollan::RemoveDelegate(statics->onDisplaysUpdated, value));
+        static_cast<DisplaysUpdatedDelegate*>(tollan::RemoveDelegate(statics->onDisplaysUpdated.Get(), value.Get()));
 }
 
-void Display::RecreateDisplayList(tollan::Array* nativeDisplay)
+void Display::RecreateDisplayList(tollan::ArrayRef<void*> nativeDisplay)
 {
     if (nativeDisplay == nullptr)
         RaiseRuntimeNullReference();
-    const int64_t count = tollan::GetArrayLength(nativeDisplay);
-    tollan::Array* displays = tollan::NewArray(ManagedClass(), count);
-    for (int64_t i = 0; i < count; ++i)
-        static_cast<Display**>(tollan::GetArrayData(displays))[i] =
-            NewDisplay(static_cast<void**>(tollan::GetArrayData(nativeDisplay))[i]);
+    const int32_t count = nativeDisplay.Length();
+    tollan::ArrayRef<Display*> displays = tollan::ArrayRef<Display*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        displays[i] = NewDisplay(nativeDisplay[i]);
     StaticFields* statics = Statics();
     statics->displays = displays;
     if (count < 1)
         tollan::RaiseException(tollan::CreateCoreException("IndexOutOfRangeException", "Index was outside the bounds of the array."));
-    statics->_mainDisplay = static_cast<Display**>(tollan::GetArrayData(displays))[0];
+    statics->_mainDisplay = displays[0];
 }
 
 void Display::FireDisplaysUpdated()
 {
-    if (DisplaysUpdatedDelegate* handlers = Statics()->onDisplaysUpdated)
+    if (DisplaysUpdatedDelegate* handlers = Statics()->onDisplaysUpdated.Get())
         handlers->Call();
 }
 
@@ -91,7 +91,7 @@ void CullingGroup::SendEvents(tollan::Ref<CullingGroup> cullingGroup, void* even
     const auto* events = static_cast<const CullingStateEvent*>(eventsPtr);
     for (int32_t i = 0; i < count; ++i)
     {
-        CullingStateChangedCallback* callback = cullingGroup->m_OnStateChanged;
+        CullingStateChangedCallback* callback = cullingGroup->m_OnStateChanged.Get();
         if (callback == nullptr)
             return;
         callback->Call(events[i]);

@@ -70,13 +70,13 @@ tollan::Array* StrictArrayCast(tollan::Array* array)
 template <class T>
 T* GetComponentInChildrenGeneric(GameObject* self, bool includeInactive = false)
 {
-    return StrictCast<T>(GameObject::GetComponentInChildren(self, TypeOf<T>(), includeInactive));
+    return StrictCast<T>((GameObject::GetComponentInChildren(self, TypeOf<T>(), includeInactive)).Get());
 }
 
 template <class T>
 T* GetComponentInParentGeneric(GameObject* self)
 {
-    return StrictCast<T>(GameObject::GetComponentInParent(self, TypeOf<T>()));
+    return StrictCast<T>((GameObject::GetComponentInParent(self, TypeOf<T>())).Get());
 }
 
 template <class T>
@@ -116,7 +116,7 @@ T* AddComponentGeneric(GameObject* self)
 template <class T>
 T* GetComponentInChildrenGeneric(Component* self, bool includeInactive = false)
 {
-    GameObject* owner = Component::get_gameObject(self);
+    GameObject* owner = Component::get_gameObject(self).Get();
     if (owner == nullptr)
         RaiseRuntimeNullReference();
     return GetComponentInChildrenGeneric<T>(owner, includeInactive);
@@ -125,7 +125,7 @@ T* GetComponentInChildrenGeneric(Component* self, bool includeInactive = false)
 template <class T>
 T* GetComponentInParentGeneric(Component* self)
 {
-    GameObject* owner = Component::get_gameObject(self);
+    GameObject* owner = Component::get_gameObject(self).Get();
     if (owner == nullptr)
         RaiseRuntimeNullReference();
     return GetComponentInParentGeneric<T>(owner);
@@ -144,13 +144,13 @@ T* InstantiateGeneric(Object* original)
 {
     if (original == nullptr)
         Object::RequireNonNullArgument(nullptr, tollan::NewString("The Object you want to instantiate is null."));
-    return StrictCast<T>(Object::Internal_CloneSingle(original));
+    return StrictCast<T>(Object::Internal_CloneSingle(original).Get());
 }
 
 template <class T>
 T* FindObjectOfTypeGeneric()
 {
-    tollan::Array* objects = Object::FindObjectsOfType(TypeOf<T>());
+    tollan::Array* objects = (Object::FindObjectsOfType(TypeOf<T>())).Get();
     if (objects == nullptr)
         RaiseRuntimeNullReference();
     if (tollan::GetArrayLength(objects) < 1)
@@ -170,13 +170,13 @@ tollan::Array* FindObjectsOfTypeGeneric()
 template <class T>
 T* LoadGeneric(tollan::String* path)
 {
-    return StrictCast<T>(Resources::Load(path, TypeOf<T>()));
+    return StrictCast<T>((Resources::Load(path, TypeOf<T>())).Get());
 }
 
 /// A new script object of the script class T, strictly cast.
 template <class T>
 T* CreateInstanceGeneric()
 {
-    return StrictCast<T>(ScriptableObject::CreateInstanceFromType(TypeOf<T>()));
+    return StrictCast<T>((ScriptableObject::CreateInstanceFromType(TypeOf<T>())).Get());
 }
 } // namespace QuarnEngine

@@ -77,13 +77,13 @@ bool Object::IsEngineObjectAlive(tollan::Ref<Object> o)
 
 tollan::Ref<Object> Object::Instantiate(tollan::Ref<Object> original)
 {
-    RequireNonNullArgument(original, tollan::NewString(kInstantiateNull));
+    RequireNonNullArgument(original.Get(), tollan::NewString(kInstantiateNull));
     return Internal_CloneSingle(original);
 }
 
 tollan::Ref<Object> Object::InstantiateAt(tollan::Ref<Object> original, Vector3 position, Quaternion rotation)
 {
-    RequireNonNullArgument(original, tollan::NewString(kInstantiateNull));
+    RequireNonNullArgument(original.Get(), tollan::NewString(kInstantiateNull));
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
@@ -116,7 +116,7 @@ void Object::DestroyObjectNow(tollan::Ref<Object> obj)
 
 tollan::Ref<Object> Object::FindObjectOfType(tollan::Object* type)
 {
-    tollan::Array* objects = FindObjectsOfType(type);
+    tollan::Array* objects = FindObjectsOfType(type).Get();
     if (objects == nullptr)
         RaiseRuntimeNullReference();
     if (tollan::GetArrayLength(objects) < 1)

@@ -30,19 +30,19 @@ void RectTransform::add_drivenPropertiesHandlers(tollan::Ref<ReapplyDrivenProper
 {
     StaticFields* statics = Statics();
     statics->drivenPropertiesHandlers = static_cast<ReapplyDrivenPropertiesHandler*>(
-        tollan::CombineDelegates(statics->drivenPropertiesHandlers, value));
+        tollan::CombineDelegates(statics->drivenPropertiesHandlers.Get(), value.Get()));
 }
 
 void RectTransform::remove_drivenPropertiesHandlers(tollan::Ref<ReapplyDrivenPropertiesHandler> value)
 {
     StaticFields* statics = Statics();
     statics->drivenPropertiesHandlers = static_cast<ReapplyDrivenPropertiesHandler*>(
-        tollan::RemoveDelegate(statics->drivenPropertiesHandlers, value));
+        tollan::RemoveDelegate(statics->drivenPropertiesHandlers.Get(), value.Get()));
 }
 
 void RectTransform::SendReapplyDrivenProperties(tollan::Ref<RectTransform> driven)
 {
-    if (ReapplyDrivenPropertiesHandler* handlers = Statics()->drivenPropertiesHandlers)
+    if (ReapplyDrivenPropertiesHandler* handlers = Statics()->drivenPropertiesHandlers.Get())
         handlers->Call(driven);
 }
 
@@ -57,15 +57,15 @@ void WriteLocalCorners(const Rect& r, Vector3* c)
 }
 } // namespace
 
-void RectTransform::ComputeLocalCorners(tollan::Array* corners)
+void RectTransform::ComputeLocalCorners(tollan::ArrayRef<::QuarnEngine::Vector3> corners)
 {
-    if (Vector3* c = FourCorners(corners, "Calling ComputeLocalCorners with an array that is null or has less than 4 elements."))
+    if (Vector3* c = FourCorners(corners.Get(), "Calling ComputeLocalCorners with an array that is null or has less than 4 elements."))
         WriteLocalCorners(get_rect(), c);
 }
 
-void RectTransform::ComputeWorldCorners(tollan::Array* corners)
+void RectTransform::ComputeWorldCorners(tollan::ArrayRef<::QuarnEngine::Vector3> corners)
 {
-    Vector3* c = FourCorners(corners, "Calling ComputeWorldCorners with an array that is null or has less than 4 elements.");
+    Vector3* c = FourCorners(corners.Get(), "Calling ComputeWorldCorners with an array that is null or has less than 4 elements.");
     if (c == nullptr)
         return;
     WriteLocalCorners(get_rect(), c);
@@ -117,7 +117,7 @@ void RectTransform::SetSizeKeepingAnchors(int32_t axis, float size)
 
 Vector2 RectTransform::GetParentRectSize()
 {
-    Transform* parent = get_parent();
+    Transform* parent = get_parent().Get();
     if (!::QuarnEngine::Object::op_Implicit(parent) || !tollan::IsInstanceOf(parent, RectTransform::ManagedClass()))
         return Vector2{0.0f, 0.0f};
     const Rect r = static_cast<RectTransform*>(parent)->get_rect();

@@ -143,7 +143,7 @@ void ChildEnumerator::Construct(tollan::Ref<Transform> transform)
 
 tollan::Object* ChildEnumerator::get_Current()
 {
-    return Transform::GetChild(outer, currentIndex);
+    return (Transform::GetChild(outer, currentIndex)).Get();
 }
 
 bool ChildEnumerator::MoveNext()

@@ -1,5 +1,6 @@
 // Debug, Logger and DebugLogHandler: the filter in managed logic, the log sink behind two internal calls.
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/ArrayRef.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Image.h"
@@ -55,12 +56,13 @@ void Logger::LogWithContext(LogType logType, tollan::Object* message, tollan::Ob
 {
     if (!LogTypePassesFilter(logType))
         return;
-    tollan::Array* arguments = tollan::NewArray(tollan::GetCoreClasses().object, 1);
-    *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(arguments, 0)) = GetString(message);
+    constexpr int32_t kOneArgument = 1;
+    tollan::ArrayRef<tollan::Object*> arguments = tollan::ArrayRef<tollan::Object*>::New(kOneArgument);
+    arguments[0] = GetString(message);
     ILogHandler::LogFormat(Virtualget_logHandler(), logType, context, tollan::NewString(kMessageFormat), arguments);
 }
 
-void Logger::LogFormat(LogType logType, tollan::Object* context, tollan::String* format, tollan::Array* args)
+void Logger::LogFormat(LogType logType, tollan::Object* context, tollan::String* format, tollan::ArrayRef<tollan::Object*> args)
 {
     if (LogTypePassesFilter(logType))
         ILogHandler::LogFormat(Virtualget_logHandler(), logType, context, format, args);
@@ -76,7 +78,7 @@ void Logger::LogException(tollan::ExceptionObject* exception, tollan::Object* co
 
 void DebugLogHandler::Construct() {}
 
-void DebugLogHandler::LogFormat(LogType logType, tollan::Object* context, tollan::String* format, tollan::Array* args)
+void DebugLogHandler::LogFormat(LogType logType, tollan::Object* context, tollan::String* format, tollan::ArrayRef<tollan::Object*> args)
 {
     tollan::String* text = StringUtil::Format(format, args);
     Internal_Log(logType, text, EngineContext(context));

@@ -63,9 +63,9 @@ void ListenerCall::ConstructFromAction(tollan::Ref<EventAction> action)
     Delegate = action;
 }
 
-void ListenerCall::Invoke(tollan::Array*)
+void ListenerCall::Invoke(tollan::ArrayRef<tollan::Object*>)
 {
-    if (AllowInvoke(Delegate))
+    if (AllowInvoke(Delegate.Get()))
         Delegate->Call();
 }
 
@@ -85,13 +85,13 @@ void ListenerCallList::Construct()
 
 void ListenerCallList::AddSerializedCall(tollan::Ref<ListenerCallBase> call)
 {
-    m_SerializedCalls->Add(call);
+    m_SerializedCalls->Add(call.Get());
     m_NeedsUpdate = true;
 }
 
 void ListenerCallList::AddListener(tollan::Ref<ListenerCallBase> call)
 {
-    m_RuntimeCalls->Add(call);
+    m_RuntimeCalls->Add(call.Get());
     m_NeedsUpdate = true;
 }
 
@@ -117,7 +117,7 @@ void ListenerCallList::RemoveListener(tollan::Object* targetObj, void* method)
 
 /// The count is read again before each call: a listener may change the list it runs from, and a nested
 /// invocation that rebuilds it is continued from the current index.
-void ListenerCallList::Invoke(tollan::Array* parameters)
+void ListenerCallList::Invoke(tollan::ArrayRef<tollan::Object*> parameters)
 {
     if (m_NeedsUpdate)
     {

@@ -88,13 +88,13 @@ bool ParameterTakes(const tollan::Type* parameter, tollan::Class* argument)
 }
 } // namespace
 
-void* PersistentEventBase::FindValidMethod(tollan::Object* target, tollan::String* functionName, tollan::Array* argumentTypes)
+void* PersistentEventBase::FindValidMethod(tollan::Object* target, tollan::String* functionName, tollan::ArrayRef<tollan::Object*> argumentTypes)
 {
     if (target == nullptr || functionName == nullptr)
         return nullptr;
     const std::string name = tollan::StringToUTF8(functionName);
-    const int64_t count = argumentTypes != nullptr ? tollan::GetArrayLength(argumentTypes) : 0;
-    tollan::Object** typeObjects = argumentTypes != nullptr ? static_cast<tollan::Object**>(tollan::GetArrayData(argumentTypes)) : nullptr;
+    const int64_t count = argumentTypes != nullptr ? tollan::GetArrayLength(argumentTypes.Get()) : 0;
+    tollan::Object** typeObjects = argumentTypes != nullptr ? static_cast<tollan::Object**>(tollan::GetArrayData(argumentTypes.Get())) : nullptr;
     const tollan::Class* objectClass = tollan::GetCoreClasses().object;
     for (tollan::Class* klass = tollan::GetObjectClass(target); klass != nullptr && klass != objectClass;
          klass = tollan::GetClassParent(klass))

@@ -116,9 +116,9 @@ void ListenerCall1<T1>::ConstructFromAction(tollan::Ref<EventAction1<T1>> action
     Delegate = action;
 }
 template <class T1>
-void ListenerCall1<T1>::Invoke(tollan::Array* args)
+void ListenerCall1<T1>::Invoke(tollan::ArrayRef<tollan::Object*> args)
 {
-    CallWith<EventAction1<T1>, T1>(Delegate.Get(), args, std::index_sequence_for<T1>{});
+    CallWith<EventAction1<T1>, T1>(Delegate.Get(), args.Get(), std::index_sequence_for<T1>{});
 }
 template <class T1>
 bool ListenerCall1<T1>::Find(tollan::Object* targetObj, void* method)
@@ -138,9 +138,9 @@ void ListenerCall2<T1, T2>::ConstructFromAction(tollan::Ref<EventAction2<T1, T2>
     Delegate = action;
 }
 template <class T1, class T2>
-void ListenerCall2<T1, T2>::Invoke(tollan::Array* args)
+void ListenerCall2<T1, T2>::Invoke(tollan::ArrayRef<tollan::Object*> args)
 {
-    CallWith<EventAction2<T1, T2>, T1, T2>(Delegate.Get(), args, std::index_sequence_for<T1, T2>{});
+    CallWith<EventAction2<T1, T2>, T1, T2>(Delegate.Get(), args.Get(), std::index_sequence_for<T1, T2>{});
 }
 template <class T1, class T2>
 bool ListenerCall2<T1, T2>::Find(tollan::Object* targetObj, void* method)
@@ -160,9 +160,9 @@ void ListenerCall3<T1, T2, T3>::ConstructFromAction(tollan::Ref<EventAction3<T1,
     Delegate = action;
 }
 template <class T1, class T2, class T3>
-void ListenerCall3<T1, T2, T3>::Invoke(tollan::Array* args)
+void ListenerCall3<T1, T2, T3>::Invoke(tollan::ArrayRef<tollan::Object*> args)
 {
-    CallWith<EventAction3<T1, T2, T3>, T1, T2, T3>(Delegate.Get(), args, std::index_sequence_for<T1, T2, T3>{});
+    CallWith<EventAction3<T1, T2, T3>, T1, T2, T3>(Delegate.Get(), args.Get(), std::index_sequence_for<T1, T2, T3>{});
 }
 template <class T1, class T2, class T3>
 bool ListenerCall3<T1, T2, T3>::Find(tollan::Object* targetObj, void* method)
@@ -182,9 +182,9 @@ void ListenerCall4<T1, T2, T3, T4>::ConstructFromAction(tollan::Ref<EventAction4
     Delegate = action;
 }
 template <class T1, class T2, class T3, class T4>
-void ListenerCall4<T1, T2, T3, T4>::Invoke(tollan::Array* args)
+void ListenerCall4<T1, T2, T3, T4>::Invoke(tollan::ArrayRef<tollan::Object*> args)
 {
-    CallWith<EventAction4<T1, T2, T3, T4>, T1, T2, T3, T4>(Delegate.Get(), args, std::index_sequence_for<T1, T2, T3, T4>{});
+    CallWith<EventAction4<T1, T2, T3, T4>, T1, T2, T3, T4>(Delegate.Get(), args.Get(), std::index_sequence_for<T1, T2, T3, T4>{});
 }
 template <class T1, class T2, class T3, class T4>
 bool ListenerCall4<T1, T2, T3, T4>::Find(tollan::Object* targetObj, void* method)
@@ -196,12 +196,13 @@ bool ListenerCall4<T1, T2, T3, T4>::Find(tollan::Object* targetObj, void* method
 template <class T>
 void FixedArgumentCall<T>::ConstructWithArgument(tollan::Ref<::QuarnEngine::Object> target, void* method, T argument)
 {
-    this->ConstructFromMethod(target, method);
-    m_Arguments = tollan::NewArray(tollan::GetCoreClasses().object, 1);
-    static_cast<tollan::Object**>(tollan::GetArrayData(m_Arguments))[0] = BoxArgument<T>(argument);
+    this->ConstructFromMethod(target.Get(), method);
+    constexpr int32_t kOneArgument = 1;
+    m_Arguments = tollan::ArrayRef<tollan::Object*>::New(kOneArgument);
+    m_Arguments[0] = BoxArgument<T>(argument);
 }
 template <class T>
-void FixedArgumentCall<T>::Invoke(tollan::Array*)
+void FixedArgumentCall<T>::Invoke(tollan::ArrayRef<tollan::Object*>)
 {
     ListenerCall1<T>::Invoke(m_Arguments);
 }

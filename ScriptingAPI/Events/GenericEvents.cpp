@@ -15,15 +15,15 @@ namespace QuarnEngine
 {
 namespace
 {
-tollan::Array* NewInvokeArray(int64_t count)
+tollan::ArrayRef<tollan::Object*> NewInvokeArray(int32_t count)
 {
-    return tollan::NewArray(tollan::GetCoreClasses().object, count);
+    return tollan::ArrayRef<tollan::Object*>::New(count);
 }
 
 template <class... T>
-void StoreArguments(tollan::Array* array, const T&... values)
+void StoreArguments(tollan::ArrayRef<tollan::Object*> array, const T&... values)
 {
-    tollan::Object** items = static_cast<tollan::Object**>(tollan::GetArrayData(array));
+    tollan::Object** items = static_cast<tollan::Object**>(tollan::GetArrayData(array.Get()));
     size_t i = 0;
     ((items[i++] = BoxArgument<T>(values)), ...);
 }
@@ -78,7 +78,7 @@ void PersistentEvent1<T0>::InvokeEvent(T0 arg0)
 template <class T0>
 void* PersistentEvent1<T0>::FindMethodForEvent(tollan::String* name, tollan::Object* targetObj)
 {
-    return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>()}));
+    return FindValidMethod(targetObj, name, tollan::ArrayRef<tollan::Object *>(TypeArray({ArgumentClass<T0>()})));
 }
 template <class T0>
 tollan::Ref<ListenerCallBase> PersistentEvent1<T0>::GetCallForMethod(tollan::Object* target, void* method)
@@ -112,7 +112,7 @@ void PersistentEvent2<T0, T1>::InvokeEvent(T0 arg0, T1 arg1)
 template <class T0, class T1>
 void* PersistentEvent2<T0, T1>::FindMethodForEvent(tollan::String* name, tollan::Object* targetObj)
 {
-    return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>()}));
+    return FindValidMethod(targetObj, name, tollan::ArrayRef<tollan::Object *>(TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>()})));
 }
 template <class T0, class T1>
 tollan::Ref<ListenerCallBase> PersistentEvent2<T0, T1>::GetCallForMethod(tollan::Object* target, void* method)
@@ -146,7 +146,7 @@ void PersistentEvent3<T0, T1, T2>::InvokeEvent(T0 arg0, T1 arg1, T2 arg2)
 template <class T0, class T1, class T2>
 void* PersistentEvent3<T0, T1, T2>::FindMethodForEvent(tollan::String* name, tollan::Object* targetObj)
 {
-    return FindValidMethod(targetObj, name, TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>()}));
+    return FindValidMethod(targetObj, name, tollan::ArrayRef<tollan::Object *>(TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>()})));
 }
 template <class T0, class T1, class T2>
 tollan::Ref<ListenerCallBase> PersistentEvent3<T0, T1, T2>::GetCallForMethod(tollan::Object* target, void* method)
@@ -181,7 +181,7 @@ template <class T0, class T1, class T2, class T3>
 void* PersistentEvent4<T0, T1, T2, T3>::FindMethodForEvent(tollan::String* name, tollan::Object* targetObj)
 {
     return FindValidMethod(targetObj, name,
-                           TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>(), ArgumentClass<T3>()}));
+                           tollan::ArrayRef<tollan::Object *>(TypeArray({ArgumentClass<T0>(), ArgumentClass<T1>(), ArgumentClass<T2>(), ArgumentClass<T3>()})));
 }
 template <class T0, class T1, class T2, class T3>
 tollan::Ref<ListenerCallBase> PersistentEvent4<T0, T1, T2, T3>::GetCallForMethod(tollan::Object* target, void* method)

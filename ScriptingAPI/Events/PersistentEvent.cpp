@@ -39,7 +39,7 @@ ListenerCallBase* RuntimeCallOf(SerializedListener* listener, PersistentEventBas
 {
     try
     {
-        return listener->GetRuntimeCall(event);
+        return listener->GetRuntimeCall(event).Get();
     }
     catch (const tollan::ManagedException& raised)
     {
@@ -64,7 +64,7 @@ void PersistentEventBase::Construct()
 }
 
 /// Stored listeners become calls once after each load, in their stored order; the invalid ones are left out.
-void PersistentEventBase::InvokeCalls(tollan::Array* parameters)
+void PersistentEventBase::InvokeCalls(tollan::ArrayRef<tollan::Object*> parameters)
 {
     if (m_CallsDirty)
     {
@@ -113,7 +113,8 @@ void PersistentEventBase::OnAfterDeserialize()
 void PersistentEvent::Construct()
 {
     PersistentEventBase::Construct();
-    m_InvokeArray = tollan::NewArray(tollan::GetCoreClasses().object, 0);
+    constexpr int32_t kNoArguments = 0;
+    m_InvokeArray = tollan::ArrayRef<tollan::Object*>::New(kNoArguments);
 }
 
 void PersistentEvent::AddListener(tollan::Ref<EventAction> call)

@@ -120,9 +120,9 @@ void* PersistentEventBase::FindListenerMethod(tollan::Ref<SerializedListener> li
     if (listener == nullptr)
         return nullptr;
     tollan::Class* argument = listener->m_ListenerMode == ListenerMode::ObjectValue
-                                  ? StoredArgumentClass(listener->m_ArgumentValues)
+                                  ? StoredArgumentClass(listener->m_ArgumentValues.Get())
                                   : ::QuarnEngine::Object::ManagedClass();
-    return FindModeMethod(listener->m_FunctionName, listener->m_TargetObject, listener->m_ListenerMode,
+    return FindModeMethod(listener->m_FunctionName, listener->m_TargetObject.Get(), listener->m_ListenerMode,
                           tollan::GetTypeObject(tollan::GetClassType(argument)));
 }
 
@@ -135,17 +135,17 @@ void* PersistentEventBase::FindModeMethod(tollan::String* name, tollan::Object* 
     case ListenerMode::FromEvent:
         return VirtualFindMethodForEvent(name, listener);
     case ListenerMode::NoArguments:
-        return FindValidMethod(listener, name, TypeArray({}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({})));
     case ListenerMode::ObjectValue:
-        return FindValidMethod(listener, name, TypeArray({ObjectArgumentClass(argumentType)}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({ObjectArgumentClass(argumentType)})));
     case ListenerMode::IntValue:
-        return FindValidMethod(listener, name, TypeArray({core.int32}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({core.int32})));
     case ListenerMode::FloatValue:
-        return FindValidMethod(listener, name, TypeArray({core.single}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({core.single})));
     case ListenerMode::StringValue:
-        return FindValidMethod(listener, name, TypeArray({core.string}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({core.string})));
     case ListenerMode::BoolValue:
-        return FindValidMethod(listener, name, TypeArray({core.boolean}));
+        return FindValidMethod(listener, name, tollan::ArrayRef<tollan::Object *>(TypeArray({core.boolean})));
     }
     return nullptr;
 }
@@ -158,27 +158,27 @@ tollan::Ref<ListenerCallBase> SerializedListener::GetRuntimeCall(tollan::Ref<Per
     void* method = theEvent->FindListenerMethod(this);
     if (method == nullptr)
         return nullptr;
-    ListenerArguments* arguments = m_ArgumentValues;
+    ListenerArguments* arguments = m_ArgumentValues.Get();
     switch (m_ListenerMode)
     {
     case ListenerMode::FromEvent:
-        return theEvent->VirtualGetCallForMethod(m_TargetObject, method);
+        return theEvent->VirtualGetCallForMethod(m_TargetObject.Get(), method);
     case ListenerMode::NoArguments:
     {
         auto* call = static_cast<ListenerCall*>(tollan::NewObject(ListenerCall::ManagedClass()));
-        call->ConstructFromMethod(m_TargetObject, method);
+        call->ConstructFromMethod(m_TargetObject.Get(), method);
         return call;
     }
     case ListenerMode::ObjectValue:
         return GetObjectCall(m_TargetObject, method, arguments);
     case ListenerMode::IntValue:
-        return NewFixedCall<int32_t>(m_TargetObject, method, arguments != nullptr ? arguments->m_IntValue : 0);
+        return NewFixedCall<int32_t>(m_TargetObject.Get(), method, arguments != nullptr ? arguments->m_IntValue : 0);
     case ListenerMode::FloatValue:
-        return NewFixedCall<float>(m_TargetObject, method, arguments != nullptr ? arguments->m_FloatValue : 0.0f);
+        return NewFixedCall<float>(m_TargetObject.Get(), method, arguments != nullptr ? arguments->m_FloatValue : 0.0f);
     case ListenerMode::StringValue:
-        return NewFixedCall<tollan::String*>(m_TargetObject, method, arguments != nullptr ? arguments->m_StringValue : nullptr);
+        return NewFixedCall<tollan::String*>(m_TargetObject.Get(), method, arguments != nullptr ? arguments->m_StringValue : nullptr);
     case ListenerMode::BoolValue:
-        return NewFixedCall<bool>(m_TargetObject, method, arguments != nullptr && arguments->get_boolValue());
+        return NewFixedCall<bool>(m_TargetObject.Get(), method, arguments != nullptr && arguments->get_boolValue());
     }
     return nullptr;
 }
@@ -187,7 +187,7 @@ tollan::Ref<ListenerCallBase> SerializedListener::GetRuntimeCall(tollan::Ref<Per
 /// object becomes null, so the call is always made with an argument the method takes.
 tollan::Ref<ListenerCallBase> SerializedListener::GetObjectCall(tollan::Ref<::QuarnEngine::Object> target, void* method, tollan::Ref<ListenerArguments> arguments)
 {
-    tollan::Class* argument = StoredArgumentClass(arguments);
+    tollan::Class* argument = StoredArgumentClass(arguments.Get());
     tollan::Class* callClass = FixedCallClass(argument);
     if (callClass == nullptr)
     {
@@ -195,12 +195,12 @@ tollan::Ref<ListenerCallBase> SerializedListener::GetObjectCall(tollan::Ref<::Qu
                            tollan::GetClassNamespace(argument), tollan::GetClassName(argument));
         return nullptr;
     }
-    ::QuarnEngine::Object* value = arguments != nullptr ? arguments->m_ObjectValue : nullptr;
+    ::QuarnEngine::Object* value = arguments != nullptr ? arguments->m_ObjectValue.Get() : nullptr;
     if (value != nullptr && !tollan::IsInstanceOf(value, argument))
         value = nullptr;
     tollan::Method* constructor = tollan::FindMethod(callClass, ".ctor", 3);
     tollan::Object* call = tollan::NewObject(callClass);
-    tollan::Object* constructorArguments[] = {target, tollan::Box(tollan::GetCoreClasses().intPtr, &method), value};
+    tollan::Object* constructorArguments[] = {target.Get(), tollan::Box(tollan::GetCoreClasses().intPtr, &method), value};
     tollan::Object* raised = nullptr;
     tollan::InvokeWithObjects(constructor, call, constructorArguments, 3, &raised);
     if (raised != nullptr)

@@ -73,7 +73,7 @@ void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
         made->Construct(displayIndex);
         statics->s_MasterEvent = made;
     }
-    Event* master = statics->s_MasterEvent;
+    Event* master = statics->s_MasterEvent.Get();
     // The engine takes the master's record back when its GUI goes; a new one is bound on the next use.
     if (master->m_Ptr == nullptr)
         master->Init(displayIndex);

@@ -49,13 +49,13 @@ Touch Input::GetTouchAt(int32_t index)
     return touch;
 }
 
-tollan::Array* Input::get_touches()
+tollan::ArrayRef<::QuarnEngine::Touch> Input::get_touches()
 {
     const int32_t n = get_touchCount();
     tollan::Array* touches = tollan::NewArray(Touch::ManagedClass(), n < 0 ? 0 : n);
     for (int32_t i = 0; i < n; ++i)
         *static_cast<Touch*>(tollan::GetArrayElementAddress(touches, i)) = GetTouchAt(i);
-    return touches;
+    return tollan::ArrayRef<::QuarnEngine::Touch>(touches);
 }
 
 bool Input::get_touchSupported() { return true; }

@@ -65,10 +65,10 @@ const float* FloatsOf(tollan::Array* values, int64_t& count)
 }
 } // namespace
 
-float Mathf::MinOf(tollan::Array* values)
+float Mathf::MinOf(tollan::ArrayRef<float> values)
 {
     int64_t count = 0;
-    const float* items = FloatsOf(values, count);
+    const float* items = FloatsOf(values.Get(), count);
     if (count == 0)
         return 0.0f;
     float result = items[0];
@@ -78,10 +78,10 @@ float Mathf::MinOf(tollan::Array* values)
     return result;
 }
 
-float Mathf::MaxOf(tollan::Array* values)
+float Mathf::MaxOf(tollan::ArrayRef<float> values)
 {
     int64_t count = 0;
-    const float* items = FloatsOf(values, count);
+    const float* items = FloatsOf(values.Get(), count);
     if (count == 0)
         return 0.0f;
     float result = items[0];

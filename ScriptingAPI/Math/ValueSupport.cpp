@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/ArrayRef.h"
 #include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Object.h"
@@ -30,11 +31,9 @@ void RaiseIndexOutOfRange(const char* message)
 tollan::String* FormatFloats(const char* format, const float* values, int32_t count)
 {
     const tollan::CoreClasses& core = tollan::GetCoreClasses();
-    tollan::Array* arguments = tollan::NewArray(core.object, count);
-    if (arguments == nullptr)
-        return nullptr;
+    tollan::ArrayRef<tollan::Object*> arguments = tollan::ArrayRef<tollan::Object*>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        *static_cast<tollan::Object**>(tollan::GetArrayElementAddress(arguments, i)) = tollan::Box(core.single, &values[i]);
+        arguments[i] = tollan::Box(core.single, &values[i]);
     return StringUtil::Format(tollan::NewString(format), arguments);
 }
 } // namespace QuarnEngine

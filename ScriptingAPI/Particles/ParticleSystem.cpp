@@ -50,11 +50,11 @@ bool ParticleSystem::ForEachParticleSystem(bool recurse, tollan::Ref<IteratorDel
 
 bool ParticleSystem::ForEachParticleSystemInHierarchy(tollan::Ref<Transform> root, tollan::Ref<IteratorDelegate> func)
 {
-    ChildEnumerator* children = root->GetEnumerator();
+    ChildEnumerator* children = root->GetEnumerator().Get();
     while (children->MoveNext())
     {
         auto* child = static_cast<Transform*>(children->get_Current());
-        ParticleSystem* system = GetComponentOf<ParticleSystem>(child);
+        ParticleSystem* system = (GetComponentOf<ParticleSystem>(child)).Get();
         if (!Object::op_Implicit(system))
             continue;
         if (func->Call(system))

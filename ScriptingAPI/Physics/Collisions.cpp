@@ -9,15 +9,15 @@ namespace QuarnEngine
 namespace CollisionChoice
 {
 /// The body when it is live, else the collider; the runtime's null reference for neither.
-Component* Chosen(Component* body, Component* collider)
+tollan::Ref<Component> Chosen(tollan::Ref<Component> body, tollan::Ref<Component> collider)
 {
-    Component* chosen = Object::op_Implicit(body) ? body : collider;
+    tollan::Ref<Component> chosen = Object::op_Implicit(body) ? body : collider;
     if (chosen == nullptr)
         RaiseRuntimeNullReference();
     return chosen;
 }
 
-Component* Required(Component* component)
+tollan::Ref<Component> Required(tollan::Ref<Component> component)
 {
     if (component == nullptr)
         RaiseRuntimeNullReference();
@@ -33,7 +33,7 @@ tollan::Ref<Rigidbody> Collision::get_rigidbody() { return m_Rigidbody; }
 tollan::Ref<Collider> Collision::get_collider() { return m_Collider; }
 tollan::Ref<Transform> Collision::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
 tollan::Ref<GameObject> Collision::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }
-tollan::Array* Collision::get_contacts() { return m_Contacts; }
+tollan::ArrayRef<::QuarnEngine::ContactPoint> Collision::get_contacts() { return m_Contacts; }
 Vector3 Collision::get_impulse() { return m_Impulse; }
 
 tollan::Ref<Component> Collision::get_other()
@@ -46,7 +46,7 @@ tollan::Ref<Component> Collision::get_other()
 bool Collision2D::get_enabled() { return m_Enabled; }
 tollan::Ref<Rigidbody2D> Collision2D::get_rigidbody() { return m_Rigidbody; }
 tollan::Ref<Collider2D> Collision2D::get_collider() { return m_Collider; }
-tollan::Array* Collision2D::get_contacts() { return m_Contacts; }
+tollan::ArrayRef<::QuarnEngine::ContactPoint2D> Collision2D::get_contacts() { return m_Contacts; }
 Vector2 Collision2D::get_relativeVelocity() { return m_RelativeVelocity; }
 tollan::Ref<Transform> Collision2D::get_transform() { return Component::get_transform(Chosen(m_Rigidbody, m_Collider)); }
 tollan::Ref<GameObject> Collision2D::get_gameObject() { return Component::get_gameObject(Chosen(m_Rigidbody, m_Collider)); }

@@ -33,12 +33,12 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     return hit;
 }
 
-tollan::Array* Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
+tollan::ArrayRef<::QuarnEngine::RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
     return INTERNAL_CALL_RaycastAll(&origin, &direction, distance, layerMask, -kInfinity, kInfinity);
 }
 
-tollan::Array* Physics2D::LinecastAll(Vector2 start, Vector2 end)
+tollan::ArrayRef<::QuarnEngine::RaycastHit2D> Physics2D::LinecastAll(Vector2 start, Vector2 end)
 {
     return INTERNAL_CALL_LinecastAll(&start, &end, kDefaultRaycastLayers, -kInfinity, kInfinity);
 }

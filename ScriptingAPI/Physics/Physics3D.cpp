@@ -28,19 +28,17 @@ bool Physics::RaycastRay(Ray ray, RaycastHit* hitInfo, float maxDistance, int32_
                                           queryTriggerInteraction);
 }
 
-tollan::Array* Physics::RaycastAllRay(Ray ray, float maxDistance, int32_t layerMask)
+tollan::ArrayRef<::QuarnEngine::RaycastHit> Physics::RaycastAllRay(Ray ray, float maxDistance, int32_t layerMask)
 {
     return RaycastAllRay(ray, maxDistance, layerMask, QueryTriggerInteraction::UseGlobal);
 }
 
-tollan::Array* Physics::RaycastAllRay(Ray ray, float maxDistance, int32_t layerMask,
-                                      QueryTriggerInteraction queryTriggerInteraction)
+tollan::ArrayRef<::QuarnEngine::RaycastHit> Physics::RaycastAllRay(Ray ray, float maxDistance, int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
 {
     return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-tollan::Array* Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask,
-                                   QueryTriggerInteraction queryTriggerInteraction)
+tollan::ArrayRef<::QuarnEngine::RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
 {
     return INTERNAL_CALL_RaycastAll(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction);
 }

@@ -21,7 +21,7 @@ tollan::Ref<Rigidbody2D> RaycastHit2D::GetRigidbody()
 
 tollan::Ref<Transform> RaycastHit2D::GetTransform()
 {
-    Rigidbody2D* body = GetRigidbody();
+    Rigidbody2D* body = GetRigidbody().Get();
     if (Object::op_Implicit(body))
         return Component::get_transform(body);
     if (Object::op_Implicit(m_Collider))

@@ -16,19 +16,19 @@ tollan::Ref<GameObject> Camera::RaycastTry2D(Ray ray, float distance, int32_t la
 // Each runs every combined handler, earliest first; a handler that raises ends the call there.
 void Camera::FireOnPreCull(tollan::Ref<Camera> cam)
 {
-    if (CameraRenderCallback* handlers = Statics()->preCullCallback)
+    if (CameraRenderCallback* handlers = Statics()->preCullCallback.Get())
         handlers->Call(cam);
 }
 
 void Camera::FireOnPreRender(tollan::Ref<Camera> cam)
 {
-    if (CameraRenderCallback* handlers = Statics()->preRenderCallback)
+    if (CameraRenderCallback* handlers = Statics()->preRenderCallback.Get())
         handlers->Call(cam);
 }
 
 void Camera::FireOnPostRender(tollan::Ref<Camera> cam)
 {
-    if (CameraRenderCallback* handlers = Statics()->postRenderCallback)
+    if (CameraRenderCallback* handlers = Statics()->postRenderCallback.Get())
         handlers->Call(cam);
 }
 } // namespace QuarnEngine

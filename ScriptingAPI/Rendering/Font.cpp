@@ -8,19 +8,19 @@ void Font::add_textureRebuilt(tollan::Ref<FontTextureRebuildCallback> value)
 {
     StaticFields* statics = Statics();
     statics->textureRebuilt =
-        static_cast<FontTextureRebuildCallback*>(tollan::CombineDelegates(statics->textureRebuilt, value));
+        static_cast<FontTextureRebuildCallback*>(tollan::CombineDelegates(statics->textureRebuilt.Get(), value.Get()));
 }
 
 void Font::remove_textureRebuilt(tollan::Ref<FontTextureRebuildCallback> value)
 {
     StaticFields* statics = Statics();
     statics->textureRebuilt =
-        static_cast<FontTextureRebuildCallback*>(tollan::RemoveDelegate(statics->textureRebuilt, value));
+        static_cast<FontTextureRebuildCallback*>(tollan::RemoveDelegate(statics->textureRebuilt.Get(), value.Get()));
 }
 
 void Font::InvokeTextureRebuilt_Internal(tollan::Ref<Font> font)
 {
-    if (FontTextureRebuildCallback* handlers = Statics()->textureRebuilt)
+    if (FontTextureRebuildCallback* handlers = Statics()->textureRebuilt.Get())
         handlers->Call(font);
 }
 } // namespace QuarnEngine

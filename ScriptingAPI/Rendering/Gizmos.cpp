@@ -18,7 +18,7 @@ void Gradient::Finalize()
     Cleanup();
 }
 
-void AnimationCurve::ConstructWithKeys(tollan::Array* keys)
+void AnimationCurve::ConstructWithKeys(tollan::ArrayRef<::QuarnEngine::Keyframe> keys)
 {
     Init(keys);
 }

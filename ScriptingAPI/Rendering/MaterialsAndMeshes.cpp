@@ -96,7 +96,7 @@ void Mesh::ClearKeepingLayout()
 
 void Mesh::SetTrianglesFromList(tollan::Ref<tollan::List<int32_t>> inTriangles, int32_t submesh)
 {
-    SetTrianglesInternal(inTriangles, submesh);
+    SetTrianglesInternal(inTriangles.Get(), submesh);
 }
 
 void Mesh::SetUVs(int32_t channel, tollan::Ref<tollan::List<Vector2>> uvs)
@@ -104,6 +104,6 @@ void Mesh::SetUVs(int32_t channel, tollan::Ref<tollan::List<Vector2>> uvs)
     // The count is read from the list itself.
     if (uvs == nullptr)
         RaiseRuntimeNullReference();
-    SetUVsInternal(ExtractListData(uvs), channel, 2, uvs->GetCount());
+    SetUVsInternal(ExtractListData(uvs.Get()), channel, 2, uvs->GetCount());
 }
 } // namespace QuarnEngine

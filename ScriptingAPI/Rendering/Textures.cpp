@@ -41,12 +41,12 @@ void Texture2D::ConstructWithSize(int32_t width, int32_t height)
     Internal_Create(this, width, height, TextureFormat::ARGB32, true, false, nullptr);
 }
 
-void Texture2D::SetPixelsOfLevel0(tollan::Array* colors)
+void Texture2D::SetPixelsOfLevel0(tollan::ArrayRef<::QuarnEngine::Color> colors)
 {
     SetPixelsOfLevel(colors, 0);
 }
 
-void Texture2D::SetPixelsOfLevel(tollan::Array* colors, int32_t miplevel)
+void Texture2D::SetPixelsOfLevel(tollan::ArrayRef<::QuarnEngine::Color> colors, int32_t miplevel)
 {
     using texturelevels::LevelSide;
     const int32_t w = LevelSide(Virtualget_width(), miplevel);
@@ -54,12 +54,12 @@ void Texture2D::SetPixelsOfLevel(tollan::Array* colors, int32_t miplevel)
     SetPixels(0, 0, w, h, colors, miplevel);
 }
 
-tollan::Array* Texture2D::GetPixelsOfLevel0()
+tollan::ArrayRef<::QuarnEngine::Color> Texture2D::GetPixelsOfLevel0()
 {
     return GetPixelsOfLevel(0);
 }
 
-tollan::Array* Texture2D::GetPixelsOfLevel(int32_t miplevel)
+tollan::ArrayRef<::QuarnEngine::Color> Texture2D::GetPixelsOfLevel(int32_t miplevel)
 {
     using texturelevels::LevelSide;
     const int32_t w = LevelSide(Virtualget_width(), miplevel);

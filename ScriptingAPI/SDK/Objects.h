@@ -46,6 +46,12 @@ tollan::Ref<T> As(tollan::Object* object)
                                                                                 : nullptr;
 }
 
+template <class T, class U>
+tollan::Ref<T> As(tollan::Ref<U> object)
+{
+    return As<T>(static_cast<tollan::Object*>(object.Get()));
+}
+
 /// `(T)object`: the object when it is a T or null; any other object raises System.InvalidCastException.
 template <class T>
 tollan::Ref<T> Cast(tollan::Object* object)
@@ -53,5 +59,10 @@ tollan::Ref<T> Cast(tollan::Object* object)
     if (object != nullptr && !tollan::IsInstanceOf(object, T::ManagedClass()))
         RaiseSystemException("InvalidCastException", "Specified cast is not valid.");
     return static_cast<T*>(static_cast<void*>(object));
+}
+template <class T, class U>
+tollan::Ref<T> Cast(tollan::Ref<U> object)
+{
+    return Cast<T>(static_cast<tollan::Object*>(object.Get()));
 }
 } // namespace QuarnEngine

@@ -19,7 +19,7 @@ tollan::Ref<Callback> Required(tollan::Ref<Callback> callback)
     return callback;
 }
 
-void Answer(GameCenterResultCallback* callback, bool success)
+void Answer(tollan::Ref<GameCenterResultCallback> callback, bool success)
 {
     if (callback != nullptr)
         callback->Call(success);
@@ -57,7 +57,7 @@ void GameCenterPlatform::LoadAchievements(tollan::Ref<GameCenterAchievementsCall
 {
     if (!Internal_Authenticated())
     {
-        Required(callback)->Call(tollan::NewArray(GcAchievementData::ManagedClass(), 0));
+        Required(callback)->Call(tollan::ArrayRef<::QuarnEngine::GcAchievementData>(tollan::NewArray(GcAchievementData::ManagedClass(), 0)));
         return;
     }
     Statics()->s_AchievementCallback = callback;
@@ -97,16 +97,16 @@ void GameCenterPlatform::ResetAllAchievements(tollan::Ref<GameCenterResultCallba
 
 void GameCenterPlatform::ShowDefaultAchievementBanner(bool value) { Internal_ShowDefaultAchievementBanner(value); }
 
-void GameCenterPlatform::AchievementCallbackWrapper(tollan::Array* result)
+void GameCenterPlatform::AchievementCallbackWrapper(tollan::ArrayRef<::QuarnEngine::GcAchievementData> result)
 {
-    if (GameCenterAchievementsCallback* callback = Statics()->s_AchievementCallback)
+    if (GameCenterAchievementsCallback* callback = Statics()->s_AchievementCallback.Get())
         callback->Call(result);
 }
 
 void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
 {
     PopulateLocalUser();
-    if (GameCenterResultCallback* callback = Statics()->s_AuthenticateCallback)
+    if (GameCenterResultCallback* callback = Statics()->s_AuthenticateCallback.Get())
     {
         Statics()->s_AuthenticateCallback = nullptr;
         callback->Call(result == 1);
@@ -120,7 +120,7 @@ void GameCenterPlatform::LeaderboardCallbackWrapper(bool success) { Answer(Stati
 
 void GameCenterPlatform::PopulateLocalUser()
 {
-    GameCenterLocalUser* user = GetLocalUser();
+    GameCenterLocalUser* user = GetLocalUser().Get();
     user->m_Authenticated = Internal_Authenticated();
     user->m_UserName = Internal_UserName();
     user->m_UserID = Internal_UserID();
@@ -130,16 +130,16 @@ void GameCenterPlatform::PopulateLocalUser()
 
 void GameCenterPlatform::ProgressCallbackWrapper(bool success) { Answer(Statics()->s_ProgressCallback, success); }
 
-void GameCenterPlatform::SafeSetUserImage(tollan::Array* array, tollan::Ref<Texture2D> texture, int32_t number)
+void GameCenterPlatform::SafeSetUserImage(tollan::ArrayRef<::QuarnEngine::GameCenterLocalUser*> array, tollan::Ref<Texture2D> texture, int32_t number)
 {
-    if (array == nullptr || number < 0 || int64_t(number) >= int64_t(tollan::GetArrayLength(array)))
+    if (array == nullptr || number < 0 || int64_t(number) >= int64_t(tollan::GetArrayLength(array.Get())))
         return;
-    if (auto* user = *static_cast<GameCenterLocalUser**>(tollan::GetArrayElementAddress(array, number)))
+    if (auto* user = *static_cast<GameCenterLocalUser**>(tollan::GetArrayElementAddress(array.Get(), number)))
         user->m_Image = texture;
 }
 
 void GameCenterPlatform::ScoreCallbackWrapper(bool success) { Answer(Statics()->s_ScoreCallback, success); }
-void GameCenterPlatform::ScoreLoaderCallbackWrapper(tollan::Array*) {}
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(tollan::ArrayRef<::QuarnEngine::GcScoreData>) {}
 void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData, int32_t) {}
 void GameCenterPlatform::SetAchievementDescriptionImage(tollan::Ref<Texture2D> , int32_t) {}
 void GameCenterPlatform::SetFriendImage(tollan::Ref<Texture2D> , int32_t) {}
@@ -167,7 +167,7 @@ void GcLeaderboard::LoadScores(tollan::String* category, int32_t from, int32_t c
     Internal_LoadScores(category, from, count, playerScope, timeScope);
 }
 
-void GcLeaderboard::LoadScoresOfUsers(tollan::String* category, int32_t timeScope, tollan::Array* userIDs)
+void GcLeaderboard::LoadScoresOfUsers(tollan::String* category, int32_t timeScope, tollan::ArrayRef<tollan::String*> userIDs)
 {
     Internal_LoadScoresWithUsers(category, timeScope, userIDs);
 }

@@ -226,7 +226,7 @@ TEST_F(AnimationEventDelivery, TheRecordCarriesTheEventAndTheAnimatorsRecords)
     event.objectReferenceParameter = PPtr<::Object>(other);
 
     EXPECT_TRUE(Fire(event, *go->FindTransform()));
-    QuarnEngine::AnimationEvent* record = receiver->receivedEvent;
+    QuarnEngine::AnimationEvent* record = receiver->receivedEvent.Get();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->get_time(), 0.25f);
     EXPECT_EQ(tollan::StringToUTF8(record->get_functionName()), "TakeEvent");
@@ -262,7 +262,7 @@ TEST_F(AnimationEventDelivery, TheRecordCarriesTheEventAndTheAnimatorsRecords)
     {
         EXPECT_TRUE(Fire(event, *go->FindTransform(), reinterpret_cast<AnimatorStateInfo*>(stateWords),
                          reinterpret_cast<AnimatorClipInfo*>(&clipRecords[i])));
-        record = receiver->receivedEvent;
+        record = receiver->receivedEvent.Get();
         EXPECT_TRUE(record->get_firedByAnimator());
         QuarnEngine::AnimatorStateInfo state = record->get_senderStateInfo();
         EXPECT_EQ(state.get_stateNameHash(), 11);

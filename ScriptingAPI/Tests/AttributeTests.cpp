@@ -162,7 +162,7 @@ TEST(EngineAttributes, RequiredComponentsKeepTheirNullsOnlyRightBelowMonoBehavio
     };
     for (const auto& row : cases)
     {
-        tollan::Array* types = api::AttributeHelperEngine::GetRequiredComponents(row.script != nullptr ? TypeOf(row.script) : nullptr);
+        tollan::Array* types = (api::AttributeHelperEngine::GetRequiredComponents(row.script != nullptr ? TypeOf(row.script) : nullptr)).Get();
         EXPECT_EQ(names(types), row.expected) << row.what;
         if (types != nullptr)
         {
@@ -242,7 +242,7 @@ TEST(EngineAttributes, HostFlagsDefaultValuesAndHandleReferencesCompareByTheirRu
     host->set_connectedPlayers(3);
     host->set_playerLimit(8);
     tollan::Array* addresses = tollan::NewArray(tollan::GetCoreClasses().string, 1);
-    host->set_ip(addresses);
+    host->set_ip(tollan::ArrayRef<tollan::String *>(addresses));
     host->set_port(25000);
     host->set_passwordProtected(false);
     host->set_comment(tollan::NewString("no spoilers"));

@@ -294,7 +294,7 @@ TEST_F(AudioApi, TheEngineCallbacksReachTheirHandlersOrNothing)
     QE::AudioClip* clip = Clip();
     tollan::Array* samples = tollan::NewArray(tollan::GetCoreClasses().single, 4);
     // Without handlers nothing runs and the samples stay as they were.
-    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMReaderCallback_Internal(tollan::ArrayRef<float>(samples));
     clip->InvokePCMSetPositionCallback_Internal(3);
     QE::AudioSettings::InvokeOnAudioConfigurationChanged(true);
     EXPECT_TRUE(gHeard.empty());
@@ -306,7 +306,7 @@ TEST_F(AudioApi, TheEngineCallbacksReachTheirHandlersOrNothing)
         HandlerOf(QE::PCMSetPositionCallback::ManagedClass(), "Position"));
     QE::AudioSettings::Statics()->OnAudioConfigurationChanged = static_cast<QE::AudioConfigurationChangedCallback*>(
         HandlerOf(QE::AudioConfigurationChangedCallback::ManagedClass(), "Configuration"));
-    clip->InvokePCMReaderCallback_Internal(samples);
+    clip->InvokePCMReaderCallback_Internal(tollan::ArrayRef<float>(samples));
     clip->InvokePCMSetPositionCallback_Internal(3);
     QE::AudioSettings::InvokeOnAudioConfigurationChanged(true);
     QE::AudioSettings::Statics()->OnAudioConfigurationChanged = nullptr;

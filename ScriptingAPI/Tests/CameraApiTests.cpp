@@ -258,7 +258,7 @@ TEST_F(CameraApi, MainCameraAndTheCameraListsFollowTheRegistry)
         for (int64_t i = 0; i < c.length; ++i)
             static_cast<tollan::Object**>(tollan::GetArrayData(array))[i] = marker;
         int32_t count = -1;
-        EXPECT_EQ(Raised([&] { count = ManagedCamera::GetAllCameras(array); }), c.raised);
+        EXPECT_EQ(Raised([&] { count = ManagedCamera::GetAllCameras(tollan::ArrayRef<::QuarnEngine::Camera *>(array)); }), c.raised);
         std::vector<tollan::Object*> written;
         for (int64_t i = 0; i < c.length; ++i)
             written.push_back(At(array, i));

@@ -290,12 +290,12 @@ TEST_F(CanvasApi, CornerArraysOfFewerThanFourElementsAreLeftAsTheyAre)
     RectOf(go).SetSizeDelta(Vector2f{10.0f, 20.0f});
     auto* rect = Handle<QE::RectTransform>(&RectOf(go));
     tollan::Array* three = tollan::NewArray(Vector3::ManagedClass(), 3);
-    rect->ComputeLocalCorners(three);
+    rect->ComputeLocalCorners(tollan::ArrayRef<::QuarnEngine::Vector3>(three));
     EXPECT_EQ(static_cast<Vector3*>(tollan::GetArrayData(three))[0].x, 0.0f);
 
     tollan::Array* five = tollan::NewArray(Vector3::ManagedClass(), 5);
     static_cast<Vector3*>(tollan::GetArrayData(five))[4] = Vector3{7, 7, 7};
-    rect->ComputeLocalCorners(five);
+    rect->ComputeLocalCorners(tollan::ArrayRef<::QuarnEngine::Vector3>(five));
     const Vector3* c = static_cast<Vector3*>(tollan::GetArrayData(five));
     EXPECT_EQ(c[0].x, -5.0f);
     EXPECT_EQ(c[0].y, -10.0f);

@@ -74,17 +74,17 @@ TEST_F(ComponentApi, TypedLookupsGiveNullForMissingComponentsAndRaiseForDeadSour
 {
     const auto& api = QuarnEngine::GetQuarnEngineClasses();
     ManagedGameObject* go = NewGameObject("Holder");
-    ManagedTransform* transform = go->get_transform();
+    ManagedTransform* transform = go->get_transform().Get();
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ((QuarnEngine::GetComponentOf<ManagedTransform>(go)), transform);
     EXPECT_EQ((QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(transform))), transform);
     QuarnEngine::Behaviour* none = nullptr;
-    EXPECT_EQ(Raised([&] { none = QuarnEngine::GetComponentOf<QuarnEngine::Behaviour>(go); }), "");
+    EXPECT_EQ(Raised([&] { none = (QuarnEngine::GetComponentOf<QuarnEngine::Behaviour>(go)).Get(); }), "");
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(transform->GetComponentOfType(TypeOf(api.Transform)), transform);
 
     ManagedGameObject* doomed = NewGameObject("Doomed");
-    ManagedTransform* doomedTransform = doomed->get_transform();
+    ManagedTransform* doomedTransform = doomed->get_transform().Get();
     DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(doomed->GetNativeObjectPtr()));
     EXPECT_EQ(Raised([&] { QuarnEngine::GetComponentOf<ManagedTransform>(static_cast<Component*>(doomedTransform)); }),
               "System.NullReferenceException: ");
@@ -109,14 +109,14 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
     ManagedGameObject* sleeper = NewGameObject("sleeper", root);
     sleeper->SetActive(false);
     (void)awake;
-    ManagedTransform* rootTransform = root->get_transform();
+    ManagedTransform* rootTransform = root->get_transform().Get();
     tollan::Object* transformType = TypeOf(api.Transform);
 
-    EXPECT_EQ(Names(root->GetComponentsOfType(transformType)), "root");
-    EXPECT_EQ(Names(sleeper->GetComponentsOfType(transformType)), "sleeper");
-    EXPECT_EQ(Names(rootTransform->GetComponentsInActiveChildren(transformType)), "root awake");
-    EXPECT_EQ(Names(rootTransform->GetComponentsInChildrenIncluding(transformType, true)), "root awake sleeper");
-    EXPECT_EQ(Names(root->GetComponentsInChildrenOfType(transformType, false)), "root awake");
+    EXPECT_EQ(Names(root->GetComponentsOfType(transformType).Get()), "root");
+    EXPECT_EQ(Names(sleeper->GetComponentsOfType(transformType).Get()), "sleeper");
+    EXPECT_EQ(Names(rootTransform->GetComponentsInActiveChildren(transformType).Get()), "root awake");
+    EXPECT_EQ(Names((rootTransform->GetComponentsInChildrenIncluding(transformType, true)).Get()), "root awake sleeper");
+    EXPECT_EQ(Names((root->GetComponentsInChildrenOfType(transformType, false)).Get()), "root awake");
     EXPECT_EQ(rootTransform->GetComponentInActiveChildren(transformType),
               rootTransform->GetComponentInChildrenIncluding(transformType, false));
 
@@ -152,7 +152,7 @@ TEST_F(ComponentApi, PluralQueriesTagsAndNewGameObjects)
 TEST_F(ComponentApi, EveryMemberOnANullOrDestroyedReceiverRaisesANullReference)
 {
     ManagedGameObject* doomed = NewGameObject("Doomed");
-    ManagedTransform* deadTransform = doomed->get_transform();
+    ManagedTransform* deadTransform = doomed->get_transform().Get();
     DestroyGameObjectImmediate(static_cast<Quarn::GameObject*>(doomed->GetNativeObjectPtr()));
     auto* deadBehaviour = reinterpret_cast<QuarnEngine::Behaviour*>(deadTransform);
     auto* deadScript = reinterpret_cast<QuarnEngine::MonoBehaviour*>(deadTransform);

@@ -110,7 +110,7 @@ TEST_F(DisplayAndCulling, TheDisplayUpdateRebuildsTheListAndNotifiesScriptsOnThe
     SetShellDisplayServices(&kOneScreen);
     QuarnUpdateDisplayList();
     EXPECT_EQ(Display::get_main()->nativeDisplay, &gScreen);
-    EXPECT_EQ(tollan::GetArrayLength(Display::Statics()->displays), 1);
+    EXPECT_EQ(tollan::GetArrayLength(Display::Statics()->displays.Get()), 1);
     EXPECT_EQ(gDisplayNotices, 0); // not inside the update
     QuarnProcessPendingShellEvents();
     EXPECT_EQ(gDisplayNotices, 1);

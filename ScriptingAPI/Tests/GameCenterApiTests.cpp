@@ -121,7 +121,7 @@ protected:
 
 TEST_F(GameCenterApi, SignInIsAnsweredInALaterFrameAndAtOnceWhenSignedInAlready)
 {
-    QE::GameCenterLocalUser* user = QE::Social::get_localUser();
+    QE::GameCenterLocalUser* user = QE::Social::get_localUser().Get();
     EXPECT_FALSE(user->get_authenticated());
     user->Authenticate(ResultHandler());
     EXPECT_TRUE(gAnswers.empty());

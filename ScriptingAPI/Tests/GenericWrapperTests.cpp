@@ -26,7 +26,7 @@ class GenericWrappers : public ObjectApiFixture
 TEST_F(GenericWrappers, ResultsAreCastStrictlyAndNullsPassThrough)
 {
     api::GameObject* go = Handle<api::GameObject>(CreateGameObjectWithComponents("Holder", "Transform", nullptr));
-    api::Transform* transform = go->get_transform();
+    api::Transform* transform = go->get_transform().Get();
     ASSERT_NE(transform, nullptr);
 
     EXPECT_EQ(api::GetComponentInChildrenGeneric<api::Transform>(go), transform);

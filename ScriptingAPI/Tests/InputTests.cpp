@@ -35,7 +35,7 @@ TEST_F(InputTest, ThreeFingersGiveThreeTouchesInTableOrder)
         records[i].type = 2 - i;
     }
     PublishTouches(records, 3);
-    tollan::Array* touches = Input::get_touches();
+    tollan::Array* touches = Input::get_touches().Get();
     ASSERT_EQ(tollan::GetArrayLength(touches), 3);
     for (int i = 0; i < 3; ++i)
     {
@@ -55,7 +55,7 @@ TEST_F(InputTest, ThreeFingersGiveThreeTouchesInTableOrder)
         EXPECT_EQ(EngineApiTests::RaisedClass([&] { Input::GetTouchAt(index); }), "System.ArgumentException") << index;
 
     PublishTouches(nullptr, 0);
-    EXPECT_EQ(tollan::GetArrayLength(Input::get_touches()), 0);
+    EXPECT_EQ(tollan::GetArrayLength(Input::get_touches().Get()), 0);
 }
 
 TEST_F(InputTest, KeyCodesOutsideTheTableRaiseAndTheGyroscopeIsCachedOnce)
@@ -68,7 +68,7 @@ TEST_F(InputTest, KeyCodesOutsideTheTableRaiseAndTheGyroscopeIsCachedOnce)
     }
     EXPECT_EQ(EngineApiTests::RaisedClass([] { Input::GetKeyDownByName(tollan::NewString("no such key")); }),
               "System.ArgumentException");
-    QuarnEngine::Gyroscope* gyro = Input::get_gyro();
+    QuarnEngine::Gyroscope* gyro = Input::get_gyro().Get();
     ASSERT_NE(gyro, nullptr);
     EXPECT_EQ(Input::get_gyro(), gyro);
     EXPECT_TRUE(Input::get_touchSupported());

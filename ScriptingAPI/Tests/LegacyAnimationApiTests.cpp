@@ -90,7 +90,7 @@ protected:
     static std::vector<::AnimationState*> Walk(QE::Animation* animation)
     {
         std::vector<::AnimationState*> states;
-        QE::Enumerator* enumerator = animation->GetEnumerator();
+        QE::Enumerator* enumerator = animation->GetEnumerator().Get();
         while (enumerator->MoveNext())
         {
             auto* state = static_cast<QE::AnimationState*>(enumerator->get_Current());
@@ -121,7 +121,7 @@ TEST_F(LegacyAnimationApi, StatesAreBuiltOncePerClipAndWalkedInClipOrder)
     }
     EXPECT_EQ(Walk(animation), states) << "a second walk finds the same states";
 
-    QE::Enumerator* enumerator = animation->GetEnumerator();
+    QE::Enumerator* enumerator = animation->GetEnumerator().Get();
     for (int step = 0; step < 3; ++step)
         ASSERT_TRUE(enumerator->MoveNext());
     EXPECT_EQ(RaisedText([&] { enumerator->get_Current(); }), "");
@@ -140,7 +140,7 @@ TEST_F(LegacyAnimationApi, PlayAnswersTrueAndADestroyedComponentRaises)
     QE::Animation* animation = NewAnimation({"Open"}, &native);
     EXPECT_TRUE(animation->PlayDefaultMode(tollan::NewString("NoSuchState")));
     EXPECT_TRUE(animation->Play(tollan::NewString("Open"), QE::PlayMode::StopAll));
-    QE::Enumerator* enumerator = animation->GetEnumerator();
+    QE::Enumerator* enumerator = animation->GetEnumerator().Get();
 
     DestroyGameObjectImmediate(native->GetGameObjectPtr());
     const std::function<void()> calls[] = {

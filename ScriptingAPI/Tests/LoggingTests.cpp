@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         SetLogPreprocessHook(nullptr);
-        Logger* logger = Debug::get_logger();
+        Logger* logger = Debug::get_logger().Get();
         logger->set_logEnabled(true);
         logger->set_filterLogType(LogType::Log);
     }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(LoggingTest, TheThresholdPassesTypesUpToItAndExceptionsAlways)
 {
-    Logger* logger = Debug::get_logger();
+    Logger* logger = Debug::get_logger().Get();
     EXPECT_TRUE(logger->get_logEnabled());
     EXPECT_EQ(logger->get_filterLogType(), LogType::Log);
     const LogType types[] = {LogType::Error, LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception};

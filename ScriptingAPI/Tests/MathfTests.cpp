@@ -112,13 +112,13 @@ TEST_F(MathfTest, MinAndMaxOfAListStartFromTheFirstElement)
 {
     const tollan::CoreClasses& core = tollan::GetCoreClasses();
     tollan::Array* empty = tollan::NewArray(core.single, 0);
-    EXPECT_SAME_FLOAT(Mathf::MinOf(empty), 0.0f);
-    EXPECT_SAME_FLOAT(Mathf::MaxOf(empty), 0.0f);
+    EXPECT_SAME_FLOAT(Mathf::MinOf(tollan::ArrayRef<float>(empty)), 0.0f);
+    EXPECT_SAME_FLOAT(Mathf::MaxOf(tollan::ArrayRef<float>(empty)), 0.0f);
     tollan::Array* values = tollan::NewArray(core.single, 4);
     const float items[] = {3.0f, -1.0f, kMathfNaN, 7.0f};
     std::memcpy(tollan::GetArrayData(values), items, sizeof items);
-    EXPECT_SAME_FLOAT(Mathf::MinOf(values), -1.0f);
-    EXPECT_SAME_FLOAT(Mathf::MaxOf(values), 7.0f);
+    EXPECT_SAME_FLOAT(Mathf::MinOf(tollan::ArrayRef<float>(values)), -1.0f);
+    EXPECT_SAME_FLOAT(Mathf::MaxOf(tollan::ArrayRef<float>(values)), 7.0f);
     EXPECT_EQ(EngineApiTests::RaisedClass([] { Mathf::MinOf(nullptr); }), "System.NullReferenceException");
 }
 

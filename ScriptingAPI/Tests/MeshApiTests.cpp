@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,28 +36,33 @@ template <class T> T* NewNative()
     return static_cast<T*>(::Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-template <class T> tollan::Array* ArrayOf(tollan::Class* klass, const std::vector<T>& values)
+template <class T> tollan::ArrayRef<T> ArrayOf(tollan::Class* klass, const std::vector<T>& values)
 {
     tollan::Array* array = tollan::NewArray(klass, int64_t(values.size()));
     for (size_t i = 0; i < values.size(); ++i)
         static_cast<T*>(tollan::GetArrayData(array))[i] = values[i];
-    return array;
+    return tollan::ArrayRef<T>(array);
 }
 
-tollan::Array* Vectors(const std::vector<Vector3>& values)
+tollan::ArrayRef<Vector3> Vectors(const std::vector<Vector3>& values)
 {
     return ArrayOf(Vector3::ManagedClass(), values);
 }
 
-tollan::Array* Indices(const std::vector<int32_t>& values)
+tollan::ArrayRef<int32_t> Indices(const std::vector<int32_t>& values)
 {
     return ArrayOf(tollan::GetCoreClasses().int32, values);
 }
 
+template <class T, class E> std::vector<T> Elements(tollan::ArrayRef<E> array);
 template <class T> std::vector<T> Elements(tollan::Array* array)
 {
     const auto* data = static_cast<const T*>(tollan::GetArrayData(array));
     return std::vector<T>(data, data + tollan::GetArrayLength(array));
+}
+template <class T, class E> std::vector<T> Elements(tollan::ArrayRef<E> array)
+{
+    return Elements<T>(array.Get());
 }
 
 const std::vector<Vector3> kQuad = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 2, 0}};
@@ -95,15 +101,15 @@ TEST_F(MeshApi, AScriptBuildsAQuadThatItsFilterHandsToTheRenderer)
     managed->RecalculateBounds();
 
     EXPECT_EQ(mesh.GetVertexCount(), 4u);
-    const std::vector<Vector3> vertices = Elements<Vector3>(managed->get_vertices());
+    const std::vector<Vector3> vertices = Elements<Vector3>(managed->get_vertices().Get());
     ASSERT_EQ(vertices.size(), 4u);
     EXPECT_EQ(vertices[3].y, 2.0f);
-    const std::vector<Vector2> uv = Elements<Vector2>(managed->get_uv());
+    const std::vector<Vector2> uv = Elements<Vector2>(managed->get_uv().Get());
     ASSERT_EQ(uv.size(), 4u);
     EXPECT_EQ(uv[2].y, 1.0f);
-    EXPECT_EQ(Elements<int32_t>(managed->GetIndices(0)), (std::vector<int32_t>{0, 2, 1, 1, 2, 3}));
-    EXPECT_EQ(tollan::GetArrayLength(managed->get_uv2()), 0); // an absent channel is an empty array
-    EXPECT_EQ(tollan::GetArrayLength(managed->get_normals()), 0);
+    EXPECT_EQ(Elements<int32_t>(managed->GetIndices(0).Get()), (std::vector<int32_t>{0, 2, 1, 1, 2, 3}));
+    EXPECT_EQ(tollan::GetArrayLength(managed->get_uv2().Get()), 0); // an absent channel is an empty array
+    EXPECT_EQ(tollan::GetArrayLength(managed->get_normals().Get()), 0);
     EXPECT_FLOAT_EQ(mesh.GetLocalAABB().m_Center.y, 1.0f);
     EXPECT_FLOAT_EQ(mesh.GetLocalAABB().m_Extent.x, 0.5f);
 
@@ -124,8 +130,8 @@ TEST_F(MeshApi, AScriptBuildsAQuadThatItsFilterHandsToTheRenderer)
         uvs->Add(Vector2{float(i), 0});
     fromLists->SetUVs(1, uvs);
     EXPECT_EQ(Native(fromLists).GetVertexCount(), 4u);
-    EXPECT_EQ(Elements<int32_t>(fromLists->GetIndices(0)), (std::vector<int32_t>{0, 2, 1}));
-    EXPECT_EQ(Elements<Vector2>(fromLists->get_uv2())[3].x, 3.0f);
+    EXPECT_EQ(Elements<int32_t>(fromLists->GetIndices(0).Get()), (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(Elements<Vector2>(fromLists->get_uv2().Get())[3].x, 3.0f);
 
     // The filter hands the mesh to the renderer beside it and reads it back.
     auto* go = NewNative<Quarn::GameObject>();
@@ -148,7 +154,7 @@ TEST_F(MeshApi, AScriptBuildsAQuadThatItsFilterHandsToTheRenderer)
     managed->ClearKeepingLayout();
     EXPECT_EQ(mesh.GetVertexCount(), 0u);
     EXPECT_NE(mesh.GetAvailableChannels() & (1u << kShaderChannelTexCoord0), 0u);
-    EXPECT_EQ(tollan::GetArrayLength(managed->get_vertices()), 0);
+    EXPECT_EQ(tollan::GetArrayLength(managed->get_vertices().Get()), 0);
 }
 
 TEST_F(MeshApi, AMeshThatIsNotReadableRefusesEveryStreamAndIndexAccessNamingIt)
@@ -158,28 +164,28 @@ TEST_F(MeshApi, AMeshThatIsNotReadableRefusesEveryStreamAndIndexAccessNamingIt)
         const char* refusal;
         std::function<tollan::Array*(ManagedMesh*)> call; ///< the getter's answer, null for setters
     } cases[] = {
-        {"Not allowed to access vertices on mesh 'crate'", [](ManagedMesh* m) { return m->get_vertices(); }},
+        {"Not allowed to access vertices on mesh 'crate'", [](ManagedMesh* m) { return m->get_vertices().Get(); }},
         {"Not allowed to access vertices on mesh 'crate'",
          [](ManagedMesh* m) { return m->set_vertices(Vectors({{0, 0, 0}})), nullptr; }},
         {"Not allowed to access vertices on mesh 'crate'",
          [](ManagedMesh* m) { return m->SetVerticesInternal(tollan::List<Vector3>::New()), nullptr; }},
-        {"Not allowed to access normals on mesh 'crate'", [](ManagedMesh* m) { return m->get_normals(); }},
+        {"Not allowed to access normals on mesh 'crate'", [](ManagedMesh* m) { return m->get_normals().Get(); }},
         {"Not allowed to access normals on mesh 'crate'",
          [](ManagedMesh* m) { return m->set_normals(Vectors(kQuad)), nullptr; }},
-        {"Not allowed to access tangents on mesh 'crate'", [](ManagedMesh* m) { return m->get_tangents(); }},
-        {"Not allowed to access uv on mesh 'crate'", [](ManagedMesh* m) { return m->get_uv(); }},
-        {"Not allowed to access uv on mesh 'crate'", [](ManagedMesh* m) { return m->get_uv2(); }},
+        {"Not allowed to access tangents on mesh 'crate'", [](ManagedMesh* m) { return m->get_tangents().Get(); }},
+        {"Not allowed to access uv on mesh 'crate'", [](ManagedMesh* m) { return m->get_uv().Get(); }},
+        {"Not allowed to access uv on mesh 'crate'", [](ManagedMesh* m) { return m->get_uv2().Get(); }},
         {"Not allowed to access uv on mesh 'crate'", [](ManagedMesh* m) { return m->set_uv(nullptr), nullptr; }},
         {"Not allowed to access uv on mesh 'crate'",
          [](ManagedMesh* m) { return m->SetUVsInternal(nullptr, 0, 2, 0), nullptr; }},
-        {"Not allowed to access colors on mesh 'crate'", [](ManagedMesh* m) { return m->get_colors32(); }},
+        {"Not allowed to access colors on mesh 'crate'", [](ManagedMesh* m) { return m->get_colors32().Get(); }},
         {"Not allowed to access triangles on mesh 'crate'",
          [](ManagedMesh* m) { return m->set_triangles(Indices({0, 1, 2})), nullptr; }},
         {"Not allowed to call SetTriangles() on mesh 'crate'",
          [](ManagedMesh* m) { return m->SetTriangles(Indices({0, 1, 2}), 0), nullptr; }},
         {"Not allowed to call SetTriangles() on mesh 'crate'",
          [](ManagedMesh* m) { return m->SetTrianglesInternal(nullptr, 0), nullptr; }},
-        {"Not allowed to call GetIndices() on mesh 'crate'", [](ManagedMesh* m) { return m->GetIndices(0); }},
+        {"Not allowed to call GetIndices() on mesh 'crate'", [](ManagedMesh* m) { return m->GetIndices(0).Get(); }},
         {"Not allowed to call RecalculateBounds() on mesh 'crate'",
          [](ManagedMesh* m) { return m->RecalculateBounds(), nullptr; }},
         {"Not allowed to call RecalculateNormals() on mesh 'crate'",
@@ -241,6 +247,45 @@ TEST_F(MeshApi, IndicesOutsideTheVerticesOrNegativeAreRefusedAndTheOldOnesKept)
         MeshesTests::LogCapture log;
         c.call(managed);
         EXPECT_EQ(log.Count(outside), 1u);
+        EXPECT_EQ(Elements<int32_t>(managed->GetIndices(0).Get()), (std::vector<int32_t>{0, 2, 1, 1, 2, 3}));
+    }
+}
+
+/// Whether the mesh's vertices can be given as an `Arg`.
+template <class Arg>
+concept TakesVertices = requires(ManagedMesh* mesh, Arg vertices) { mesh->set_vertices(vertices); };
+
+// The mesh's calls take checked arrays: a raw array does not convert to one, and an array of other elements
+// made into one raises InvalidCastException before the call, so the native side never reads eight-byte
+// vectors as twelve-byte ones; the mesh keeps what it had.
+TEST_F(MeshApi, AnArrayOfOtherElementsNeverReachesTheMesh)
+{
+    static_assert(!TakesVertices<tollan::Array*>, "a raw array");
+    static_assert(!TakesVertices<tollan::ArrayRef<Vector2>>, "a checked array of other elements");
+    static_assert(TakesVertices<tollan::ArrayRef<Vector3>>);
+    static_assert(!std::is_convertible_v<tollan::Array*, tollan::ArrayRef<int32_t>>);
+    static_assert(!std::is_convertible_v<tollan::ArrayRef<int32_t>, tollan::Array*>);
+    const std::string mismatch = "InvalidCastException: The array's elements are not of the class read.";
+    tollan::Array* flat = ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}).Get();
+    tollan::Array* bytes = tollan::NewArray(tollan::GetCoreClasses().byte, 12);
+    const struct
+    {
+        const char* what;
+        std::function<void(ManagedMesh*)> call;
+    } cases[] = {
+        {"Vector2[] as vertices", [&](ManagedMesh* m) { m->set_vertices(tollan::ArrayRef<Vector3>(flat)); }},
+        {"Vector2[] as normals", [&](ManagedMesh* m) { m->set_normals(tollan::ArrayRef<Vector3>(flat)); }},
+        {"byte[] as triangles", [&](ManagedMesh* m) { m->set_triangles(tollan::ArrayRef<int32_t>(bytes)); }},
+        {"byte[] as a submesh", [&](ManagedMesh* m) { m->SetTriangles(tollan::ArrayRef<int32_t>(bytes), 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ManagedMesh* managed = Quad();
+        EXPECT_EQ(RaisedText([&] { c.call(managed); }), mismatch);
+        const std::vector<Vector3> vertices = Elements<Vector3>(managed->get_vertices());
+        ASSERT_EQ(vertices.size(), 4u);
+        EXPECT_EQ(vertices[3].y, kQuad[3].y);
         EXPECT_EQ(Elements<int32_t>(managed->GetIndices(0)), (std::vector<int32_t>{0, 2, 1, 1, 2, 3}));
     }
 }
@@ -257,17 +302,17 @@ TEST_F(MeshApi, ChannelsListsAndSubMeshCountsTakeOnlyWhatTheyCanHold)
         uint32_t subMeshes;
     } cases[] = {
         {"SetUVsInternal of dimension 1 does nothing", [](ManagedMesh* m) {
-             m->SetUVsInternal(ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(4)), 0, 1, 4);
+             m->SetUVsInternal((ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(4))).Get(), 0, 1, 4);
          }, {}, 4, true, 1},
         {"SetUVsInternal of dimension 5 does nothing", [](ManagedMesh* m) {
-             m->SetUVsInternal(ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(4)), 0, 5, 4);
+             m->SetUVsInternal((ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(4))).Get(), 0, 5, 4);
          }, {}, 4, true, 1},
         {"set_uv with null clears channel 0", [](ManagedMesh* m) { m->set_uv(nullptr); }, {}, 4, false, 1},
         {"SetUVsInternal counting past its array", [](ManagedMesh* m) {
-             m->SetUVsInternal(ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(2)), 0, 2, 4);
+             m->SetUVsInternal((ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(2))).Get(), 0, 2, 4);
          }, {"The element count 4 is outside the array of 2 elements"}, 4, true, 1},
         {"SetUVsInternal of elements of another type", [](ManagedMesh* m) {
-             m->SetUVsInternal(Vectors(kQuad), 0, 2, 4);
+             m->SetUVsInternal(Vectors(kQuad).Get(), 0, 2, 4);
          }, {"The array's elements are not of the type the mesh stream takes"}, 4, true, 1},
         {"uv of another length than the vertices", [](ManagedMesh* m) {
              m->set_uv(ArrayOf(Vector2::ManagedClass(), std::vector<Vector2>(3)));
@@ -288,7 +333,7 @@ TEST_F(MeshApi, ChannelsListsAndSubMeshCountsTakeOnlyWhatTheyCanHold)
              list->_size = 1000;
              m->SetVerticesInternal(list);
          }, {"The element count 1000 is outside the array of 4 elements"}, 4, true, 1},
-        {"an object that is no list", [](ManagedMesh* m) { m->SetNormalsInternal(Vectors(kQuad)); },
+        {"an object that is no list", [](ManagedMesh* m) { m->SetNormalsInternal(Vectors(kQuad).Get()); },
          {"The mesh data must be given as a generic list"}, 4, true, 1},
         {"subMeshCount -1", [](ManagedMesh* m) { m->set_subMeshCount(-1); },
          {"subMeshCount can't be set to negative value"}, 4, true, 1},
@@ -297,7 +342,7 @@ TEST_F(MeshApi, ChannelsListsAndSubMeshCountsTakeOnlyWhatTheyCanHold)
         {"subMeshCount 0 removes them all", [](ManagedMesh* m) { m->set_subMeshCount(0); }, {}, 4, true, 0},
         {"GetIndices at the sub-mesh count", [](ManagedMesh* m) {
              m->set_subMeshCount(2);
-             EXPECT_EQ(tollan::GetArrayLength(m->GetIndices(2)), 0);
+             EXPECT_EQ(tollan::GetArrayLength(m->GetIndices(2).Get()), 0);
          }, {"Failed getting indices. Submesh index is out of bounds."}, 4, true, 2},
     };
     for (const auto& c : cases)
@@ -331,7 +376,7 @@ TEST_F(MeshApi, NotANumberAndInfinitePositionsAreKeptAndTheBoundsStillComputed)
     managed->set_vertices(Vectors({{nan, 0, 0}, {inf, -inf, 1}, {0, 0, 0}}));
     managed->set_triangles(Indices({0, 1, 2}));
     managed->RecalculateBounds();
-    const std::vector<Vector3> back = Elements<Vector3>(managed->get_vertices());
+    const std::vector<Vector3> back = Elements<Vector3>(managed->get_vertices().Get());
     ASSERT_EQ(back.size(), 3u);
     EXPECT_TRUE(std::isnan(back[0].x));
     EXPECT_EQ(back[1].y, -inf);

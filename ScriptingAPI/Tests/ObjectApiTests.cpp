@@ -133,7 +133,7 @@ TEST_F(ObjectApi, InstantiationChecksItsSourceAndCallsOnDeadHandlesRaise)
     DestroyGameObjectImmediate(doomed);
 
     EngineObject* copy = nullptr;
-    EXPECT_EQ(ObjectApiRaised([&] { copy = EngineObject::Instantiate(live); }), "");
+    EXPECT_EQ(ObjectApiRaised([&] { copy = EngineObject::Instantiate(live).Get(); }), "");
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->GetInstanceID(), live->GetInstanceID());
     EXPECT_EQ(tollan::StringToUTF8(live->get_name()), "Source");

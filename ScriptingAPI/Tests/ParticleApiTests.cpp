@@ -148,10 +148,10 @@ TEST_F(ParticleApi, ThePlayAndStopCallbacksAreMadeOnceAndKept)
     Add("child", root, true);
     QE::ParticleSystem* script = Handle<QE::ParticleSystem>(SystemOf(root));
     script->PlayWithChildren();
-    QE::IteratorDelegate* play = QE::ParticleSystem::Statics()->s_PlayCallback;
+    QE::IteratorDelegate* play = QE::ParticleSystem::Statics()->s_PlayCallback.Get();
     ASSERT_NE(play, nullptr);
     script->StopWithChildren();
-    QE::IteratorDelegate* stop = QE::ParticleSystem::Statics()->s_StopCallback;
+    QE::IteratorDelegate* stop = QE::ParticleSystem::Statics()->s_StopCallback.Get();
     ASSERT_NE(stop, nullptr);
     EXPECT_NE(play, stop);
     for (int i = 0; i < 3; ++i)

@@ -97,10 +97,10 @@ TEST(PersistentEventTest, FindValidMethodWalksTheClassChainAndComparesPrimitiven
         {"null target", nullptr, "Take", {core.int32}, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(api::PersistentEventBase::FindValidMethod(c.target, tollan::NewString(c.name), TypeArray(c.types)),
+        EXPECT_EQ(api::PersistentEventBase::FindValidMethod(c.target, tollan::NewString(c.name), tollan::ArrayRef<tollan::Object *>(TypeArray(c.types))),
                   static_cast<void*>(c.expected))
             << c.label;
-    EXPECT_EQ(api::PersistentEventBase::FindValidMethod(child, nullptr, TypeArray({})), nullptr);
+    EXPECT_EQ(api::PersistentEventBase::FindValidMethod(child, nullptr, tollan::ArrayRef<tollan::Object *>(TypeArray({}))), nullptr);
     EXPECT_EQ(api::PersistentEventBase::FindValidMethod(child, tollan::NewString("Take"), nullptr), nullptr)
         << "no types is no parameters, and no such method";
 }
@@ -151,7 +151,7 @@ TEST(PersistentEventTest, ListenerDataDefaultsValidityAndNormalisedName)
     ASSERT_NE(group->m_Entries, nullptr);
     EXPECT_EQ(group->m_Entries->GetCount(), 0);
 
-    api::ListenerArguments* arguments = listener->m_ArgumentValues;
+    api::ListenerArguments* arguments = listener->m_ArgumentValues.Get();
     arguments->NormalizeTypeName();
     EXPECT_EQ(arguments->get_objectTypeName(), nullptr);
     arguments->m_ObjectTypeName = tollan::NewString("Game.Door, Game, Version=0.0.0.0");

@@ -141,12 +141,12 @@ TEST_F(Physics2DApi, QueriesFillInTheDefaultsAndFoldTheUnboundedCastBack)
     EXPECT_EQ(up.m_Distance, 0.0f);
 
     // Through both, nearest first; a segment of no length finds nothing.
-    const std::vector<QE::RaycastHit2D> line = Hits(QE::Physics2D::LinecastAll(V(0, 0), V(0, -10)));
+    const std::vector<QE::RaycastHit2D> line = Hits((QE::Physics2D::LinecastAll(V(0, 0), V(0, -10))).Get());
     ASSERT_EQ(line.size(), 2u);
     EXPECT_EQ(line[0].m_Collider, groundHandle);
     EXPECT_EQ(line[1].m_Collider, Handle<QE::Collider2D>(lower));
-    EXPECT_TRUE(Hits(QE::Physics2D::LinecastAll(V(0, 0), V(0, 0))).empty());
-    EXPECT_EQ(Hits(QE::Physics2D::RaycastAll(V(0, 0), V(0, -1), 4.0f, -1)).size(), 1u);
+    EXPECT_TRUE(Hits((QE::Physics2D::LinecastAll(V(0, 0), V(0, 0))).Get()).empty());
+    EXPECT_EQ(Hits((QE::Physics2D::RaycastAll(V(0, 0), V(0, -1), 4.0f, -1)).Get()).size(), 1u);
 
     EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -2.4f), 0.2f, -1), groundHandle);
     EXPECT_EQ(QE::Physics2D::OverlapCircle(V(0, -1.0f), 0.2f, -1), nullptr);
@@ -190,10 +190,10 @@ TEST_F(Physics2DApi, AQueryWithAPointOrDirectionThatIsNotFiniteReportsNoHit)
         SCOPED_TRACE(std::to_string(b.x) + ", " + std::to_string(b.y));
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::Raycast(b, V(0, -1))));
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::Raycast(V(0, 0), b)));
-        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(b, V(0, -1), kPhysicsInfinity, -1)).empty());
-        EXPECT_TRUE(Hits(QE::Physics2D::RaycastAll(V(0, 0), b, kPhysicsInfinity, -1)).empty());
-        EXPECT_TRUE(Hits(QE::Physics2D::LinecastAll(b, V(0, -10))).empty());
-        EXPECT_TRUE(Hits(QE::Physics2D::LinecastAll(V(0, 0), b)).empty());
+        EXPECT_TRUE(Hits((QE::Physics2D::RaycastAll(b, V(0, -1), kPhysicsInfinity, -1)).Get()).empty());
+        EXPECT_TRUE(Hits((QE::Physics2D::RaycastAll(V(0, 0), b, kPhysicsInfinity, -1)).Get()).empty());
+        EXPECT_TRUE(Hits((QE::Physics2D::LinecastAll(b, V(0, -10))).Get()).empty());
+        EXPECT_TRUE(Hits((QE::Physics2D::LinecastAll(V(0, 0), b)).Get()).empty());
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(b, 0.5f, V(0, -1), kPhysicsInfinity, -1)));
         EXPECT_FALSE(QE::RaycastHit2D::op_Implicit(QE::Physics2D::CircleCast(V(0, 0), 0.5f, b, kPhysicsInfinity, -1)));
         EXPECT_EQ(QE::Physics2D::OverlapCircle(b, 1.0f, -1), nullptr);
@@ -295,7 +295,7 @@ TEST_F(Physics2DApi, TheModuleHandsAContactToScriptsAsACollisionRecordOfTheOther
     EXPECT_EQ(collision->get_gameObject(), Handle<QE::GameObject>(ground->GetGameObjectPtr()));
     EXPECT_TRUE(collision->get_enabled());
     EXPECT_EQ(collision->get_relativeVelocity().y, -3.0f);
-    tollan::Array* contacts = collision->get_contacts();
+    tollan::Array* contacts = collision->get_contacts().Get();
     ASSERT_EQ(tollan::GetArrayLength(contacts), 2u);
     auto* second = static_cast<QE::ContactPoint2D*>(tollan::GetArrayElementAddress(contacts, 1));
     EXPECT_EQ(second->get_point().x, 0.5f);

@@ -126,8 +126,8 @@ TEST_F(RaycastHitTest, A2DHitFindsItsBodyAndTransformThroughALiveColliderOnly)
 {
     ManagedGameObject* ground = NewGameObject("Ground");
     ManagedGameObject* crate = NewGameObject("Crate");
-    ManagedTransform* groundTransform = ground->get_transform();
-    ManagedTransform* crateTransform = crate->get_transform();
+    ManagedTransform* groundTransform = ground->get_transform().Get();
+    ManagedTransform* crateTransform = crate->get_transform().Get();
     ManagedCollider2D* live = ComponentHandle<ManagedCollider2D>(ground);
     ManagedCollider2D* destroyed = ComponentHandle<ManagedCollider2D>(ground, false);
     ManagedRigidbody2D* body = ComponentHandle<ManagedRigidbody2D>(crate);

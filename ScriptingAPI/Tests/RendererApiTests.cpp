@@ -83,13 +83,13 @@ protected:
             ids.push_back(renderer.GetMaterialID(i));
         return ids;
     }
-    static tollan::Array* MaterialArray(std::initializer_list<ManagedMaterial*> materials)
+    static tollan::ArrayRef<ManagedMaterial*> MaterialArray(std::initializer_list<ManagedMaterial*> materials)
     {
         tollan::Array* array = tollan::NewArray(ManagedMaterial::ManagedClass(), int64_t(materials.size()));
         int64_t i = 0;
         for (ManagedMaterial* material : materials)
             static_cast<tollan::Object**>(tollan::GetArrayData(array))[i++] = material;
-        return array;
+        return tollan::ArrayRef<ManagedMaterial*>(array);
     }
 };
 
@@ -135,18 +135,18 @@ TEST_F(RendererApi, MaterialSlotsFollowWhatScriptsSet)
     SpriteRenderer* renderer = NewSpriteRenderer();
     auto* managed = Handle<ManagedRenderer>(renderer);
     EXPECT_EQ(managed->get_sharedMaterial(), nullptr);
-    EXPECT_EQ(tollan::GetArrayLength(managed->get_sharedMaterials()), 0);
+    EXPECT_EQ(tollan::GetArrayLength(managed->get_sharedMaterials().Get()), 0);
     EXPECT_EQ(Raised([&] { managed->set_sharedMaterials(nullptr); }),
               "System.NullReferenceException: material array is null");
     managed->set_sharedMaterials(MaterialArray({ma, nullptr}));
-    tollan::Array* read = managed->get_sharedMaterials();
+    tollan::Array* read = managed->get_sharedMaterials().Get();
     ASSERT_EQ(tollan::GetArrayLength(read), 2);
     EXPECT_EQ(static_cast<tollan::Object**>(tollan::GetArrayData(read))[0], ma);
     EXPECT_EQ(static_cast<tollan::Object**>(tollan::GetArrayData(read))[1], nullptr);
     EXPECT_EQ(managed->get_sharedMaterial(), ma);
 
     // The renderer's own material: a copy of the shared one made once, stored in slot 0; the shared one stays.
-    ManagedMaterial* own = managed->get_material();
+    ManagedMaterial* own = managed->get_material().Get();
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, ma);
     EXPECT_EQ(managed->get_material(), own);
@@ -317,7 +317,7 @@ TEST_F(RendererApi, ACollectedGradientOrCurveFreesItsRecordExactlyOnce)
     key[1].ConstructFlat(std::numeric_limits<float>::quiet_NaN(), 5.0f);
     key[2].ConstructFlat(1.0f, 10.0f);
     auto* curve = static_cast<QuarnEngine::AnimationCurve*>(tollan::NewObject(QuarnEngine::AnimationCurve::ManagedClass()));
-    curve->ConstructWithKeys(keys);
+    curve->ConstructWithKeys(tollan::ArrayRef<::QuarnEngine::Keyframe>(keys));
     const auto* native = static_cast<const AnimationCurve*>(curve->m_Ptr);
     ASSERT_NE(native, nullptr);
     ASSERT_EQ(native->GetKeyCount(), 2);

@@ -122,7 +122,7 @@ TEST_F(ResourcesApi, ScriptableObjectsComeFromTypesNamesAndNew)
     ScriptableObject* typed = QuarnEngine::CreateInstanceGeneric<ScriptableObject>();
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(tollan::GetObjectClass(typed), ScriptableObject::ManagedClass());
-    ScriptableObject* made = ScriptableObject::CreateInstanceOfType(ResourcesApiTypeOf(ScriptableObject::ManagedClass()));
+    ScriptableObject* made = ScriptableObject::CreateInstanceOfType(ResourcesApiTypeOf(ScriptableObject::ManagedClass())).Get();
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->GetInstanceID(), 0);
     EXPECT_NE(made->GetNativeObjectPtr(), nullptr);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Exception.h"
@@ -56,9 +57,14 @@ TEST_F(ScriptSdkTest, MemberAccessThroughANullReferenceRaisesTheRuntimesNullRefe
     Ref<Transform> unbound = UnboundTransform();
     EXPECT_EQ(EngineApiTests::RaisedText([&] { EXPECT_EQ(unbound->GetInstanceID(), 0); }), "");
     EXPECT_EQ(EngineApiTests::RaisedText([&] { unbound->get_position(); }), "NullReferenceException: ");
-    // A reference converts to its base class and to the raw pointer the generated members take.
+    // A reference converts to its base class; its raw pointer comes only through Get(), so a member call through
+    // a raw pointer is always written out as one.
     Ref<Component> asComponent = unbound;
-    EXPECT_EQ(static_cast<Component*>(asComponent), unbound.Get());
+    EXPECT_EQ(static_cast<Component*>(asComponent.Get()), unbound.Get());
+    EXPECT_TRUE(asComponent == unbound);
+    static_assert(!std::is_convertible_v<Ref<Transform>, Transform*>);
+    static_assert(!std::is_convertible_v<Ref<Transform>, tollan::Object*>);
+    static_assert(std::is_convertible_v<Transform*, Ref<Transform>>);
 }
 
 TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)

@@ -168,7 +168,7 @@ TEST_F(SdkBehaviours, TheEnginesCoroutineStepsDriveCoroutineFunctions)
     // Yielding a started coroutine waits for it to end.
     stepper->steps = 0;
     ASSERT_NE(CreateCoroutine(*native, stepper->CountThenWait(2), nullptr), nullptr);
-    m_Handles.push_back(stepper->nested);
+    m_Handles.push_back(stepper->nested.Get());
     for (int frame = 0; frame < 4; ++frame)
         RunFrame({native});
     EXPECT_EQ(stepper->steps, 1102);
@@ -212,12 +212,12 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
     EXPECT_EQ(authored->fadeSteps, 2);
 
     const std::vector<::MonoBehaviour*> frame = {walkerNative, tickerNative};
-    api::Transform* transform = authored->get_transform();
+    api::Transform* transform = authored->get_transform().Get();
     const api::Vector3 start = transform->get_position();
 
     // Standing still without the key; with it, one step of speed × deltaTime along the direction a frame.
     RunFrame(frame);
-    m_Handles.push_back(authored->fading);
+    m_Handles.push_back(authored->fading.Get());
     EXPECT_EQ(transform->get_position().x, start.x);
     m_Input->SetKeyState(32, true);
     RunFrame(frame);

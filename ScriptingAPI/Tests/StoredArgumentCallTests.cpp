@@ -146,7 +146,8 @@ TEST(StoredArgumentCallTest, GenericCallsCheckTheArgumentCountAndTypesBeforeCall
          "System.ArgumentException"},
         {"none for one", intCall, Arguments({}), {}, "System.ArgumentException"},
         {"no array", intCall, nullptr, {}, "System.ArgumentException"},
-        {"an int array for the object array", intCall, tollan::NewArray(core.int32, 1), {}, "System.ArgumentException"},
+        // The call takes a checked object[]: an int[] is refused as it is made into one, before any call.
+        {"an int array for the object array", intCall, tollan::NewArray(core.int32, 1), {}, "System.InvalidCastException"},
         {"null for an int", intCall, Arguments({nullptr}), {}, "System.NullReferenceException"},
         {"a target gone", goneCall, Arguments({Boxed<int32_t>(5, core.int32)}), {}, ""},
         {"an engine object", objectCall, Arguments({NewTaker(3)}), {"object:3"}, ""},
@@ -156,7 +157,7 @@ TEST(StoredArgumentCallTest, GenericCallsCheckTheArgumentCountAndTypesBeforeCall
         {"one of two objects", pairCall, Arguments({NewTaker(4)}), {}, "System.ArgumentException"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StoredCallOutcome([&] { c.call->VirtualInvoke(c.arguments); }),
+        EXPECT_EQ(StoredCallOutcome([&] { c.call->VirtualInvoke(tollan::ArrayRef<tollan::Object*>(c.arguments)); }),
                   std::make_pair(c.calls, std::string(c.raised)))
             << c.name;
 
@@ -174,7 +175,7 @@ TEST(StoredArgumentCallTest, AFixedArgumentCallPassesItsOwnArgumentWhateverItIsG
     auto* call = static_cast<api::FixedArgumentCall<int32_t>*>(tollan::NewObject(api::FixedArgumentCall<int32_t>::ManagedClass()));
     call->ConstructWithArgument(NewTaker(1), f.takeInt, 7);
     EXPECT_EQ(StoredCallOutcome([&] { call->VirtualInvoke(nullptr); }), std::make_pair(std::vector<std::string>{"int7"}, std::string()));
-    EXPECT_EQ(StoredCallOutcome([&] { call->VirtualInvoke(Arguments({tollan::NewString("x"), nullptr})); }),
+    EXPECT_EQ(StoredCallOutcome([&] { call->VirtualInvoke(tollan::ArrayRef<tollan::Object *>(Arguments({tollan::NewString("x"), nullptr}))); }),
               std::make_pair(std::vector<std::string>{"int7"}, std::string()));
 }
 
@@ -197,7 +198,7 @@ api::SerializedListener* StoredListener(Taker* target, const StoredCase& c)
     listener->m_FunctionName = tollan::NewString(c.method);
     listener->m_ListenerMode = static_cast<api::ListenerMode>(c.mode);
     if (c.arguments)
-        c.arguments(listener->m_ArgumentValues);
+        c.arguments(listener->m_ArgumentValues.Get());
     return listener;
 }
 } // namespace

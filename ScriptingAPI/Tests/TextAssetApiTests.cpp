@@ -42,16 +42,16 @@ TEST_F(TextAssetApi, TextEndsAtTheFirstZeroWhileBytesKeepEverything)
         asset->SetScriptText(c.stored);
         EXPECT_EQ(tollan::StringToUTF8(handle->get_text()), c.text);
         EXPECT_EQ(tollan::StringToUTF8(handle->ToString()), c.text);
-        tollan::Array* first = handle->get_bytes();
+        tollan::Array* first = handle->get_bytes().Get();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(BytesOf(first), c.stored);
     }
 
     // Each read copies: writing into one array changes neither the asset nor the next read.
     asset->SetScriptText(std::string("ab\0cd", 5));
-    tollan::Array* first = handle->get_bytes();
+    tollan::Array* first = handle->get_bytes().Get();
     static_cast<char*>(tollan::GetArrayData(first))[0] = 'z';
-    tollan::Array* second = handle->get_bytes();
+    tollan::Array* second = handle->get_bytes().Get();
     EXPECT_NE(first, second);
     EXPECT_EQ(BytesOf(second), std::string("ab\0cd", 5));
     EXPECT_EQ(tollan::StringToUTF8(handle->get_text()), "ab");

@@ -80,9 +80,9 @@ TEST_F(TextureApi, AScriptCreatedTextureHasItsSizeAndItsPixelsRoundTripPerLevel)
     EXPECT_EQ(managed->Virtualget_width(), 16);
     EXPECT_EQ(managed->get_height(), 4);
 
-    managed->SetPixelsOfLevel0(Colors(64, Color{1, 0, 0, 1}));
+    managed->SetPixelsOfLevel0(tollan::ArrayRef<::QuarnEngine::Color>(Colors(64, Color{1, 0, 0, 1})));
     managed->SetPixel(3, 1, Color{0, 0, 1, 1});
-    const std::vector<Color> level0 = Elements(managed->GetPixelsOfLevel0());
+    const std::vector<Color> level0 = Elements(managed->GetPixelsOfLevel0().Get());
     ASSERT_EQ(level0.size(), 64u);
     EXPECT_EQ(level0[0].r, 1.0f);
     EXPECT_EQ(level0[16 + 3].b, 1.0f);
@@ -97,8 +97,8 @@ TEST_F(TextureApi, AScriptCreatedTextureHasItsSizeAndItsPixelsRoundTripPerLevel)
     for (const auto& level : levels)
     {
         SCOPED_TRACE(level.mip);
-        managed->SetPixelsOfLevel(Colors(level.pixels, Color{0, 1, 0, 1}), level.mip);
-        const std::vector<Color> back = Elements(managed->GetPixelsOfLevel(level.mip));
+        managed->SetPixelsOfLevel(tollan::ArrayRef<::QuarnEngine::Color>(Colors(level.pixels, Color{0, 1, 0, 1})), level.mip);
+        const std::vector<Color> back = Elements(managed->GetPixelsOfLevel(level.mip).Get());
         ASSERT_EQ(back.size(), level.pixels);
         EXPECT_EQ(back.back().g, 1.0f);
     }
@@ -127,27 +127,27 @@ TEST_F(TextureApi, MipLevelsTheTextureLacksBlocksTooLargeAndShortArraysAreRefuse
         std::string logged;
     } cases[] = {
         // 33 shifts by 1: an 8 x 2 block at a level the texture does not have.
-        {"GetPixels(33)", [](ManagedTexture2D* t) { return t->GetPixelsOfLevel(33); }, "Invalid mip level"},
-        {"GetPixels(-1)", [](ManagedTexture2D* t) { return t->GetPixelsOfLevel(-1); }, "Invalid mip level"},
+        {"GetPixels(33)", [](ManagedTexture2D* t) { return t->GetPixelsOfLevel(33).Get(); }, "Invalid mip level"},
+        {"GetPixels(-1)", [](ManagedTexture2D* t) { return t->GetPixelsOfLevel(-1).Get(); }, "Invalid mip level"},
         {"SetPixels(colors, 32)", [](ManagedTexture2D* t) {
-             return t->SetPixelsOfLevel(Colors(64, Color{}), 32), nullptr;
+             return t->SetPixelsOfLevel(tollan::ArrayRef<::QuarnEngine::Color>(Colors(64, Color{})), 32), nullptr;
          }, "Invalid mip level"},
         {"SetPixels with a short array", [](ManagedTexture2D* t) {
-             return t->SetPixelsOfLevel0(Colors(63, Color{})), nullptr;
+             return t->SetPixelsOfLevel0(tollan::ArrayRef<::QuarnEngine::Color>(Colors(63, Color{}))), nullptr;
          }, "Array size must be at least width*height"},
         {"SetPixels with no array", [](ManagedTexture2D* t) { return t->SetPixels(0, 0, 2, 2, nullptr, 0), nullptr; },
          "Array size must be at least width*height"},
         {"GetPixels of a block larger than the texture",
-         [](ManagedTexture2D* t) { return t->GetPixels(0, 0, 100000, 100000, 0); },
+         [](ManagedTexture2D* t) { return t->GetPixels(0, 0, 100000, 100000, 0).Get(); },
          "Texture rectangle is out of bounds"},
-        {"GetPixels of a negative block", [](ManagedTexture2D* t) { return t->GetPixels(0, 0, -4, 4, 0); },
+        {"GetPixels of a negative block", [](ManagedTexture2D* t) { return t->GetPixels(0, 0, -4, 4, 0).Get(); },
          "Width and height must be positive"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         ManagedTexture2D* managed = NewTexture(16, 4);
-        managed->SetPixelsOfLevel0(Colors(64, Color{1, 1, 1, 1}));
+        managed->SetPixelsOfLevel0(tollan::ArrayRef<::QuarnEngine::Color>(Colors(64, Color{1, 1, 1, 1})));
         MeshesTests::LogCapture log;
         tollan::Array* answer = c.call(managed);
         ASSERT_FALSE(log.Logged().empty());
@@ -156,7 +156,7 @@ TEST_F(TextureApi, MipLevelsTheTextureLacksBlocksTooLargeAndShortArraysAreRefuse
         {
             EXPECT_EQ(tollan::GetArrayLength(answer), 0);
         }
-        for (const Color& pixel : Elements(managed->GetPixelsOfLevel0()))
+        for (const Color& pixel : Elements(managed->GetPixelsOfLevel0().Get()))
             ASSERT_EQ(pixel.g, 1.0f);
     }
 }

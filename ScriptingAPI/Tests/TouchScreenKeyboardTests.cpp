@@ -30,10 +30,10 @@ TEST_F(TouchScreenKeyboardTest, EachOpenFormHandsItsFlagsAndPlaceholderToANewKey
 {
     tollan::String* text = tollan::NewString("name");
     TouchScreenKeyboard* keyboards[] = {
-        TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::EmailAddress, true, true),
-        TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::NumberPad, false, false, true),
+        (TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::EmailAddress, true, true)).Get(),
+        (TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::NumberPad, false, false, true)).Get(),
         TouchScreenKeyboard::Open(text, TouchScreenKeyboardType::Default, true, false, true, true,
-                                  tollan::NewString("your name")),
+                                  tollan::NewString("your name")).Get(),
     };
     const struct
     {

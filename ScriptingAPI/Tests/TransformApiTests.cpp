@@ -225,7 +225,7 @@ TEST_F(TransformApi, ParentsChildrenAndTheEnumerator)
 
     auto visit = [](ManagedTransform* transform) {
         std::string names;
-        QuarnEngine::ChildEnumerator* children = transform->GetEnumerator();
+        QuarnEngine::ChildEnumerator* children = transform->GetEnumerator().Get();
         while (children->MoveNext())
             names += tollan::StringToUTF8(QuarnEngine::Object::get_name(
                          static_cast<QuarnEngine::Object*>(children->get_Current()))) + " ";

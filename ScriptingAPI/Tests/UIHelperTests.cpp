@@ -163,10 +163,10 @@ TEST_F(UIHelpers, AnOrderedSetRaisesOnMisuseAndSurvivesAContradictoryComparison)
 
     // Copying goes through the bounds checks of a list copy.
     QE::ArrayRef<tollan::Object*> target = QE::ArrayRef<tollan::Object*>::New(3);
-    set->CopyTo(target, 1);
+    set->CopyTo(target.Get(), 1);
     EXPECT_EQ(target[0].Get(), nullptr);
     EXPECT_EQ(tollan::StringToUTF8(static_cast<tollan::String*>(target[2].Get())), "b");
-    EXPECT_EQ(RaisedClass([&] { set->CopyTo(target, 2); }), "System.ArgumentException");
+    EXPECT_EQ(RaisedClass([&] { set->CopyTo(target.Get(), 2); }), "System.ArgumentException");
 
     Set* many = SetOf({"m", "k", "q", "a", "z", "c", "x", "b", "y"});
     many->SortWith(Static<QE::SetComparison<tollan::Object*>>("Contrary"));

@@ -38,7 +38,7 @@ protected:
         quad[1] = Vertex(x, 1);
         quad[2] = Vertex(x + 1, 1);
         quad[3] = Vertex(x + 1, 0);
-        return quad;
+        return quad.Get();
     }
     static int32_t VertexCount(QE::Mesh* mesh) { return QE::ArrayRef<QE::Vector3>(mesh->get_vertices()).Length(); }
     static std::vector<int32_t> Indices(QE::Mesh* mesh)
@@ -52,8 +52,8 @@ protected:
 TEST_F(UIVertexHelper, QuadsAppendFourVerticesAndTwoTrianglesEach)
 {
     QE::VertexHelper* helper = NewHelper();
-    helper->AddUIVertexQuad(Quad(0));
-    helper->AddUIVertexQuad(Quad(2));
+    helper->AddUIVertexQuad(tollan::ArrayRef<::QuarnEngine::UIVertex>(Quad(0)));
+    helper->AddUIVertexQuad(tollan::ArrayRef<::QuarnEngine::UIVertex>(Quad(2)));
     EXPECT_EQ(helper->get_currentVertCount(), 8);
     QE::Mesh* mesh = NewMesh();
     helper->FillMesh(mesh);
@@ -106,7 +106,7 @@ TEST_F(UIVertexHelper, AMeshTakesAtMost64999VerticesAndIsLeftEmptyBeyond)
 TEST_F(UIVertexHelper, TriangleStreamsExpandEveryIndexAndVertexStreamsKeepEarlierIndices)
 {
     QE::VertexHelper* helper = NewHelper();
-    helper->AddUIVertexQuad(Quad(0));
+    helper->AddUIVertexQuad(tollan::ArrayRef<::QuarnEngine::UIVertex>(Quad(0)));
     tollan::List<QE::UIVertex>* stream = tollan::List<QE::UIVertex>::New();
     helper->GetUIVertexStream(stream);
     ASSERT_EQ(stream->GetCount(), 6);
@@ -134,7 +134,7 @@ TEST_F(UIVertexHelper, AHelperReadFromAMeshTakesItsArraysAsTheyAreAndDisposingRe
 {
     QE::Mesh* source = NewMesh();
     QE::VertexHelper* writer = NewHelper();
-    writer->AddUIVertexQuad(Quad(0));
+    writer->AddUIVertexQuad(tollan::ArrayRef<::QuarnEngine::UIVertex>(Quad(0)));
     writer->FillMesh(source);
     source->set_colors32(nullptr);
 

@@ -11,19 +11,19 @@ void Canvas::add_willRenderCanvases(tollan::Ref<WillRenderCanvasesCallback> valu
 {
     StaticFields* statics = Statics();
     statics->willRenderCanvases =
-        static_cast<WillRenderCanvasesCallback*>(tollan::CombineDelegates(statics->willRenderCanvases, value));
+        static_cast<WillRenderCanvasesCallback*>(tollan::CombineDelegates(statics->willRenderCanvases.Get(), value.Get()));
 }
 
 void Canvas::remove_willRenderCanvases(tollan::Ref<WillRenderCanvasesCallback> value)
 {
     StaticFields* statics = Statics();
     statics->willRenderCanvases =
-        static_cast<WillRenderCanvasesCallback*>(tollan::RemoveDelegate(statics->willRenderCanvases, value));
+        static_cast<WillRenderCanvasesCallback*>(tollan::RemoveDelegate(statics->willRenderCanvases.Get(), value.Get()));
 }
 
 void Canvas::SendWillRenderCanvases()
 {
-    if (WillRenderCanvasesCallback* handlers = Statics()->willRenderCanvases)
+    if (WillRenderCanvasesCallback* handlers = Statics()->willRenderCanvases.Get())
         handlers->Call();
 }
 
@@ -63,8 +63,8 @@ void CanvasRenderer::SplitUIVertexStreams(tollan::Ref<tollan::List<UIVertex>> ve
                                           tollan::Ref<tollan::List<Vector4>> tangents,
                                           tollan::Ref<tollan::List<int32_t>> indicies)
 {
-    SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
-    SplitIndiciesStreamsInternal(verts, indicies);
+    SplitUIVertexStreamsInternal(verts.Get(), positions.Get(), colors.Get(), uv0S.Get(), uv1S.Get(), normals.Get(), tangents.Get());
+    SplitIndiciesStreamsInternal(verts.Get(), indicies.Get());
 }
 
 void CanvasRenderer::SplitUIVertexStreamsNoIndices(tollan::Ref<tollan::List<UIVertex>> verts,
@@ -75,7 +75,7 @@ void CanvasRenderer::SplitUIVertexStreamsNoIndices(tollan::Ref<tollan::List<UIVe
                                                    tollan::Ref<tollan::List<Vector3>> normals,
                                                    tollan::Ref<tollan::List<Vector4>> tangents)
 {
-    SplitUIVertexStreamsInternal(verts, positions, colors, uv0S, uv1S, normals, tangents);
+    SplitUIVertexStreamsInternal(verts.Get(), positions.Get(), colors.Get(), uv0S.Get(), uv1S.Get(), normals.Get(), tangents.Get());
 }
 
 void CanvasRenderer::CreateUIVertexStream(tollan::Ref<tollan::List<UIVertex>> verts,
@@ -87,7 +87,7 @@ void CanvasRenderer::CreateUIVertexStream(tollan::Ref<tollan::List<UIVertex>> ve
                                           tollan::Ref<tollan::List<Vector4>> tangents,
                                           tollan::Ref<tollan::List<int32_t>> indicies)
 {
-    CreateUIVertexStreamInternal(verts, positions, colors, uv0S, uv1S, normals, tangents, indicies);
+    CreateUIVertexStreamInternal(verts.Get(), positions.Get(), colors.Get(), uv0S.Get(), uv1S.Get(), normals.Get(), tangents.Get(), indicies.Get());
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(tollan::Ref<RectTransform> rect, Vector2 screenPoint,
@@ -154,7 +154,7 @@ namespace
 /// The rect transform of child `index`, null when it is another transform.
 RectTransform* RectChild(RectTransform& rect, int32_t index)
 {
-    Transform* child = rect.GetChild(index);
+    Transform* child = rect.GetChild(index).Get();
     return tollan::IsInstanceOf(child, RectTransform::ManagedClass()) ? static_cast<RectTransform*>(child) : nullptr;
 }
 } // namespace

@@ -10,13 +10,13 @@ namespace
 template <class D>
 void AddHandler(tollan::Ref<D>& field, tollan::Ref<D> value)
 {
-    field = static_cast<D*>(tollan::CombineDelegates(field.Get(), value));
+    field = static_cast<D*>(tollan::CombineDelegates(field.Get(), value.Get()));
 }
 
 template <class D>
 void RemoveHandler(tollan::Ref<D>& field, tollan::Ref<D> value)
 {
-    field = static_cast<D*>(tollan::RemoveDelegate(field.Get(), value));
+    field = static_cast<D*>(tollan::RemoveDelegate(field.Get(), value.Get()));
 }
 
 template <class D>

@@ -25,7 +25,7 @@ std::string HeaderEmitter::Header()
                                 "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
                                 "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
                                 "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
-                                "Platform/Tollan/Object.h", "Platform/Tollan/Ref.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
+                                "Platform/Tollan/Object.h", "Platform/Tollan/Ref.h", "Platform/Tollan/ArrayRef.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})
         out << "#include \"" << include << "\"\n";
     for (const std::string& include : m_Input.importHeaders)
         out << "#include \"" << include << "\"\n";
@@ -214,15 +214,19 @@ void HeaderEmitter::EmitInternalCalls(std::ostream& out, const TypeInfo& info)
             throw EmitError(method.line, "a generic definition cannot declare the internal call " + method.name);
         const bool isStatic = method.modifiers.isStatic;
         const std::string slot = InternalCallSlot(method, info);
-        std::string params = isStatic ? "" : info.cppIdent + "* self";
+        // The call takes checked forms and hands native code their raw pointers: a raw pointer or array
+        // reaches it only through an explicit, checked conversion.
+        std::string params = isStatic ? "" : (info.value ? info.cppIdent + "* self" : "tollan::Ref<" + info.cppIdent + "> self");
         std::string types = isStatic ? "" : info.cppIdent + "*";
-        std::string args = isStatic ? "" : "self";
+        std::string args = isStatic ? "" : (info.value ? "self" : "self.Get()");
         for (size_t i = 0; i < method.parameters.size(); ++i)
         {
             const std::string cpp = CppType(method.parameters[i].type, &info);
-            params += (params.empty() ? "" : ", ") + cpp + " " + method.parameters[i].name;
+            const std::string checked = CheckedCppType(method.parameters[i].type, &info);
+            params += (params.empty() ? "" : ", ") + checked + " " + method.parameters[i].name;
             types += (types.empty() ? "" : ", ") + cpp;
-            args += (args.empty() ? "" : ", ") + method.parameters[i].name;
+            args += (args.empty() ? "" : ", ") +
+                    (checked == cpp ? method.parameters[i].name : "tollan::Raw(" + method.parameters[i].name + ")");
         }
         const std::string raw = CppType(method.returnType, &info);
         const std::string result = CheckedCppType(method.returnType, &info);
@@ -235,8 +239,8 @@ void HeaderEmitter::EmitInternalCalls(std::ostream& out, const TypeInfo& info)
         out << "            tollan::RaiseMissingInternalCall(\"" << text << "\");\n";
         // Object pointers become function pointers only without their qualifiers (some compilers refuse
         // the cast otherwise).
-        out << "        return reinterpret_cast<" << raw << " (*)(" << types
-            << ")>(const_cast<void*>(function))(" << args << ");\n";
+        const std::string call = "reinterpret_cast<" + raw + " (*)(" + types + ")>(const_cast<void*>(function))(" + args + ")";
+        out << "        return " << (raw == result ? call : result + "(" + call + ")") << ";\n";
         out << "    }\n";
         if (isStatic)
             continue;
@@ -277,9 +281,13 @@ void HeaderEmitter::EmitForwarder(std::ostream& out, const TypeInfo& info, const
         const TypeRef& wanted = target.parameters[next].type;
         if (wanted.byRef && !p.type.byRef)
         {
-            prologue += "        " + CppType(p.type, &info) + " copy" + std::to_string(i) + " = " + p.name + ";\n";
+            const bool checked = CheckedCppType(p.type, &info) != CppType(p.type, &info);
+            prologue += "        " + CppType(p.type, &info) + " copy" + std::to_string(i) + " = " +
+                        (checked ? "tollan::Raw(" + p.name + ")" : p.name) + ";\n";
             args.push_back("&copy" + std::to_string(i));
         }
+        else if (CheckedCppType(p.type, &info) != CheckedCppType(wanted, &info) && CheckedCppType(wanted, &info) == CppType(wanted, &info))
+            args.push_back("tollan::Raw(" + p.name + ")"); // a checked form handed on to a raw parameter (object)
         else
             args.push_back(p.name);
     }
@@ -300,7 +308,8 @@ void HeaderEmitter::EmitForwarder(std::ostream& out, const TypeInfo& info, const
         call += (i != 0 ? ", " : "") + args[i];
     call += ")";
     if (resultByRef)
-        out << "        " << CppType(method.returnType, &info) << " result{};\n        " << call << ";\n        return result;\n";
+        out << "        " << CppType(method.returnType, &info) << " result{};\n        " << call << ";\n        return "
+            << (CppType(method.returnType, &info) == result ? "result" : result + "(result)") << ";\n";
     else if (voidResult)
         out << "        " << call << ";\n";
     else
@@ -377,7 +386,8 @@ void HeaderEmitter::EmitDelegateCall(std::ostream& out, const TypeInfo& info)
     if (result != "void")
     {
         if (result.back() == '*')
-            out << "        return static_cast<" << result << ">(static_cast<void*>(result));\n";
+            out << "        return " << CheckedCppType(signature.returnType, &info) << "(static_cast<" << result
+                << ">(static_cast<void*>(result)));\n";
         else
             out << "        return *static_cast<" << result << "*>(tollan::dispatch_detail::UnboxResult(result));\n";
     }

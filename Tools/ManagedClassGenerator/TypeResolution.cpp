@@ -243,6 +243,18 @@ std::string TypeResolution::FieldCppType(const TypeRef& type, const TypeInfo* co
 
 std::string TypeResolution::CheckedCppType(const TypeRef& type, const TypeInfo* context)
 {
+    if (!type.byRef && type.arrayDepth == 1)
+    {
+        // A one-dimensional array of a known element type is a checked array of it; arrays of arrays, of an
+        // interface or of a definition's parameter stay raw.
+        TypeRef element = type;
+        element.arrayDepth = 0;
+        if (MentionsGenericParameter(element, context))
+            return CppType(type, context);
+        if (element.arguments.empty() && Find(element.name, context, element.line)->kind == TypeKind::kInterface)
+            return CppType(type, context);
+        return "tollan::ArrayRef<" + CppType(element, context) + ">";
+    }
     if (type.byRef || type.arrayDepth > 0 || IsGenericParameter(type, context))
         return CppType(type, context);
     if (!type.arguments.empty())

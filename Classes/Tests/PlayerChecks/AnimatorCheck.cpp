@@ -41,7 +41,7 @@ void LogStateLine(const char* what, QuarnEngine::AnimatorStateInfo& state)
 
 void AnimatorCheck::Start()
 {
-    QuarnEngine::GameObject* sprite = QuarnEngine::GameObject::Find(tollan::NewString("Character Sprite"));
+    QuarnEngine::GameObject* sprite = (QuarnEngine::GameObject::Find(tollan::NewString("Character Sprite"))).Get();
     animator = sprite != nullptr ? QuarnEngine::GetComponentOf<QuarnEngine::Animator>(sprite) : nullptr;
     current = 0;
     if (animator == nullptr)

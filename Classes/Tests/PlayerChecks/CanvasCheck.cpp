@@ -41,16 +41,16 @@ void CanvasCheckLog(const std::string& line)
 
 QE::GameObject* Named(const char* name)
 {
-    return QE::GameObject::Find(tollan::NewString(name));
+    return QE::GameObject::Find(tollan::NewString(name)).Get();
 }
 
-template <class T> tollan::Array* ArrayOf(tollan::Class* klass, std::initializer_list<T> values)
+template <class T> tollan::ArrayRef<T> ArrayOf(tollan::Class* klass, std::initializer_list<T> values)
 {
     tollan::Array* array = tollan::NewArray(klass, int64_t(values.size()));
     T* elements = static_cast<T*>(tollan::GetArrayData(array));
     for (const T& value : values)
         *elements++ = value;
-    return array;
+    return tollan::ArrayRef<T>(array);
 }
 
 /// The quad's renderer, null (logged) when the scene lacks it.

@@ -28,8 +28,8 @@ constexpr const char kDialGridWalk[] = "BBBBBBABBBBBBABBBBBBABBBBABBBBBBABBBBBBA
 
 Game::GridDial* ProbedDial(const char* name)
 {
-    QE::GameObject* object = QE::GameObject::Find(tollan::NewString(name));
-    return object != nullptr ? QE::GetComponentOf<Game::GridDial>(object) : nullptr;
+    QE::GameObject* object = QE::GameObject::Find(tollan::NewString(name)).Get();
+    return object != nullptr ? (QE::GetComponentOf<Game::GridDial>(object)).Get() : nullptr;
 }
 
 void ProbeLog(const std::string& line)
@@ -49,7 +49,7 @@ void DialGridProbe::Update()
     Game::GridDial* dialB = ProbedDial("Dial B");
     if (dialA == nullptr || dialB == nullptr || dialA->grid == nullptr)
         return;
-    Game::DialGridDisplay* grid = dialA->grid;
+    Game::DialGridDisplay* grid = dialA->grid.Get();
     QE::ArrayRef<QE::Component*> pins(grid->pins);
     const int32_t frame = QE::Time::get_frameCount();
     if (frame == kDialGridFirstPress - 1)
@@ -67,8 +67,8 @@ void DialGridProbe::Update()
     {
         (kDialGridWalk[press] == 'A' ? dialA : dialB)->Press();
         int32_t shifted = 0;
-        for (QE::Component* pin : pins)
-            shifted += static_cast<Game::GridPin*>(static_cast<void*>(pin))->showsOne ? 0 : 1;
+        for (tollan::Ref<QE::Component> pin : pins)
+            shifted += static_cast<Game::GridPin*>(static_cast<void*>(pin.Get()))->showsOne ? 0 : 1;
         char line[96];
         std::snprintf(line, sizeof line, "dial grid: dials (%d, %d) row %d shifted %d solved %d", int(dialA->state),
                       int(dialB->state), int(grid->row), int(shifted), int(grid->solved));
@@ -80,9 +80,9 @@ void DialGridProbe::Update()
     {
         // The pins have eased to their targets: up for the upright ones, down for the mirrored ones.
         int32_t up = 0, down = 0;
-        for (QE::Component* pin : pins)
+        for (tollan::Ref<QE::Component> pin : pins)
         {
-            auto* shown = static_cast<Game::GridPin*>(static_cast<void*>(pin));
+            auto* shown = static_cast<Game::GridPin*>(static_cast<void*>(pin.Get()));
             const float y = pin->get_transform()->get_localPosition().y;
             if (std::fabs(y - shown->shiftedY) < 0.01f)
                 ++(shown->shiftedY > shown->restY ? up : down);

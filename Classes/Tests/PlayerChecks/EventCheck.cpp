@@ -99,8 +99,8 @@ void HitEvent::Construct()
 
 void EventCheck::Start()
 {
-    InvokeAndLog(this, "onHit", onHit);
-    InvokeAndLog(this, "onOldHit", onOldHit);
+    InvokeAndLog(this, "onHit", onHit.Get());
+    InvokeAndLog(this, "onOldHit", onOldHit.Get());
 }
 
 void EventCheck::Heard(int32_t value)
@@ -115,7 +115,7 @@ void EventCheck::Ping()
 
 void EventCheck::TakeObject(tollan::Ref<api::Object> value)
 {
-    Record("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value)) : "null");
+    Record("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value.Get())) : "null");
 }
 
 void EventCheck::TakeInt(int32_t value)

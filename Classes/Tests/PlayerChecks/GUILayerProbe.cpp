@@ -27,7 +27,7 @@ void GUILayerProbe::Start()
 
 void GUILayerProbe::Update()
 {
-    tollan::Array* touches = QE::Input::get_touches();
+    tollan::Array* touches = QE::Input::get_touches().Get();
     const int64_t count = tollan::GetArrayLength(touches);
     auto* records = static_cast<QE::Touch*>(tollan::GetArrayData(touches));
     for (int64_t i = 0; i < count; ++i)
@@ -36,10 +36,10 @@ void GUILayerProbe::Update()
             continue;
         const QE::Vector2 position = records[i].get_position();
         std::string hit = "no layer";
-        if (QE::Camera* camera = QE::Camera::get_main())
+        if (QE::Camera* camera = QE::Camera::get_main().Get())
             if (auto layer = QE::GetComponentOf<QE::GUILayer>(camera))
             {
-                QE::GUIElement* element = layer->HitTest(QE::Vector3{position.x, position.y, 0.0f});
+                QE::GUIElement* element = (layer->HitTest(QE::Vector3{position.x, position.y, 0.0f})).Get();
                 hit = element != nullptr
                           ? tollan::StringToUTF8(QE::Ref<QE::GameObject>(element->get_gameObject())->get_name())
                           : "none";

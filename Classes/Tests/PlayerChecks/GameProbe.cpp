@@ -38,7 +38,7 @@ namespace gameprobe
 /// The sprite the player's sprite child draws now, null without one; `localY` gets the child's local y.
 const Sprite* DrawnSprite(QuarnEngine::GameObject* player, float* localY = nullptr)
 {
-    QuarnEngine::Transform* child = player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName));
+    QuarnEngine::Transform* child = player->get_transform()->Find(tollan::NewString(Game::Data::kAnimatedChildName)).Get();
     if (child == nullptr)
         return nullptr;
     if (localY != nullptr)
@@ -53,7 +53,7 @@ void GameProbe::NoteDrawnSprite(tollan::Ref<QuarnEngine::GameObject> player, int
 {
     // The character's sprites are named "character <frame of the sheet>".
     float localY = 0.0f;
-    const Sprite* sprite = gameprobe::DrawnSprite(player, &localY);
+    const Sprite* sprite = gameprobe::DrawnSprite(player.Get(), &localY);
     constexpr char kPrefix[] = "character ";
     if (sprite == nullptr || std::strncmp(sprite->GetName(), kPrefix, sizeof kPrefix - 1) != 0)
         return;
@@ -87,7 +87,7 @@ template <class Class>
 Class* FindFirst()
 {
     tollan::Array* found =
-        QuarnEngine::Object::FindObjectsOfType(tollan::GetTypeObject(tollan::GetClassType(Class::ManagedClass())));
+        QuarnEngine::Object::FindObjectsOfType(tollan::GetTypeObject(tollan::GetClassType(Class::ManagedClass()))).Get();
     return tollan::GetArrayLength(found) > 0 ? static_cast<Class**>(tollan::GetArrayData(found))[0] : nullptr;
 }
 
@@ -102,7 +102,7 @@ void LogPuzzles(int32_t frame)
     {
         std::string states;
         int32_t upright = 0;
-        tollan::Array* tiles = board->tiles;
+        tollan::Array* tiles = board->tiles.Get();
         const int64_t count = tiles != nullptr ? int64_t(tollan::GetArrayLength(tiles)) : 0;
         for (int64_t i = 0; i < count; ++i)
         {
@@ -158,7 +158,7 @@ void LogSummary()
         return label != nullptr ? tollan::StringToUTF8(label->GetText()) : std::string("(none)");
     };
     int32_t shown = 0;
-    for (QuarnEngine::GameObject* stat : {progress->stat1, progress->stat2, progress->stat3, progress->stat4, progress->stat5,
+    for (tollan::Ref<QuarnEngine::GameObject> stat : {progress->stat1, progress->stat2, progress->stat3, progress->stat4, progress->stat5,
                                           progress->stat6, progress->stat7, progress->stat8, progress->stat9})
         shown += stat != nullptr && stat->get_activeSelf() ? 1 : 0;
     const auto at = [](QuarnEngine::Transform* placed) {
@@ -168,9 +168,9 @@ void LogSummary()
         return std::string(where);
     };
     const bool sign = progress->hideWhenComplete != nullptr && progress->hideWhenComplete->get_activeSelf();
-    const std::string line = "game probe: statistics deaths \"" + text(progress->deathsText) + "\" collectibles \"" +
-                             text(progress->collectiblesText) + "\", " + std::to_string(shown) + " of 9 shown, placed " +
-                             at(progress->placedA) + " " + at(progress->placedB) + " " + at(progress->placedC) +
+    const std::string line = "game probe: statistics deaths \"" + text(progress->deathsText.Get()) + "\" collectibles \"" +
+                             text(progress->collectiblesText.Get()) + "\", " + std::to_string(shown) + " of 9 shown, placed " +
+                             at(progress->placedA.Get()) + " " + at(progress->placedB.Get()) + " " + at(progress->placedC.Get()) +
                              ", sign " + (sign ? "shown" : "hidden") + ", levels unlocked now " +
                              std::to_string(progress->unlockedNow);
     QuarnEngine::Debug::Log(tollan::NewString(line.c_str()));
@@ -185,7 +185,7 @@ void GameProbe::NoteHazards(tollan::Ref<QuarnEngine::GameObject> player, int32_t
     char line[160];
     const float playerX = player != nullptr ? player->get_transform()->get_position().x : 0.0f;
     // A shake starts when the main camera's shake time rises.
-    if (QuarnEngine::GameObject* cameraObject = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kMainCameraName)))
+    if (QuarnEngine::GameObject* cameraObject = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kMainCameraName)).Get())
         if (auto shake = QuarnEngine::GetComponentOf<Game::CameraShake>(cameraObject))
         {
             if (shake->duration > shakeLeft + 0.001f)
@@ -198,7 +198,7 @@ void GameProbe::NoteHazards(tollan::Ref<QuarnEngine::GameObject> player, int32_t
         }
     // The bomb on its ledge is the thrower's model; a second one is thrown, and explodes once its picture is off.
     tollan::Array* bombs = QuarnEngine::Object::FindObjectsOfType(
-        tollan::GetTypeObject(tollan::GetClassType(Game::TimedBomb::ManagedClass())));
+        tollan::GetTypeObject(tollan::GetClassType(Game::TimedBomb::ManagedClass()))).Get();
     const int64_t count = tollan::GetArrayLength(bombs);
     for (int64_t i = 0; i < count; ++i)
     {
@@ -224,7 +224,7 @@ void GameProbe::NoteRoomsAhead(int32_t frame)
     // A rebuild makes a new first piece; the probe notes where it stands, and where the last one was taken.
     if (gameprobe::FindFirst<Game::PuzzleResetter>() != nullptr)
     {
-        QuarnEngine::GameObject* piece = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kResetPieceNames[0]));
+        QuarnEngine::GameObject* piece = QuarnEngine::GameObject::Find(tollan::NewString(Game::Data::kResetPieceNames[0])).Get();
         if (piece != nullptr && piece != firstPiece)
         {
             const QuarnEngine::Vector3 at = piece->get_transform()->get_position();
@@ -242,9 +242,9 @@ void GameProbe::NoteRoomsAhead(int32_t frame)
     Game::CutsceneDirector* director = gameprobe::FindFirst<Game::CutsceneDirector>();
     if (director == nullptr)
         return;
-    Game::KitCharacterController* controller = director->player;
-    QuarnEngine::Transform* target = director->followScript != nullptr ? director->followScript->target : nullptr;
-    QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main();
+    Game::KitCharacterController* controller = director->player.Get();
+    QuarnEngine::Transform* target = director->followScript != nullptr ? (director->followScript->target).Get() : nullptr;
+    QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main().Get();
     const QuarnEngine::Vector3 actor = director->actor != nullptr ? director->actor->get_position() : QuarnEngine::Vector3{};
     std::snprintf(line, sizeof line, "player enabled %d, camera on %s to size %.0f, fading %d, actor at x %.1f y %.1f, sign %d",
                   controller != nullptr ? int(controller->get_enabled()) : -1,
@@ -291,7 +291,7 @@ void GameProbe::Update()
     {
         // The shake's test button is a developer's aid: no level of the game may show it.
         tollan::Array* shakes = QuarnEngine::Object::FindObjectsOfType(
-            tollan::GetTypeObject(tollan::GetClassType(Game::CameraShake::ManagedClass())));
+            tollan::GetTypeObject(tollan::GetClassType(Game::CameraShake::ManagedClass()))).Get();
         int32_t shown = 0;
         const int64_t count = tollan::GetArrayLength(shakes);
         for (int64_t i = 0; i < count; ++i)
@@ -301,18 +301,18 @@ void GameProbe::Update()
         QuarnEngine::Debug::Log(tollan::NewString(line));
         // So are the achievements panel (shown only when a scene asks) and the progress shortcuts.
         tollan::Array* panels = QuarnEngine::Object::FindObjectsOfType(
-            tollan::GetTypeObject(tollan::GetClassType(Game::AchievementDebugPanel::ManagedClass())));
+            tollan::GetTypeObject(tollan::GetClassType(Game::AchievementDebugPanel::ManagedClass()))).Get();
         int32_t panelsShown = 0;
         for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(panels)); ++i)
             panelsShown += static_cast<Game::AchievementDebugPanel**>(tollan::GetArrayData(panels))[i]->showPanel ? 1 : 0;
         tollan::Array* shortcuts = QuarnEngine::Object::FindObjectsOfType(
-            tollan::GetTypeObject(tollan::GetClassType(Game::ProgressShortcuts::ManagedClass())));
+            tollan::GetTypeObject(tollan::GetClassType(Game::ProgressShortcuts::ManagedClass()))).Get();
         std::snprintf(line, sizeof line, "game probe: %d achievement panels shown, %d progress shortcuts", int(panelsShown),
                       int(tollan::GetArrayLength(shortcuts)));
         QuarnEngine::Debug::Log(tollan::NewString(line));
         // And the bomb thrower's debug button.
         tollan::Array* throwers = QuarnEngine::Object::FindObjectsOfType(
-            tollan::GetTypeObject(tollan::GetClassType(Game::BombThrower::ManagedClass())));
+            tollan::GetTypeObject(tollan::GetClassType(Game::BombThrower::ManagedClass()))).Get();
         int32_t buttons = 0;
         for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(throwers)); ++i)
             buttons += static_cast<Game::BombThrower**>(tollan::GetArrayData(throwers))[i]->showDebugButton ? 1 : 0;
@@ -326,14 +326,14 @@ void GameProbe::Update()
     // The fader advances in the repaint, after the behaviours' Update: its opacity now is the one it drew the
     // last frame with.
     if (frame == 21)
-        if (QuarnEngine::GameObject* faderObject = QuarnEngine::GameObject::Find(tollan::NewString("Screen Fader")))
+        if (QuarnEngine::GameObject* faderObject = (QuarnEngine::GameObject::Find(tollan::NewString("Screen Fader"))).Get())
             if (auto fader = QuarnEngine::GetComponentOf<Game::ScreenFader>(faderObject))
             {
                 char line[80];
                 std::snprintf(line, sizeof line, "game probe: frame 20 faded at alpha %.4f", double(fader->alpha));
                 QuarnEngine::Debug::Log(tollan::NewString(line));
             }
-    QuarnEngine::GameObject* player = QuarnEngine::GameObject::Find(tollan::NewString("Player"));
+    QuarnEngine::GameObject* player = (QuarnEngine::GameObject::Find(tollan::NewString("Player"))).Get();
     if (player != nullptr)
         NoteDrawnSprite(player, frame);
     NoteHazards(player, frame);
@@ -366,7 +366,7 @@ void GameProbe::Update()
             groundPending = false;
         else if (!wasGrounded)
             groundPending = true;
-        QuarnEngine::Transform* check = jumper->groundCheck;
+        QuarnEngine::Transform* check = jumper->groundCheck.Get();
         if (groundPending && QuarnEngine::Object::op_Implicit(check))
         {
             const QuarnEngine::Vector3 at = check->get_position();
@@ -424,14 +424,14 @@ void GameProbe::Update()
         std::snprintf(line, sizeof line, "player draws %s", drawn->GetName());
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
-    if (QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main())
+    if (QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main().Get())
     {
         const QuarnEngine::Vector3 view = camera->get_transform()->get_position();
         std::snprintf(line, sizeof line, "camera x %.2f y %.2f", double(view.x), double(view.y));
         QuarnEngine::Debug::Log(tollan::NewString(line));
     }
     // The speeds the controller gave the character's animator, as the animator reads them back.
-    QuarnEngine::Animator* animator = controller != nullptr ? controller->animator : nullptr;
+    QuarnEngine::Animator* animator = controller != nullptr ? (controller->animator).Get() : nullptr;
     if (QuarnEngine::Object::op_Implicit(animator))
     {
         std::snprintf(line, sizeof line, "animator speed %.2f vertical %.2f",

@@ -12,7 +12,7 @@ namespace
 {
 QuarnEngine::GameObject* FindProbed(const char* name)
 {
-    return QuarnEngine::GameObject::Find(tollan::NewString(name));
+    return QuarnEngine::GameObject::Find(tollan::NewString(name)).Get();
 }
 
 QuarnEngine::Vector3 ProbedPosition(QuarnEngine::GameObject* object)

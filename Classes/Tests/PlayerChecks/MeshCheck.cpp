@@ -39,13 +39,13 @@ tollan::Object* TypeOf(tollan::Class* klass)
     return tollan::GetTypeObject(tollan::GetClassType(klass));
 }
 
-template <class T> tollan::Array* ArrayOf(tollan::Class* klass, std::initializer_list<T> values)
+template <class T> tollan::ArrayRef<T> ArrayOf(tollan::Class* klass, std::initializer_list<T> values)
 {
     tollan::Array* array = tollan::NewArray(klass, int64_t(values.size()));
     T* elements = static_cast<T*>(tollan::GetArrayData(array));
     for (const T& value : values)
         *elements++ = value;
-    return array;
+    return tollan::ArrayRef<T>(array);
 }
 } // namespace meshcheck
 
@@ -54,11 +54,11 @@ void MeshCheck::Start()
     using namespace QuarnEngine;
     using namespace meshcheck;
     // The main camera, else the first camera (a scene need not tag one).
-    Camera* camera = Camera::get_main();
+    Camera* camera = Camera::get_main().Get();
     if (camera == nullptr && Camera::get_allCamerasCount() > 0)
     {
         tollan::Array* cameras = tollan::NewArray(Camera::ManagedClass(), Camera::get_allCamerasCount());
-        Camera::GetAllCameras(cameras);
+        Camera::GetAllCameras(tollan::ArrayRef<::QuarnEngine::Camera *>(cameras));
         camera = static_cast<Camera**>(tollan::GetArrayData(cameras))[0];
     }
     if (camera == nullptr)
@@ -78,7 +78,7 @@ void MeshCheck::Start()
     quad->set_triangles(ArrayOf<int32_t>(tollan::GetCoreClasses().int32, {0, 2, 1, 2, 3, 1}));
     quad->RecalculateBounds();
 
-    GameObject* go = get_gameObject();
+    GameObject* go = get_gameObject().Get();
     auto* filter = static_cast<MeshFilter*>(go->AddComponent(TypeOf(MeshFilter::ManagedClass())).Get());
     filter->set_sharedMesh(quad);
     std::string error;
@@ -93,18 +93,18 @@ void MeshCheck::Start()
     dynamic_array<::Object*> sprites(kMemTempAlloc);
     ::Object::FindObjectsOfClass(::SpriteRenderer::kClassID, sprites, true);
     Material* spriteMaterial =
-        sprites.empty() ? nullptr : static_cast<QuarnEngine::Renderer*>(GetOrCreateScriptingWrapper(sprites[0]))->get_sharedMaterial();
+        sprites.empty() ? nullptr : static_cast<QuarnEngine::Renderer*>(GetOrCreateScriptingWrapper(sprites[0]))->get_sharedMaterial().Get();
     if (spriteMaterial == nullptr)
     {
         LogMeshCheck("mesh check: no sprite material");
         return;
     }
     gRenderer->set_sharedMaterial(spriteMaterial);
-    Mesh* shared = filter->get_sharedMesh();
+    Mesh* shared = filter->get_sharedMesh().Get();
     char line[160];
     std::snprintf(line, sizeof(line), "mesh check: the filter's mesh is the quad: %s, %d vertices, %d indices",
-                  shared == quad ? "yes" : "no", int(tollan::GetArrayLength(shared->get_vertices())),
-                  int(tollan::GetArrayLength(shared->GetIndices(0))));
+                  shared == quad ? "yes" : "no", int(tollan::GetArrayLength(shared->get_vertices().Get())),
+                  int(tollan::GetArrayLength(shared->GetIndices(0).Get())));
     LogMeshCheck(line);
 }
 

@@ -44,19 +44,19 @@ void PhysicsCheck::Start()
     // Beside the box, down onto the ground's top at y = -4: the unbounded cast's fraction is the distance.
     QE::RaycastHit2D down = QE::Physics2D::Raycast(QE::Vector2{-1.0f, 0.0f}, QE::Vector2{0.0f, -1.0f});
     std::snprintf(line, sizeof line, "physics check: raycast down hits %s at distance %.3f fraction %.3f",
-                  NameOf(down.GetCollider()).c_str(), double(down.m_Distance), double(down.GetFraction()));
+                  NameOf(down.GetCollider().Get()).c_str(), double(down.m_Distance), double(down.GetFraction()));
     PhysicsLog(line);
     const QE::Vector2 at = Flat(get_transform()->get_position());
-    tollan::Array* hits = QE::Physics2D::LinecastAll(QE::Vector2{at.x, at.y + 3.0f}, QE::Vector2{at.x, -6.0f});
+    tollan::Array* hits = (QE::Physics2D::LinecastAll(QE::Vector2{at.x, at.y + 3.0f}, QE::Vector2{at.x, -6.0f})).Get();
     std::string names;
     for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(hits)); ++i)
-        names += " " + NameOf(static_cast<QE::RaycastHit2D*>(tollan::GetArrayElementAddress(hits, i))->GetCollider());
+        names += " " + NameOf((static_cast<QE::RaycastHit2D*>(tollan::GetArrayElementAddress(hits, i))->GetCollider()).Get());
     PhysicsLog("physics check: linecast through the box finds" + names);
 
     // The main camera leaves the hero and watches the box: at the box's first x, at its height in each frame,
     // so that the frames show how far the box moved sideways.
     m_StartX = at.x;
-    if (QE::GameObject* camera = QE::GameObject::Find(tollan::NewString("Main Camera")))
+    if (QE::GameObject* camera = (QE::GameObject::Find(tollan::NewString("Main Camera"))).Get())
         camera->get_transform()->SetParent(nullptr, true);
 }
 
@@ -64,9 +64,9 @@ void PhysicsCheck::LateUpdate()
 {
     ++m_Frame;
     const QE::Vector3 box = get_transform()->get_position();
-    if (QE::GameObject* camera = QE::GameObject::Find(tollan::NewString("Main Camera")))
+    if (QE::GameObject* camera = (QE::GameObject::Find(tollan::NewString("Main Camera"))).Get())
     {
-        QE::Transform* view = camera->get_transform();
+        QE::Transform* view = camera->get_transform().Get();
         const QE::Vector3 was = view->get_position();
         view->set_position(QE::Vector3{m_StartX, box.y, was.z});
     }
@@ -79,7 +79,7 @@ void PhysicsCheck::LateUpdate()
 void PhysicsCheck::FixedUpdate()
 {
     ++m_Step;
-    QE::Rigidbody2D* body = QE::GetComponentOf<QE::Rigidbody2D>(this);
+    QE::Rigidbody2D* body = (QE::GetComponentOf<QE::Rigidbody2D>(this)).Get();
     const QE::Vector2 velocity = body->get_velocity();
     const float x = get_transform()->get_position().x;
     char line[160];
@@ -115,7 +115,7 @@ void PhysicsCheck::FixedUpdate()
     {
         const QE::Vector3 centre = get_transform()->get_position();
         // Just below the box's own bottom edge, so that the box itself is not in the circle.
-        QE::Collider2D* under = QE::Physics2D::OverlapCircle(QE::Vector2{centre.x, centre.y - 0.6f}, 0.05f, -5);
+        QE::Collider2D* under = (QE::Physics2D::OverlapCircle(QE::Vector2{centre.x, centre.y - 0.6f}, 0.05f, -5)).Get();
         if (NameOf(under) == "Ground")
             ++m_GroundSteps;
         else
@@ -136,6 +136,6 @@ void PhysicsCheck::OnCollisionEnter2D(tollan::Ref<QE::Collision2D> collision)
     if (m_LandedStep > 0)
         return;
     m_LandedStep = m_Step;
-    PhysicsLog("physics check: first collision with " + NameOf(collision->get_gameObject()));
+    PhysicsLog("physics check: first collision with " + NameOf(collision->get_gameObject().Get()));
 }
 } // namespace PlayerChecks

@@ -49,7 +49,7 @@ void InputCheck::Update()
                               QuarnEngine::Screen::get_width(), QuarnEngine::Screen::get_height(),
                               int(QuarnEngine::Input::GetKey(kSpaceKeyCode)),
                               int(QuarnEngine::Input::GetKeyDown(kSpaceKeyCode)));
-    tollan::Array* touches = QuarnEngine::Input::get_touches();
+    tollan::Array* touches = QuarnEngine::Input::get_touches().Get();
     const int64_t count = tollan::GetArrayLength(touches);
     line += Format(", touches %d:", int(count));
     auto* records = static_cast<QuarnEngine::Touch*>(tollan::GetArrayData(touches));
@@ -83,7 +83,7 @@ void ResourcesCheck::Start()
 {
     // typeof(Transform), and the path with the separator scripts on other systems write.
     tollan::Object* transformType = tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::Transform::ManagedClass()));
-    QuarnEngine::Object* found = QuarnEngine::Resources::Load(tollan::NewString("Prefabs\\HERO"), transformType);
+    QuarnEngine::Object* found = (QuarnEngine::Resources::Load(tollan::NewString("Prefabs\\HERO"), transformType)).Get();
     if (found == nullptr)
     {
         Log("resources check: Load(\"Prefabs\\HERO\", Transform) gives null");

@@ -13,7 +13,7 @@ namespace
 {
 QuarnEngine::GameObject* FindPooled(const char* name)
 {
-    return QuarnEngine::GameObject::Find(tollan::NewString(name));
+    return QuarnEngine::GameObject::Find(tollan::NewString(name)).Get();
 }
 
 double PooledHeight(const char* name)
@@ -26,9 +26,9 @@ double PooledHeight(const char* name)
 double SurfaceHeight(Game::WaterBody& water, int32_t column)
 {
     if (water.vertices == nullptr || column >= water.columnCount ||
-        int64_t(water.columnCount) + column >= int64_t(tollan::GetArrayLength(water.vertices)))
+        int64_t(water.columnCount) + column >= int64_t(tollan::GetArrayLength(water.vertices.Get())))
         return 0.0;
-    const auto* vertices = static_cast<const QuarnEngine::Vector3*>(tollan::GetArrayData(water.vertices));
+    const auto* vertices = static_cast<const QuarnEngine::Vector3*>(tollan::GetArrayData(water.vertices.Get()));
     const QuarnEngine::Vector3 local = vertices[water.columnCount + column];
     return double(water.get_transform()->TransformPoint(local).y);
 }
@@ -41,7 +41,7 @@ void PoolProbe::Update()
     if (water == nullptr)
         return;
     // The splash effects are parented to the water as they appear and go a second later.
-    QuarnEngine::Transform* waterTransform = waterObject->get_transform();
+    QuarnEngine::Transform* waterTransform = waterObject->get_transform().Get();
     const int32_t children = waterTransform->get_childCount();
     char line[160];
     for (int32_t i = splashes; i < children; ++i)
@@ -60,11 +60,11 @@ void PoolProbe::Update()
     // The driver of the panel's cursor stays awake while the panel is hidden.
     QuarnEngine::GameObject* driverObject = FindPooled("Switch Panel Cursor");
     auto driver = driverObject != nullptr ? QuarnEngine::GetComponentOf<Game::SwitchPanel>(driverObject) : nullptr;
-    Game::SixSwitchPuzzle* puzzle = driver != nullptr ? driver->puzzle : nullptr;
+    Game::SixSwitchPuzzle* puzzle = driver != nullptr ? (driver->puzzle).Get() : nullptr;
     if (puzzle == nullptr || driver->panel == nullptr)
         return;
     QuarnEngine::GameObject* door = FindPooled("Switch Door");
-    QuarnEngine::Transform* leaf = door != nullptr ? door->get_transform()->Find(tollan::NewString("Door")) : nullptr;
+    QuarnEngine::Transform* leaf = door != nullptr ? (door->get_transform()->Find(tollan::NewString("Door"))).Get() : nullptr;
     std::snprintf(line, sizeof line, "switches: on %d%d%d%d%d%d open %d solved %d door y %.2f", int(puzzle->switchOn1),
                   int(puzzle->switchOn2), int(puzzle->switchOn3), int(puzzle->switchOn4), int(puzzle->switchOn5),
                   int(puzzle->switchOn6), int(driver->panel->get_activeSelf()), int(puzzle->solved),

@@ -19,7 +19,7 @@ void LogSpriteCheck(const std::string& text)
 
 QuarnEngine::SpriteRenderer* FindSpriteRenderer(const char* name)
 {
-    QuarnEngine::GameObject* go = QuarnEngine::GameObject::Find(tollan::NewString(name));
+    QuarnEngine::GameObject* go = QuarnEngine::GameObject::Find(tollan::NewString(name)).Get();
     if (go == nullptr)
         return nullptr;
     tollan::Object* type =
@@ -31,7 +31,7 @@ QuarnEngine::SpriteRenderer* FindSpriteRenderer(const char* name)
 void SpriteCheck::Update()
 {
     const int32_t frame = QuarnEngine::Time::get_frameCount();
-    QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main();
+    QuarnEngine::Camera* camera = QuarnEngine::Camera::get_main().Get();
     QuarnEngine::SpriteRenderer* front = FindSpriteRenderer("Front Sprite");
     QuarnEngine::SpriteRenderer* back = FindSpriteRenderer("Back Sprite");
     if (camera == nullptr || front == nullptr || back == nullptr)
@@ -85,7 +85,7 @@ void SpriteCheck::Update()
     else if (frame == 6)
     {
         // The first point up to the camera's top left; the indices just outside the three points change nothing.
-        QuarnEngine::GameObject* go = QuarnEngine::GameObject::Find(tollan::NewString("Line"));
+        QuarnEngine::GameObject* go = (QuarnEngine::GameObject::Find(tollan::NewString("Line"))).Get();
         tollan::Object* type = tollan::GetTypeObject(tollan::GetClassType(QuarnEngine::LineRenderer::ManagedClass()));
         auto* line = go != nullptr ? static_cast<QuarnEngine::LineRenderer*>(go->GetComponent(type).Get()) : nullptr;
         if (line == nullptr)

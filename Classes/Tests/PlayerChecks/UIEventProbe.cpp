@@ -47,7 +47,7 @@ void UIEventProbe::Start()
     for (int i = 1; i <= kProbedItems; ++i)
     {
         const std::string name = "Level Item " + std::to_string(i);
-        QE::GameObject* item = QE::GameObject::Find(tollan::NewString(name.c_str()));
+        QE::GameObject* item = QE::GameObject::Find(tollan::NewString(name.c_str())).Get();
         if (item != nullptr)
             QE::AddComponentOf<UIReceiverProbe>(item);
     }

@@ -257,8 +257,8 @@ TEST(TollanCallKinds, InternalCallsBindUnderTheFullNameTheirSignatureGivesOnceWh
     EXPECT_TRUE(NativeCalls::Negate(false));
     Point point{3.0f, 0.0f};
     Array* points = NewArray(c.Point, 2);
-    EXPECT_EQ(NativeCalls::Describe(true, &point, points, Make<Inner>(c.Outer_Inner), NewString("t")), 1323);
-    EXPECT_EQ(NativeCalls::Describe(false, &point, points, nullptr, nullptr), 320);
+    EXPECT_EQ(NativeCalls::Describe(true, &point, tollan::ArrayRef<::tollan_test::Point>(points), Make<Inner>(c.Outer_Inner), NewString("t")), 1323);
+    EXPECT_EQ(NativeCalls::Describe(false, &point, tollan::ArrayRef<::tollan_test::Point>(points), nullptr, nullptr), 320);
 
     // A registration made after sealing changes no call: the slot was bound once.
     RegisterInternalCall("Tests.NativeCalls::Twice", reinterpret_cast<InternalCallFunction>(&ReplacementCall));

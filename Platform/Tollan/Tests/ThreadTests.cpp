@@ -112,7 +112,7 @@ bool BuildAndCheckList(int32_t seed)
         }
         CollectGarbage();
         int32_t count = 0;
-        for (Node* node = head; node != nullptr; node = node->next, ++count)
+        for (Node* node = head; node != nullptr; node = node->next.Get(), ++count)
             if (node->klass != Classes().node || StringToUTF8(static_cast<String*>(node->payload)) != "payload")
                 return false;
         if (count != (round + 1) * 2000)

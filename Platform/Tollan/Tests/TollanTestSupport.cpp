@@ -247,11 +247,11 @@ void Calculator::MakeName(String** name)
     *name = NewString("made");
 }
 
-int64_t Calculator::Sum(Array* values)
+int64_t Calculator::Sum(ArrayRef<int32_t> values)
 {
     int64_t total = 0;
-    for (int64_t i = 0; i < GetArrayLength(values); ++i)
-        total += *static_cast<int32_t*>(GetArrayElementAddress(values, i));
+    for (int64_t i = 0; i < GetArrayLength(values.Get()); ++i)
+        total += *static_cast<int32_t*>(GetArrayElementAddress(values.Get(), i));
     return total;
 }
 

@@ -52,7 +52,7 @@ void EventHolder::Ping()
 
 void EventHolder::TakeObject(tollan::Ref<api::Object> value)
 {
-    StoredEventTests::Heard("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value)) : "null");
+    StoredEventTests::Heard("TakeObject", value != nullptr ? tollan::GetClassName(tollan::GetObjectClass(value.Get())) : "null");
 }
 
 void EventHolder::TakeInt(int32_t value)

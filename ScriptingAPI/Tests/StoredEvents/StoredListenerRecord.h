@@ -39,7 +39,7 @@ inline QuarnEngine::SerializedListener* NewSerializedListener(QuarnEngine::Objec
     listener->m_FunctionName = TextOrNull(stored.method);
     listener->m_ListenerMode = api::ListenerMode(stored.mode);
     listener->m_ListenerState = api::ListenerState(stored.state);
-    api::ListenerArguments* arguments = listener->m_ArgumentValues;
+    api::ListenerArguments* arguments = listener->m_ArgumentValues.Get();
     arguments->m_ObjectValue = stored.objectValue ? target : nullptr;
     arguments->m_IntValue = stored.intValue;
     arguments->m_FloatValue = stored.floatValue;

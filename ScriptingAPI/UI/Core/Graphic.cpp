@@ -438,7 +438,7 @@ void Graphic::CacheCanvas()
         m_Canvas = nullptr;
         return;
     }
-    for (Component* candidate : canvases)
+    for (tollan::Ref<Component> candidate : canvases)
     {
         Canvas* canvas = As<Canvas>(candidate).Get();
         if (canvas != nullptr && canvas->get_isActiveAndEnabled())

@@ -48,13 +48,13 @@ void VertexHelper::ConstructFromMesh(tollan::Ref<Mesh> m)
     if (m.Get() == nullptr)
         tollan::RaiseNullReference();
     Construct();
-    AppendAll<Vector3>(m_Positions.Get(), m->get_vertices());
-    AppendAll<Color32>(m_Colors.Get(), m->get_colors32());
-    AppendAll<Vector2>(m_Uv0S.Get(), m->get_uv());
-    AppendAll<Vector2>(m_Uv1S.Get(), m->get_uv2());
-    AppendAll<Vector3>(m_Normals.Get(), m->get_normals());
-    AppendAll<Vector4>(m_Tangents.Get(), m->get_tangents());
-    AppendAll<int32_t>(m_Indices.Get(), m->GetIndices(0));
+    AppendAll<Vector3>(m_Positions.Get(), m->get_vertices().Get());
+    AppendAll<Color32>(m_Colors.Get(), m->get_colors32().Get());
+    AppendAll<Vector2>(m_Uv0S.Get(), m->get_uv().Get());
+    AppendAll<Vector2>(m_Uv1S.Get(), m->get_uv2().Get());
+    AppendAll<Vector3>(m_Normals.Get(), m->get_normals().Get());
+    AppendAll<Vector4>(m_Tangents.Get(), m->get_tangents().Get());
+    AppendAll<int32_t>(m_Indices.Get(), m->GetIndices(0).Get());
 }
 
 void VertexHelper::Clear()
@@ -138,7 +138,7 @@ void VertexHelper::AddTriangle(int32_t idx0, int32_t idx1, int32_t idx2)
     indices->Add(idx2);
 }
 
-void VertexHelper::AddUIVertexQuad(tollan::Array* verts)
+void VertexHelper::AddUIVertexQuad(tollan::ArrayRef<::QuarnEngine::UIVertex> verts)
 {
     ArrayRef<UIVertex> quad(verts);
     const int32_t start = get_currentVertCount();

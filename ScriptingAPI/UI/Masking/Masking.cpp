@@ -33,12 +33,12 @@ void NotifyBelow(Component* mask, tollan::Class* type, void (*call)(tollan::Obje
 {
     ArrayRef<Component*> components(mask->GetComponentsInChildrenIncluding(TypeObject(Component::ManagedClass()), false));
     GameObject* own = mask->get_gameObject().Get();
-    for (Component* component : components)
+    for (tollan::Ref<Component> component : components)
     {
         if (component == nullptr || SameObject(component->get_gameObject().Get(), own))
             continue;
-        if (tollan::IsInstanceOf(component, type))
-            call(component);
+        if (tollan::IsInstanceOf(component.Get(), type))
+            call(component.Get());
     }
 }
 

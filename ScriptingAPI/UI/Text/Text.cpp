@@ -44,7 +44,7 @@ void Text::Construct()
 {
     m_FontData = FontData::get_defaultFontData();
     m_Text = tollan::NewStringWithLength("", 0);
-    m_TempVerts = ArrayRef<UIVertex>::New(kQuadVertices).Get();
+    m_TempVerts = ArrayRef<UIVertex>::New(kQuadVertices);
     MaskableGraphic::Construct();
     set_useLegacyMeshGeneration(false);
 }

@@ -78,7 +78,7 @@ bool BuildDialGridScene(LevelBuilder& level, const GameAudioClips* audio, LevelS
         SetField(level, pin, LEVEL_FIELD(GridPin, speed), 8.0f);
         pins.push_back(pin);
     }
-    level.SetReferences(grid, "pins", pins);
+    SetField(level, grid, LEVEL_FIELD(DialGridDisplay, pins), pins);
     level.Finish();
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -72,7 +72,7 @@ bool BuildGameLevel0(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     // Its effects are one-shots of its clips: the source itself plays nothing.
     level.AddQuietSource(effects);
     MonoBehaviour* effectClips = level.AddBehaviour(effects, "SoundEffects");
-    level.SetReferences(effectClips, "clips", audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
+    SetField(level, effectClips, LEVEL_FIELD(SoundEffects, clips), audio != nullptr ? std::vector<Object*>{audio->Find("Jump")} : std::vector<Object*>{});
     AddGameMusic(level, audio);
     // The pause panel and the menu's panels are the HUD's, over everything; without art, hidden objects of the
     // pause object stand for them.

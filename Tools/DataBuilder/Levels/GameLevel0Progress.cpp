@@ -76,8 +76,8 @@ void SetRespawningDeath(LevelBuilder& level, MonoBehaviour* death)
     SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDuration), 1.0f);
     SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeAmount), 0.1f);
     SetField(level, death, LEVEL_FIELD(DeathTrigger, shakeDecrease), 0.0015f);
-    level.SetTexts(death, "messages", {});
-    level.SetReferences(death, "messageTargets", {});
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, messages), {});
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, messageTargets), {});
 }
 } // namespace
 
@@ -199,7 +199,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
     // The exit near the far platform's end, below the beam, leads to level 1.
     MonoBehaviour* exit = level.AddBehaviour(MakeTrigger(level, "Level Exit", kFarRight - 3.0f, 0.0f, 1.0f, 1.0f), "LevelExit");
     SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kLevelScenes[1]);
-    level.SetReferences(exit, "targets", {});
-    level.SetTexts(exit, "messages", {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, targets), {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, messages), {});
     return level.IsValid();
 }

@@ -213,8 +213,8 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
 
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
     SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
-    level.SetReferences(lever, "targets", {lift});
-    level.SetTexts(lever, "messages", {Data::kLiftCallMessage});
+    SetField(level, lever, LEVEL_FIELD(Lever, targets), {lift});
+    SetField(level, lever, LEVEL_FIELD(Lever, messages), {Data::kLiftCallMessage});
     SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     MonoBehaviour* tinted = level.AddBehaviour(tint, "LeverStateTint");
     SetField(level, tinted, LEVEL_FIELD(LeverStateTint, lever), lever);
@@ -235,8 +235,8 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Show(level, art, spikes, art.spikes, 4.0f, 0.5f);
     MonoBehaviour* death = level.AddBehaviour(spikes, "DeathTrigger");
     SetField(level, death, LEVEL_FIELD(DeathTrigger, respawnMode), true);
-    level.SetTexts(death, "messages", {});
-    level.SetReferences(death, "messageTargets", {});
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, messages), {});
+    SetField(level, death, LEVEL_FIELD(DeathTrigger, messageTargets), {});
 }
 
 /// The rotary lever on the far ground and the sliding door it opens; the shuttle above them.
@@ -292,7 +292,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, speed), 2.0f);
     SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, loopDelay), 1.0f);
     SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, loopRate), 5.0f);
-    level.SetReferences(shuttle, "clips", thud != nullptr ? std::vector<Object*>{thud, thud} : std::vector<Object*>{});
+    SetField(level, shuttle, LEVEL_FIELD(ShuttleLoop, clips), thud != nullptr ? std::vector<Object*>{thud, thud} : std::vector<Object*>{});
 }
 
 /// The elevator from the far ground up to the ledge, the crumbling platform over the ledge's pit and the exit
@@ -333,8 +333,8 @@ void AddElevatorAndFall(LevelBuilder& level, const MechanismArt& art, AudioClip*
     Show(level, art, exitDoor, art.exit, 1.0f, 2.0f);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
     SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
-    level.SetReferences(exit, "targets", {});
-    level.SetTexts(exit, "messages", {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, targets), {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, messages), {});
 
     Object* pit = level.MakeObject("Fall Pit", 14.0f, -10.0f);
     AddBox(level, pit, 60.0f, 1.0f, true);

@@ -114,7 +114,7 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     SetField(level, selector, LEVEL_FIELD(TileSelector, controlLock),
              level.AddBehaviour(level.MakeObject("Number Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, selector, LEVEL_FIELD(TileSelector, cursor), LevelBuilder::TransformOf(cursor));
-    level.SetReferences(selector, "tileSlots", slots);
+    SetField(level, selector, LEVEL_FIELD(TileSelector, tileSlots), slots);
     SetField(level, selector, LEVEL_FIELD(TileSelector, closeUp), closeUp);
     SetField(level, selector, LEVEL_FIELD(TileSelector, closeClip), jump);
     SetField(level, selector, LEVEL_FIELD(TileSelector, moveClip), jump);
@@ -127,10 +127,10 @@ bool AddLevel2NumberRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, otherPuzzle), puzzle);
     SetField(level, closeUp, LEVEL_FIELD(PuzzleCloseUp, promptObject), prompt);
 
-    level.SetReferences(puzzle, "tiles", tiles);
-    level.SetFlags(puzzle, "tileLit", kLevel2TileCount, false);
-    level.SetReferences(puzzle, "blocks", blocks);
-    level.SetFlags(puzzle, "raised", kLevel2BlockEntries - 1, false);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, tiles), tiles);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, tileLit), LevelFlags{kLevel2TileCount, false});
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, blocks), blocks);
+    SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, raised), LevelFlags{kLevel2BlockEntries - 1, false});
     SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, messageTarget), sign);
     // No shake: the camera's shake is random, and the level's run compares its frames.
     SetField(level, puzzle, LEVEL_FIELD(SequencePuzzle, shakeOnFinish), false);

@@ -135,8 +135,8 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
              level.AddBehaviour(level.MakeObject("Switch Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, driver, LEVEL_FIELD(SwitchPanel, panel), panel);
     SetField(level, driver, LEVEL_FIELD(SwitchPanel, cursor), LevelBuilder::TransformOf(cursor));
-    level.SetReferences(driver, "slots", slots);
-    level.SetReferences(driver, "switches", switchBehaviours);
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, slots), slots);
+    SetField(level, driver, LEVEL_FIELD(SwitchPanel, switches), switchBehaviours);
     SetField(level, driver, LEVEL_FIELD(SwitchPanel, inputPlayerId), int32_t(0));
 
     // The control panel opens the switch panel for the console's use zone, whose message carries the console.
@@ -166,7 +166,7 @@ bool AddLevel2SwitchRoom(LevelBuilder& level, const GameAudioClips* audio, Level
     SwitchRoomTrigger(level, exitDoor);
     MonoBehaviour* exit = level.AddBehaviour(exitDoor, "LevelExit");
     SetField(level, exit, LEVEL_FIELD(LevelExit, nextScene), Data::kMenuScene);
-    level.SetReferences(exit, "targets", {});
-    level.SetTexts(exit, "messages", {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, targets), {});
+    SetField(level, exit, LEVEL_FIELD(LevelExit, messages), {});
     return level.IsValid();
 }

@@ -85,7 +85,7 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
              level.AddComponent(level.MakeObject("Extra B", -0.5f, 0.0f, extras), Animator::kClassID));
     SetField(level, director, LEVEL_FIELD(CutsceneDirector, animatorC),
              level.AddComponent(level.MakeObject("Extra C", 0.5f, 0.0f, extras), Animator::kClassID));
-    level.SetReferences(director, "hideOnRaise", {});
+    SetField(level, director, LEVEL_FIELD(CutsceneDirector, hideOnRaise), {});
 
     // The camera's two targets: the cage ahead, and the player again at the end.
     SetField(level, director, LEVEL_FIELD(CutsceneDirector, focusNear),
@@ -103,7 +103,7 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     Object* effectsObject = level.MakeObject("Cutscene Effects", C::kLeverX, 0.0f);
     kit.level.AddQuietSource(effectsObject);
     MonoBehaviour* effects = level.AddBehaviour(effectsObject, "SoundEffects");
-    level.SetReferences(effects, "clips", std::vector<Object*>(C::kEffects, kit.chime));
+    SetField(level, effects, LEVEL_FIELD(SoundEffects, clips), std::vector<Object*>(C::kEffects, kit.chime));
     SetField(level, director, LEVEL_FIELD(CutsceneDirector, soundEffects), effects);
     SetField(level, director, LEVEL_FIELD(CutsceneDirector, clip2), kit.chime);
     SetField(level, director, LEVEL_FIELD(CutsceneDirector, clip5), kit.thud);
@@ -117,8 +117,8 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
     SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
-    level.SetReferences(lever, "targets", {directorObject});
-    level.SetTexts(lever, "messages", {C::kStartMessage});
+    SetField(level, lever, LEVEL_FIELD(Lever, targets), {directorObject});
+    SetField(level, lever, LEVEL_FIELD(Lever, messages), {C::kStartMessage});
     SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     SetField(level, lever, LEVEL_FIELD(Lever, oneShot), true);
 
@@ -127,8 +127,8 @@ bool AddLevel3Cutscene(const Level3Kit& kit, const Level3Camera& camera)
         Object* zone = level.MakeObject(name, C::kCueZoneX, 0.5f);
         kit.Box(zone, true, 0.4f, 2.0f);
         MonoBehaviour* sending = level.AddBehaviour(zone, "DelayedMessages");
-        level.SetReferences(sending, "targets", {directorObject});
-        level.SetTexts(sending, "messages", {message});
+        SetField(level, sending, LEVEL_FIELD(DelayedMessages, targets), {directorObject});
+        SetField(level, sending, LEVEL_FIELD(DelayedMessages, messages), {message});
         SetField(level, sending, LEVEL_FIELD(DelayedMessages, delay), delay);
         SetField(level, sending, LEVEL_FIELD(DelayedMessages, onceOnly), true);
     };

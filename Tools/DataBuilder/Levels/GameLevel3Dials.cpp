@@ -37,7 +37,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     Object* panel = level.MakeObject("Dial Panel", 0.0f, D::kClosedPanelY, zone);
     MonoBehaviour* view = level.AddBehaviour(zone, "PuzzleView");
     SetField(level, view, LEVEL_FIELD(PuzzleView, view), LevelBuilder::TransformOf(panel));
-    level.SetReferences(view, "hiddenObjects", {});
+    SetField(level, view, LEVEL_FIELD(PuzzleView, hiddenObjects), {});
 
     Object* gridObject = level.MakeObject("Dial Grid", 0.0f, 0.0f, panel);
     MonoBehaviour* grid = level.AddBehaviour(gridObject, "DialGridDisplay");
@@ -50,7 +50,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
         kit.Draw(pin, kit.tile, 3);
         pins.push_back(level.AddBehaviour(pin, "GridPin"));
     }
-    level.SetReferences(grid, "pins", pins);
+    SetField(level, grid, LEVEL_FIELD(DialGridDisplay, pins), pins);
 
     std::vector<Object*> items;
     for (const char* name : {"Dial A", "Dial B"})
@@ -73,9 +73,9 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     MonoBehaviour* check = level.AddBehaviour(checkObject, "GridCheckButton");
     SetField(level, check, LEVEL_FIELD(GridCheckButton, grid), grid);
     SetField(level, check, LEVEL_FIELD(GridCheckButton, panel), panel);
-    level.SetReferences(check, "clips", {kit.chime});
-    level.SetReferences(check, "targets", {door});
-    level.SetTexts(check, "messages", {D::Data::kDoorToggleMessage});
+    SetField(level, check, LEVEL_FIELD(GridCheckButton, clips), {kit.chime});
+    SetField(level, check, LEVEL_FIELD(GridCheckButton, targets), {door});
+    SetField(level, check, LEVEL_FIELD(GridCheckButton, messages), {D::Data::kDoorToggleMessage});
     items.push_back(check);
 
     Object* mark = level.MakeObject("Dial Cursor Mark", 0.0f, 0.0f, panel);
@@ -85,7 +85,7 @@ bool AddLevel3DialRoom(const Level3Kit& kit)
     SetField(level, cursor, LEVEL_FIELD(GridCursor, controlLock),
              level.AddBehaviour(level.MakeObject("Dial Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(GridCursor, cursorMark), LevelBuilder::TransformOf(mark));
-    level.SetReferences(cursor, "items", items);
+    SetField(level, cursor, LEVEL_FIELD(GridCursor, items), items);
     SetField(level, cursor, LEVEL_FIELD(GridCursor, owner), view);
     SetField(level, cursor, LEVEL_FIELD(GridCursor, playerId), int32_t(0));
     return level.IsValid();

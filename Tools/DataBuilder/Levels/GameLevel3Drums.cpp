@@ -127,7 +127,7 @@ bool AddLevel3DrumRoom(const Level3Kit& kit)
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, controlLock),
              level.AddBehaviour(level.MakeObject("Drum Lock Controls", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, cursorMark), LevelBuilder::TransformOf(mark));
-    level.SetReferences(cursor, "items", items);
+    SetField(level, cursor, LEVEL_FIELD(PanelCursor, items), items);
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, owner), closeUp);
     SetField(level, cursor, LEVEL_FIELD(PanelCursor, playerId), int32_t(0));
     return level.IsValid();

@@ -116,8 +116,8 @@ bool AddLevel3Bomb(const Level3Kit& kit)
     Object* trigger = level.MakeObject("Bomb Trigger", H::kBombTriggerX, 0.5f);
     kit.Box(trigger, true, 0.6f, 2.0f);
     MonoBehaviour* sending = level.AddBehaviour(trigger, "DelayedMessages");
-    level.SetReferences(sending, "targets", {thrower});
-    level.SetTexts(sending, "messages", {H::kThrowMessage});
+    SetField(level, sending, LEVEL_FIELD(DelayedMessages, targets), {thrower});
+    SetField(level, sending, LEVEL_FIELD(DelayedMessages, messages), {H::kThrowMessage});
     SetField(level, sending, LEVEL_FIELD(DelayedMessages, delay), 0.5f);
     SetField(level, sending, LEVEL_FIELD(DelayedMessages, onceOnly), true);
     return bomb != nullptr && level.IsValid();

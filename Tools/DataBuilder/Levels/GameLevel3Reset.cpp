@@ -67,8 +67,8 @@ bool AddLevel3ResetRoom(const Level3Kit& kit)
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
     SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
-    level.SetReferences(lever, "targets", {container});
-    level.SetTexts(lever, "messages", {R::Data::kResetLevelStep});
+    SetField(level, lever, LEVEL_FIELD(Lever, targets), {container});
+    SetField(level, lever, LEVEL_FIELD(Lever, messages), {R::Data::kResetLevelStep});
     SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     return level.IsValid();
 }

@@ -56,16 +56,16 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     kit.Draw(mark, kit.block, 1);
 
     Object* door = kit.Door("Tile Door", 6.0f);
-    level.SetReferences(judge, "tiles", tiles);
+    SetField(level, judge, LEVEL_FIELD(TilePuzzleBoard, tiles), tiles);
     SetField(level, judge, LEVEL_FIELD(TilePuzzleBoard, notifyTarget), door);
-    level.SetReferences(judge, "hiddenObjects", {});
+    SetField(level, judge, LEVEL_FIELD(TilePuzzleBoard, hiddenObjects), {});
 
     MonoBehaviour* cursor = level.AddBehaviour(board, "TileCursor");
     SetField(level, cursor, LEVEL_FIELD(TileCursor, controlLock),
              level.AddBehaviour(level.MakeObject("Tile Lock", 0.0f, 0.0f), "ControlLock"));
     SetField(level, cursor, LEVEL_FIELD(TileCursor, owner), judge);
     SetField(level, cursor, LEVEL_FIELD(TileCursor, cursorMark), LevelBuilder::TransformOf(mark));
-    level.SetReferences(cursor, "items", items);
+    SetField(level, cursor, LEVEL_FIELD(TileCursor, items), items);
     SetField(level, cursor, LEVEL_FIELD(TileCursor, playerId), int32_t(0));
 
     // The lever before the board sends it Open each time it is pulled.
@@ -77,8 +77,8 @@ bool AddLevel3TileRoom(const Level3Kit& kit)
     kit.Draw(handle, kit.block, 0);
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");
     SetField(level, lever, LEVEL_FIELD(Lever, handle), handle);
-    level.SetReferences(lever, "targets", {board});
-    level.SetTexts(lever, "messages", {T::Data::kTileBoardOpenMessage});
+    SetField(level, lever, LEVEL_FIELD(Lever, targets), {board});
+    SetField(level, lever, LEVEL_FIELD(Lever, messages), {T::Data::kTileBoardOpenMessage});
     SetField(level, lever, LEVEL_FIELD(Lever, usable), true);
     return level.IsValid();
 }

@@ -51,8 +51,8 @@ bool AddLevel3Wall(const Level3Kit& kit)
 
     MonoBehaviour* breakable = level.AddBehaviour(wall, "Breakable");
     SetField(level, breakable, LEVEL_FIELD(Breakable, animatedObject), animated);
-    level.SetReferences(breakable, "targets", {frame});
-    level.SetTexts(breakable, "messages", {W::Data::kDoorToggleMessage});
+    SetField(level, breakable, LEVEL_FIELD(Breakable, targets), {frame});
+    SetField(level, breakable, LEVEL_FIELD(Breakable, messages), {W::Data::kDoorToggleMessage});
     SetField(level, breakable, LEVEL_FIELD(Breakable, messageDelay), 0.5f);
     return level.IsValid();
 }

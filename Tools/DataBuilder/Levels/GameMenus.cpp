@@ -183,7 +183,7 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     level.AddQuietSource(menu, click);
     MonoBehaviour* select = level.AddBehaviour(menu, "LevelSelectMenu");
     SetField(level, select, LEVEL_FIELD(LevelSelectMenu, cursor), LevelBuilder::TransformOf(cursor));
-    level.SetReferences(select, "items", items);
+    SetField(level, select, LEVEL_FIELD(LevelSelectMenu, items), items);
     level.Finish();
     return banner && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -64,7 +64,7 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     SetField(level, controller, LEVEL_FIELD(KitCharacterController, landingDip), 0.1f);
     if (audio != nullptr)
         SetField(level, controller, LEVEL_FIELD(KitCharacterController, jumpSound), audio->Find("Jump"));
-    level.SetReferences(controller, "gestureSounds", {});
+    SetField(level, controller, LEVEL_FIELD(KitCharacterController, gestureSounds), {});
     return player;
 }
 

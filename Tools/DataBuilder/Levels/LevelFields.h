@@ -2,12 +2,15 @@
 // game's class `Class` with the C++ type of its generated member, so a misspelt field or class does not compile,
 // and SetField takes only a value of the field's own kind (a float for a float field, a bool for a flag, a
 // Vector2f for a 2D vector, a layer mask's bits as uint32_t, a C string for a string, an engine object for a
-// reference: an int into a float field does not compile either). Array fields are written by name. The builder checks
-// each write against the declared type when it runs as well (for references, the object's class).
+// reference: an int into a float field does not compile either). An array field takes what its elements are: engine
+// objects for references, texts for strings, a count of one flag for bools. The builder checks each write against
+// the declared type when it runs as well (for references, the object's class and each element's).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Game/Game.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
@@ -72,8 +75,8 @@ template <> struct ValueOf<tollan::String*>
 {
     using Type = const char*;
 };
-/// Arrays are written by name (their element class is checked when the builder runs).
-template <> struct ValueOf<tollan::Array*>
+/// Arrays are written whole through their own SetField forms below.
+template <class Element> struct ValueOf<tollan::ArrayRef<Element>>
 {
     using Type = void;
 };
@@ -107,4 +110,35 @@ void SetField(LevelBuilder& level, MonoBehaviour* behaviour, LevelField<Class, M
         level.SetText(behaviour, field.name, value);
     else
         level.Set(behaviour, field.name, value);
+}
+
+/// Writes the objects into an array of references (each of the element class or derived from it, or null).
+template <class Class, class Element>
+    requires(std::is_class_v<Element> && !std::is_same_v<Element, tollan::String>)
+void SetField(LevelBuilder& level, MonoBehaviour* behaviour, LevelField<Class, tollan::ArrayRef<Element*>> field,
+              const std::vector<Object*>& objects)
+{
+    level.SetReferences(behaviour, field.name, objects);
+}
+
+/// Writes the texts into an array of strings.
+template <class Class>
+void SetField(LevelBuilder& level, MonoBehaviour* behaviour, LevelField<Class, tollan::ArrayRef<tollan::String*>> field,
+              const std::vector<std::string>& texts)
+{
+    level.SetTexts(behaviour, field.name, texts);
+}
+
+/// `count` flags, each `value`.
+struct LevelFlags
+{
+    int32_t count = 0;
+    bool value = false;
+};
+
+/// Writes the flags into an array of bools.
+template <class Class>
+void SetField(LevelBuilder& level, MonoBehaviour* behaviour, LevelField<Class, tollan::ArrayRef<bool>> field, LevelFlags flags)
+{
+    level.SetFlags(behaviour, field.name, flags.count, flags.value);
 }

@@ -114,11 +114,11 @@ std::string Describe(PersistentManager& persistent, QuarnEngine::GameObject* man
         if (resetter == nullptr)
             report = "no resetter\n";
         else
-            for (QuarnEngine::GameObject* piece :
+            for (tollan::Ref<QuarnEngine::GameObject> piece :
                  {resetter->piecePrefab1, resetter->piecePrefab2, resetter->piecePrefab3, resetter->piecePrefab4,
                   resetter->piecePrefab5, resetter->piecePrefab6, resetter->piecePrefab7, resetter->piecePrefab8,
                   resetter->piecePrefab9})
-                report += Describe(persistent, piece) + "\n";
+                report += Describe(persistent, piece.Get()) + "\n";
         FileObjectKey key;
         if (thrower == nullptr || thrower->bombPrefab == nullptr)
             report += "no bomb\n";

@@ -25,6 +25,8 @@ class Lamp {
   public static Lamp Open(string name, int channel);
   public int Sum(int[] values);
   public int Sum(float[] values);
+  public int Sum(int[][] values);
+  public int Sum(float[][] values);
   public void Sum(Level level, float weight) = SumWeighted;
   public Lamp(int channel);
   public Lamp(int channel, bool on);
@@ -39,8 +41,9 @@ TEST(OutputShape, InstanceInternalCallsAreMembersBesideTheirStaticForm)
     const mcg_tests::Generated generated = Generate(kLamp);
     ASSERT_TRUE(generated.ok) << generated.error;
     const std::string lamp = Block(generated.header, "/// Ns.Lamp", "};");
-    // The member form calls the static one, which takes any object (null and destroyed included).
-    EXPECT_NE(lamp.find("    static int32_t get_count(Lamp* self)\n"), std::string::npos) << lamp;
+    // The member form calls the static one, which takes any object as a checked reference (null and destroyed
+    // included) and hands native code its pointer.
+    EXPECT_NE(lamp.find("    static int32_t get_count(tollan::Ref<Lamp> self)\n"), std::string::npos) << lamp;
     EXPECT_NE(lamp.find("    int32_t get_count() { return get_count(this); }\n"), std::string::npos);
     EXPECT_NE(lamp.find("    void Switch(bool on, int32_t times) { return Switch(this, on, times); }\n"), std::string::npos);
     // A static call has no member form; a reference result is a checked reference.
@@ -63,12 +66,15 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
     const mcg_tests::Generated generated = Generate(kLamp);
     ASSERT_TRUE(generated.ok) << generated.error;
     const std::string lamp = Block(generated.header, "/// Ns.Lamp", "};");
-    // C++ overloads where the C++ parameters differ, the parameter types in the name where they coincide.
+    // C++ overloads where the C++ parameters differ (checked arrays of other elements), the parameter types in the
+    // name where they coincide (arrays of arrays stay raw).
     EXPECT_EQ(LinesWith(lamp, "Open(") + LinesWith(lamp, "Sum") + LinesWith(lamp, "Construct("),
               "static tollan::Ref<Lamp> Open(tollan::String* name);\n"
               "static tollan::Ref<Lamp> Open(tollan::String* name, int32_t channel);\n"
-              "int32_t Sum_Int32Array(tollan::Array* values);\n"
-              "int32_t Sum_SingleArray(tollan::Array* values);\n"
+              "int32_t Sum(tollan::ArrayRef<int32_t> values);\n"
+              "int32_t Sum(tollan::ArrayRef<float> values);\n"
+              "int32_t Sum_Int32ArrayArray(tollan::Array* values);\n"
+              "int32_t Sum_SingleArrayArray(tollan::Array* values);\n"
               "void SumWeighted(Level level, float weight);\n"
               "void Construct(int32_t channel);\n"
               "void Construct(int32_t channel, bool on);\n");
@@ -78,8 +84,10 @@ TEST(OutputShape, OverloadsKeepTheirManagedNameAndAreToldApartByType)
               ".Bind<&Lamp::Blend>()\n"
               ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*)>(&Lamp::Open)>()\n"
               ".Bind<static_cast<tollan::Ref<Lamp> (*)(tollan::String*, int32_t)>(&Lamp::Open)>()\n"
-              ".Bind<&Lamp::Sum_Int32Array>()\n"
-              ".Bind<&Lamp::Sum_SingleArray>()\n"
+              ".Bind<static_cast<int32_t (Lamp::*)(tollan::ArrayRef<int32_t>)>(&Lamp::Sum)>()\n"
+              ".Bind<static_cast<int32_t (Lamp::*)(tollan::ArrayRef<float>)>(&Lamp::Sum)>()\n"
+              ".Bind<&Lamp::Sum_Int32ArrayArray>()\n"
+              ".Bind<&Lamp::Sum_SingleArrayArray>()\n"
               ".Bind<&Lamp::SumWeighted>()\n"
               ".Bind<static_cast<void (Lamp::*)(int32_t)>(&Lamp::Construct)>()\n"
               ".Bind<static_cast<void (Lamp::*)(int32_t, bool)>(&Lamp::Construct)>()\n"
@@ -107,6 +115,8 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
               "tollan::Method* method_Open_String_Int32 = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Open\")\n"
               "tollan::Method* method_Sum_Int32Array = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
               "tollan::Method* method_Sum_SingleArray = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
+              "tollan::Method* method_Sum_Int32ArrayArray = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
+              "tollan::Method* method_Sum_SingleArrayArray = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
               "tollan::Method* method_Sum_Level_Single = tollan::MethodBuilder(generated_Test::Ns_Lamp, \"Sum\")\n"
               "tollan::Method* method_Constructor_Int32 = tollan::MethodBuilder(generated_Test::Ns_Lamp, \".ctor\")\n"
               "tollan::Method* method_Constructor_Int32_Boolean = tollan::MethodBuilder(generated_Test::Ns_Lamp, "
@@ -117,8 +127,10 @@ TEST(OutputShape, EachClassRegistersInAFunctionOfItsOwnWithNamedMethods)
 } // namespace
 
 // Fields, parameters and results that reference a declared class, a delegate or a generic instance are checked
-// references (one pointer, so the layout is the raw reference's); strings, core classes, interfaces, arrays and
-// by-reference forms keep their raw C++ types, and the call through the slot takes and gives raw pointers.
+// references and one-dimensional arrays of a known element type checked arrays (one pointer each, so the layout
+// is the raw reference's); strings, core classes, interfaces, arrays of interfaces and by-reference forms keep
+// their raw C++ types. The call through the slot takes the checked forms and hands native code their raw
+// pointers explicitly, and a raw result comes back as the checked form.
 TEST(OutputShape, ReferencesToDeclaredClassesAreCheckedReferences)
 {
     const mcg_tests::Generated generated = Generate(R"(image "Test.dll";
@@ -140,6 +152,7 @@ class Holder {
   [InternalCall] private extern void INTERNAL_get_spare(out Part value);
   public Part get_spare() = INTERNAL_get_spare;
   public Part Swap(Part other, ref Part kept);
+  [InternalCall] public extern int[] Counts(Part[] among, int[] numbers, IUse[] users);
 }
 }
 )");
@@ -151,16 +164,22 @@ class Holder {
         "    tollan::Object* user;\n",
         "    tollan::String* title;\n",
         "    tollan::Object* anything;\n",
-        "    tollan::Array* parts;\n",
+        "    tollan::ArrayRef<Part*> parts;\n",
         "    tollan::Ref<tollan::List<Part*>> list;\n",
         "    tollan::BoolField on;\n",
         "        tollan::Ref<Part> shared;\n",
-        "    static tollan::Ref<Part> Next(Holder* self, Part* from)\n",
-        "        return reinterpret_cast<Part* (*)(Holder*, Part*)>(const_cast<void*>(function))(self, from);\n",
+        "    static tollan::Ref<Part> Next(tollan::Ref<Holder> self, tollan::Ref<Part> from)\n",
+        "        return tollan::Ref<Part>(reinterpret_cast<Part* (*)(Holder*, Part*)>(const_cast<void*>(function))(self.Get(), "
+        "tollan::Raw(from)));\n",
         "    tollan::Ref<Part> Next(tollan::Ref<Part> from) { return Next(this, from); }\n",
         "    tollan::Ref<Part> get_spare()\n",
         "        Part* result{};\n",
+        "        return tollan::Ref<Part>(result);\n",
         "    tollan::Ref<Part> Swap(tollan::Ref<Part> other, Part** kept);\n",
+        "    static tollan::ArrayRef<int32_t> Counts(tollan::Ref<Holder> self, tollan::ArrayRef<Part*> among, "
+        "tollan::ArrayRef<int32_t> numbers, tollan::Array* users)\n",
+        "        return tollan::ArrayRef<int32_t>(reinterpret_cast<tollan::Array* (*)(Holder*, tollan::Array*, tollan::Array*, "
+        "tollan::Array*)>(const_cast<void*>(function))(self.Get(), tollan::Raw(among), tollan::Raw(numbers), users));\n",
     };
     for (const char* line : expected)
         EXPECT_NE(holder.find(line), std::string::npos) << line << holder;

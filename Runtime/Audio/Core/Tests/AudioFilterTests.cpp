@@ -39,14 +39,14 @@ namespace
 std::atomic<int> gFilterReads{0};
 } // namespace
 
-void AudioFilterTests::Attenuator::OnAudioFilterRead(tollan::Array* data, int32_t channels)
+void AudioFilterTests::Attenuator::OnAudioFilterRead(tollan::ArrayRef<float> data, int32_t channels)
 {
     gFilterReads.fetch_add(1);
-    const int32_t length = GetScriptingArrayLength(data);
+    const int32_t length = GetScriptingArrayLength(data.Get());
     lastLength = length;
     lastChannels = channels;
-    lastArray = data;
-    auto* samples = static_cast<float*>(GetScriptingArrayElementAddress(data, 0, int32_t(sizeof(float))));
+    lastArray = data.Get();
+    auto* samples = static_cast<float*>(GetScriptingArrayElementAddress(data.Get(), 0, int32_t(sizeof(float))));
     for (int32_t i = 0; i < length; ++i)
         samples[i] *= gain;
     if (raises)

@@ -67,7 +67,7 @@ TEST_F(BadInput, StoredCountsThatTheDataCannotHoldFailTheReadWithEmptyArrays)
             if (c.offset == 36)
             {
                 ASSERT_NE(h->weights, nullptr);
-                EXPECT_EQ(h->weights->length, 0u);
+                EXPECT_EQ(h->weights.Length(), 0);
             }
             if (c.offset == 64)
             {
@@ -80,7 +80,7 @@ TEST_F(BadInput, StoredCountsThatTheDataCannotHoldFailTheReadWithEmptyArrays)
         TolerantReadFields(*hero, layout, bytes);
         if (c.offset == 36)
         {
-            EXPECT_TRUE(Instance<Hero>(hero)->weights == nullptr || Instance<Hero>(hero)->weights->length == 0u);
+            EXPECT_TRUE(Instance<Hero>(hero)->weights == nullptr || Instance<Hero>(hero)->weights.Length() == 0);
         }
     }
 }

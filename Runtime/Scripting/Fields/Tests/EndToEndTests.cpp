@@ -109,16 +109,16 @@ protected:
         return behaviour;
     }
 
-    static void FillArrays(tollan::Array*& weights, tollan::Ref<tollan::List<tollan::String*>>& tags, tollan::Ref<::ScriptingTests::AnimationCurve>& curve,
+    static void FillArrays(tollan::ArrayRef<float>& weights, tollan::Ref<tollan::List<tollan::String*>>& tags, tollan::Ref<::ScriptingTests::AnimationCurve>& curve,
                            const float (&values)[2], const char* (&texts)[3])
     {
-        weights = tollan::NewArray(tollan::GetCoreClasses().single, 2);
-        std::memcpy(tollan::GetArrayData(weights), values, sizeof(values));
+        weights = tollan::ArrayRef<float>::New(2);
+        std::memcpy(tollan::GetArrayData(weights.Get()), values, sizeof(values));
         tags = tollan::List<tollan::String*>::New();
         for (const char* text : texts)
             tags->Add(NewString(text));
         curve = static_cast<::ScriptingTests::AnimationCurve*>(NewScriptingObject(::ScriptingTests::AnimationCurve::ManagedClass()));
-        RunDefaultConstructorAndLog(curve);
+        RunDefaultConstructorAndLog(curve.Get());
         auto* record = static_cast<AnimationCurveTpl<float>*>(curve->m_Ptr);
         record->AddKey(Keyframe(0, 1));
         record->AddKey(Keyframe(1, 2));
@@ -171,10 +171,10 @@ protected:
         EXPECT_EQ(h->health, 40);
         EXPECT_EQ(StringOf(h->title), "squire");
         EXPECT_EQ(h->position.y, 5.0f);
-        EXPECT_EQ(GetInstanceIDFromScriptingWrapper(h->anchor), transformID);
+        EXPECT_EQ(GetInstanceIDFromScriptingWrapper(h->anchor.Get()), transformID);
         ASSERT_NE(h->weights, nullptr);
-        ASSERT_EQ(h->weights->length, 2u);
-        EXPECT_EQ(static_cast<float*>(tollan::GetArrayData(h->weights))[1], 1.5f);
+        ASSERT_EQ(h->weights.Length(), 2);
+        EXPECT_EQ(h->weights[1], 1.5f);
         ASSERT_NE(h->tags, nullptr);
         ASSERT_EQ(h->tags->GetCount(), 3);
         EXPECT_EQ(StringOf(h->tags->GetItem(2)), "tall");
@@ -190,7 +190,7 @@ protected:
             EXPECT_TRUE(h->alive);
             ASSERT_NE(h->inner, nullptr);
             EXPECT_EQ(h->inner->count, 3);
-            EXPECT_EQ(GetInstanceIDFromScriptingWrapper(h->inner->owner), transformID);
+            EXPECT_EQ(GetInstanceIDFromScriptingWrapper(h->inner->owner.Get()), transformID);
         }
     }
 

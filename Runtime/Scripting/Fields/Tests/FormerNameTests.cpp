@@ -22,8 +22,8 @@ TEST_F(FormerNames, AnOldFileFillsRenamedFieldsFromTheirFormerNames)
     o->magic = 12;
     o->caption = NewString("old caption");
     o->title = NewString("current title");
-    o->oldWeights = tollan::NewArray(tollan::GetCoreClasses().single, 2);
-    static_cast<float*>(tollan::GetArrayData(o->oldWeights))[1] = 2.5f;
+    o->oldWeights = tollan::ArrayRef<float>::New(2);
+    o->oldWeights[1] = 2.5f;
     o->box = static_cast<Inner*>(NewScriptingObject(Inner::ManagedClass()));
     o->box->count = 3;
     TypeTree layout;
@@ -44,7 +44,7 @@ TEST_F(FormerNames, AnOldFileFillsRenamedFieldsFromTheirFormerNames)
         {"the second of two former names", std::to_string(r->energy), "12"},
         {"its own name wins over a former one", StringOf(r->title), "current title"},
         {"no name stored: left as it was", std::to_string(r->pace), "7.500000"},
-        {"an array", r->weights != nullptr ? std::to_string(static_cast<float*>(tollan::GetArrayData(r->weights))[1]) : "null",
+        {"an array", r->weights != nullptr ? std::to_string(r->weights[1]) : "null",
          "2.500000"},
         {"a nested class", r->inner != nullptr ? std::to_string(r->inner->count) : "null", "3"},
     };

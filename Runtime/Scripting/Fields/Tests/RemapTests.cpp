@@ -67,7 +67,7 @@ TEST_F(Remapping, StyleReferencesReachTheFunctorBackgroundsFirstThenTheFont)
     MonoBehaviour* behaviour = AddScript(NewGameObject("go"), Classes().EveryKind);
     EveryKind* e = Instance<EveryKind>(behaviour);
     e->style = static_cast<::ScriptingTests::GUIStyle*>(NewScriptingObject(::ScriptingTests::GUIStyle::ManagedClass()));
-    RunDefaultConstructorAndLog(e->style);
+    RunDefaultConstructorAndLog(e->style.Get());
     auto* style = static_cast<::GUIStyle*>(e->style->m_Ptr);
     for (int i = 0; i < ::GUIStyle::kStateCount; ++i)
         style->GetState(i).m_Background = 100 + i;

@@ -35,11 +35,11 @@ TEST_F(RetypedFields, StoredValuesOfAnotherTypeAreConvertedWhereverTheFieldSitsA
     RetypedOld* o = Instance<RetypedOld>(old);
     o->level = -7;
     o->inner = NewTallyOld(12, 0.25);
-    o->list = tollan::NewArray(TallyOld::ManagedClass(), 2);
-    static_cast<TallyOld**>(tollan::GetArrayData(o->list))[0] = NewTallyOld(1, 1.5);
-    static_cast<TallyOld**>(tollan::GetArrayData(o->list))[1] = NewTallyOld(2, 2.5);
-    o->values = tollan::NewArray(tollan::GetCoreClasses().int16, 3);
-    int16_t* stored = static_cast<int16_t*>(tollan::GetArrayData(o->values));
+    o->list = tollan::ArrayRef<TallyOld*>::New(2);
+    o->list[0] = NewTallyOld(1, 1.5);
+    o->list[1] = NewTallyOld(2, 2.5);
+    o->values = tollan::ArrayRef<int16_t>::New(3);
+    int16_t* stored = static_cast<int16_t*>(tollan::GetArrayData(o->values.Get()));
     stored[0] = 300;
     stored[1] = -2;
     stored[2] = 9;
@@ -62,10 +62,10 @@ TEST_F(RetypedFields, StoredValuesOfAnotherTypeAreConvertedWhereverTheFieldSitsA
         ASSERT_NE(r->inner, nullptr);
         ASSERT_NE(r->list, nullptr);
         ASSERT_NE(r->values, nullptr);
-        ASSERT_EQ(tollan::GetArrayLength(r->list), 2);
-        ASSERT_EQ(tollan::GetArrayLength(r->values), 3);
-        Tally* const* list = static_cast<Tally**>(tollan::GetArrayData(r->list));
-        const int32_t* values = static_cast<int32_t*>(tollan::GetArrayData(r->values));
+        ASSERT_EQ(tollan::GetArrayLength(r->list.Get()), 2);
+        ASSERT_EQ(tollan::GetArrayLength(r->values.Get()), 3);
+        Tally* const* list = static_cast<Tally**>(tollan::GetArrayData(r->list.Get()));
+        const int32_t* values = static_cast<int32_t*>(tollan::GetArrayData(r->values.Get()));
         ASSERT_NE(list[0], nullptr);
         ASSERT_NE(list[1], nullptr);
         // Without a converter a value keeps what it held: the new instances and elements their defaults.

@@ -19,15 +19,30 @@ namespace
 using RoundTrip = FieldsFixture;
 using ::ScriptingTests::Transform;
 
-tollan::Array* NewArrayFor(const char* fieldName, int64_t length)
+/// A new array of the field's own element class, stored into the field's checked array (which checks it).
+struct FieldArray
+{
+    tollan::Array* array;
+    template <class T>
+    operator tollan::ArrayRef<T>() const
+    {
+        return tollan::ArrayRef<T>(array);
+    }
+};
+
+FieldArray NewArrayFor(const char* fieldName, int64_t length)
 {
     tollan::Field* field = tollan::FindField(EveryKind::ManagedClass(), fieldName);
-    return tollan::NewArray(tollan::GetClassOrElementClass(tollan::GetFieldType(field)), length);
+    return {tollan::NewArray(tollan::GetClassOrElementClass(tollan::GetFieldType(field)), length)};
 }
 
 template <class T> T* Elements(tollan::Array* array)
 {
     return static_cast<T*>(tollan::GetArrayData(array));
+}
+template <class T, class E> T* Elements(tollan::ArrayRef<E> array)
+{
+    return Elements<T>(array.Get());
 }
 
 template <class Record> Record* RecordOf(void* managed)
@@ -73,18 +88,18 @@ void Fill(EveryKind& e, Transform* target)
     std::memcpy(&e.mask, (const uint32_t[]){0x80000021u}, 4);
 
     e.curve = NewHandle<::ScriptingTests::AnimationCurve>();
-    auto* curve = RecordOf<AnimationCurveTpl<float>>(e.curve);
+    auto* curve = RecordOf<AnimationCurveTpl<float>>(e.curve.Get());
     curve->AddKey(Keyframe(0.0f, 1.0f));
     curve->AddKey(Keyframe(2.0f, 3.0f));
     curve->SetPreInfinity(1);
     curve->SetRotationOrder(2);
     e.gradient = NewHandle<::ScriptingTests::Gradient>();
-    RecordOf<GradientNEW>(e.gradient)->m_Keys[1] = {1, 2, 3, 4};
-    RecordOf<GradientNEW>(e.gradient)->m_NumColorKeys = 3;
+    RecordOf<GradientNEW>(e.gradient.Get())->m_Keys[1] = {1, 2, 3, 4};
+    RecordOf<GradientNEW>(e.gradient.Get())->m_NumColorKeys = 3;
     e.offset = NewHandle<::ScriptingTests::RectOffset>();
-    *RecordOf<::RectOffset>(e.offset) = {1, -2, 3, -4};
+    *RecordOf<::RectOffset>(e.offset.Get()) = {1, -2, 3, -4};
     e.style = NewHandle<::ScriptingTests::GUIStyle>();
-    ::GUIStyle* style = RecordOf<::GUIStyle>(e.style);
+    ::GUIStyle* style = RecordOf<::GUIStyle>(e.style.Get());
     style->m_Name = "button";
     style->m_Hover.m_TextColor = {1, 0, 1, 0.5f};
     style->m_Padding = {5, 6, 7, 8};
@@ -102,42 +117,42 @@ void Fill(EveryKind& e, Transform* target)
     e.bytes = NewArrayFor("bytes", 3);
     std::memcpy(Elements<uint8_t>(e.bytes), "\x01\x02\x03", 3);
     e.flags = NewArrayFor("flags", 5);
-    Elements<bool>(e.flags)[1] = true;
-    Elements<bool>(e.flags)[4] = true;
+    Elements<bool>(e.flags.Get())[1] = true;
+    Elements<bool>(e.flags.Get())[4] = true;
     e.shorts = NewArrayFor("shorts", 1);
     Elements<int16_t>(e.shorts)[0] = -2;
     e.ints = NewArrayFor("ints", 4);
     for (int i = 0; i < 4; ++i)
         Elements<int32_t>(e.ints)[i] = i * 1000 - 1;
     e.doubles = NewArrayFor("doubles", 2);
-    Elements<double>(e.doubles)[1] = 3.0e-300;
+    Elements<double>(e.doubles.Get())[1] = 3.0e-300;
     e.texts = NewArrayFor("texts", 3);
-    Elements<tollan::String*>(e.texts)[0] = NewString("one");
-    Elements<tollan::String*>(e.texts)[1] = NewString("");
-    Elements<tollan::String*>(e.texts)[2] = NewString("three");
+    Elements<tollan::String*>(e.texts.Get())[0] = NewString("one");
+    Elements<tollan::String*>(e.texts.Get())[1] = NewString("");
+    Elements<tollan::String*>(e.texts.Get())[2] = NewString("three");
     e.points = NewArrayFor("points", 2);
-    Elements<::ScriptingTests::Vector3>(e.points)[1] = {7, 8, 9};
+    Elements<::ScriptingTests::Vector3>(e.points.Get())[1] = {7, 8, 9};
     e.matrices = NewArrayFor("matrices", 1);
-    (&Elements<::ScriptingTests::Matrix4x4>(e.matrices)[0].m00)[1] = 42;
+    (&Elements<::ScriptingTests::Matrix4x4>(e.matrices.Get())[0].m00)[1] = 42;
     e.colors = NewArrayFor("colors", 2);
-    Elements<::ScriptingTests::Color32>(e.colors)[0] = {1, 2, 3, 4};
+    Elements<::ScriptingTests::Color32>(e.colors.Get())[0] = {1, 2, 3, 4};
     e.targets = NewArrayFor("targets", 2);
-    Elements<Transform*>(e.targets)[1] = target;
+    Elements<Transform*>(e.targets.Get())[1] = target;
     e.curves = NewArrayFor("curves", 2);
-    Elements<void*>(e.curves)[0] = e.curve;
-    Elements<void*>(e.curves)[1] = NewHandle<::ScriptingTests::AnimationCurve>();
+    Elements<void*>(e.curves.Get())[0] = e.curve.Get();
+    Elements<void*>(e.curves.Get())[1] = NewHandle<::ScriptingTests::AnimationCurve>();
     e.offsets = NewArrayFor("offsets", 1);
-    Elements<void*>(e.offsets)[0] = NewHandle<::ScriptingTests::RectOffset>();
-    RecordOf<::RectOffset>(Elements<void*>(e.offsets)[0])->m_Top = 77;
+    Elements<void*>(e.offsets.Get())[0] = NewHandle<::ScriptingTests::RectOffset>();
+    RecordOf<::RectOffset>(Elements<void*>(e.offsets.Get())[0])->m_Top = 77;
     e.styles = NewArrayFor("styles", 1);
-    Elements<void*>(e.styles)[0] = NewHandle<::ScriptingTests::GUIStyle>();
-    RecordOf<::GUIStyle>(Elements<void*>(e.styles)[0])->m_Name = "label";
+    Elements<void*>(e.styles.Get())[0] = NewHandle<::ScriptingTests::GUIStyle>();
+    RecordOf<::GUIStyle>(Elements<void*>(e.styles.Get())[0])->m_Name = "label";
     e.inners = NewArrayFor("inners", 2);
-    Elements<Inner*>(e.inners)[0] = static_cast<Inner*>(NewScriptingObject(Inner::ManagedClass()));
-    Elements<Inner*>(e.inners)[1] = static_cast<Inner*>(NewScriptingObject(Inner::ManagedClass()));
-    Elements<Inner*>(e.inners)[1]->count = 5;
+    Elements<Inner*>(e.inners.Get())[0] = static_cast<Inner*>(NewScriptingObject(Inner::ManagedClass()));
+    Elements<Inner*>(e.inners.Get())[1] = static_cast<Inner*>(NewScriptingObject(Inner::ManagedClass()));
+    Elements<Inner*>(e.inners.Get())[1]->count = 5;
     e.pairs = NewArrayFor("pairs", 3);
-    Elements<Pair>(e.pairs)[2] = {1, 2};
+    Elements<Pair>(e.pairs.Get())[2] = {1, 2};
     e.numbers = tollan::List<int32_t>::New();
     e.numbers->Add(4);
     e.numbers->Add(5);
@@ -153,7 +168,7 @@ std::string Describe(const EveryKind& e)
             out << f[i] << ",";
         out << ";";
     };
-    auto arrayLength = [&](tollan::Array* a) { out << (a == nullptr ? -1 : int64_t(a->length)) << ":"; };
+    auto arrayLength = [&](auto checked) { const tollan::Array* a = tollan::Raw(checked); out << (a == nullptr ? -1 : int64_t(a->length)) << ":"; };
     auto id = [](void* o) { return GetInstanceIDFromScriptingWrapper(static_cast<ScriptingObjectPtr>(o)); };
     out << int(e.i8) << ";" << int(e.u8) << ";" << e.i16 << ";" << e.u16 << ";" << int(e.letter) << ";" << e.i32 << ";"
         << e.u32 << ";" << e.i64 << ";" << e.u64 << ";" << e.f32 << ";" << e.f64 << ";" << StringOf(e.text) << ";"
@@ -170,66 +185,66 @@ std::string Describe(const EveryKind& e)
     uint32_t mask;
     std::memcpy(&mask, &e.mask, 4);
     out << std::hex << mask << std::dec << ";";
-    if (auto* curve = RecordOf<AnimationCurveTpl<float>>(e.curve))
+    if (auto* curve = RecordOf<AnimationCurveTpl<float>>(e.curve.Get()))
     {
         for (const Keyframe& key : curve->GetKeys())
             out << key.time << "/" << key.value << ",";
         out << curve->GetPreInfinity() << curve->GetPostInfinity() << curve->GetRotationOrder() << ";";
     }
-    if (auto* gradient = RecordOf<GradientNEW>(e.gradient))
+    if (auto* gradient = RecordOf<GradientNEW>(e.gradient.Get()))
         out << int(gradient->m_Keys[1].g) << int(gradient->m_NumColorKeys) << ";";
-    if (auto* offset = RecordOf<::RectOffset>(e.offset))
+    if (auto* offset = RecordOf<::RectOffset>(e.offset.Get()))
         out << offset->m_Left << offset->m_Right << offset->m_Top << offset->m_Bottom << ";";
-    if (auto* style = RecordOf<::GUIStyle>(e.style))
+    if (auto* style = RecordOf<::GUIStyle>(e.style.Get()))
         out << style->m_Name.c_str() << style->m_Hover.m_TextColor.a << style->m_Padding.m_Bottom << style->m_FontSize
             << style->m_WordWrap << style->m_StretchHeight << style->m_ContentOffset.y << ";";
-    out << id(e.target) << ";";
+    out << id(e.target.Get()) << ";";
     if (e.inner != nullptr)
-        out << e.inner->count << StringOf(e.inner->label) << id(e.inner->owner) << ";";
+        out << e.inner->count << StringOf(e.inner->label) << id(e.inner->owner.Get()) << ";";
     out << e.pair.a << e.pair.b << ";";
     arrayLength(e.bytes);
-    for (uint64_t i = 0; e.bytes && i < e.bytes->length; ++i)
+    for (uint64_t i = 0; e.bytes && i < uint64_t(e.bytes.Length()); ++i)
         out << int(Elements<uint8_t>(e.bytes)[i]) << ",";
-    arrayLength(e.flags);
-    for (uint64_t i = 0; e.flags && i < e.flags->length; ++i)
-        out << Elements<bool>(e.flags)[i];
+    arrayLength(e.flags.Get());
+    for (uint64_t i = 0; e.flags && i < uint64_t(e.flags.Length()); ++i)
+        out << Elements<bool>(e.flags.Get())[i];
     arrayLength(e.shorts);
     arrayLength(e.ints);
-    for (uint64_t i = 0; e.ints && i < e.ints->length; ++i)
+    for (uint64_t i = 0; e.ints && i < uint64_t(e.ints.Length()); ++i)
         out << Elements<int32_t>(e.ints)[i] << ",";
-    arrayLength(e.doubles);
-    for (uint64_t i = 0; e.doubles && i < e.doubles->length; ++i)
-        out << Elements<double>(e.doubles)[i] << ",";
-    arrayLength(e.texts);
-    for (uint64_t i = 0; e.texts && i < e.texts->length; ++i)
-        out << StringOf(Elements<tollan::String*>(e.texts)[i]) << ",";
-    arrayLength(e.points);
+    arrayLength(e.doubles.Get());
+    for (uint64_t i = 0; e.doubles && i < uint64_t(e.doubles.Length()); ++i)
+        out << Elements<double>(e.doubles.Get())[i] << ",";
+    arrayLength(e.texts.Get());
+    for (uint64_t i = 0; e.texts && i < uint64_t(e.texts.Length()); ++i)
+        out << StringOf(Elements<tollan::String*>(e.texts.Get())[i]) << ",";
+    arrayLength(e.points.Get());
     if (e.points)
-        floats(Elements<float>(e.points), 6);
-    arrayLength(e.matrices);
+        floats(Elements<float>(e.points.Get()), 6);
+    arrayLength(e.matrices.Get());
     if (e.matrices)
-        floats(Elements<float>(e.matrices), 16);
-    arrayLength(e.colors);
-    for (uint64_t i = 0; e.colors && i < e.colors->length; ++i)
-        out << int(Elements<uint8_t>(e.colors)[4 * i + 3]) << ",";
-    arrayLength(e.targets);
-    for (uint64_t i = 0; e.targets && i < e.targets->length; ++i)
-        out << id(Elements<void*>(e.targets)[i]) << ",";
-    arrayLength(e.curves);
-    for (uint64_t i = 0; e.curves && i < e.curves->length; ++i)
-        out << (Elements<void*>(e.curves)[i] ? RecordOf<AnimationCurveTpl<float>>(Elements<void*>(e.curves)[i])->GetKeyCount() : -1) << ",";
-    arrayLength(e.offsets);
-    if (e.offsets && e.offsets->length > 0)
-        out << RecordOf<::RectOffset>(Elements<void*>(e.offsets)[0])->m_Top;
-    arrayLength(e.styles);
-    if (e.styles && e.styles->length > 0)
-        out << RecordOf<::GUIStyle>(Elements<void*>(e.styles)[0])->m_Name.c_str();
-    arrayLength(e.inners);
-    for (uint64_t i = 0; e.inners && i < e.inners->length; ++i)
-        out << (Elements<Inner*>(e.inners)[i] ? Elements<Inner*>(e.inners)[i]->count : -1) << ",";
-    arrayLength(e.pairs);
+        floats(Elements<float>(e.matrices.Get()), 16);
+    arrayLength(e.colors.Get());
+    for (uint64_t i = 0; e.colors && i < uint64_t(e.colors.Length()); ++i)
+        out << int(Elements<uint8_t>(e.colors.Get())[4 * i + 3]) << ",";
+    arrayLength(e.targets.Get());
+    for (uint64_t i = 0; e.targets && i < uint64_t(e.targets.Length()); ++i)
+        out << id(Elements<void*>(e.targets.Get())[i]) << ",";
+    arrayLength(e.curves.Get());
+    for (uint64_t i = 0; e.curves && i < uint64_t(e.curves.Length()); ++i)
+        out << (Elements<void*>(e.curves.Get())[i] ? RecordOf<AnimationCurveTpl<float>>(Elements<void*>(e.curves.Get())[i])->GetKeyCount() : -1) << ",";
+    arrayLength(e.offsets.Get());
+    if (e.offsets && uint64_t(e.offsets.Length()) > 0)
+        out << RecordOf<::RectOffset>(Elements<void*>(e.offsets.Get())[0])->m_Top;
+    arrayLength(e.styles.Get());
+    if (e.styles && uint64_t(e.styles.Length()) > 0)
+        out << RecordOf<::GUIStyle>(Elements<void*>(e.styles.Get())[0])->m_Name.c_str();
+    arrayLength(e.inners.Get());
+    for (uint64_t i = 0; e.inners && i < uint64_t(e.inners.Length()); ++i)
+        out << (Elements<Inner*>(e.inners.Get())[i] ? Elements<Inner*>(e.inners.Get())[i]->count : -1) << ",";
+    arrayLength(e.pairs.Get());
     if (e.pairs)
-        floats(Elements<float>(e.pairs), 6);
+        floats(Elements<float>(e.pairs.Get()), 6);
     if (e.numbers != nullptr)
         out << "list" << e.numbers->GetCount() << ":" << e.numbers->GetItem(0) << e.numbers->GetItem(1);
     return out.str();

@@ -78,7 +78,7 @@ tollan::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion
     return result != nullptr ? tollan::GetTypeObject(tollan::GetClassType(result)) : nullptr;
 }
 
-tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type)
+tollan::ArrayRef<tollan::Object*> AttributeHelperEngine::GetRequiredComponents(tollan::Object* type)
 {
     std::vector<Class*> required;
     for (Class* klass = tollan::GetClassFromTypeObject(type); klass != nullptr && klass != gImage.monoBehaviour;
@@ -96,7 +96,7 @@ tollan::Array* AttributeHelperEngine::GetRequiredComponents(tollan::Object* type
     for (size_t i = 0; i < required.size(); ++i)
         static_cast<tollan::Object**>(tollan::GetArrayData(types))[i] =
             tollan::GetTypeObject(tollan::GetClassType(required[i]));
-    return types;
+    return tollan::ArrayRef<tollan::Object *>(types);
 }
 
 bool AttributeHelperEngine::CheckIsEditorScript(tollan::Object*)
@@ -204,13 +204,13 @@ void TestCalls::LogFromScript(String* message, int32_t mode)
 
 /// Every argument kind in one call, described as text.
 String* TestCalls::Describe(bool flag, int32_t number, float ratio, String* text, tollan::Object* object,
-                            Vector2 point, Array* values, SpinMode mode, int64_t big, void* pointer)
+                            Vector2 point, tollan::ArrayRef<int32_t> values, SpinMode mode, int64_t big, void* pointer)
 {
     char buffer[512];
     std::snprintf(buffer, sizeof(buffer), "%d %d %.2f %s %s (%.1f,%.1f) %" PRId64 " %d %" PRId64 " %p", flag ? 1 : 0,
                   number, static_cast<double>(ratio), tollan::StringToUTF8(text).c_str(),
                   object != nullptr ? tollan::GetClassName(tollan::GetObjectClass(object)) : "null",
-                  static_cast<double>(point.x), static_cast<double>(point.y), tollan::GetArrayLength(values),
+                  static_cast<double>(point.x), static_cast<double>(point.y), tollan::GetArrayLength(values.Get()),
                   static_cast<int32_t>(mode), big, pointer);
     return Text(buffer);
 }
