@@ -196,7 +196,7 @@ TEST_F(UIMeshEffects, AGraphicsRebuildRunsItsEffectsInTheOrderOfItsComponents)
     Update();
     QE::Mesh* mesh = QE::Graphic::get_workerMesh().Get();
     ASSERT_NE(mesh->get_vertices(), nullptr);
-    EXPECT_EQ(mesh->get_vertices()->length, 60u) << "a quad, doubled by the shadow, then five times by the outline";
+    EXPECT_EQ(mesh->get_vertices().Length(), 60) << "a quad, doubled by the shadow, then five times by the outline";
     EXPECT_TRUE(Exceptions().empty());
 }
 
