@@ -870,18 +870,24 @@ dynamic_array<uint8_t> WithEveryFloatAs(const dynamic_array<uint8_t>& seed, floa
     return bytes;
 }
 
-/// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
-bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, uint32_t replacement)
+/// Sets word `word` of every aligned run of `pattern` (words) to `value`; false when there is no run.
+bool SetWordInRuns(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, size_t word, uint32_t value)
 {
     bool found = false;
     const size_t length = pattern.size() * 4;
     for (size_t i = 0; i + length <= bytes.size(); i += 4)
         if (std::memcmp(bytes.data() + i, pattern.data(), length) == 0)
         {
-            std::memcpy(bytes.data() + i, &replacement, 4);
+            std::memcpy(bytes.data() + i + word * 4, &value, 4);
             found = true;
         }
     return found;
+}
+
+/// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
+bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, uint32_t replacement)
+{
+    return SetWordInRuns(bytes, pattern, 0, replacement);
 }
 } // namespace
 
@@ -909,15 +915,7 @@ bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_
     for (const Edit& edit : edits)
     {
         dynamic_array<uint8_t> bytes(base);
-        const size_t length = edit.pattern->size() * 4;
-        bool found = false;
-        for (size_t i = 0; i + length <= bytes.size(); i += 4)
-            if (std::memcmp(bytes.data() + i, edit.pattern->data(), length) == 0)
-            {
-                std::memcpy(bytes.data() + i + edit.word * 4, &edit.value, 4);
-                found = true;
-            }
-        if (!found)
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
             return false;
         out.emplace_back(edit.name, std::move(bytes));
     }
@@ -1078,15 +1076,7 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
     for (const auto& edit : edits)
     {
         dynamic_array<uint8_t> bytes(base);
-        const size_t length = edit.pattern->size() * 4;
-        bool found = false;
-        for (size_t i = 0; i + length <= bytes.size(); i += 4)
-            if (std::memcmp(bytes.data() + i, edit.pattern->data(), length) == 0)
-            {
-                std::memcpy(bytes.data() + i + edit.word * 4, &edit.value, 4);
-                found = true;
-            }
-        if (!found)
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
         {
             std::fprintf(stderr, "light seed %s: pattern not found\n", edit.name);
             return false;

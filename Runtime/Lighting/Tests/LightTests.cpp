@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -296,6 +297,117 @@ TEST_F(LightTest, AValueThatIsNotANumberTakesItsInitialValueAndIsReportedOncePer
     EXPECT_EQ(log.Count(kReport), 2);
     DestroyGameObjectImmediate(&light->GetGameObject());
     DestroyGameObjectImmediate(&other->GetGameObject());
+}
+
+TEST_F(LightTest, TheMainLightIsTheBrightestByScoreAndTheFirstOfEqualOnes)
+{
+    struct Setting
+    {
+        float intensity;
+        int32_t shadows, renderMode;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Setting> lights;
+        int main;
+    } cases[] = {
+        {"equal: the first listed", {{1.0f, 0, 0}, {1.0f, 0, 0}}, 0},
+        {"the brighter", {{0.5f, 0, 0}, {1.0f, 0, 0}}, 1},
+        {"shadowed at a quarter of the luminance", {{1.0f, 0, 0}, {0.25f, 1, 0}}, 1},
+        {"shadowed below a sixteenth", {{1.0f, 0, 0}, {0.05f, 1, 0}}, 0},
+        {"never per pixel is never main", {{8.0f, 1, 2}, {0.1f, 0, 0}}, 1},
+        {"only never per pixel", {{1.0f, 0, 2}}, -1},
+        {"none", {}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<SharedLightData*> blocks;
+        for (const Setting& setting : c.lights)
+        {
+            SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+            data->Reset();
+            data->m_Type = kLightDirectional;
+            data->m_Intensity = setting.intensity;
+            data->m_Shadows.m_Type = setting.shadows;
+            data->m_RenderMode = setting.renderMode;
+            blocks.push_back(data);
+        }
+        EXPECT_EQ(FindMainLightIndex(blocks.data(), blocks.size()), c.main);
+        for (SharedLightData* data : blocks)
+            data->Release(kMemVertexData);
+    }
+}
+
+TEST_F(LightTest, ACameraSeesOnlyLightsThatCanLightItsLayers)
+{
+    const struct
+    {
+        const char* what;
+        int32_t type;
+        float intensity, range, spotAngle;
+        uint32_t lightMask, cameraMask;
+        bool lightmapped;
+        int32_t lightmapping;
+        bool visible;
+    } cases[] = {
+        {"point", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, false, 4, true},
+        {"intensity 0.0005", kLightPoint, 0.0005f, 10.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"intensity 0.001", kLightPoint, 0.001f, 10.0f, 30.0f, ~0u, ~0u, false, 4, true},
+        {"area", kLightArea, 1.0f, 10.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"no shared layer", kLightPoint, 1.0f, 10.0f, 30.0f, 0x2u, 0x5u, false, 4, false},
+        {"one shared layer", kLightDirectional, 1.0f, 10.0f, 30.0f, 0x6u, 0x5u, false, 4, true},
+        {"baked", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, true, 2, false},
+        {"baked but mixed", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, true, 1, true},
+        {"point without range", kLightPoint, 1.0f, 0.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"spot of range 0.0005", kLightSpot, 1.0f, 0.0005f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"spot of angle 0", kLightSpot, 1.0f, 10.0f, 0.0f, ~0u, ~0u, false, 4, false},
+        {"directional without range", kLightDirectional, 1.0f, 0.0f, 0.0f, ~0u, ~0u, false, 4, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Type = c.type;
+        data->m_Intensity = c.intensity;
+        data->m_Range = c.range;
+        data->m_SpotAngle = c.spotAngle;
+        data->m_CullingMask.m_Bits = c.lightMask;
+        data->m_ActuallyLightmapped = c.lightmapped;
+        data->m_Lightmapping = c.lightmapping;
+        EXPECT_EQ(IsLightVisibleForCamera(*data, c.cameraMask), c.visible);
+        data->Release(kMemVertexData);
+    }
+}
+
+TEST_F(LightTest, WithoutASunTheBrightestDirectionalLightStandsIn)
+{
+    RenderSettings settings(kMemBaseObject, kCreateObjectDefault);
+    settings.Reset();
+    Light* lamp = MakeLight("Lamp"); // a point light: never the sun
+    Light* dim = MakeLight("Dim");
+    Light* bright = MakeLight("Bright");
+    ASSERT_TRUE(lamp && dim && bright);
+    lamp->SetIntensity(8.0f);
+    EXPECT_EQ(settings.GetSun(), nullptr);
+    dim->SetType(kLightDirectional);
+    dim->SetIntensity(0.5f);
+    bright->SetType(kLightDirectional);
+    EXPECT_EQ(settings.GetSun(), bright);
+    EXPECT_EQ(FindBrightestDirectionalLight(true), bright);
+    bright->SetIntensity(0.0005f);
+    EXPECT_EQ(FindBrightestDirectionalLight(true), dim) << "an invisible light is left out when asked";
+    EXPECT_EQ(settings.GetSun(), dim);
+    settings.SetSun(lamp);
+    EXPECT_EQ(settings.GetSun(), lamp) << "a named sun holds";
+    bright->SetEnabled(false);
+    dim->SetEnabled(false);
+    settings.SetSun(nullptr);
+    EXPECT_EQ(settings.GetSun(), nullptr) << "lights out of the list are not looked at";
+    for (Light* light : {lamp, dim, bright})
+        DestroyGameObjectImmediate(&light->GetGameObject());
 }
 
 /// The light's layout before cookie sizes (version 2) and one with the former bounce name (version 5).
