@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -154,7 +155,8 @@ Quarn::GameObject* NewGameObject(const char* name)
 
 namespace
 {
-/// The seed of `kind`; with `jointVersion` above 0 the joints' types are stored as of that class version.
+/// The seed of `kind`; with `jointVersion` above 0 the joints' types are stored as of that class version, with
+/// `lightVersion` above 0 the light's.
 /// A clip whose object curve shows `sprite` and whose compiled clip is a stepped stream of that curve's index
 /// and one constant, bound to the sprite renderer.
 AnimationClip* NewSeedClip(bool compressed, Object* sprite)
@@ -300,7 +302,8 @@ AnimatorController* NewSeedController(AnimationClip* clip)
     return controller;
 }
 
-bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic_array<uint8_t>& out)
+bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic_array<uint8_t>& out,
+               int32_t lightVersion = 0)
 {
     Quarn::GameObject* objects[kObjectCount];
     Quarn::Transform* transforms[kObjectCount];
@@ -780,6 +783,13 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
             writer.AddObject(kRenderSettingsPathID, *renderSettings);
         writer.AddObject(kLightPathID, *lamp);
         writer.AddObject(kLightPathID + 1, *lampTransform);
+        if (lightVersion > 0)
+        {
+            TypeTree tree(kMemTypeTree);
+            GenerateTypeTree(*light, tree, kLoadFromSerializedFile | kBuildCurrentTypeTree);
+            tree.NodeAt(0).m_Version = int16_t(lightVersion);
+            writer.AddType(light->GetClassID(), &tree);
+        }
         writer.AddObject(kLightPathID + 2, *light);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
@@ -860,18 +870,24 @@ dynamic_array<uint8_t> WithEveryFloatAs(const dynamic_array<uint8_t>& seed, floa
     return bytes;
 }
 
-/// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
-bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, uint32_t replacement)
+/// Sets word `word` of every aligned run of `pattern` (words) to `value`; false when there is no run.
+bool SetWordInRuns(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, size_t word, uint32_t value)
 {
     bool found = false;
     const size_t length = pattern.size() * 4;
     for (size_t i = 0; i + length <= bytes.size(); i += 4)
         if (std::memcmp(bytes.data() + i, pattern.data(), length) == 0)
         {
-            std::memcpy(bytes.data() + i, &replacement, 4);
+            std::memcpy(bytes.data() + i + word * 4, &value, 4);
             found = true;
         }
     return found;
+}
+
+/// Replaces every aligned run of `pattern` (words) by `replacement` at the pattern's first word.
+bool ReplaceRun(dynamic_array<uint8_t>& bytes, const std::vector<uint32_t>& pattern, uint32_t replacement)
+{
+    return SetWordInRuns(bytes, pattern, 0, replacement);
 }
 } // namespace
 
@@ -899,15 +915,7 @@ bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_
     for (const Edit& edit : edits)
     {
         dynamic_array<uint8_t> bytes(base);
-        const size_t length = edit.pattern->size() * 4;
-        bool found = false;
-        for (size_t i = 0; i + length <= bytes.size(); i += 4)
-            if (std::memcmp(bytes.data() + i, edit.pattern->data(), length) == 0)
-            {
-                std::memcpy(bytes.data() + i + edit.word * 4, &edit.value, 4);
-                found = true;
-            }
-        if (!found)
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
             return false;
         out.emplace_back(edit.name, std::move(bytes));
     }
@@ -1026,6 +1034,62 @@ bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uin
         for (const auto& [suffix, value] : floats)
             out.emplace_back(name + "-" + suffix, WithEveryFloatAs(seed, value));
         out.emplace_back(name, std::move(seed));
+    }
+    return true;
+}
+
+namespace
+{
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+} // namespace
+
+bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    // The spot light's type before its colour (1, 0.9, 0.7, 1); its render mode 0, all culling bits,
+    // lightmapping 4 and bounce 0.5; its shadow settings (hard, quality resolution, 1, 0.05, 0.4, 0.2) and the
+    // empty cookie reference after them; the render settings' empty generated reflection and the sun.
+    const uint32_t one = FloatBits(1.0f);
+    const std::vector<uint32_t> type = {0u, one, FloatBits(0.9f), FloatBits(0.7f), one};
+    const std::vector<uint32_t> mask = {0u, 0xFFFFFFFFu, 4u, FloatBits(0.5f)};
+    const std::vector<uint32_t> cookie = {1u,  0xFFFFFFFFu, one, FloatBits(0.05f), FloatBits(0.4f), FloatBits(0.2f),
+                                          0u, 0u,          0u};
+    const std::vector<uint32_t> sun = {0u, 0u, 0u, 0u, uint32_t(kLightPathID + 2), 0u};
+    const struct
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        size_t word;
+        uint32_t value;
+    } edits[] = {{"light-type-minus3", &type, 0, uint32_t(-3)},
+                 {"light-type-7", &type, 0, 7u},
+                 {"light-culling-mask-0", &mask, 1, 0u},
+                 {"light-spot-cube-cookie", &cookie, 7, uint32_t(kCubemapPathID)},
+                 {"rendersettings-sun-not-a-light", &sun, 4, uint32_t(kCubemapPathID)}};
+    for (const auto& edit : edits)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
+        {
+            std::fprintf(stderr, "light seed %s: pattern not found\n", edit.name);
+            return false;
+        }
+        out.emplace_back(edit.name, std::move(bytes));
+    }
+    // The light stored as of class versions 2 (no cookie size) and 5 (half intensities).
+    for (int32_t version : {2, 5})
+    {
+        dynamic_array<uint8_t> seed(kMemSerialization);
+        if (!BuildSeed({15, false, true}, 0, seed, version))
+            return false;
+        out.emplace_back("light-v" + std::to_string(version), std::move(seed));
     }
     return true;
 }

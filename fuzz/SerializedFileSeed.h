@@ -2,7 +2,8 @@
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
 // object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
 // script type, a renderer and a camera, in any version, byte order and type-tree setting the player reads; and broken forms of it for
-// the 2D physics, renderer and sprite readers, and the joints stored as of older class versions.
+// the 2D physics, renderer, sprite, light and render-settings readers, and the joints and the light stored as of
+// older class versions.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,7 @@ bool BuildGUITextureBadSeeds(std::vector<std::pair<std::string, dynamic_array<ui
 /// The version 15 seed with its joints stored as of class versions 1 to 4, by name ("joints-v1" ...), each
 /// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
 bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's light and render settings, by name: the light's type made -3 and 7, its
+/// culling mask 0, the cube map as its (spot) cookie, the render settings' sun naming the cube map; and the seed
+/// with the light stored as of class versions 2 and 5. False when a pattern is not found.
+bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -3,8 +3,9 @@
 // physics objects, an external reference, a script type, a small texture, a renderer and a camera, and the
 // broken forms of the texture, 2D physics and renderer readers (the texture's stored width or mip count made
 // hostile; values that are not numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF
-// points; a renderer's material or subset count of 0x7FFFFFFF, its game object in layer 40), into the folder
-// given as the only argument.
+// points; a renderer's material or subset count of 0x7FFFFFFF, its game object in layer 40; a light's type,
+// culling mask, cookie and class version and the sun of the render settings), into the folder given as the
+// only argument.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -152,6 +153,11 @@ int main(int argc, char** argv)
     if (!BuildGUITextureBadSeeds(broken))
     {
         std::fprintf(stderr, "could not write the GUI texture seeds\n");
+        ++failures;
+    }
+    if (!BuildLightBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the light seeds\n");
         ++failures;
     }
     if (!BuildJointVersionSeeds(broken))

@@ -7,7 +7,10 @@
 #include "Runtime/Core/Allocator/Memory.h"
 
 /// An object whose lifetime is an atomic reference count starting at 1. The owner that drops the last
-/// reference destroys it and frees it with the label it was allocated under (QUARN_NEW).
+/// reference destroys it: with the label it was allocated under (QUARN_NEW, `Release`) or, for an object made
+/// with plain `new`, through its deleting destructor (`ReleaseAndDelete`). Every count change is a full
+/// barrier, so what one owner wrote before handing a reference over is seen by the next, and the destroying
+/// thread sees every other owner's last use.
 class ThreadSharedObject
 {
 public:
@@ -16,13 +19,23 @@ public:
     ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
 
     /// Takes one more reference.
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
 
-    /// Drops one reference; the last one runs the virtual destructor and frees the memory under `label`.
-    void Release(MemoryLabel label)
+    /// Drops one reference and answers the count left; the last one runs the virtual destructor and frees the
+    /// memory under `label`.
+    int32_t Release(MemoryLabel label)
     {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        const int32_t left = m_RefCount.fetch_sub(1, std::memory_order_seq_cst) - 1;
+        if (left == 0)
             QuarnDelete(this, label);
+        return left;
+    }
+
+    /// Drops one reference of an object made with plain `new`; the last one deletes it.
+    void ReleaseAndDelete()
+    {
+        if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
+            delete this;
     }
 
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }

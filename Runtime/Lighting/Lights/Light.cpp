@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Objects/Scene/TransformOf.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Serialize/Transfer/Tolerant/RenamedFieldRegistry.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -65,22 +67,70 @@ void SharedLightData::Reset()
     Precalc();
 }
 
-void SharedLightData::CheckConsistency()
+namespace
 {
-    m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
+/// `value` when finite, else `initial` (and `replaced` set).
+void Finite(float& value, float initial, bool& replaced)
+{
+    if (!std::isfinite(value))
+    {
+        value = initial;
+        replaced = true;
+    }
+}
+} // namespace
+
+bool SharedLightData::CheckConsistency()
+{
+    bool replaced = false;
+    const ShadowSettings shadowDefaults;
+    Finite(m_Color.r, 1.0f, replaced);
+    Finite(m_Color.g, 1.0f, replaced);
+    Finite(m_Color.b, 1.0f, replaced);
+    Finite(m_Color.a, 1.0f, replaced);
+    Finite(m_Intensity, 1.0f, replaced);
+    Finite(m_Range, 10.0f, replaced);
+    Finite(m_SpotAngle, 30.0f, replaced);
+    Finite(m_CookieSize, 10.0f, replaced);
+    Finite(m_Shadows.m_Strength, shadowDefaults.m_Strength, replaced);
+    Finite(m_Shadows.m_Bias, shadowDefaults.m_Bias, replaced);
+    Finite(m_Shadows.m_NormalBias, shadowDefaults.m_NormalBias, replaced);
+    Finite(m_Shadows.m_NearPlane, shadowDefaults.m_NearPlane, replaced);
+
+    if (const Texture* cookie = m_Cookie)
+    {
+        const bool isCube = IsDerivedFromClassID(cookie->GetClassID(), Cubemap::kClassID);
+        if ((m_Type == kLightPoint) != isCube)
+            m_Cookie = nullptr;
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            ErrorStringObject("Spotlight cookies must be square (width and height must be equal)", m_OwnerInstanceID);
+            m_Cookie = nullptr;
+        }
+    }
+    m_Type = std::clamp(m_Type, int32_t(kLightSpot), int32_t(kLightArea));
+    const uint32_t mode = uint32_t(m_Lightmapping);
+    if (mode == 0 || (mode & (mode - 1)) != 0 || mode > uint32_t(kLightmappingRealtime))
+        m_Lightmapping = kLightmappingRealtime;
     m_Range = std::max(m_Range, 0.0f);
+    m_SpotAngle = std::max(std::min(m_SpotAngle, 179.0f), 1.0f);
     m_CookieSize = std::max(m_CookieSize, 0.0f);
-    m_Intensity = std::clamp(m_Intensity, 0.0f, 8.0f);
+    m_Shadows.m_Bias = std::min(std::max(m_Shadows.m_Bias, 0.0f), 10.0f);
+    m_Shadows.m_NormalBias = std::min(std::max(m_Shadows.m_NormalBias, 0.0f), 3.0f);
+    const float nearBound = std::min(m_Range * 0.01f, 0.1f);
+    m_Shadows.m_NearPlane = m_Shadows.m_NearPlane < nearBound ? nearBound : std::min(m_Shadows.m_NearPlane, 10.0f);
+    return replaced;
 }
 
 void SharedLightData::Precalc()
 {
-    const float half = m_SpotAngle * 0.5f * kDegreesToRadians;
-    m_SpotCotangent = 1.0f / std::tan(half);
-    m_SpotInverseCosine = 1.0f / std::cos(half);
     m_HasCookie = static_cast<Texture*>(m_Cookie) != nullptr;
-    m_FinalColor = ColorRGBA{GammaToLinearSpace(m_Color.r) * m_Intensity, GammaToLinearSpace(m_Color.g) * m_Intensity,
-                             GammaToLinearSpace(m_Color.b) * m_Intensity, m_Color.a * m_Intensity};
+    // The colour is scaled before the gamma curve: an intensity above 1 brightens along the curve's upper part.
+    m_FinalColor = ColorRGBA{GammaToLinearSpace(m_Intensity * m_Color.r), GammaToLinearSpace(m_Intensity * m_Color.g),
+                             GammaToLinearSpace(m_Intensity * m_Color.b), m_Intensity * m_Color.a};
+    const float half = m_SpotAngle * 0.5f * kDegreesToRadians;
+    m_SpotCotangent = std::cos(half) / std::sin(half);
+    m_SpotInverseCosine = 1.0f / std::cos(half);
 }
 
 void SharedLightData::SetTransformMatrices(const Matrix4x4f& localToWorldNoScale)
@@ -144,7 +194,11 @@ void Light::ReleaseBeforeDestroy()
 void Light::CheckConsistency()
 {
     UnshareLightData();
-    m_LightData->CheckConsistency();
+    if (m_LightData->CheckConsistency() && !m_ReportedNonFinite)
+    {
+        m_ReportedNonFinite = true;
+        WarningStringObject("A light value that is not a finite number took its initial value", GetInstanceID());
+    }
 }
 
 void Light::Reset()

@@ -86,8 +86,11 @@ struct SharedLightData : ThreadSharedObject
 
     /// The settings' initial values (the derived ones recomputed).
     void Reset();
-    /// Spot angle into 1..179, range and cookie size at least 0, intensity 0..8.
-    void CheckConsistency();
+    /// Drops a cookie of the wrong kind (a point light's must be a cube map, no other's may be; a spot
+    /// light's must be square, else the error is logged), then clamps type, lightmapping mode, range, spot
+    /// angle, cookie size and the shadow biases and near plane. A value that is not a finite number first takes
+    /// its Reset value; answers whether one did.
+    bool CheckConsistency();
     /// Recomputes the derived values from the settings.
     void Precalc();
     /// Stores the transform's position and rotation (no scale) and the inverse.
@@ -179,6 +182,7 @@ private:
     float m_BounceIntensity = 1.0f;
     uint32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
+    bool m_ReportedNonFinite = false; ///< the non-finite values message is logged once per light
 };
 
 /// The circular list of lights enabled in active game objects, in the order they were added. The head is a

@@ -7,6 +7,7 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
@@ -146,6 +147,13 @@ void RenderSettings::SetCustomReflection(Cubemap* cubemap, int mode)
 {
     m_CustomReflection = cubemap;
     m_DefaultReflectionMode = mode;
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (Light* sun = m_Sun)
+        return sun;
+    return FindBrightestDirectionalLight(false);
 }
 
 Cubemap* RenderSettings::GetCustomReflection() const

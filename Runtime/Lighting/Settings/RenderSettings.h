@@ -64,8 +64,9 @@ public:
     /// The sky box material; null without one.
     Quarn::Material* GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     void SetSkyboxMaterial(Quarn::Material* material) { m_SkyboxMaterial = material; }
-    /// The light named as the sun (its transform gives the sky's sun direction); null when it does not resolve.
-    Light* GetSun() const { return m_Sun; }
+    /// The light named as the sun (its transform gives the sky's sun direction); when it does not resolve, the
+    /// brightest directional light of the light list; null without either.
+    Light* GetSun() const;
     void SetSun(Light* sun) { m_Sun = sun; }
     void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
 

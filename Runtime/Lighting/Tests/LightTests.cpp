@@ -2,10 +2,14 @@
 // stored layout with its upgrades, and the render settings' sun resolving to a light.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
@@ -13,6 +17,8 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Tests/StoredDataSupport.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -136,6 +142,272 @@ TEST_F(LightTest, AListedLightFollowsItsTransformWithoutScale)
     light->SetEnabled(true);
     EXPECT_EQ(light->GetWorldPosition(), (Vector3f{5.0f, 0.0f, 0.0f})) << "joining stores the matrices";
     DestroyGameObjectImmediate(&light->GetGameObject());
+}
+
+TEST_F(LightTest, TheConsistencyPassClampsEachSettingIntoItsRange)
+{
+    const struct
+    {
+        const char* what;
+        int32_t type, lightmapping;
+        float range, nearPlane, spotAngle, cookieSize, bias, normalBias;
+        int32_t typeAfter, lightmappingAfter;
+        float rangeAfter, nearPlaneAfter, spotAngleAfter, cookieSizeAfter, biasAfter, normalBiasAfter;
+    } cases[] = {
+        {"in range", 0, 1, 5.0f, 0.2f, 30.0f, 4.0f, 0.05f, 0.4f, 0, 1, 5.0f, 0.2f, 30.0f, 4.0f, 0.05f, 0.4f},
+        {"lightmapping 3", 2, 3, 5.0f, 0.01f, 0.5f, -1.0f, -1.0f, -1.0f, 2, 4, 5.0f, 0.05f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {"lightmapping 0", -3, 0, 50.0f, 0.01f, 200.0f, 1.0f, 11.0f, 4.0f, 0, 4, 50.0f, 0.1f, 179.0f, 1.0f, 10.0f, 3.0f},
+        {"lightmapping 8", 7, 8, -2.0f, 12.0f, 179.5f, 0.0f, 0.0f, 3.0f, 3, 4, 0.0f, 10.0f, 179.0f, 0.0f, 0.0f, 3.0f},
+        {"lightmapping 2", 1, 2, 10.0f, 0.05f, 1.0f, 0.0f, 10.0f, 0.0f, 1, 2, 10.0f, 0.1f, 1.0f, 0.0f, 10.0f, 0.0f},
+        {"lightmapping -4", 3, -4, 5.0f, 0.06f, 90.0f, 0.0f, 0.0f, 0.0f, 3, 4, 5.0f, 0.06f, 90.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Type = c.type;
+        data->m_Lightmapping = c.lightmapping;
+        data->m_Range = c.range;
+        data->m_Shadows.m_NearPlane = c.nearPlane;
+        data->m_SpotAngle = c.spotAngle;
+        data->m_CookieSize = c.cookieSize;
+        data->m_Shadows.m_Bias = c.bias;
+        data->m_Shadows.m_NormalBias = c.normalBias;
+        data->m_Shadows.m_Strength = 7.0f;
+        EXPECT_FALSE(data->CheckConsistency());
+        EXPECT_EQ(data->m_Type, c.typeAfter);
+        EXPECT_EQ(data->m_Lightmapping, c.lightmappingAfter);
+        EXPECT_FLOAT_EQ(data->m_Range, c.rangeAfter);
+        EXPECT_FLOAT_EQ(data->m_Shadows.m_NearPlane, c.nearPlaneAfter);
+        EXPECT_FLOAT_EQ(data->m_SpotAngle, c.spotAngleAfter);
+        EXPECT_FLOAT_EQ(data->m_CookieSize, c.cookieSizeAfter);
+        EXPECT_FLOAT_EQ(data->m_Shadows.m_Bias, c.biasAfter);
+        EXPECT_FLOAT_EQ(data->m_Shadows.m_NormalBias, c.normalBiasAfter);
+        EXPECT_FLOAT_EQ(data->m_Shadows.m_Strength, 7.0f) << "the strength is not clamped";
+        data->Release(kMemVertexData);
+    }
+}
+
+TEST_F(LightTest, ACookieOfTheWrongKindOrANonSquareSpotCookieIsDropped)
+{
+    auto* flat = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* wide = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* cube = static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(flat && wide && cube);
+    ASSERT_TRUE(flat->Resize(128, 128, kTexFormatARGB32, false));
+    ASSERT_TRUE(wide->Resize(128, 64, kTexFormatARGB32, false));
+    ASSERT_TRUE(cube->Resize(16, 16, kTexFormatARGB32, false));
+    const char* kSquare = "Spotlight cookies must be square (width and height must be equal)";
+    const struct
+    {
+        int32_t type;
+        Texture* cookie;
+        bool kept;
+        int errors;
+    } cases[] = {
+        {kLightPoint, flat, false, 0},      {kLightPoint, cube, true, 0}, {kLightSpot, cube, false, 0},
+        {kLightSpot, wide, false, 1},       {kLightSpot, flat, true, 0},  {kLightDirectional, wide, true, 0},
+        {kLightDirectional, cube, false, 0}, {kLightArea, wide, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " cookie " << c.cookie->GetDataWidth() << "x"
+                                        << c.cookie->GetDataHeight());
+        LightingLogCapture log;
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Type = c.type;
+        data->m_Cookie = c.cookie;
+        data->CheckConsistency();
+        data->Precalc();
+        EXPECT_EQ(static_cast<Texture*>(data->m_Cookie), c.kept ? c.cookie : nullptr);
+        EXPECT_EQ(data->m_HasCookie, c.kept);
+        EXPECT_EQ(log.Count(kSquare), c.errors);
+        data->Release(kMemVertexData);
+    }
+    Object::DeleteObject(flat);
+    Object::DeleteObject(wide);
+    Object::DeleteObject(cube);
+}
+
+TEST_F(LightTest, TheFinalColourScalesBeforeTheGammaCurveAndAlphaIsOnlyScaled)
+{
+    Light* light = MakeLight("Lamp");
+    ASSERT_NE(light, nullptr);
+    light->SetColor(ColorRGBA{1.0f, 0.5f, 0.0f, 1.0f});
+    light->SetIntensity(2.0f);
+    const ColorRGBA& final = light->GetLightData().m_FinalColor;
+    EXPECT_NEAR(final.r, std::pow(2.0f, 2.2f), 1e-5f);
+    EXPECT_FLOAT_EQ(final.g, 1.0f);
+    EXPECT_FLOAT_EQ(final.b, 0.0f);
+    EXPECT_FLOAT_EQ(final.a, 2.0f);
+    light->SetIntensity(0.5f);
+    EXPECT_NEAR(light->GetLightData().m_FinalColor.r, 0.21404114f, 1e-6f) << "0.5 on the lower curve";
+    EXPECT_FLOAT_EQ(light->GetLightData().m_FinalColor.a, 0.5f);
+    DestroyGameObjectImmediate(&light->GetGameObject());
+}
+
+TEST_F(LightTest, AValueThatIsNotANumberTakesItsInitialValueAndIsReportedOncePerLight)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const char* kReport = "A light value that is not a finite number took its initial value";
+    Light* light = MakeLight("Lamp");
+    Light* other = MakeLight("Other");
+    ASSERT_TRUE(light && other);
+    LightingLogCapture log;
+    for (float bad : {kNaN, kInfinity, -kInfinity})
+    {
+        SCOPED_TRACE(bad);
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Color = ColorRGBA{bad, 0.5f, bad, bad};
+        data->m_Intensity = bad;
+        data->m_Range = bad;
+        data->m_SpotAngle = bad;
+        data->m_CookieSize = bad;
+        data->m_Shadows.m_Bias = bad;
+        data->m_Shadows.m_NormalBias = bad;
+        data->m_Shadows.m_NearPlane = bad;
+        data->m_Shadows.m_Strength = bad;
+        EXPECT_TRUE(data->CheckConsistency());
+        data->Precalc();
+        EXPECT_EQ(data->m_Color, (ColorRGBA{1.0f, 0.5f, 1.0f, 1.0f}));
+        EXPECT_EQ(data->m_Intensity, 1.0f);
+        EXPECT_EQ(data->m_Range, 10.0f);
+        EXPECT_EQ(data->m_SpotAngle, 30.0f);
+        EXPECT_EQ(data->m_CookieSize, 10.0f);
+        EXPECT_EQ(data->m_Shadows.m_Bias, 0.05f);
+        EXPECT_EQ(data->m_Shadows.m_NormalBias, 0.4f);
+        EXPECT_EQ(data->m_Shadows.m_NearPlane, 0.2f);
+        EXPECT_EQ(data->m_Shadows.m_Strength, 1.0f);
+        EXPECT_TRUE(std::isfinite(data->m_FinalColor.r) && std::isfinite(data->m_FinalColor.a));
+        EXPECT_TRUE(std::isfinite(data->m_SpotCotangent) && std::isfinite(data->m_SpotInverseCosine));
+        data->Release(kMemVertexData);
+    }
+
+    // Through the component: logged the first time only, for each light.
+    for (Light* each : {light, light, other})
+    {
+        each->SetRange(kNaN);
+        each->CheckConsistency();
+        EXPECT_EQ(each->GetRange(), 10.0f);
+    }
+    EXPECT_EQ(log.Count(kReport), 2);
+    DestroyGameObjectImmediate(&light->GetGameObject());
+    DestroyGameObjectImmediate(&other->GetGameObject());
+}
+
+TEST_F(LightTest, TheMainLightIsTheBrightestByScoreAndTheFirstOfEqualOnes)
+{
+    struct Setting
+    {
+        float intensity;
+        int32_t shadows, renderMode;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Setting> lights;
+        int main;
+    } cases[] = {
+        {"equal: the first listed", {{1.0f, 0, 0}, {1.0f, 0, 0}}, 0},
+        {"the brighter", {{0.5f, 0, 0}, {1.0f, 0, 0}}, 1},
+        {"shadowed at a quarter of the luminance", {{1.0f, 0, 0}, {0.25f, 1, 0}}, 1},
+        {"shadowed below a sixteenth", {{1.0f, 0, 0}, {0.05f, 1, 0}}, 0},
+        {"never per pixel is never main", {{8.0f, 1, 2}, {0.1f, 0, 0}}, 1},
+        {"only never per pixel", {{1.0f, 0, 2}}, -1},
+        {"none", {}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<SharedLightData*> blocks;
+        for (const Setting& setting : c.lights)
+        {
+            SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+            data->Reset();
+            data->m_Type = kLightDirectional;
+            data->m_Intensity = setting.intensity;
+            data->m_Shadows.m_Type = setting.shadows;
+            data->m_RenderMode = setting.renderMode;
+            blocks.push_back(data);
+        }
+        EXPECT_EQ(FindMainLightIndex(blocks.data(), blocks.size()), c.main);
+        for (SharedLightData* data : blocks)
+            data->Release(kMemVertexData);
+    }
+}
+
+TEST_F(LightTest, ACameraSeesOnlyLightsThatCanLightItsLayers)
+{
+    const struct
+    {
+        const char* what;
+        int32_t type;
+        float intensity, range, spotAngle;
+        uint32_t lightMask, cameraMask;
+        bool lightmapped;
+        int32_t lightmapping;
+        bool visible;
+    } cases[] = {
+        {"point", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, false, 4, true},
+        {"intensity 0.0005", kLightPoint, 0.0005f, 10.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"intensity 0.001", kLightPoint, 0.001f, 10.0f, 30.0f, ~0u, ~0u, false, 4, true},
+        {"area", kLightArea, 1.0f, 10.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"no shared layer", kLightPoint, 1.0f, 10.0f, 30.0f, 0x2u, 0x5u, false, 4, false},
+        {"one shared layer", kLightDirectional, 1.0f, 10.0f, 30.0f, 0x6u, 0x5u, false, 4, true},
+        {"baked", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, true, 2, false},
+        {"baked but mixed", kLightPoint, 1.0f, 10.0f, 30.0f, ~0u, ~0u, true, 1, true},
+        {"point without range", kLightPoint, 1.0f, 0.0f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"spot of range 0.0005", kLightSpot, 1.0f, 0.0005f, 30.0f, ~0u, ~0u, false, 4, false},
+        {"spot of angle 0", kLightSpot, 1.0f, 10.0f, 0.0f, ~0u, ~0u, false, 4, false},
+        {"directional without range", kLightDirectional, 1.0f, 0.0f, 0.0f, ~0u, ~0u, false, 4, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Type = c.type;
+        data->m_Intensity = c.intensity;
+        data->m_Range = c.range;
+        data->m_SpotAngle = c.spotAngle;
+        data->m_CullingMask.m_Bits = c.lightMask;
+        data->m_ActuallyLightmapped = c.lightmapped;
+        data->m_Lightmapping = c.lightmapping;
+        EXPECT_EQ(IsLightVisibleForCamera(*data, c.cameraMask), c.visible);
+        data->Release(kMemVertexData);
+    }
+}
+
+TEST_F(LightTest, WithoutASunTheBrightestDirectionalLightStandsIn)
+{
+    RenderSettings settings(kMemBaseObject, kCreateObjectDefault);
+    settings.Reset();
+    Light* lamp = MakeLight("Lamp"); // a point light: never the sun
+    Light* dim = MakeLight("Dim");
+    Light* bright = MakeLight("Bright");
+    ASSERT_TRUE(lamp && dim && bright);
+    lamp->SetIntensity(8.0f);
+    EXPECT_EQ(settings.GetSun(), nullptr);
+    dim->SetType(kLightDirectional);
+    dim->SetIntensity(0.5f);
+    bright->SetType(kLightDirectional);
+    EXPECT_EQ(settings.GetSun(), bright);
+    EXPECT_EQ(FindBrightestDirectionalLight(true), bright);
+    bright->SetIntensity(0.0005f);
+    EXPECT_EQ(FindBrightestDirectionalLight(true), dim) << "an invisible light is left out when asked";
+    EXPECT_EQ(settings.GetSun(), dim);
+    settings.SetSun(lamp);
+    EXPECT_EQ(settings.GetSun(), lamp) << "a named sun holds";
+    bright->SetEnabled(false);
+    dim->SetEnabled(false);
+    settings.SetSun(nullptr);
+    EXPECT_EQ(settings.GetSun(), nullptr) << "lights out of the list are not looked at";
+    for (Light* light : {lamp, dim, bright})
+        DestroyGameObjectImmediate(&light->GetGameObject());
 }
 
 /// The light's layout before cookie sizes (version 2) and one with the former bounce name (version 5).
