@@ -95,8 +95,8 @@ void RunScripts(RunObjects& objects)
     for (QE::Ref<QE::Transform>* place : {&progress->anchorA, &progress->anchorB, &progress->placedA, &progress->placedB,
                                   &progress->placedC})
         *place = objects.Object("Place")->get_transform();
-    progress->collectiblesText = objects.Add<QE::UIText>(objects.Object("Collectibles"));
-    progress->deathsText = objects.Add<QE::UIText>(objects.Object("Deaths"));
+    progress->collectiblesText = objects.Add<QE::Text>(objects.Object("Collectibles"));
+    progress->deathsText = objects.Add<QE::Text>(objects.Object("Deaths"));
     progress->Start();
 
     // The progress menu's continue.
@@ -126,7 +126,7 @@ void RunScripts(RunObjects& objects)
     auto* counter = objects.Add<Game::CollectibleCounter>(objects.Object(Data::kCollectibleCounterName));
     for (QE::Ref<QE::Behaviour>* part : {&counter->panelPartA, &counter->panelPartB, &counter->panelPartC, &counter->panelPartD})
         *part = objects.Add<QE::UIText>(objects.Object("Part"));
-    counter->countLabel = objects.Add<QE::UIText>(objects.Object("Count"));
+    counter->countLabel = objects.Add<QE::Text>(objects.Object("Count"));
     counter->achievements = achievements;
     counter->Show();
 
