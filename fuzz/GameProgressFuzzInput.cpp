@@ -23,6 +23,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingFinalizers.h"
+#include "Runtime/Scripting/Core/ScriptingLiveness.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
@@ -181,7 +183,20 @@ bool Run(const uint8_t* data, size_t size)
     }
     GetStandardUserDefaults().Open("");
     std::remove(gFile.c_str());
+    // The run's texts hold native layouts that their finalizers free, and nothing else collects here.
+    CollectScriptingGarbage();
+    RunPendingScriptingFinalizers();
     return !raised;
+}
+
+void Finish()
+{
+    // Twice: what a finalizer released is found by the next collection.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CollectScriptingGarbage();
+        RunPendingScriptingFinalizers();
+    }
 }
 
 std::string PreferencesFile(int64_t value)
