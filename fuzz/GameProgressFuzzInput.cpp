@@ -23,6 +23,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
+#include "Runtime/Scripting/Core/ScriptingFinalizers.h"
+#include "Runtime/Scripting/Core/ScriptingLiveness.h"
 #include "Runtime/Scripting/Fields/TransferScriptFields.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
@@ -95,8 +97,8 @@ void RunScripts(RunObjects& objects)
     for (QE::Ref<QE::Transform>* place : {&progress->anchorA, &progress->anchorB, &progress->placedA, &progress->placedB,
                                   &progress->placedC})
         *place = objects.Object("Place")->get_transform();
-    progress->collectiblesText = objects.Add<QE::UIText>(objects.Object("Collectibles"));
-    progress->deathsText = objects.Add<QE::UIText>(objects.Object("Deaths"));
+    progress->collectiblesText = objects.Add<QE::Text>(objects.Object("Collectibles"));
+    progress->deathsText = objects.Add<QE::Text>(objects.Object("Deaths"));
     progress->Start();
 
     // The progress menu's continue.
@@ -126,7 +128,7 @@ void RunScripts(RunObjects& objects)
     auto* counter = objects.Add<Game::CollectibleCounter>(objects.Object(Data::kCollectibleCounterName));
     for (QE::Ref<QE::Behaviour>* part : {&counter->panelPartA, &counter->panelPartB, &counter->panelPartC, &counter->panelPartD})
         *part = objects.Add<QE::UIText>(objects.Object("Part"));
-    counter->countLabel = objects.Add<QE::UIText>(objects.Object("Count"));
+    counter->countLabel = objects.Add<QE::Text>(objects.Object("Count"));
     counter->achievements = achievements;
     counter->Show();
 
@@ -181,7 +183,20 @@ bool Run(const uint8_t* data, size_t size)
     }
     GetStandardUserDefaults().Open("");
     std::remove(gFile.c_str());
+    // The run's texts hold native layouts that their finalizers free, and nothing else collects here.
+    CollectScriptingGarbage();
+    RunPendingScriptingFinalizers();
     return !raised;
+}
+
+void Finish()
+{
+    // Twice: what a finalizer released is found by the next collection.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CollectScriptingGarbage();
+        RunPendingScriptingFinalizers();
+    }
 }
 
 std::string PreferencesFile(int64_t value)

@@ -14,6 +14,8 @@ namespace GameProgressFuzz
 void Start();
 /// Runs the scripts over the preferences file of these bytes; false when one of them raised.
 bool Run(const uint8_t* data, size_t size);
+/// Collects what the runs left for the collector (their texts hold native layouts); once, before the exit.
+void Finish();
 /// The text of a preferences file holding every progress key at `value`.
 std::string PreferencesFile(int64_t value);
 } // namespace GameProgressFuzz

@@ -41,7 +41,10 @@ int main(int argc, char** argv)
         }
     }
     if (sweep)
+    {
+        GameProgressFuzz::Finish();
         std::printf("GameProgressSeeds: %d files, every cut run\n", written);
+    }
     else
         std::printf("GameProgressSeeds: %d files written\n", written);
     return 0;

@@ -80,13 +80,13 @@ void AchievementDebugPanel::ResetAchievements()
 
 void AchievementDebugPanel::OnResetDone(bool success)
 {
-    statusLabel->SetText(Text(success ? Data::kResetDoneText : Data::kResetFailedText));
+    statusLabel->set_text(Text(success ? Data::kResetDoneText : Data::kResetFailedText));
 }
 
 void AchievementDebugPanel::ReportFromInput()
 {
     tollan::String* text = idInput->GetText();
-    statusLabel->SetText(achievements->UnlockWithStatus(text));
+    statusLabel->set_text(achievements->UnlockWithStatus(text));
 }
 
 void AchievementDebugPanel::HideControlB() { Store::SetActive(controlB.Get(), false); }

@@ -29,7 +29,7 @@ void CollectibleCounter::Show()
     QE::Ref<QE::Behaviour>(countLabel)->set_enabled(true);
     const int32_t sum = Store::CollectibleSum();
     QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, sum));
-    countLabel->SetText(QE::Concat(sum));
+    countLabel->set_text(QE::Concat(sum));
     if (sum == Data::kCollectibleCount)
         achievements->Unlock(QE::ManagedText<Data::kCollectorAchievement>());
     Invoke(QE::ManagedText<Data::kStepHide>(), kCounterShownSeconds);

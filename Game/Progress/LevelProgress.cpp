@@ -39,10 +39,10 @@ void LevelProgress::Start()
             placedA->set_position(anchorA->get_position());
             placedB->set_position(anchorB->get_position());
             placedC->set_position(anchorB->get_position());
-            deathsText->SetText(QE::Concat(Store::GetInt(Data::kDeathCountKey)));
+            deathsText->set_text(QE::Concat(Store::GetInt(Data::kDeathCountKey)));
             const int32_t found = Store::CollectibleSum();
             QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, found));
-            collectiblesText->SetText(QE::Concat(found));
+            collectiblesText->set_text(QE::Concat(found));
         }
         else
         {

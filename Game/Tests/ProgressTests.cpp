@@ -28,10 +28,10 @@ protected:
         counter->panelPartB = AddBehaviour<QE::UIText>("PartB");
         counter->panelPartC = AddBehaviour<QE::UIText>("PartC");
         counter->panelPartD = AddBehaviour<QE::UIText>("PartD");
-        counter->countLabel = AddBehaviour<QE::UIText>("Count");
+        counter->countLabel = AddBehaviour<QE::Text>("Count");
         return counter;
     }
-    static std::string TextOf(QE::UIText* label) { return tollan::StringToUTF8(label->GetText()); }
+    static std::string TextOf(QE::Text* label) { return tollan::StringToUTF8(label->get_text()); }
 };
 } // namespace
 
@@ -225,7 +225,7 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
 {
     Game::GameCenterAchievements* achievements = MakeAchievements();
     auto* panel = AddBehaviour<Game::AchievementDebugPanel>("DebugPanel");
-    auto* status = AddBehaviour<QE::UIText>("Status");
+    auto* status = AddBehaviour<QE::Text>("Status");
     auto* input = AddBehaviour<QE::UIInputField>("IdInput");
     panel->statusLabel = status;
     panel->controlA = AddBehaviour<QE::UIText>("ControlA");
@@ -240,12 +240,12 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
 
     input->SetText(tollan::NewString(Data::kCollectorAchievement));
     panel->ReportFromInput();
-    EXPECT_EQ(tollan::StringToUTF8(status->GetText()), Data::kReportPendingText);
+    EXPECT_EQ(tollan::StringToUTF8(status->get_text()), Data::kReportPendingText);
     DeliverAnswers();
     EXPECT_EQ(Reported(), std::vector<std::string>{Data::kCollectorAchievement});
     panel->ResetAchievements();
     DeliverAnswers();
-    EXPECT_EQ(tollan::StringToUTF8(status->GetText()), Data::kResetDoneText);
+    EXPECT_EQ(tollan::StringToUTF8(status->get_text()), Data::kResetDoneText);
     EXPECT_TRUE(Reported().empty()) << "the reset reaches the local file";
 }
 

@@ -154,8 +154,8 @@ void LogSummary()
     Game::LevelProgress* progress = FindFirst<Game::LevelProgress>();
     if (progress == nullptr || !progress->showSummary)
         return;
-    const auto text = [](QuarnEngine::UIText* label) {
-        return label != nullptr ? tollan::StringToUTF8(label->GetText()) : std::string("(none)");
+    const auto text = [](QuarnEngine::Text* label) {
+        return label != nullptr ? tollan::StringToUTF8(label->get_text()) : std::string("(none)");
     };
     int32_t shown = 0;
     for (tollan::Ref<QuarnEngine::GameObject> stat : {progress->stat1, progress->stat2, progress->stat3, progress->stat4, progress->stat5,

@@ -137,16 +137,18 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
     SetField(level, beam, LEVEL_FIELD(LaserHazard, hitLayers), 1u | (1u << 8));
 
     // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
-    // the counter it shows: the HUD's backdrop, coin and ring (UI labels, not drawn, for the rest).
+    // the counter it shows: the HUD's backdrop, coin and ring (a UI label for the fourth part, and the count a
+    // UI text, neither drawn yet).
     Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);
     MonoBehaviour* count = level.AddBehaviour(counter, "CollectibleCounter");
     const char* parts[] = {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"};
     for (size_t n = 0; n < std::size(parts); ++n)
     {
         Object* shown = n < std::size(hud.counterParts) ? hud.counterParts[n] : nullptr;
+        const bool isCount = n + 1 == std::size(parts);
         if (shown == nullptr)
-            shown = level.AddBehaviour(level.MakeObject(parts[n], 0.0f, 0.0f, counter), "UIText", "QuarnEngine.dll",
-                                       "QuarnEngine.UI");
+            shown = level.AddBehaviour(level.MakeObject(parts[n], 0.0f, 0.0f, counter), isCount ? "Text" : "UIText",
+                                       "QuarnEngine.dll", "QuarnEngine.UI");
         level.SetReference(count, parts[n], shown);
     }
     Object* hoard = level.MakeObject("Collectibles", 0.5f * (kNearLeft + kNearRight), 0.25f);

@@ -96,7 +96,7 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
     for (Object* stat : stats)
         level.KeepInactive(stat);
     const auto label = [&](Object* holder) {
-        return level.AddBehaviour(holder, "UIText", "QuarnEngine.dll", "QuarnEngine.UI");
+        return level.AddBehaviour(holder, "Text", "QuarnEngine.dll", "QuarnEngine.UI");
     };
 
     // Waiting off screen: the trophy for the board's right end and the caged hero in its cage beyond it, the
