@@ -401,3 +401,50 @@ TEST_F(ColourTweens, AScaledTweenStandsStillAtTimeScaleZeroWhileAnUnscaledOneAdv
     EXPECT_GT(other->last.a, 0.0f) << "the unscaled clock moves";
     EXPECT_LT(other->last.a, 1.0f);
 }
+
+TEST_F(ColourTweens, ANumberTweenInterpolatesItsEndsStepsByFrameTimeAndPlaysANaNDurationAsZero)
+{
+    auto* listener = AddUIComponent<UIToolkitScripts::ValueListener>("Numbers");
+    auto numberTween = [&](float from, float to, float seconds) {
+        QE::FloatTweenValue tween{};
+        tween.set_fromValue(from);
+        tween.set_toValue(to);
+        tween.set_durationSeconds(seconds);
+        tween.set_useUnscaledTime(true);
+        tween.AddValueListener(QE::BindMethod<QE::EventAction1<float>>(listener, "OnValue"));
+        return tween;
+    };
+    const struct
+    {
+        float at, expected;
+    } points[] = {{0.25f, 3.0f}, {0.5f, 4.0f}, {-2.0f, 2.0f}, {7.0f, 6.0f}};
+    for (const auto& p : points)
+    {
+        numberTween(2.0f, 6.0f, 1.0f).ApplyAt(p.at);
+        EXPECT_FLOAT_EQ(listener->last, p.expected) << "at " << p.at;
+    }
+    QE::FloatTweenValue silent{};
+    EXPECT_FALSE(silent.HasTarget());
+    silent.ApplyAt(0.5f);
+    EXPECT_EQ(listener->calls, static_cast<int32_t>(std::size(points)));
+
+    auto* player = QE::New<QE::TweenPlayer<QE::FloatTweenValue>>().Get();
+    player->Bind(listener);
+    // A NaN duration never runs: the end applies in the first step.
+    player->Play(numberTween(0.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(listener->last, 8.0f);
+    const int32_t afterNaN = listener->calls;
+    RunFrame();
+    EXPECT_EQ(listener->calls, afterNaN) << "and nothing steps after it";
+
+    // A long tween applies one frame's time into it in its first step, never the start itself.
+    QE::FloatTweenValue slow = numberTween(0.0f, 8.0f, 1000.0f);
+    player->Play(slow);
+    slow.set_toValue(-100.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_Time->Update();
+    RunFrame();
+    EXPECT_GT(listener->last, 0.0f) << "the played copy keeps its own end";
+    EXPECT_LT(listener->last, 8.0f);
+    EXPECT_TRUE(Exceptions().empty());
+}

@@ -1,11 +1,13 @@
 // The layout groups and fitters through the layout rebuild: a horizontal group's totals and placements with
 // and without force-expand and under each column alignment, a vertical group with its cross axis, the children
 // that take part, the grid's flexible and fixed counts and start corners (hostile cell sizes bounded), the
-// content size fitter's modes and the aspect ratio fitter's, which resizes at once.
+// content size fitter's modes and the aspect ratio fitter's, which resizes at once; a setting marks the layout
+// only when it changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +292,37 @@ TEST_F(UILayoutGroups, AGridWithHostileCellsOrCountsLaysOutWithoutAnUnboundedCou
         Layout(root);
     }
     EXPECT_TRUE(Exceptions().empty());
+}
+
+TEST_F(UILayoutGroups, ASettingMarksTheLayoutOnlyWhenItChangesUnderTheBoxedEquality)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QE::RectTransform* root = Root(100, 100);
+    auto* grid = AddGroup<QE::GridLayoutGroup>(root);
+    grid->set_cellSize(QE::Vector2{nan, 10});
+    auto* registry = QE::CanvasUpdateRegistry::get_instance().Get();
+    const struct
+    {
+        const char* what;
+        QE::Vector2 cell;
+        bool marks;
+    } cases[] = {
+        {"NaN over NaN", {nan, 10}, false},
+        {"a number over NaN", {5, 10}, true},
+        {"-0 over +0", {5, 10}, false},
+        {"+0 stored", {0, 10}, true},
+        {"-0 over it", {-0.0f, 10}, false},
+    };
+    for (const auto& c : cases)
+    {
+        Update();
+        ASSERT_EQ(registry->m_LayoutRebuildQueue->get_Count(), 0) << c.what;
+        grid->set_cellSize(c.cell);
+        EXPECT_EQ(registry->m_LayoutRebuildQueue->get_Count(), c.marks ? 1 : 0) << c.what;
+    }
+    Update();
+    grid->set_startCorner(grid->get_startCorner());
+    EXPECT_EQ(registry->m_LayoutRebuildQueue->get_Count(), 0) << "the same enumeration value";
 }
 
 TEST_F(UILayoutGroups, AContentSizeFitterGivesItsRectTheMinimumOrPreferredSizeInTheNextLayout)

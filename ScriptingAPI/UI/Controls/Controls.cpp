@@ -1,11 +1,14 @@
 // The construction of the controls: the default records, the trigger names each control owns, the
-// selectable's defaults and the scroll bar's own before them, and the plain queries over what is stored.
+// selectable's defaults and the scroll bar's own before them, and the plain queries over what is stored; the
+// selectable's visual state, its transitions and its canvas groups' permission.
 #include <cmath>
 #include <cstdint>
 
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/Core/TypedComponentLookup.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/Core/ValueSetter.h"
 
 namespace QuarnEngine
 {
@@ -16,6 +19,32 @@ constexpr float kDefaultHandleSize = 0.2f;
 constexpr float kContinuousStepFraction = 0.1f;
 
 Color FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Color32::ToColor(Color32{r, g, b, a}); }
+
+/// A reference member of a record under the stored object's own equality (both null is equal).
+template <class T> bool SameMember(const tollan::Ref<T>& a, const tollan::Ref<T>& b)
+{
+    T* stored = a.Get();
+    T* incoming = b.Get();
+    if (stored == nullptr)
+        return incoming == nullptr;
+    return value_setter_detail::StoredEquals(static_cast<tollan::Object*>(static_cast<void*>(stored)),
+                                             static_cast<tollan::Object*>(static_cast<void*>(incoming)));
+}
+
+bool SameColour(const Color& a, const Color& b)
+{
+    using value_setter_detail::BoxedEquals;
+    return BoxedEquals(a.r, b.r) && BoxedEquals(a.g, b.g) && BoxedEquals(a.b, b.b) && BoxedEquals(a.a, b.a);
+}
+
+/// A record stored only when it differs member by member.
+template <class T, class Equal> bool ReplaceRecord(T& stored, const T& incoming, Equal equal)
+{
+    if (equal(stored, incoming))
+        return false;
+    stored = incoming;
+    return true;
+}
 
 tollan::Ref<tollan::List<Selectable*>> EnabledList()
 {
@@ -129,6 +158,269 @@ bool Selectable::get_pointerInside() { return m_PointerInside; }
 bool Selectable::get_pointerDown() { return m_PointerDown; }
 bool Selectable::get_isSelected() { return m_IsSelected; }
 bool Selectable::AcceptsInteraction() { return m_Interactable && m_GroupsAllow; }
+
+void Selectable::set_navigation(NavigationSettings value)
+{
+    if (ReplaceRecord(m_Navigation, value, [](const NavigationSettings& a, const NavigationSettings& b) {
+            return a.m_Mode == b.m_Mode && SameMember(a.m_SelectOnUp, b.m_SelectOnUp) &&
+                   SameMember(a.m_SelectOnDown, b.m_SelectOnDown) && SameMember(a.m_SelectOnLeft, b.m_SelectOnLeft) &&
+                   SameMember(a.m_SelectOnRight, b.m_SelectOnRight);
+        }))
+        RefreshVisualState(false);
+}
+void Selectable::set_transition(TransitionKind value)
+{
+    if (ReplaceValueOf(m_Transition, value))
+        RefreshVisualState(false);
+}
+void Selectable::set_colors(StateColors value)
+{
+    if (ReplaceRecord(m_Colors, value, [](const StateColors& a, const StateColors& b) {
+            using value_setter_detail::BoxedEquals;
+            return SameColour(a.m_NormalColor, b.m_NormalColor) &&
+                   SameColour(a.m_HighlightedColor, b.m_HighlightedColor) &&
+                   SameColour(a.m_PressedColor, b.m_PressedColor) && SameColour(a.m_DisabledColor, b.m_DisabledColor) &&
+                   BoxedEquals(a.m_ColorMultiplier, b.m_ColorMultiplier) &&
+                   BoxedEquals(a.m_FadeDuration, b.m_FadeDuration);
+        }))
+        RefreshVisualState(false);
+}
+void Selectable::set_spriteState(StateSprites value)
+{
+    if (ReplaceRecord(m_SpriteState, value, [](const StateSprites& a, const StateSprites& b) {
+            return SameMember(a.m_HighlightedSprite, b.m_HighlightedSprite) &&
+                   SameMember(a.m_PressedSprite, b.m_PressedSprite) && SameMember(a.m_DisabledSprite, b.m_DisabledSprite);
+        }))
+        RefreshVisualState(false);
+}
+void Selectable::set_animationTriggers(tollan::Ref<StateTriggers> value)
+{
+    if (ReplaceReferenceOf(m_AnimationTriggers, value.Get()))
+        RefreshVisualState(false);
+}
+void Selectable::set_stateGraphic(tollan::Ref<Graphic> value)
+{
+    if (ReplaceReferenceOf(m_TargetGraphic, value.Get()))
+        RefreshVisualState(false);
+}
+void Selectable::set_stateImage(tollan::Ref<Image> value) { m_TargetGraphic = value.Get(); }
+void Selectable::set_canInteract(bool value)
+{
+    if (static_cast<bool>(m_Interactable) == value)
+        return;
+    m_Interactable = value;
+    RefreshVisualState(false);
+}
+tollan::Ref<Animator> Selectable::get_stateAnimator() { return GetComponentOf<Animator>(this); }
+void Selectable::set_pointerInside(bool value) { m_PointerInside = value; }
+void Selectable::set_pointerDown(bool value) { m_PointerDown = value; }
+void Selectable::set_isSelected(bool value) { m_IsSelected = value; }
+
+bool Selectable::IsPressedNow()
+{
+    if (!VirtualIsInEffect())
+        return false;
+    return m_PointerInside && m_PointerDown;
+}
+
+bool Selectable::IsHighlightedFor(tollan::Ref<SystemEventData> data)
+{
+    if (!VirtualIsInEffect() || IsPressedNow())
+        return false;
+    if (PointerData* pointer = As<PointerData>(data.Get()).Get())
+    {
+        GameObject* pressTarget = pointer->get_pressTarget().Get();
+        GameObject* own = get_gameObject().Get();
+        return m_IsSelected || (m_PointerDown && !m_PointerInside && pressTarget == own) ||
+               (!m_PointerDown && m_PointerInside && pressTarget == own) ||
+               (!m_PointerDown && m_PointerInside && pressTarget == nullptr);
+    }
+    return m_IsSelected || m_PointerInside;
+}
+
+void Selectable::RecomputeVisualState(tollan::Ref<SystemEventData> data)
+{
+    if (IsPressedNow())
+        m_VisualState = SelectableState::Pressed;
+    else if (IsHighlightedFor(data))
+        m_VisualState = SelectableState::Highlighted;
+    else
+        m_VisualState = SelectableState::Normal;
+}
+
+void Selectable::RefreshVisualState(bool instant)
+{
+    SelectableState shown = m_VisualState;
+    if (VirtualIsInEffect() && !VirtualAcceptsInteraction())
+        shown = SelectableState::Disabled;
+    VirtualApplyVisualState(shown, instant);
+}
+
+void Selectable::EvaluateAndApply(tollan::Ref<SystemEventData> data)
+{
+    if (!VirtualIsInEffect())
+        return;
+    RecomputeVisualState(data);
+    RefreshVisualState(false);
+}
+
+void Selectable::ApplyVisualState(SelectableState state, bool instant)
+{
+    StateTriggers* triggers = m_AnimationTriggers.Get();
+    if (triggers == nullptr) [[unlikely]]
+        tollan::RaiseNullReference();
+    Color colour{0, 0, 0, 1};
+    Sprite* sprite = nullptr;
+    tollan::String* trigger = tollan::NewString("");
+    switch (state)
+    {
+    case SelectableState::Normal:
+        colour = m_Colors.m_NormalColor;
+        trigger = triggers->m_NormalTrigger;
+        break;
+    case SelectableState::Highlighted:
+        colour = m_Colors.m_HighlightedColor;
+        sprite = m_SpriteState.m_HighlightedSprite.Get();
+        trigger = triggers->m_HighlightedTrigger;
+        break;
+    case SelectableState::Pressed:
+        colour = m_Colors.m_PressedColor;
+        sprite = m_SpriteState.m_PressedSprite.Get();
+        trigger = triggers->m_PressedTrigger;
+        break;
+    case SelectableState::Disabled:
+        colour = m_Colors.m_DisabledColor;
+        sprite = m_SpriteState.m_DisabledSprite.Get();
+        trigger = triggers->m_DisabledTrigger;
+        break;
+    }
+    if (!get_gameObject()->get_activeInHierarchy())
+        return;
+    switch (m_Transition)
+    {
+    case TransitionKind::Tint:
+        TintTo(Color::op_Multiply(colour, m_Colors.m_ColorMultiplier), instant);
+        break;
+    case TransitionKind::SpriteChange:
+        ShowSprite(sprite);
+        break;
+    case TransitionKind::AnimatorTriggers:
+        FireTrigger(trigger);
+        break;
+    default:
+        break;
+    }
+}
+
+void Selectable::TintTo(Color colour, bool instant)
+{
+    Graphic* graphic = m_TargetGraphic.Get();
+    if (!Exists(graphic))
+        return;
+    graphic->CrossFadeColorRGB(colour, instant ? 0.0f : m_Colors.m_FadeDuration, true, true);
+}
+
+void Selectable::ShowSprite(tollan::Ref<Sprite> sprite)
+{
+    Image* image = get_stateImage().Get();
+    if (!Exists(image))
+        return;
+    image->set_overrideSprite(sprite);
+}
+
+void Selectable::FireTrigger(tollan::String* name)
+{
+    Animator* animator = get_stateAnimator().Get();
+    if (!Exists(animator) || !animator->get_isActiveAndEnabled() ||
+        !Exists(animator->get_runtimeAnimatorController().Get()) || tollan::GetStringLength(name) == 0)
+        return;
+    StateTriggers* triggers = m_AnimationTriggers.Get();
+    animator->ResetTrigger(triggers->m_NormalTrigger);
+    animator->ResetTrigger(triggers->m_PressedTrigger);
+    animator->ResetTrigger(triggers->m_HighlightedTrigger);
+    animator->ResetTrigger(triggers->m_DisabledTrigger);
+    animator->SetTrigger(name);
+}
+
+void Selectable::ClearStateNow()
+{
+    StateTriggers* triggers = m_AnimationTriggers.Get();
+    if (triggers == nullptr) [[unlikely]]
+        tollan::RaiseNullReference();
+    tollan::String* normal = triggers->m_NormalTrigger;
+    m_PointerInside = false;
+    m_PointerDown = false;
+    m_IsSelected = false;
+    switch (m_Transition)
+    {
+    case TransitionKind::Tint:
+        TintTo(Color{1, 1, 1, 1}, true);
+        break;
+    case TransitionKind::SpriteChange:
+        ShowSprite(nullptr);
+        break;
+    case TransitionKind::AnimatorTriggers:
+        FireTrigger(normal);
+        break;
+    default:
+        break;
+    }
+}
+
+void Selectable::RefreshGroupPermission()
+{
+    bool allow = true;
+    Transform* t = get_transform().Get();
+    tollan::Object* groupType = tollan::GetTypeObject(tollan::GetClassType(CanvasGroup::ManagedClass()));
+    while (t != nullptr)
+    {
+        t->FillComponents(groupType, m_GroupScratch.Get());
+        bool stop = false;
+        const int32_t count = m_GroupScratch->GetCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            CanvasGroup* group = m_GroupScratch->GetItem(i);
+            if (!group->get_interactable())
+            {
+                allow = false;
+                stop = true;
+            }
+            if (group->get_ignoreParentGroups())
+                stop = true;
+        }
+        if (stop)
+            break;
+        t = t->get_parent().Get();
+    }
+    if (allow != m_GroupsAllow)
+    {
+        m_GroupsAllow = allow;
+        RefreshVisualState(false);
+    }
+}
+
+void Selectable::OnDidApplyAnimationProperties() { RefreshVisualState(false); }
+
+void Selectable::Awake()
+{
+    if (!Exists(m_TargetGraphic.Get()))
+        m_TargetGraphic = GetComponentOf<Graphic>(this).Get();
+}
+
+void Selectable::OnEnable()
+{
+    UIComponent::OnEnable();
+    EnabledList()->Add(this);
+    m_VisualState = m_IsSelected ? SelectableState::Highlighted : SelectableState::Normal;
+    RefreshVisualState(true);
+}
+
+void Selectable::OnDisable()
+{
+    EnabledList()->Remove(this);
+    VirtualClearStateNow();
+    UIComponent::OnDisable();
+}
 
 // ScrollbarValueEvent and Scrollbar
 

@@ -1,4 +1,4 @@
-// The colour tween value and the tween player: the value interpolates and tells its listeners; the player
+// The colour and number tween values and the tween player: a value interpolates and tells its listeners; the player
 // runs one routine at a time on its host, which advances the tween by the frame's delta time.
 #include <cstdint>
 
@@ -46,6 +46,37 @@ void ColorTweenValue::ApplyAt(float percentage)
         colour.b = m_FromColor.b;
     }
     m_OnColor->InvokeEvent(colour);
+}
+
+// QuarnEngine.UI.TweenFloatEvent
+
+void TweenFloatEvent::Construct() { PersistentEvent1<float>::Construct(); }
+
+// QuarnEngine.UI.FloatTweenValue
+
+float FloatTweenValue::get_fromValue() { return m_FromValue; }
+void FloatTweenValue::set_fromValue(float value) { m_FromValue = value; }
+float FloatTweenValue::get_toValue() { return m_ToValue; }
+void FloatTweenValue::set_toValue(float value) { m_ToValue = value; }
+float FloatTweenValue::get_durationSeconds() { return m_DurationSeconds; }
+void FloatTweenValue::set_durationSeconds(float value) { m_DurationSeconds = value; }
+bool FloatTweenValue::get_useUnscaledTime() { return m_UseUnscaledTime; }
+void FloatTweenValue::set_useUnscaledTime(bool value) { m_UseUnscaledTime = value; }
+
+void FloatTweenValue::AddValueListener(tollan::Ref<EventAction1<float>> callback)
+{
+    if (m_OnValue.Get() == nullptr)
+        m_OnValue = New<TweenFloatEvent>().Get();
+    m_OnValue->AddListener(callback);
+}
+
+bool FloatTweenValue::HasTarget() { return m_OnValue.Get() != nullptr; }
+
+void FloatTweenValue::ApplyAt(float percentage)
+{
+    if (m_OnValue.Get() == nullptr)
+        return;
+    m_OnValue->InvokeEvent(Mathf::Lerp(m_FromValue, m_ToValue, percentage));
 }
 
 // QuarnEngine.UI.TweenPlayer`1
@@ -100,4 +131,5 @@ tollan::Object* TweenPlayer<T>::MakeRoutine(T tween)
 
 // The constructed forms the image declares.
 template struct TweenPlayer<ColorTweenValue>;
+template struct TweenPlayer<FloatTweenValue>;
 } // namespace QuarnEngine

@@ -94,14 +94,16 @@ ChildSizes SizesOf(RectTransform* child, int32_t axis, bool forceExpand)
         s.flexible = std::max(s.flexible, 1.0f);
     return s;
 }
-/// The stored setting replaced by `incoming` when it differs (a vector by its components, exactly).
+/// The stored setting replaced by `incoming` when it differs (a vector component by component, each under the
+/// boxed float equality: NaN over NaN is no change).
 template <class T> bool ReplaceSetting(T& stored, const T& incoming)
 {
     return ReplaceValueOf(stored, incoming);
 }
 inline bool ReplaceSetting(Vector2& stored, const Vector2& incoming)
 {
-    if (stored.x == incoming.x && stored.y == incoming.y)
+    if (value_setter_detail::BoxedEquals(stored.x, incoming.x) &&
+        value_setter_detail::BoxedEquals(stored.y, incoming.y))
         return false;
     stored = incoming;
     return true;
