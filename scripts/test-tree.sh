@@ -15,7 +15,10 @@ quarn_configure_test_tree() {
 # quarn_sanitizer_env: the run-time options of the tree's sanitized programs, for the tests, the seed writers,
 # the fuzz targets and the sweeps' players alike (each is kept when already set).
 quarn_sanitizer_env() {
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+  # The leak checker reads threads' dynamic thread-local blocks from the glibc's own records, not from what it
+  # saw of the blocks' allocation: this toolchain's record of them could name garbage ranges, and its thread
+  # tracer then crashed at the exit of a player whose GL driver and worker threads had such blocks.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$QUARN_ROOT/scripts/lsan.supp:print_suppressions=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   # The thread-local storage of libraries loaded at run time (the GL driver's compiler, the sound library)

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Tests/StoredDataSupport.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -190,9 +190,10 @@ TEST(PlayerAudio, TheJumpSweepRisesWhenTheHeroJumps)
                            "/builder.log' 2>&1").c_str()), 0);
     const std::string command = "'" + player + "' --bundle '" + bundle + "' --display-link virtual --screen 568x320@1 --frames 230 --input '" +
                                 std::string(source) + "/scripts/input/level0-walk.input' --wav '" + wav + "' > '" + dir + "/player.log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const int status = std::system(command.c_str());
     const std::vector<char> log = ReadAll(dir + "/player.log");
     const std::string text(log.begin(), log.end());
+    ASSERT_EQ(status, 0) << command << "\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
     const std::string mark = "the first jump starts";
     const size_t markAt = text.find(mark);
     ASSERT_NE(markAt, std::string::npos) << "the hero never jumped";
