@@ -66,7 +66,7 @@ QE::GameObject* MakeObject(const char* name, float x, float y)
 template <class T>
 T* AddScript(QE::GameObject* owner)
 {
-    return static_cast<T*>(static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass())))));
+    return static_cast<T*>(static_cast<void*>(owner->AddComponent(tollan::GetTypeObject(tollan::GetClassType(T::ManagedClass()))).Get()));
 }
 
 ::MonoBehaviour* NativeOf(QE::Object* behaviour)
@@ -129,7 +129,7 @@ Mechanisms& Made()
             lever->offAngles = QE::Vector3{0.0f, 0.0f, -30.0f};
             lever->onAngles = QE::Vector3{0.0f, 0.0f, 60.0f};
             m->behaviours.push_back(NativeOf(lever));
-            m->handles.push_back(NativeTransform(handle->get_transform()));
+            m->handles.push_back(NativeTransform(handle->get_transform().Get()));
             m->leverOn.push_back(false);
         }
         return m;

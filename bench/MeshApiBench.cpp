@@ -69,7 +69,7 @@ void ScriptWrite(benchmark::State& state)
         elements[i] = QuarnEngine::Vector3{positions[size_t(i)].x, positions[size_t(i)].y, positions[size_t(i)].z};
     for (auto _ : state)
     {
-        mesh->set_vertices(array);
+        mesh->set_vertices(tollan::ArrayRef<QuarnEngine::Vector3>(array));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kVertices);

@@ -165,7 +165,7 @@ void TransferScriptFields(benchmark::State& state)
             ::TransferScriptFields(reader, objects[i], klass, cache);
             benchmark::DoNotOptimize(reader.End());
         }
-    if (objects[7]->count != 7 || objects[7]->values == nullptr || objects[7]->values->length != 4 ||
+    if (objects[7]->count != 7 || objects[7]->values == nullptr || objects[7]->values.Length() != 4 ||
         objects[7]->pair.b != 0.25f)
         state.SkipWithError("the script read gave other values");
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kObjectCount));
