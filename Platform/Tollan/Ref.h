@@ -37,11 +37,13 @@ public:
     /// it, so that a member call through a raw pointer is always written out as one.
     T* Get() const { return m_Object; }
     explicit operator bool() const { return m_Object != nullptr; }
-    /// The same object (or both null).
+    /// The same object (or both null); only references of which one's class derives from the other's compare,
+    /// as their raw pointers do (a Transform is never a GameObject, so comparing the two is a mistake).
     template <class U>
+        requires requires(const T* t, const U* u) { t == u; }
     friend bool operator==(Ref a, Ref<U> b)
     {
-        return static_cast<const void*>(a.Get()) == static_cast<const void*>(b.Get());
+        return a.m_Object == b.Get();
     }
     template <class U>
         requires requires(const T* t, const U* u) { t == u; }

@@ -1,6 +1,7 @@
 // The script SDK: checked references and arrays raise the managed exceptions managed code gets, operators give
 // the named members' bits, strings are made as managed code makes them, and the collections compare with the
 // types' own Equals and GetHashCode.
+#include <concepts>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +66,10 @@ TEST_F(ScriptSdkTest, MemberAccessThroughANullReferenceRaisesTheRuntimesNullRefe
     static_assert(!std::is_convertible_v<Ref<Transform>, Transform*>);
     static_assert(!std::is_convertible_v<Ref<Transform>, tollan::Object*>);
     static_assert(std::is_convertible_v<Transform*, Ref<Transform>>);
+    // References compare as their pointers do: along the class tree, never across it.
+    static_assert(std::equality_comparable_with<Ref<Component>, Ref<Transform>>);
+    static_assert(!std::equality_comparable_with<Ref<Transform>, Ref<GameObject>>);
+    static_assert(!std::equality_comparable_with<Ref<Transform>, GameObject*>);
 }
 
 TEST_F(ScriptSdkTest, ElementAccessIsCheckedAgainstNullAndTheLength)
