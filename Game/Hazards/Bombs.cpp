@@ -18,28 +18,28 @@ using namespace QuarnEngine;
 namespace
 {
 /// The component that blocks the way (switched off when a wall breaks or a drop is released).
-Behaviour* BlockingPart(GameObject* object)
+Ref<Behaviour> BlockingPart(Ref<GameObject> object)
 {
-    return (GetComponentOf<BoxCollider2D>(Ref<GameObject>(object).operator->())).Get();
+    return GetComponentOf<BoxCollider2D>(object);
 }
 
 /// The component that lets a released body fall through what held it.
-Behaviour* FallingPart(GameObject* object)
+Ref<Behaviour> FallingPart(Ref<GameObject> object)
 {
-    return (GetComponentOf<CircleCollider2D>(Ref<GameObject>(object).operator->())).Get();
+    return GetComponentOf<CircleCollider2D>(object);
 }
 
 /// Plays the particle system with its children (a null one raises).
-void PlayBurst(ParticleSystem* particles)
+void PlayBurst(Ref<ParticleSystem> particles)
 {
-    Ref<ParticleSystem>(particles)->Play(true);
+    particles->Play(true);
 }
 
 /// Whether the collider's object bears `name` (a null collider raises).
 template <std::size_t N>
-bool ColliderNamed(Collider2D* other, const char (&name)[N])
+bool ColliderNamed(Ref<Collider2D> other, const char (&name)[N])
 {
-    return TextEquals(Ref<Collider2D>(other)->get_name(), name);
+    return TextEquals(other->get_name(), name);
 }
 } // namespace
 
@@ -52,7 +52,7 @@ void TimedBomb::Construct()
 void TimedBomb::Start()
 {
     body = GetComponentOf<Rigidbody2D>(this);
-    flash = Ref<Transform>(get_transform()->Find(GAME_TEXT(kBombFlashChild)))->get_gameObject();
+    flash = get_transform()->Find(GAME_TEXT(kBombFlashChild))->get_gameObject();
     flash->SetActive(false);
     cameraShake = UseZone::MainCameraShake();
     armingCollider = GetComponentOf<CircleCollider2D>(this);
@@ -63,7 +63,7 @@ void TimedBomb::Start()
 
 void TimedBomb::Arm()
 {
-    Ref<CircleCollider2D>(armingCollider)->set_enabled(true);
+    armingCollider->set_enabled(true);
 }
 
 void TimedBomb::Explode()
@@ -71,9 +71,9 @@ void TimedBomb::Explode()
     Ref<AudioSource> audio = UseZone::OwnAudio(this);
     audio->set_pitch(Random::Range(0.8f, 1.2f));
     audio->PlayNow();
-    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(this))->set_enabled(false);
-    Ref<CircleCollider2D>(armingCollider)->set_enabled(false);
-    Ref<Rigidbody2D>(body)->set_isKinematic(true);
+    GetComponentOf<SpriteRenderer>(this)->set_enabled(false);
+    armingCollider->set_enabled(false);
+    body->set_isKinematic(true);
     if (shakeOnExplode)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     PlayBurst(particles1.Get());
@@ -114,7 +114,7 @@ void BombThrower::Throw()
     const float vy = Random::Range(-spreadY, spreadY) + baseVelocityY;
     thrown->set_velocity(Vector2{vx, vy});
     thrown->set_angularVelocity(baseVelocityX * -300.0f);
-    Ref<TimedBomb>(GetComponentOf<TimedBomb>(thrown->get_gameObject()))->fuse = fuse;
+    GetComponentOf<TimedBomb>(thrown->get_gameObject())->fuse = fuse;
 }
 
 void StompTrap::Awake()
@@ -122,7 +122,7 @@ void StompTrap::Awake()
     cameraShake = UseZone::MainCameraShake();
 }
 
-void StompTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void StompTrap::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     const bool heavy = ColliderNamed(other.Get(), Data::kDeathMarkerName);
     if (!heavy && !UseZone::IsPlayer(other.Get()))
@@ -139,7 +139,7 @@ void StompTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void StompTrap::PlaySound()
 {
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
 }
 
 void StompTrap::ShakeCamera()
@@ -157,7 +157,7 @@ void Breakable::Construct()
 
 void Breakable::Awake()
 {
-    animator = GetComponentOf<Animator>(Ref<GameObject>(animatedObject).operator->());
+    animator = GetComponentOf<Animator>(animatedObject);
     cameraShake = UseZone::MainCameraShake();
     source = UseZone::OwnAudio(this);
 }
@@ -167,7 +167,7 @@ void Breakable::Update()
     cooldown -= Time::get_deltaTime();
 }
 
-void Breakable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void Breakable::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()) || !(cooldown < 0.0f))
         return;
@@ -184,7 +184,7 @@ void Breakable::Hit()
     if (h > 1)
         return;
     animator->SetTrigger(GAME_TEXT(kBreakTrigger));
-    Ref<Behaviour>(BlockingPart(get_gameObject().Get()))->set_enabled(false);
+    BlockingPart(get_gameObject())->set_enabled(false);
     Invoke(GAME_TEXT(kSendAllStep), messageDelay);
     Invoke(GAME_TEXT(kShakeCameraStep), 1.6f);
 }
@@ -197,7 +197,7 @@ void Breakable::ShakeCamera()
 void Breakable::SendAll()
 {
     ArrayRef<GameObject*> receivers(targets);
-    ArrayRef<tollan::String*> names(messages);
+    ArrayRef<String*> names(messages);
     if (receivers.Length() == 0 || names.Length() == 0)
         return;
     for (int32_t i = 0; i < receivers.Length(); ++i)
@@ -216,7 +216,7 @@ void HangingDrop::Update()
     cooldown -= Time::get_deltaTime();
 }
 
-void HangingDrop::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void HangingDrop::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (released || cooldown > 0.0f || !UseZone::IsPlayer(other.Get()))
         return;
@@ -234,19 +234,19 @@ void HangingDrop::Release()
     Ref<Rigidbody2D> held = body;
     held->set_isKinematic(false);
     held->get_transform()->set_parent(nullptr);
-    Ref<Behaviour>(FallingPart(held->get_gameObject().Get()))->set_enabled(true);
-    Ref<Transform>(held->get_transform()->Find(GAME_TEXT(kDropGlowChild)))->get_gameObject()->SetActive(true);
+    FallingPart(held->get_gameObject())->set_enabled(true);
+    held->get_transform()->Find(GAME_TEXT(kDropGlowChild))->get_gameObject()->SetActive(true);
 }
 
 void DropTrap::Start()
 {
-    animator = GetComponentOf<Animator>(Ref<GameObject>(animatedObject).operator->());
+    animator = GetComponentOf<Animator>(animatedObject);
     player = GameObject::Find(GAME_TEXT(kPlayerName));
     soundObject = GameObject::Find(GAME_TEXT(kSoundEffectsName));
     cameraShake = UseZone::MainCameraShake();
 }
 
-void DropTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void DropTrap::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()) || triggered)
         return;
@@ -270,7 +270,7 @@ void DropTrap::AnimateAndShake()
 
 void DropTrap::PlayDropSound()
 {
-    Ref<SoundEffects>(GetComponentOf<SoundEffects>(Ref<GameObject>(soundObject).operator->()))->PlayEffect(Data::kDropEffect);
+    GetComponentOf<SoundEffects>(soundObject)->PlayEffect(Data::kDropEffect);
     Invoke(GAME_TEXT(kReleaseDropStep), 2.0f);
 }
 
@@ -282,8 +282,8 @@ void DropTrap::Rearm()
 void DropTrap::ReleaseDrop()
 {
     Ref<GameObject> dropped = dropObject;
-    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(dropped.operator->()))->set_isKinematic(false);
-    Ref<Behaviour>(BlockingPart(dropped.operator->()))->set_enabled(false);
+    GetComponentOf<Rigidbody2D>(dropped.operator->())->set_isKinematic(false);
+    BlockingPart(dropped)->set_enabled(false);
 }
 
 void DropTrap::DestroyTarget()
@@ -313,7 +313,7 @@ void Walker::Update()
     walker->set_velocity(Vector2{vx, velocity.y});
 }
 
-void Walker::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void Walker::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!ColliderNamed(other.Get(), Data::kTurnMarkerName) || turning)
         return;

@@ -63,7 +63,7 @@ void MoveToPoint(QE::Ref<QE::GameObject> player, QE::Ref<QE::GameObject> point)
 QE::Animator* PlayerAnimator(QE::Ref<QE::GameObject> player)
 {
     QE::Ref<QE::Transform> child = player->get_transform()->Find(QE::ManagedText<Data::kAnimatedChildName>());
-    return (QE::GetComponentOf<QE::Animator>(child.operator->())).Get();
+    return (QE::GetComponentOf<QE::Animator>(child)).Get();
 }
 
 bool Frozen(QE::GameObject* player)

@@ -22,9 +22,9 @@ constexpr int32_t kBackIn = -5;
 /// The shared sound effect of a hazard trigger's first touch.
 constexpr int32_t kFirstTouchEffect = 4;
 
-tollan::Object* BoxedFloat(float value)
+QE::ManagedObject* BoxedFloat(float value)
 {
-    return tollan::Box(tollan::GetCoreClasses().single, &value);
+    return QE::Box(value);
 }
 } // namespace
 
@@ -88,7 +88,7 @@ void DeathTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         BeginRespawn();
     }
 
-    QE::ArrayRef<tollan::String*> names(messages);
+    QE::ArrayRef<QE::String*> names(messages);
     QE::ArrayRef<QE::GameObject*> receivers(messageTargets);
     const int32_t length = names.Length();
     if (length == 0 || length != receivers.Length())
@@ -167,7 +167,7 @@ void HazardTrigger::Start()
     savedTimeScale = QE::Time::get_timeScale();
     fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     QE::Ref<QE::GameObject> sprite(playerSpriteObject);
-    playerAnimator = QE::GetComponentOf<QE::Animator>(sprite.operator->());
+    playerAnimator = QE::GetComponentOf<QE::Animator>(sprite);
     soundEffects = QE::GameObject::Find(QE::ManagedText<Data::kSoundEffectsName>());
     cameraShake = Deaths::MainCameraShake();
 }
@@ -190,7 +190,7 @@ void HazardTrigger::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
         Invoke(QE::ManagedText<Data::kStepRearmFirstTouch>(), 2.0f);
         QE::GetComponentOf<SoundEffects>(soundEffects)->PlayEffect(kFirstTouchEffect);
     }
-    if (entered && QE::Exists(messageTarget) && message != nullptr && tollan::GetStringLength(message) > 0 &&
+    if (entered && QE::Exists(messageTarget) && !QE::IsNullOrEmpty(message) &&
         sendMessageOnDeath)
         messageTarget->SendMessageName(message);
     if (entered)

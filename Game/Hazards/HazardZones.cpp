@@ -184,7 +184,7 @@ void LaserHazard::Update()
     if (triggered)
         return;
     // The struck collider's name, read once (each read makes a string).
-    tollan::String* struck = record.GetCollider()->get_name();
+    QE::String* struck = record.GetCollider()->get_name();
     if (!QE::TextEquals(struck, Data::kPlayerName) && !QE::TextEquals(struck, Data::kLaserSecondTargetName))
         return;
 
@@ -200,7 +200,7 @@ void LaserHazard::Update()
         QE::Ref<PositionCheckpoint> checkpoint = QE::GetComponentOf<PositionCheckpoint>(this);
         if (QE::Exists(checkpoint.Get()) &&
             (QE::Exists(checkpoint->tracked) ||
-             (checkpoint->trackedName != nullptr && tollan::GetStringLength(checkpoint->trackedName) > 0)) &&
+             (!QE::IsNullOrEmpty(checkpoint->trackedName))) &&
             checkpoint->saveA)
             checkpoint->SaveNow();
         QE::Debug::Log(QE::ManagedText<Data::kReloadText>());

@@ -29,7 +29,7 @@ struct KitKeys
     int32_t second = 0;
 };
 
-KitKeys KitButtonKeys(const tollan::String* action)
+KitKeys KitButtonKeys(const QE::String* action)
 {
     if (QE::TextEquals(action, Data::kJumpAction))
         return {kKeySpace, kKeyUp};
@@ -46,14 +46,14 @@ bool KitKeyHeld(int32_t key)
 }
 } // namespace
 
-bool InputKitPlayer::ActionPressed(tollan::String* action)
+bool InputKitPlayer::ActionPressed(QE::String* action)
 {
     const KitKeys keys = KitButtonKeys(action);
     return (keys.first != 0 && QE::Input::GetKeyDown(keys.first)) ||
            (keys.second != 0 && QE::Input::GetKeyDown(keys.second));
 }
 
-float InputKitPlayer::ActionAxis(tollan::String* action)
+float InputKitPlayer::ActionAxis(QE::String* action)
 {
     if (!QE::TextEquals(action, Data::kHorizontalAction))
         return 0.0f;

@@ -14,7 +14,7 @@ namespace
 constexpr int32_t kNeverFrame = -5;
 
 /// A dictionary key as managed code passes one: null raises System.ArgumentNullException.
-tollan::String* VirtualKey(tollan::String* name)
+QE::String* VirtualKey(QE::String* name)
 {
     if (name == nullptr)
         QE::RaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: key");
@@ -22,7 +22,7 @@ tollan::String* VirtualKey(tollan::String* name)
 }
 
 template <class State>
-QE::Ref<State> FindState(QE::Ref<tollan::Dictionary<tollan::String*, State*>> states, tollan::String* name)
+QE::Ref<State> FindState(QE::Ref<QE::Dictionary<QE::String*, State*>> states, QE::String* name)
 {
     State* found = nullptr;
     states->TryGetValue(VirtualKey(name), &found);
@@ -35,7 +35,7 @@ QE::Ref<State> FindState(QE::Ref<tollan::Dictionary<tollan::String*, State*>> st
 }
 
 /// The touch back end's axis of that name, made and registered when missing.
-VirtualAxisState* TouchAxis(TouchInputBackend* backend, tollan::String* name)
+VirtualAxisState* TouchAxis(TouchInputBackend* backend, QE::String* name)
 {
     if (VirtualAxisState* axis = (FindState(backend->axes, name)).Get())
         return axis;
@@ -45,7 +45,7 @@ VirtualAxisState* TouchAxis(TouchInputBackend* backend, tollan::String* name)
     return axis;
 }
 
-VirtualButtonState* TouchButton(TouchInputBackend* backend, tollan::String* name)
+VirtualButtonState* TouchButton(TouchInputBackend* backend, QE::String* name)
 {
     if (VirtualButtonState* button = (FindState(backend->buttons, name)).Get())
         return button;
@@ -63,12 +63,12 @@ QE::Ref<VirtualInputBackend> ActiveBackend()
 
 // The axis state.
 
-void VirtualAxisState::ConstructFollowing(tollan::String* axisName)
+void VirtualAxisState::ConstructFollowing(QE::String* axisName)
 {
     ConstructNamed(axisName, true);
 }
 
-void VirtualAxisState::ConstructNamed(tollan::String* axisName, bool follows)
+void VirtualAxisState::ConstructNamed(QE::String* axisName, bool follows)
 {
     value = 0.0f;
     name = axisName;
@@ -97,12 +97,12 @@ void VirtualAxisState::Remove()
 
 // The button state.
 
-void VirtualButtonState::ConstructFollowing(tollan::String* buttonName)
+void VirtualButtonState::ConstructFollowing(QE::String* buttonName)
 {
     ConstructNamed(buttonName, true);
 }
 
-void VirtualButtonState::ConstructNamed(tollan::String* buttonName, bool follows)
+void VirtualButtonState::ConstructNamed(QE::String* buttonName, bool follows)
 {
     lastPressedFrame = kNeverFrame;
     releasedFrame = kNeverFrame;
@@ -149,25 +149,25 @@ bool VirtualButtonState::GetButtonUp()
 
 void VirtualInputBackend::Construct()
 {
-    axes = tollan::Dictionary<tollan::String*, VirtualAxisState*>::New();
-    buttons = tollan::Dictionary<tollan::String*, VirtualButtonState*>::New();
-    alwaysVirtual = tollan::List<tollan::String*>::New();
+    axes = QE::Dictionary<QE::String*, VirtualAxisState*>::New();
+    buttons = QE::Dictionary<QE::String*, VirtualButtonState*>::New();
+    alwaysVirtual = QE::List<QE::String*>::New();
     pointerPosition = QE::Vector3{0.0f, 0.0f, 0.0f};
 }
 
-bool VirtualInputBackend::HasAxis(tollan::String* name)
+bool VirtualInputBackend::HasAxis(QE::String* name)
 {
     return axes->ContainsKey(VirtualKey(name));
 }
 
-bool VirtualInputBackend::HasButton(tollan::String* name)
+bool VirtualInputBackend::HasButton(QE::String* name)
 {
     return buttons->ContainsKey(VirtualKey(name));
 }
 
 void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 {
-    tollan::String* name = axis->name;
+    QE::String* name = axis->name;
     if (HasAxis(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateAxisText, name, Data::kDuplicateTail));
@@ -180,7 +180,7 @@ void VirtualInputBackend::AddAxis(QE::Ref<VirtualAxisState> axis)
 
 void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
 {
-    tollan::String* name = button->name;
+    QE::String* name = button->name;
     if (HasButton(name))
     {
         QE::Debug::LogError(QE::Concat(Data::kDuplicateButtonText, name, Data::kDuplicateTail));
@@ -191,17 +191,17 @@ void VirtualInputBackend::AddButton(QE::Ref<VirtualButtonState> button)
         alwaysVirtual->Add(name);
 }
 
-void VirtualInputBackend::RemoveAxis(tollan::String* name)
+void VirtualInputBackend::RemoveAxis(QE::String* name)
 {
     axes->Remove(VirtualKey(name));
 }
 
-void VirtualInputBackend::RemoveButton(tollan::String* name)
+void VirtualInputBackend::RemoveButton(QE::String* name)
 {
     buttons->Remove(VirtualKey(name));
 }
 
-QE::Ref<VirtualAxisState> VirtualInputBackend::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputBackend::FindAxis(QE::String* name)
 {
     return FindState(axes, name);
 }
@@ -228,52 +228,52 @@ void TouchInputBackend::Construct()
     VirtualInputBackend::Construct();
 }
 
-float TouchInputBackend::GetAxis(tollan::String* name, bool)
+float TouchInputBackend::GetAxis(QE::String* name, bool)
 {
     return TouchAxis(this, name)->value;
 }
 
-bool TouchInputBackend::GetButton(tollan::String* name)
+bool TouchInputBackend::GetButton(QE::String* name)
 {
     return TouchButton(this, name)->GetButton();
 }
 
-bool TouchInputBackend::GetButtonDown(tollan::String* name)
+bool TouchInputBackend::GetButtonDown(QE::String* name)
 {
     return TouchButton(this, name)->GetButtonDown();
 }
 
-bool TouchInputBackend::GetButtonUp(tollan::String* name)
+bool TouchInputBackend::GetButtonUp(QE::String* name)
 {
     return TouchButton(this, name)->GetButtonUp();
 }
 
-void TouchInputBackend::PressButton(tollan::String* name)
+void TouchInputBackend::PressButton(QE::String* name)
 {
     TouchButton(this, name)->Pressed();
 }
 
-void TouchInputBackend::ReleaseButton(tollan::String* name)
+void TouchInputBackend::ReleaseButton(QE::String* name)
 {
     TouchButton(this, name)->Released();
 }
 
-void TouchInputBackend::PushAxisPositive(tollan::String* name)
+void TouchInputBackend::PushAxisPositive(QE::String* name)
 {
     TouchAxis(this, name)->Update(1.0f);
 }
 
-void TouchInputBackend::PushAxisNegative(tollan::String* name)
+void TouchInputBackend::PushAxisNegative(QE::String* name)
 {
     TouchAxis(this, name)->Update(-1.0f);
 }
 
-void TouchInputBackend::CentreAxis(tollan::String* name)
+void TouchInputBackend::CentreAxis(QE::String* name)
 {
     TouchAxis(this, name)->Update(0.0f);
 }
 
-void TouchInputBackend::SetAxisValue(tollan::String* name, float value)
+void TouchInputBackend::SetAxisValue(QE::String* name, float value)
 {
     TouchAxis(this, name)->Update(value);
 }
@@ -290,52 +290,52 @@ void DeviceInputBackend::Construct()
     VirtualInputBackend::Construct();
 }
 
-float DeviceInputBackend::GetAxis(tollan::String* name, bool raw)
+float DeviceInputBackend::GetAxis(QE::String* name, bool raw)
 {
     return raw ? QE::Input::GetAxisRaw(name) : QE::Input::GetAxis(name);
 }
 
-bool DeviceInputBackend::GetButton(tollan::String* name)
+bool DeviceInputBackend::GetButton(QE::String* name)
 {
     return QE::Input::GetButton(name);
 }
 
-bool DeviceInputBackend::GetButtonDown(tollan::String* name)
+bool DeviceInputBackend::GetButtonDown(QE::String* name)
 {
     return QE::Input::GetButtonDown(name);
 }
 
-bool DeviceInputBackend::GetButtonUp(tollan::String* name)
+bool DeviceInputBackend::GetButtonUp(QE::String* name)
 {
     return QE::Input::GetButtonUp(name);
 }
 
-void DeviceInputBackend::PressButton(tollan::String*)
+void DeviceInputBackend::PressButton(QE::String*)
 {
     RefuseDriving();
 }
 
-void DeviceInputBackend::ReleaseButton(tollan::String*)
+void DeviceInputBackend::ReleaseButton(QE::String*)
 {
     RefuseDriving();
 }
 
-void DeviceInputBackend::PushAxisPositive(tollan::String*)
+void DeviceInputBackend::PushAxisPositive(QE::String*)
 {
     RefuseDriving();
 }
 
-void DeviceInputBackend::PushAxisNegative(tollan::String*)
+void DeviceInputBackend::PushAxisNegative(QE::String*)
 {
     RefuseDriving();
 }
 
-void DeviceInputBackend::CentreAxis(tollan::String*)
+void DeviceInputBackend::CentreAxis(QE::String*)
 {
     RefuseDriving();
 }
 
-void DeviceInputBackend::SetAxisValue(tollan::String*, float)
+void DeviceInputBackend::SetAxisValue(QE::String*, float)
 {
     RefuseDriving();
 }
@@ -364,12 +364,12 @@ void VirtualInputRegistry::SelectBackend(int32_t mode)
         registry->activeBackend = registry->deviceBackend;
 }
 
-bool VirtualInputRegistry::AxisExists(tollan::String* name)
+bool VirtualInputRegistry::AxisExists(QE::String* name)
 {
     return ActiveBackend()->HasAxis(name);
 }
 
-bool VirtualInputRegistry::ButtonExists(tollan::String* name)
+bool VirtualInputRegistry::ButtonExists(QE::String* name)
 {
     return ActiveBackend()->HasButton(name);
 }
@@ -384,74 +384,74 @@ void VirtualInputRegistry::AddButton(QE::Ref<VirtualButtonState> button)
     ActiveBackend()->AddButton(button);
 }
 
-QE::Ref<VirtualAxisState> VirtualInputRegistry::FindAxis(tollan::String* name)
+QE::Ref<VirtualAxisState> VirtualInputRegistry::FindAxis(QE::String* name)
 {
     return ActiveBackend()->FindAxis(name);
 }
 
-void VirtualInputRegistry::RemoveAxis(tollan::String* name)
+void VirtualInputRegistry::RemoveAxis(QE::String* name)
 {
     if (name == nullptr)
         QE::RaiseSystemException("ArgumentNullException", "Value cannot be null.\nParameter name: name");
     ActiveBackend()->RemoveAxis(name);
 }
 
-void VirtualInputRegistry::RemoveButton(tollan::String* name)
+void VirtualInputRegistry::RemoveButton(QE::String* name)
 {
     ActiveBackend()->RemoveButton(name);
 }
 
-float VirtualInputRegistry::GetAxis(tollan::String* name)
+float VirtualInputRegistry::GetAxis(QE::String* name)
 {
     return ActiveBackend()->VirtualGetAxis(name, false);
 }
 
-float VirtualInputRegistry::GetAxisRaw(tollan::String* name)
+float VirtualInputRegistry::GetAxisRaw(QE::String* name)
 {
     return ActiveBackend()->VirtualGetAxis(name, true);
 }
 
-bool VirtualInputRegistry::GetButton(tollan::String* name)
+bool VirtualInputRegistry::GetButton(QE::String* name)
 {
     return ActiveBackend()->VirtualGetButton(name);
 }
 
-bool VirtualInputRegistry::GetButtonDown(tollan::String* name)
+bool VirtualInputRegistry::GetButtonDown(QE::String* name)
 {
     return ActiveBackend()->VirtualGetButtonDown(name);
 }
 
-bool VirtualInputRegistry::GetButtonUp(tollan::String* name)
+bool VirtualInputRegistry::GetButtonUp(QE::String* name)
 {
     return ActiveBackend()->VirtualGetButtonUp(name);
 }
 
-void VirtualInputRegistry::PressButton(tollan::String* name)
+void VirtualInputRegistry::PressButton(QE::String* name)
 {
     ActiveBackend()->VirtualPressButton(name);
 }
 
-void VirtualInputRegistry::ReleaseButton(tollan::String* name)
+void VirtualInputRegistry::ReleaseButton(QE::String* name)
 {
     ActiveBackend()->VirtualReleaseButton(name);
 }
 
-void VirtualInputRegistry::PushAxisPositive(tollan::String* name)
+void VirtualInputRegistry::PushAxisPositive(QE::String* name)
 {
     ActiveBackend()->VirtualPushAxisPositive(name);
 }
 
-void VirtualInputRegistry::PushAxisNegative(tollan::String* name)
+void VirtualInputRegistry::PushAxisNegative(QE::String* name)
 {
     ActiveBackend()->VirtualPushAxisNegative(name);
 }
 
-void VirtualInputRegistry::CentreAxis(tollan::String* name)
+void VirtualInputRegistry::CentreAxis(QE::String* name)
 {
     ActiveBackend()->VirtualCentreAxis(name);
 }
 
-void VirtualInputRegistry::SetAxisValue(tollan::String* name, float value)
+void VirtualInputRegistry::SetAxisValue(QE::String* name, float value)
 {
     ActiveBackend()->VirtualSetAxisValue(name, value);
 }

@@ -21,7 +21,7 @@ void PlayZoneClip(Component* self, AudioClip* clip)
 /// `ControlLock::locked` of the lock object (a missing object or lock raises).
 bool ReadControlLock(GameObject* lockObject)
 {
-    Ref<ControlLock> lock = GetComponentOf<ControlLock>(Ref<GameObject>(lockObject).Get());
+    Ref<ControlLock> lock = GetComponentOf<ControlLock>(lockObject);
     return lock->locked;
 }
 } // namespace
@@ -54,7 +54,7 @@ void ActionInteractable::Use()
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
 }
 
-void ActionInteractable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void ActionInteractable::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -64,7 +64,7 @@ void ActionInteractable::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     UseZone::ClaimAction(true);
 }
 
-void ActionInteractable::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void ActionInteractable::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -118,7 +118,7 @@ void ActivateButton(ButtonActivator* button)
     UseZone::SetRendererEnabled(button->marker.Get(), true);
     UseZone::SetRendererEnabled((button->locked ? button->promptB : button->promptA).Get(), false);
     button->activated = true;
-    Ref<Animation> animation = GetComponentOf<Animation>(Ref<GameObject>(button->animationObject).Get());
+    Ref<Animation> animation = GetComponentOf<Animation>(button->animationObject);
     animation->PlayDefaultMode(GAME_TEXT(kButtonClip));
     button->Invoke(GAME_TEXT(kEndActivationStep), button->resetDelay);
 }

@@ -11,9 +11,9 @@ using namespace QuarnEngine;
 namespace
 {
 /// The transform of a scene object (a missing object raises).
-Transform* LeverPart(GameObject* object)
+Ref<Transform> LeverPart(Ref<GameObject> object)
 {
-    return (Ref<GameObject>(object)->get_transform()).Get();
+    return object->get_transform();
 }
 
 /// The engine or virtual action button, as `useVirtualButton` chooses, else the kit's interact action.
@@ -35,7 +35,7 @@ void SlerpHandle(MonoBehaviour* lever, GameObject* handle, Quaternion goal, floa
 }
 
 /// The logged message step of a slerp lever: a line naming the message and the target, then the send.
-void SendLogged(MonoBehaviour* lever, GameObject* target, tollan::String* message)
+void SendLogged(MonoBehaviour* lever, GameObject* target, String* message)
 {
     if (Exists(target))
     {
@@ -83,7 +83,7 @@ void Lever::Update()
         Use();
 }
 
-void Lever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void Lever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -91,7 +91,7 @@ void Lever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     UseZone::ClaimAction(true);
 }
 
-void Lever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void Lever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -106,12 +106,12 @@ void Lever::Use()
     used = true;
     if (shakeOnUse)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     on = !on;
     if (targets == nullptr)
         return;
     const ArrayRef<GameObject*> driven(targets);
-    const ArrayRef<tollan::String*> sent(messages);
+    const ArrayRef<String*> sent(messages);
     for (int32_t i = 0; i < driven.Length(); ++i)
     {
         if (Exists(driven[i]))
@@ -140,7 +140,7 @@ void Lever::Lock()
 
 void Lever::EnableBoxCollider()
 {
-    Ref<BoxCollider2D>(GetComponentOf<BoxCollider2D>(this))->set_enabled(true);
+    GetComponentOf<BoxCollider2D>(this)->set_enabled(true);
 }
 
 void SlerpLever::Construct()
@@ -158,7 +158,7 @@ void SlerpLever::Start()
     offRotation = Quaternion::Euler(0.0f, 0.0f, 40.0f);
     onRotation = Quaternion::Euler(0.0f, 0.0f, 80.0f);
     cameraShake = UseZone::MainCameraShake();
-    indicatorRenderer = GetComponentOf<SpriteRenderer>(Ref<GameObject>(indicator).Get());
+    indicatorRenderer = GetComponentOf<SpriteRenderer>(indicator);
 }
 
 void SlerpLever::Update()
@@ -169,13 +169,13 @@ void SlerpLever::Update()
     SlerpHandle(this, handle.Get(), on ? onRotation : offRotation, turnSpeed);
 }
 
-void SlerpLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void SlerpLever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
 }
 
-void SlerpLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void SlerpLever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
@@ -188,10 +188,10 @@ void SlerpLever::Use()
     used = true;
     if (shakeOnUse)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     on = !on;
     SendLogged(this, target.Get(), message);
-    Ref<Animator>(GetComponentOf<Animator>(this))->SetTrigger(GAME_TEXT(kActionBTrigger));
+    GetComponentOf<Animator>(this)->SetTrigger(GAME_TEXT(kActionBTrigger));
     Invoke(GAME_TEXT(kSlerpLeverLaterStep), 1.0f);
 }
 
@@ -233,18 +233,18 @@ void SlidingLever::Update()
         Use();
     SlerpHandle(this, handle.Get(), on ? onRotation : offRotation, turnSpeed);
     Ref<Transform> slid = LeverPart(slider.Get());
-    const Vector3 goal = Ref<Transform>(LeverPart((on ? onMarker : offMarker).Get()))->get_position();
+    const Vector3 goal = LeverPart(on ? onMarker : offMarker)->get_position();
     Placement::SetWorld3D(this, slid.Get(), Vector3::Lerp(slid->get_position(), goal, Time::get_deltaTime() * turnSpeed));
 }
 
-void SlidingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void SlidingLever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
-void SlidingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void SlidingLever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
@@ -258,7 +258,7 @@ void SlidingLever::Use()
     used = true;
     if (shakeOnUse)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     on = !on;
     if (Exists(target))
         UseZone::Send(target.Get(), message);
@@ -300,7 +300,7 @@ void Lamp::Update()
 void Lamp::Toggle()
 {
     if (Exists(soundObject))
-        Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(7);
+        GetComponentOf<SoundEffects>(soundObject)->PlayEffect(7);
     CancelInvoke(GAME_TEXT(kLampTurnOffStep));
     Invoke(GAME_TEXT(kLampTurnOffStep), autoOffDelay);
     on = !on;
@@ -318,19 +318,19 @@ void Lamp::TurnOff()
     on = false;
     bulb->set_color(offColour);
     glow->set_enabled(false);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->Stop();
+    UseZone::OwnAudio(this)->Stop();
     if (Exists(soundObject))
-        Ref<SoundEffects>(GetComponentOf<SoundEffects>(soundObject))->PlayEffect(6);
+        GetComponentOf<SoundEffects>(soundObject)->PlayEffect(6);
 }
 
-void Lamp::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void Lamp::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
     UseZone::ClaimAction(true);
 }
 
-void Lamp::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void Lamp::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = false;
@@ -349,8 +349,8 @@ void LeverStateTint::Update()
 
 void SlidingLeverStateTint::Update()
 {
-    Ref<SlidingLever> watched = GetComponentOf<SlidingLever>(Ref<GameObject>(leverObject).Get());
-    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(this))->set_color(watched->usable ? usableColour : lockedColour);
+    Ref<SlidingLever> watched = GetComponentOf<SlidingLever>(leverObject);
+    GetComponentOf<SpriteRenderer>(this)->set_color(watched->usable ? usableColour : lockedColour);
 }
 
 void InfoSign::Update()
@@ -359,13 +359,13 @@ void InfoSign::Update()
         panel->SetActive(true);
 }
 
-void InfoSign::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void InfoSign::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         playerInside = true;
 }
 
-void InfoSign::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void InfoSign::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()) || !Exists(panel))
         return;

@@ -11,17 +11,17 @@ using namespace QuarnEngine;
 namespace
 {
 /// Eases `mover` toward the position of the point of the lever's state.
-void EaseSwitchMover(MonoBehaviour* lever, GameObject* mover, GameObject* point, float rate)
+void EaseSwitchMover(MonoBehaviour* lever, Ref<GameObject> mover, Ref<GameObject> point, float rate)
 {
-    Ref<Transform> moved = Ref<GameObject>(mover)->get_transform();
-    const Vector3 goal = Ref<GameObject>(point)->get_transform()->get_position();
+    Ref<Transform> moved = mover->get_transform();
+    const Vector3 goal = point->get_transform()->get_position();
     Placement::SetWorld3D(lever, moved.Get(), Vector3::Lerp(moved->get_position(), goal, Time::get_deltaTime() * rate));
 }
 
 /// Eases a handle's world or local rotation toward `goal`.
-void EaseSwitchHandle(MonoBehaviour* lever, GameObject* handle, Quaternion goal, float rate, bool local)
+void EaseSwitchHandle(MonoBehaviour* lever, Ref<GameObject> handle, Quaternion goal, float rate, bool local)
 {
-    Ref<Transform> turned = Ref<GameObject>(handle)->get_transform();
+    Ref<Transform> turned = handle->get_transform();
     const Quaternion from = local ? turned->get_localRotation() : turned->get_rotation();
     Placement::SetRotation(lever, turned.Get(), Quaternion::Slerp(from, goal, Time::get_deltaTime() * rate), local);
 }
@@ -34,7 +34,7 @@ bool RotaryPressed(bool isMobile, InputKitPlayer* kitPlayer)
 }
 
 /// The rotary levers' message step: the send logged with the target's name, or the missing target logged.
-void RotaryMessage(MonoBehaviour* lever, GameObject* target, tollan::String* message)
+void RotaryMessage(MonoBehaviour* lever, GameObject* target, String* message)
 {
     if (Exists(target))
     {
@@ -94,7 +94,7 @@ void SwingLever::Toggle()
         return;
     used = true;
     ready = false;
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     if (on)
     {
         on = false;
@@ -105,13 +105,13 @@ void SwingLever::Toggle()
         UseZone::Send(target.Get(), message);
 }
 
-void SwingLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void SwingLever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
-void SwingLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void SwingLever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = false;
@@ -154,19 +154,19 @@ void RotaryLever::Toggle()
     used = true;
     if (shakeOnToggle)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     on = !on;
     RotaryMessage(this, target.Get(), message);
 }
 
-void RotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void RotaryLever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = true;
     UseZone::ClaimAction(true);
 }
 
-void RotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void RotaryLever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = false;
@@ -216,14 +216,14 @@ void LocalRotaryLever::Toggle()
     ready = false;
     // The cooldown ends by making the lever ready again.
     Invoke(GAME_TEXT(kLeverCooldownStep), cooldown);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     if (shakeOnToggle)
         UseZone::Shake(cameraShake.Get(), shakeDuration, shakeAmount, shakeDecrease);
     on = !on;
     RotaryMessage(this, target.Get(), message);
 }
 
-void LocalRotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void LocalRotaryLever::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -231,7 +231,7 @@ void LocalRotaryLever::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     UseZone::ClaimAction(true);
 }
 
-void LocalRotaryLever::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void LocalRotaryLever::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -267,13 +267,13 @@ void BehaviourBlockZone::Update()
     blockedBehaviour->set_enabled(!inZone);
 }
 
-void BehaviourBlockZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void BehaviourBlockZone::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
-void BehaviourBlockZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void BehaviourBlockZone::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = false;
@@ -284,7 +284,7 @@ void PromptAnimationSwitch::Start()
     isMobile = UseZone::IsMobile();
 }
 
-void PromptAnimationSwitch::OnTriggerEnter2D(tollan::Ref<Collider2D> )
+void PromptAnimationSwitch::OnTriggerEnter2D(Ref<Collider2D> )
 {
     inZone = true;
     if (used)
@@ -293,7 +293,7 @@ void PromptAnimationSwitch::OnTriggerEnter2D(tollan::Ref<Collider2D> )
     UseZone::SetRendererEnabled((isMobile ? mobilePrompt : desktopPrompt).Get(), true);
 }
 
-void PromptAnimationSwitch::OnTriggerExit2D(tollan::Ref<Collider2D> )
+void PromptAnimationSwitch::OnTriggerExit2D(Ref<Collider2D> )
 {
     inZone = false;
     UseZone::SetRendererEnabled(mainSprite.Get(), true);
@@ -307,7 +307,7 @@ void PromptAnimationSwitch::Update()
     UseZone::SetRendererEnabled(mainSprite.Get(), true);
     UseZone::SetRendererEnabled(desktopPrompt.Get(), false);
     used = true;
-    Ref<Animation>(GetComponentOf<Animation>(Ref<GameObject>(animatedObject).Get()))->PlayDefaultMode(GAME_TEXT(kPromptClip));
+    GetComponentOf<Animation>(animatedObject)->PlayDefaultMode(GAME_TEXT(kPromptClip));
     Debug::Log(GAME_TEXT(kPromptPlayedLog));
 }
 } // namespace Game

@@ -11,14 +11,14 @@ namespace Game::UseZone
 {
 using namespace QuarnEngine;
 
-InputKitPlayer* KitPlayer(int32_t id)
+Ref<InputKitPlayer> KitPlayer(int32_t id)
 {
-    return (Ref<InputKitPlayerRegistry>(InputKit::Players())->PlayerById(id)).Get();
+    return InputKit::Players()->PlayerById(id);
 }
 
-bool KitInteractPressed(InputKitPlayer* player)
+bool KitInteractPressed(Ref<InputKitPlayer> player)
 {
-    return Ref<InputKitPlayer>(player)->ActionPressed(GAME_TEXT(kInteractAction));
+    return player->ActionPressed(GAME_TEXT(kInteractAction));
 }
 
 bool EngineActionDown()
@@ -36,9 +36,9 @@ bool VirtualActionDown()
     return VirtualInputRegistry::GetButtonDown(GAME_TEXT(kActionButton));
 }
 
-bool IsPlayer(Collider2D* other)
+bool IsPlayer(Ref<Collider2D> other)
 {
-    tollan::String* name = Ref<Collider2D>(other)->get_gameObject()->get_name();
+    String* name = other->get_gameObject()->get_name();
     return TextEquals(name, Data::kPlayerName);
 }
 
@@ -52,26 +52,25 @@ bool IsMobile()
     return GameFlags::Statics()->isMobile;
 }
 
-CameraShake* MainCameraShake()
+Ref<CameraShake> MainCameraShake()
 {
-    return (GetComponentOf<CameraShake>(Ref<Camera>(Camera::get_main()).Get())).Get();
+    return GetComponentOf<CameraShake>(Camera::get_main());
 }
 
-void Shake(CameraShake* shake, float duration, float amount, float decrease)
+void Shake(Ref<CameraShake> shake, float duration, float amount, float decrease)
 {
-    Ref<CameraShake>(shake)->Shake(duration, amount, decrease);
+    shake->Shake(duration, amount, decrease);
 }
 
-void SetRendererEnabled(GameObject* object, bool enabled)
+void SetRendererEnabled(Ref<GameObject> object, bool enabled)
 {
-    Ref<Renderer>(GetComponentOf<Renderer>(Ref<GameObject>(object).Get()))->set_enabled(enabled);
+    GetComponentOf<Renderer>(object)->set_enabled(enabled);
 }
 
-void Send(GameObject* target, tollan::String* message)
+void Send(Ref<GameObject> target, String* message)
 {
-    Ref<GameObject>(target)->SendMessage(message, nullptr, SendMessageOptions::DontRequireReceiver);
+    target->SendMessage(message, nullptr, SendMessageOptions::DontRequireReceiver);
 }
-
 
 Ref<AudioSource> OwnAudio(Ref<Component> self)
 {

@@ -15,9 +15,9 @@ struct InputKitPlayer;
 namespace Game::UseZone
 {
 /// The kit player of that id (null when the kit has none).
-InputKitPlayer* KitPlayer(int32_t id);
+QuarnEngine::Ref<InputKitPlayer> KitPlayer(int32_t id);
 /// Whether the kit player's interact action was pressed this frame (a null player raises).
-bool KitInteractPressed(InputKitPlayer* player);
+bool KitInteractPressed(QuarnEngine::Ref<InputKitPlayer> player);
 /// Whether the engine's action button went down this frame.
 bool EngineActionDown();
 /// Whether the engine's use button went down this frame.
@@ -26,21 +26,21 @@ bool EngineUseDown();
 bool VirtualActionDown();
 
 /// Whether the collider belongs to the player (by its game object's name).
-bool IsPlayer(QuarnEngine::Collider2D* other);
+bool IsPlayer(QuarnEngine::Ref<QuarnEngine::Collider2D> other);
 /// Sets or clears the claim on the action that keeps the player's gesture back.
 void ClaimAction(bool claimed);
 /// Whether the game runs with the touch controls.
 bool IsMobile();
 
 /// The main camera's shake (null when there is none).
-CameraShake* MainCameraShake();
+QuarnEngine::Ref<CameraShake> MainCameraShake();
 /// Shakes through `shake` (a null one raises).
-void Shake(CameraShake* shake, float duration, float amount, float decrease);
+void Shake(QuarnEngine::Ref<CameraShake> shake, float duration, float amount, float decrease);
 
 /// Switches the renderer of `object` (a null object or one without a renderer raises).
-void SetRendererEnabled(QuarnEngine::GameObject* object, bool enabled);
+void SetRendererEnabled(QuarnEngine::Ref<QuarnEngine::GameObject> object, bool enabled);
 /// Sends `message` without an argument to `target` (a null target raises).
-void Send(QuarnEngine::GameObject* target, tollan::String* message);
+void Send(QuarnEngine::Ref<QuarnEngine::GameObject> target, QuarnEngine::String* message);
 /// The behaviour's own audio source (null when it has none).
 QuarnEngine::Ref<QuarnEngine::AudioSource> OwnAudio(QuarnEngine::Ref<QuarnEngine::Component> self);
 } // namespace Game::UseZone

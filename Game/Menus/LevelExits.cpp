@@ -32,7 +32,7 @@ void LevelExit::Start()
     player = QE::GameObject::Find(QE::ManagedText<Data::kPlayerName>());
     fader = QE::GameObject::Find(QE::ManagedText<Data::kFaderName>());
     auxObject = QE::GameObject::Find(QE::ManagedText<Data::kAuxObjectName>());
-    if (nextScene == nullptr || tollan::GetStringLength(nextScene) == 0)
+    if (QE::IsNullOrEmpty(nextScene))
         nextScene = Store::ActiveSceneName();
     if (!QE::Exists(musicSource))
         musicSource = QE::GetComponentOf<QE::AudioSource>(QE::GameObject::Find(QE::ManagedText<Data::kMusicName>()));
@@ -52,7 +52,7 @@ void LevelExit::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
     Invoke(QE::ManagedText<Data::kStepLoadNextScene>(), exitDelay - kLoadLead);
     BeginExit();
     QE::ArrayRef<QE::GameObject*> receivers(targets);
-    QE::ArrayRef<tollan::String*> names(messages);
+    QE::ArrayRef<QE::String*> names(messages);
     if (receivers.Length() != names.Length())
     {
         QE::Debug::Log(QE::Concat(Data::kExitMismatchPrefix, Store::ObjectOf(this)->get_name()));

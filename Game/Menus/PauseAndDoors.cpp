@@ -32,11 +32,11 @@ bool ActionPressedAnywhere(QE::Ref<InputKitPlayer> player, bool virtualButton)
 
 /// The scene of a door's object name in the door table: "Door1" ... "Door21" lead to the levels, then the
 /// menu and title doors; null for a name not in the table.
-tollan::String* DoorScene(tollan::String* objectName)
+QE::String* DoorScene(QE::String* objectName)
 {
     if (objectName == nullptr)
         return nullptr;
-    const std::string name = tollan::StringToUTF8(objectName);
+    const std::string name = QE::ToUTF8(objectName);
     if (name == Data::kMenuDoorName)
         return QE::ManagedText<Data::kMenuScene>();
     if (name == Data::kTitleDoorName)
@@ -141,7 +141,7 @@ void SceneDoor::LoadLevel()
 {
     objectName = Store::ObjectOf(this)->get_name();
     QE::Debug::Log(objectName);
-    if (tollan::String* tabled = DoorScene(objectName))
+    if (QE::String* tabled = DoorScene(objectName))
         sceneName = tabled;
     QE::Debug::Log(QE::Concat(Data::kDoorLoadPrefix, sceneName));
     Store::LoadScene(sceneName);

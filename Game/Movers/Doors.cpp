@@ -14,9 +14,9 @@ using namespace QuarnEngine;
 namespace
 {
 /// The world position of a marker object (a missing one raises).
-Vector3 MarkerPosition(GameObject* marker)
+Vector3 MarkerPosition(Ref<GameObject> marker)
 {
-    return Ref<GameObject>(marker)->get_transform()->get_position();
+    return marker->get_transform()->get_position();
 }
 
 /// Eases `moved`'s world position toward `goal`.
@@ -29,7 +29,7 @@ void EaseWorld(MonoBehaviour* owner, Transform* moved, Vector3 goal, float speed
 /// The required own audio source.
 AudioSource* DoorAudio(Component* self)
 {
-    return (Ref<AudioSource>(UseZone::OwnAudio(self))).Get();
+    return (UseZone::OwnAudio(self)).Get();
 }
 } // namespace
 
@@ -42,7 +42,7 @@ void SlidingDoor::Construct()
 
 void SlidingDoor::Start()
 {
-    door = Ref<Transform>(get_transform()->Find(GAME_TEXT(kDoorChild)))->get_gameObject();
+    door = get_transform()->Find(GAME_TEXT(kDoorChild))->get_gameObject();
     positionA = markerA->get_transform()->get_localPosition();
     positionB = markerB->get_transform()->get_localPosition();
     target = positionA;
@@ -215,9 +215,9 @@ void MarkerStepMover::Construct()
 void MarkerStepMover::Start()
 {
     if (!Exists(markerA))
-        markerA = Ref<Transform>(get_transform()->get_parent())->Find(GAME_TEXT(kMarkerAChild));
+        markerA = get_transform()->get_parent()->Find(GAME_TEXT(kMarkerAChild));
     if (!Exists(markerB))
-        markerB = Ref<Transform>(get_transform()->get_parent())->Find(GAME_TEXT(kMarkerBChild));
+        markerB = get_transform()->get_parent()->Find(GAME_TEXT(kMarkerBChild));
     target = markerA;
 }
 
@@ -269,7 +269,7 @@ void LinkedMover::GoToB()
 void LinkedMover::Drop()
 {
     DoorAudio(this)->PlayNow();
-    Ref<Rigidbody2D>(body)->set_isKinematic(false);
+    body->set_isKinematic(false);
 }
 
 void CountingButton::Construct()
@@ -290,7 +290,7 @@ void CountingButton::Update()
 {
     Ref<Transform> pressed = cap;
     Placement::SetLocal2D(this, pressed.Get(), Placement::Stepped(Placement::Local2D(pressed.Get()), targetPosition, speed));
-    bodyDynamic = !Ref<Rigidbody2D>(body)->get_isKinematic();
+    bodyDynamic = !body->get_isKinematic();
 }
 
 void CountingButton::Hit()

@@ -35,7 +35,7 @@ void SnapThenEase(MonoBehaviour* lift, Vector2 target, float speed, float snapDi
 void SetCallLevers(CallLift* lift, bool usable)
 {
     if (Exists(lift->slidingLeverObject))
-        Ref<SlidingLever>(GetComponentOf<SlidingLever>(lift->slidingLeverObject))->usable = usable;
+        GetComponentOf<SlidingLever>(lift->slidingLeverObject)->usable = usable;
     if (Exists(lift->lever))
         lift->lever->usable = usable;
 }
@@ -159,8 +159,7 @@ void CallLift::GoToA()
 
 void CallLift::ReleaseLevers()
 {
-    if (sendOnRelease && Exists(releaseTarget) && releaseMessage != nullptr &&
-        tollan::GetStringLength(releaseMessage) > 0)
+    if (sendOnRelease && Exists(releaseTarget) && !IsNullOrEmpty(releaseMessage))
         UseZone::Send(releaseTarget.Get(), releaseMessage);
     SetCallLevers(this, true);
 }
@@ -177,8 +176,8 @@ void CallLift::ToggleHeight()
 void TimedElevator::Start()
 {
     Ref<Transform> self = get_transform();
-    positionA = Placement::Local2D((Ref<Transform>(self->Find(GAME_TEXT(kMarkerAChild)))).Get());
-    positionB = Placement::Local2D((Ref<Transform>(self->Find(GAME_TEXT(kMarkerBChild)))).Get());
+    positionA = Placement::Local2D((self->Find(GAME_TEXT(kMarkerAChild))).Get());
+    positionB = Placement::Local2D((self->Find(GAME_TEXT(kMarkerBChild))).Get());
     target = positionA;
     platform = self->Find(GAME_TEXT(kElevatorPlatformChild));
     Invoke(GAME_TEXT(kSwapStep), firstDelay);
@@ -262,7 +261,7 @@ void PingPongMover::Update()
 
 void PingPongMover::Swap()
 {
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     if (target == positionA)
     {
         if (Exists(effect))

@@ -34,14 +34,14 @@ static bool IsFiniteRotation(Quaternion rotation)
            std::isfinite(rotation.w);
 }
 
-Vector2 Local2D(Transform* transform)
+Vector2 Local2D(Ref<Transform> transform)
 {
-    return Vector2::FromVector3(Ref<Transform>(transform)->get_localPosition());
+    return Vector2::FromVector3(transform->get_localPosition());
 }
 
-Vector2 World2D(Transform* transform)
+Vector2 World2D(Ref<Transform> transform)
 {
-    return Vector2::FromVector3(Ref<Transform>(transform)->get_position());
+    return Vector2::FromVector3(transform->get_position());
 }
 
 void WarnNonFinite(MonoBehaviour* mover)

@@ -13,9 +13,9 @@ bool IsFinite(QuarnEngine::Vector2 point);
 bool IsFinite(QuarnEngine::Vector3 point);
 
 /// The local (x, y) of a transform.
-QuarnEngine::Vector2 Local2D(QuarnEngine::Transform* transform);
+QuarnEngine::Vector2 Local2D(QuarnEngine::Ref<QuarnEngine::Transform> transform);
 /// The world (x, y) of a transform.
-QuarnEngine::Vector2 World2D(QuarnEngine::Transform* transform);
+QuarnEngine::Vector2 World2D(QuarnEngine::Ref<QuarnEngine::Transform> transform);
 
 /// Writes local (x, y, 0) when finite; else warns once for `mover` and leaves the transform.
 void SetLocal2D(QuarnEngine::MonoBehaviour* mover, QuarnEngine::Transform* transform, QuarnEngine::Vector2 point);

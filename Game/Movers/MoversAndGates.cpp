@@ -22,15 +22,15 @@ template <class M>
 void FlipUseButtonMover(M* mover)
 {
     mover->atB = !mover->atB;
-    GameObject* end = (mover->atB ? mover->pointB : mover->pointA).Get();
-    mover->targetPosition = Ref<GameObject>(end)->get_transform()->get_position();
+    Ref<GameObject> end = mover->atB ? mover->pointB : mover->pointA;
+    mover->targetPosition = end->get_transform()->get_position();
 }
 
 /// Eases the use-button mover's object toward its target.
 template <class M>
 void EaseUseButtonMover(M* mover)
 {
-    Ref<Transform> moved = Ref<GameObject>(mover->mover)->get_transform();
+    Ref<Transform> moved = mover->mover->get_transform();
     Placement::SetWorld3D(mover, moved.Get(), Placement::Eased(moved->get_position(), mover->targetPosition, mover->speed));
 }
 
@@ -38,7 +38,7 @@ template <class M>
 void StartUseButtonMover(M* mover)
 {
     mover->mobile = UseZone::IsMobile();
-    mover->targetPosition = Ref<GameObject>(mover->pointA)->get_transform()->get_position();
+    mover->targetPosition = mover->pointA->get_transform()->get_position();
 }
 
 /// Variants 2 and 3: the press ignored on mobile, the hint shown exactly while bound for A.
@@ -64,7 +64,7 @@ void ApproachLocal(MonoBehaviour* owner, Transform* moved, Transform* goal, floa
 }
 
 /// A named child of the behaviour's transform (null when there is none).
-Transform* GateChild(Component* self, tollan::String* name)
+Transform* GateChild(Component* self, String* name)
 {
     return self->get_transform()->Find(name).Get();
 }
@@ -74,7 +74,7 @@ void PlayGateEffects(SlidingGate* gate)
     if (AudioSource* source = UseZone::OwnAudio(gate).Get())
         source->PlayNow();
     for (Ref<ParticleSystem> effect : ArrayRef<ParticleSystem*>(gate->toggleEffects))
-        Ref<ParticleSystem>(effect)->PlayWithChildren();
+        effect->PlayWithChildren();
 }
 
 void ShakeGate(SlidingGate* gate)
@@ -101,7 +101,7 @@ void TwoPointMover::Start()
 void TwoPointMover::Update()
 {
     const bool away = get_transform()->get_localPosition() != target->get_localPosition();
-    Ref<AudioSource>(UseZone::OwnAudio(this))->set_volume(away ? 1.0f : 0.0f);
+    UseZone::OwnAudio(this)->set_volume(away ? 1.0f : 0.0f);
     if (toggleRequest)
     {
         toggleRequest = false;
@@ -150,13 +150,13 @@ void UseButtonMoverB::Update()
     UpdateZonedMover(this, true);
 }
 
-void UseButtonMoverB::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void UseButtonMoverB::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
-void UseButtonMoverB::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void UseButtonMoverB::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = false;
@@ -172,13 +172,13 @@ void UseButtonMoverC::Update()
     UpdateZonedMover(this, false);
 }
 
-void UseButtonMoverC::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void UseButtonMoverC::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = true;
 }
 
-void UseButtonMoverC::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void UseButtonMoverC::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         inZone = false;
@@ -259,7 +259,7 @@ void ShakeThenFall::Update()
     jitterPoint = home + Vector2{Random::Range(-jitterRange, jitterRange), Random::Range(-jitterRange, jitterRange)};
 }
 
-void ShakeThenFall::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void ShakeThenFall::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()) || shaking)
         return;
@@ -271,14 +271,14 @@ void ShakeThenFall::Fall()
 {
     shaking = false;
     fallen = true;
-    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(this))->set_isKinematic(false);
+    GetComponentOf<Rigidbody2D>(this)->set_isKinematic(false);
 }
 
 void ShakeThenFall::Restore()
 {
     shaking = false;
     fallen = false;
-    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(this))->set_isKinematic(true);
+    GetComponentOf<Rigidbody2D>(this)->set_isKinematic(true);
 }
 
 void DropParentOnTouch::Start()
@@ -288,7 +288,7 @@ void DropParentOnTouch::Start()
     crackSource = UseZone::OwnAudio(this);
 }
 
-void DropParentOnTouch::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void DropParentOnTouch::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -298,7 +298,7 @@ void DropParentOnTouch::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
 
 void DropParentOnTouch::Release()
 {
-    Ref<Rigidbody2D>(parentBody)->set_isKinematic(false);
+    parentBody->set_isKinematic(false);
 }
 
 void DropParentOnTouch::PlayCrack()
@@ -319,7 +319,7 @@ void Spinner::Construct()
 
 void Spinner::Update()
 {
-    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(this))->set_angularVelocity(clockwise ? angularSpeed : -angularSpeed);
+    GetComponentOf<Rigidbody2D>(this)->set_angularVelocity(clockwise ? angularSpeed : -angularSpeed);
 }
 
 void ConstantMover::Construct()
@@ -351,13 +351,13 @@ void TiltAxisMover::Construct()
 
 void TiltAxisMover::Start()
 {
-    Ref<Gyroscope>(Input::get_gyro())->set_enabled(false);
+    Input::get_gyro()->set_enabled(false);
     Invoke(GAME_TEXT(kEnableGyroStep), 5.0f);
 }
 
 void TiltAxisMover::EnableGyro()
 {
-    Ref<Gyroscope>(Input::get_gyro())->set_enabled(true);
+    Input::get_gyro()->set_enabled(true);
 }
 
 void TiltAxisMover::Update()

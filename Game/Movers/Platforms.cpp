@@ -10,23 +10,23 @@ using namespace QuarnEngine;
 
 namespace
 {
-Vector3 PointOf(GameObject* point)
+Vector3 PointOf(Ref<GameObject> point)
 {
-    return Ref<GameObject>(point)->get_transform()->get_position();
+    return point->get_transform()->get_position();
 }
 
 /// Steps `mover`'s world position toward `goal` at `speed`.
-void StepShuttle(MonoBehaviour* owner, GameObject* mover, Vector3 goal, float speed)
+void StepShuttle(MonoBehaviour* owner, Ref<GameObject> mover, Vector3 goal, float speed)
 {
-    Ref<Transform> moved = Ref<GameObject>(mover)->get_transform();
+    Ref<Transform> moved = mover->get_transform();
     Placement::SetWorld3D(owner, moved.Get(), Placement::Stepped(moved->get_position(), goal, speed));
 }
 
 /// Plays clip `index` of `clips` once at full volume on the own audio source (checked access).
-void PlayShuttleClip(Component* owner, tollan::Array* clips, int32_t index)
+void PlayShuttleClip(Component* owner, ManagedArray* clips, int32_t index)
 {
     AudioClip* clip = (ArrayRef<AudioClip*>(clips)[index]).Get();
-    Ref<AudioSource>(UseZone::OwnAudio(owner))->PlayOneShot(clip, 1.0f);
+    UseZone::OwnAudio(owner)->PlayOneShot(clip, 1.0f);
 }
 
 /// The trip's turn, shared by the trip and the loop: out to B with both sounds and the particles, or back.
@@ -46,12 +46,12 @@ void TurnShuttle(S* shuttle)
 }
 
 /// Whether the collider's game object has one of the carrier's names.
-bool Carried(CarrierZone* zone, Collider2D* other)
+bool Carried(CarrierZone* zone, Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other))
         return true;
-    tollan::String* name = Ref<Collider2D>(other)->get_gameObject()->get_name();
-    return tollan::StringsEqual(name, zone->extraName1) || tollan::StringsEqual(name, zone->extraName2);
+    String* name = other->get_gameObject()->get_name();
+    return TextEquals(name, zone->extraName1) || TextEquals(name, zone->extraName2);
 }
 } // namespace
 
@@ -262,11 +262,11 @@ void PlatformRider::Update()
     if (!Exists(rider))
         return;
     Ref<KitCharacterController> controller = GetComponentOf<KitCharacterController>(rider);
-    Ref<Rigidbody2D> body = GetComponentOf<Rigidbody2D>(Ref<GameObject>(platform).Get());
+    Ref<Rigidbody2D> body = GetComponentOf<Rigidbody2D>(platform);
     controller->addedVelocityX = body->get_velocity().x;
 }
 
-void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void PlatformRider::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -274,7 +274,7 @@ void PlatformRider::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
     other->get_transform()->SetParentKeepingWorldPose(platform->get_transform());
 }
 
-void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void PlatformRider::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (!UseZone::IsPlayer(other.Get()))
         return;
@@ -282,13 +282,13 @@ void PlatformRider::OnTriggerExit2D(tollan::Ref<Collider2D> other)
     other->get_transform()->SetParentKeepingWorldPose(nullptr);
 }
 
-void CarrierZone::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void CarrierZone::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (Carried(this, other.Get()))
         other->get_transform()->SetParentKeepingWorldPose(get_transform());
 }
 
-void CarrierZone::OnTriggerExit2D(tollan::Ref<Collider2D> other)
+void CarrierZone::OnTriggerExit2D(Ref<Collider2D> other)
 {
     if (Carried(this, other.Get()))
         other->get_transform()->SetParentKeepingWorldPose(nullptr);

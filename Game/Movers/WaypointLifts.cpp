@@ -16,7 +16,7 @@ using namespace QuarnEngine;
 namespace
 {
 /// The stop children's names, stop 1 first.
-tollan::String* StopChildName(int32_t number)
+String* StopChildName(int32_t number)
 {
     switch (number)
     {
@@ -50,14 +50,14 @@ template <class L>
 void UpdateStopLift(L* lift)
 {
     Ref<Transform> car = lift->car;
-    const Vector3 goal = Ref<Transform>(lift->target)->get_position();
+    const Vector3 goal = lift->target->get_position();
     Placement::SetWorld3D(lift, car.Get(), Vector3::Lerp(car->get_position(), goal, lift->approach));
 }
 
 template <class L, std::size_t N>
 void NextStopOf(L* lift, std::array<Transform*, N> stops)
 {
-    Ref<AudioSource>(UseZone::OwnAudio(lift))->PlayOneShot(lift->stopSound, 1.0f);
+    UseZone::OwnAudio(lift)->PlayOneShot(lift->stopSound, 1.0f);
     // A scene index outside the stops counts on as managed integers do, wrapping at the end of the range.
     lift->stopIndex = lift->stopIndex == int32_t(N) ? 1 : int32_t(uint32_t(lift->stopIndex) + 1u);
     if (lift->stopIndex >= 1 && lift->stopIndex <= int32_t(N))
@@ -68,9 +68,9 @@ void NextStopOf(L* lift, std::array<Transform*, N> stops)
 }
 
 /// The local (x, y) of a marker object.
-Vector2 MarkerLocal(GameObject* marker)
+Vector2 MarkerLocal(Ref<GameObject> marker)
 {
-    return Placement::Local2D((Ref<GameObject>(marker)->get_transform()).Get());
+    return Placement::Local2D(marker->get_transform());
 }
 
 /// B when the target is A, else A.
@@ -86,9 +86,9 @@ void PlayIfAny(Component* lift)
 }
 
 /// Eases `moved`'s world y toward `height` (x kept, z 0).
-void EaseHeight(MonoBehaviour* lift, GameObject* moved, float height, float factor)
+void EaseHeight(MonoBehaviour* lift, Ref<GameObject> moved, float height, float factor)
 {
-    Ref<Transform> transform = Ref<GameObject>(moved)->get_transform();
+    Ref<Transform> transform = moved->get_transform();
     const Vector2 from = Placement::World2D(transform.Get());
     const Vector2 to = Vector2::Lerp(from, Vector2{from.x, height}, factor);
     Placement::SetWorld3D(lift, transform.Get(), Vector3{to.x, to.y, 0.0f});
@@ -250,7 +250,7 @@ void MessageLift::Update()
 
 void MessageLift::GoDown()
 {
-    if (Exists(notifyTarget) && message != nullptr && tollan::GetStringLength(message) > 0 && !moving)
+    if (Exists(notifyTarget) && !IsNullOrEmpty(message) && !moving)
         UseZone::Send(notifyTarget.Get(), message);
     targetPosition = positionB;
     if (shakeOnDown && !shaken)
@@ -309,11 +309,11 @@ void AutoReturnLift::Update()
 
 void AutoReturnLift::Go()
 {
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     if (soundTime > 0.0f)
         Invoke(GAME_TEXT(kStopSoundStep), soundTime);
     for (Ref<ParticleSystem> system : ArrayRef<ParticleSystem*>(particles))
-        Ref<ParticleSystem>(system)->PlayWithChildren();
+        system->PlayWithChildren();
     targetPosition = ToggledTarget(targetPosition, positionA, positionB);
     if (autoReturn)
         Invoke(GAME_TEXT(kToggleWithSoundStep), returnDelay);
@@ -321,13 +321,13 @@ void AutoReturnLift::Go()
 
 void AutoReturnLift::ToggleWithSound()
 {
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     targetPosition = ToggledTarget(targetPosition, positionA, positionB);
 }
 
 void AutoReturnLift::StopSound()
 {
-    Ref<AudioSource>(UseZone::OwnAudio(this))->Stop();
+    UseZone::OwnAudio(this)->Stop();
 }
 
 void CounterweightLift::Construct()
@@ -385,7 +385,7 @@ void TwoSpeedSlider::Update()
     const float y = self->get_localPosition().y;
     lastChange = std::fabs(y - lastHeight);
     lastHeight = std::fabs(y);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->set_volume(lastChange == 0.0f ? 0.0f : 0.7f);
+    UseZone::OwnAudio(this)->set_volume(lastChange == 0.0f ? 0.0f : 0.7f);
     if (self->get_localPosition() == farMarker->get_localPosition())
         targetPosition = Placement::Local2D(homeMarker.Get());
     Placement::SetLocal2D(this, self.Get(), Placement::Stepped(Placement::Local2D(self.Get()), targetPosition, currentSpeed));

@@ -46,7 +46,7 @@ void Awake(C& c)
 template <class C>
 QE::Ref<QE::Animator> Anim(C& c)
 {
-    return QE::Ref<QE::Animator>(c.animator);
+    return c.animator;
 }
 
 /// Whether layer 0's current state is one in which a land trigger still set is reset.

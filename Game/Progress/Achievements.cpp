@@ -30,16 +30,16 @@ void GameCenterAchievements::OnSignedIn(bool success)
     QE::Social::LoadAchievements(QE::BindMethod<QE::GameCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
 }
 
-void GameCenterAchievements::OnAchievementsLoaded(tollan::ArrayRef<::QuarnEngine::GcAchievementData> achievements)
+void GameCenterAchievements::OnAchievementsLoaded(QE::ArrayRef<::QuarnEngine::GcAchievementData> achievements)
 {
-    const int32_t count = QE::ArrayRef<QE::GcAchievementData>(achievements).Length();
+    const int32_t count = achievements.Length();
     if (count == 0)
         QE::Debug::Log(QE::ManagedText<Data::kNoAchievementsText>());
     else
         QE::Debug::Log(QE::Concat(Data::kAchievementsLoadedPrefix, count, Data::kAchievementsLoadedSuffix));
 }
 
-void GameCenterAchievements::Unlock(tollan::String* id)
+void GameCenterAchievements::Unlock(QE::String* id)
 {
     StaticFields* statics = Statics();
     if (statics->s_UnlockCallback == nullptr)
@@ -57,7 +57,7 @@ void UnlockRequest::OnReported(bool success)
     status = Text(success ? Data::kReportedText : Data::kReportFailedText);
 }
 
-tollan::String* GameCenterAchievements::UnlockWithStatus(tollan::String* id)
+QE::String* GameCenterAchievements::UnlockWithStatus(QE::String* id)
 {
     QE::Ref<UnlockRequest> request = QE::New<UnlockRequest>();
     request->status = QE::ManagedText<Data::kReportPendingText>();
@@ -85,7 +85,7 @@ void AchievementDebugPanel::OnResetDone(bool success)
 
 void AchievementDebugPanel::ReportFromInput()
 {
-    tollan::String* text = idInput->GetText();
+    QE::String* text = idInput->GetText();
     statusLabel->set_text(achievements->UnlockWithStatus(text));
 }
 

@@ -11,12 +11,12 @@ namespace Game::Store
 {
 namespace QE = QuarnEngine;
 
-tollan::String* Text(const char* text)
+QE::String* Text(const char* text)
 {
-    return tollan::NewString(text);
+    return QE::NewString(text);
 }
 
-tollan::String* CollectibleKey(int32_t n)
+QE::String* CollectibleKey(int32_t n)
 {
     return Text((std::string(Data::kCollectiblePrefix) + std::to_string(n)).c_str());
 }
@@ -47,8 +47,8 @@ int32_t CollectibleSum()
 
 bool NameIs(QE::Ref<QE::Object> object, const char* name)
 {
-    tollan::String* own = object->get_name();
-    return own != nullptr && tollan::StringEqualsUTF8(own, name, std::strlen(name));
+    QE::String* own = object->get_name();
+    return own != nullptr && QE::TextEquals(own, name);
 }
 
 
@@ -78,12 +78,12 @@ void PlayRequiredSound(QE::Component* self)
     QE::GetComponentOf<QE::AudioSource>(self)->PlayNow();
 }
 
-void LoadScene(tollan::String* name)
+void LoadScene(QE::String* name)
 {
     QE::SceneManager::LoadSceneByName(name, QE::LoadSceneMode::Single);
 }
 
-tollan::String* ActiveSceneName()
+QE::String* ActiveSceneName()
 {
     QE::Scene active = QE::SceneManager::GetActiveScene();
     return active.get_name();

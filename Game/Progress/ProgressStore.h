@@ -11,9 +11,9 @@
 namespace Game::Store
 {
 /// A managed string of a game-data text.
-tollan::String* Text(const char* text);
+QuarnEngine::String* Text(const char* text);
 /// The preference key of collectible `n`: the prefix followed by n in decimal.
-tollan::String* CollectibleKey(int32_t n);
+QuarnEngine::String* CollectibleKey(int32_t n);
 /// The int under `key`, 0 when it is missing.
 int32_t GetInt(const char* key);
 void SetInt(const char* key, int32_t value);
@@ -37,9 +37,9 @@ void PlayOwnSound(QuarnEngine::Component* self);
 void PlayRequiredSound(QuarnEngine::Component* self);
 
 /// Loads the scene of that name alone (single mode).
-void LoadScene(tollan::String* name);
+void LoadScene(QuarnEngine::String* name);
 /// The active scene's name.
-tollan::String* ActiveSceneName();
+QuarnEngine::String* ActiveSceneName();
 
 /// The `GameCenterAchievements` of the achievements object: a missing object raises
 /// System.NullReferenceException, a missing component logs `missingText` as an error and gives null.

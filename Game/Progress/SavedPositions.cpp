@@ -53,7 +53,7 @@ void SavedPositions::SaveB(int32_t flag, float x, float y) { WriteSlot(kSlotB, f
 
 void PositionCheckpoint::Start()
 {
-    if (!QE::Exists(tracked) && trackedName != nullptr && tollan::GetStringLength(trackedName) > 0)
+    if (!QE::Exists(tracked) && !QE::IsNullOrEmpty(trackedName))
         tracked = QE::GameObject::Find(trackedName)->get_transform();
     if (!QE::Exists(savedPositions))
         savedPositions = QE::GetComponentOf<SavedPositions>(QE::GameObject::Find(QE::ManagedText<Data::kSavedPositionsName>()).Get());

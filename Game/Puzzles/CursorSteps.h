@@ -26,16 +26,16 @@ inline int32_t WrapStep(int32_t index, int32_t count, int32_t direction)
 /// Item `index` (from 1); an index outside 1 ... the count raises System.IndexOutOfRangeException through the
 /// checked access.
 template <typename T>
-T* ItemAt(QuarnEngine::ArrayRef<T*> items, int32_t index)
+QuarnEngine::Ref<T> ItemAt(QuarnEngine::ArrayRef<T*> items, int32_t index)
 {
-    return (items[StepIndex(index, -1)]).Get();
+    return items[StepIndex(index, -1)];
 }
 
 /// Shows the mark's sprite renderer except on mobile; a missing mark or renderer raises.
 inline void ShowMarkUnlessMobile(QuarnEngine::Transform* mark)
 {
-    QuarnEngine::Ref<QuarnEngine::SpriteRenderer>(
-        QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(QuarnEngine::Ref<QuarnEngine::Transform>(mark).operator->()))
+    (
+        QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(mark))
         ->set_enabled(!UseZone::IsMobile());
 }
 

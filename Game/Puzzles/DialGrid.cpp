@@ -73,7 +73,7 @@ void DialGridDisplay::Show()
 void DialGridDisplay::SendCell(int32_t column, int32_t value)
 {
     QE::Ref<QE::Component> pin = QE::ArrayRef<QE::Component*>(pins)[column];
-    pin->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), tollan::Box(tollan::GetCoreClasses().int32, &value),
+    pin->SendMessage(QE::ManagedText<Data::kPinStateMessage>(), QE::Box(value),
                               QE::SendMessageOptions::RequireReceiver);
 }
 
@@ -94,7 +94,7 @@ void GridDial::Construct()
 
 void GridDial::Start()
 {
-    targetAngle = QE::ArrayRef<float>(angles)[0];
+    targetAngle = angles[0];
 }
 
 void GridDial::Update()
@@ -119,7 +119,7 @@ void GridDial::Step()
 {
     const int32_t old = state;
     state = old == dial_grid::kDialPositions ? 1 : old + 1;
-    targetAngle = QE::ArrayRef<float>(angles)[old == dial_grid::kDialPositions ? 0 : old];
+    targetAngle = angles[old == dial_grid::kDialPositions ? 0 : old];
 }
 
 void GridPin::Construct()
@@ -203,7 +203,7 @@ void GridCheckButton::Finish()
     panel->SetActive(false);
     playerController->set_enabled(true);
     playerAudio->set_enabled(true);
-    QE::ArrayRef<tollan::String*> names(messages);
+    QE::ArrayRef<QE::String*> names(messages);
     QE::ArrayRef<QE::GameObject*> receivers(targets);
     if (names.Length() != receivers.Length() || names.Length() == 0)
         return;
@@ -213,7 +213,7 @@ void GridCheckButton::Finish()
         if (i < arguments.Length() && arguments[i] != 0.0f)
         {
             float value = arguments[i];
-            receivers[i]->SendMessage(names[i].Get(), tollan::Box(tollan::GetCoreClasses().single, &value),
+            receivers[i]->SendMessage(names[i].Get(), QE::Box(value),
                                                QE::SendMessageOptions::RequireReceiver);
         }
         else

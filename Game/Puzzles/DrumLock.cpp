@@ -34,7 +34,7 @@ bool Same(QE::Quaternion a, QE::Quaternion b)
 }
 
 /// The rotation after `target` in its set of three, round from the third to the first.
-QE::Quaternion NextRotation(tollan::Array* rotations, QE::Quaternion target)
+QE::Quaternion NextRotation(QE::ManagedArray* rotations, QE::Quaternion target)
 {
     QE::ArrayRef<QE::Quaternion> set(rotations);
     if (Same(target, set[0]))
@@ -46,7 +46,7 @@ QE::Quaternion NextRotation(tollan::Array* rotations, QE::Quaternion target)
     return target;
 }
 
-int32_t DrumOfName(tollan::String* name)
+int32_t DrumOfName(QE::String* name)
 {
     if (QE::TextEquals(name, Data::kDrumButtonA))
         return 1;
@@ -72,8 +72,8 @@ void DrumCombinationLock::Start()
 {
     knobARotations = drum_lock::Rotations(0.0f, 143.0f, 233.0f);
     knobBRotations = drum_lock::Rotations(21.0f, 147.0f, 235.0f);
-    knobATarget = QE::ArrayRef<QE::Quaternion>(knobARotations)[0];
-    knobBTarget = QE::ArrayRef<QE::Quaternion>(knobBRotations)[0];
+    knobATarget = knobARotations[0];
+    knobBTarget = knobBRotations[0];
     knobAPosition = knobBPosition = drumA = drumB = drumC = 1;
     solved = false;
     for (int32_t k = 0; k < 15; ++k)
@@ -154,9 +154,9 @@ void DrumCombinationLock::TurnKnob(int32_t knob)
 void DrumCombinationLock::TileWrapped(QE::Ref<QE::Transform> tile)
 {
     QE::Ref<QE::Transform> wrapped(tile);
-    tollan::String* name = wrapped->get_name();
+    QE::String* name = wrapped->get_name();
     for (int32_t k = 0; k < 15; ++k)
-        if (tollan::StringEqualsUTF8(name, Data::kDrumTileNames[k], std::strlen(Data::kDrumTileNames[k])))
+        if (QE::TextEquals(name, Data::kDrumTileNames[k]))
         {
             (this->*drum_lock::kTargets[k]).y = drum_lock::kWrappedY;
             break;
@@ -205,7 +205,7 @@ void DrumWheelButton::Activate()
     lockPuzzle->TurnWheel(drum);
 }
 
-tollan::Object* DrumWheelButton::Reload()
+QE::ManagedObject* DrumWheelButton::Reload()
 {
     co_yield QE::New<QE::WaitForSeconds>(cooldown);
     ready = true;

@@ -16,7 +16,7 @@ constexpr float kSameRotation = 0.999999f;
 constexpr int32_t kSteps = 3;
 
 /// The half-second countdown both buttons share: `ready` is raised once it runs out.
-void TickPressCooldown(float& cooldown, tollan::BoolField& ready)
+void TickPressCooldown(float& cooldown, QE::BoolField& ready)
 {
     cooldown -= QE::Time::get_deltaTime();
     if (cooldown < 0.0f)
@@ -40,7 +40,7 @@ bool SameRotation(QE::Quaternion a, QE::Quaternion b)
 /// The entry after the one `current` equals, round from the third to the first; `current` itself when it
 /// equals none of the three.
 template <typename T, typename Same>
-T NextOfThree(tollan::Array* entries, T current, Same same)
+T NextOfThree(QE::ManagedArray* entries, T current, Same same)
 {
     QE::ArrayRef<T> set(entries);
     for (int32_t i = 0; i < kSteps; ++i)
@@ -137,7 +137,7 @@ void KnobButton::Press()
         return;
     lock_panel::PlayOwnAudio(this);
     ready = false;
-    tollan::String* name = get_gameObject()->get_name();
+    QE::String* name = get_gameObject()->get_name();
     if (QE::TextEquals(name, Data::kKnobButtonA))
     {
         lock->TurnKnob(1);

@@ -22,9 +22,9 @@ GameObject* CopyPiece(GameObject* prefab, Vector3 position)
 }
 
 /// The world position of a spawn marker (a null marker raises).
-Vector3 MarkerAt(GameObject* marker)
+Vector3 MarkerAt(Ref<GameObject> marker)
 {
-    return Ref<GameObject>(marker)->get_transform()->get_position();
+    return marker->get_transform()->get_position();
 }
 } // namespace
 
@@ -40,13 +40,13 @@ void PuzzleResetter::ResetLevel()
 
 void PuzzleResetter::Rebuild()
 {
-    tollan::String* names[9];
+    String* names[9];
     for (int i = 0; i < 9; ++i)
         names[i] = Store::Text(Data::kResetPieceNames[i]);
     // Destruction lands at the end of the frame, so every pass finds the same live copies again.
     for (int pass = 0; pass < Data::kResetPasses; ++pass)
     {
-        for (tollan::String* name : names)
+        for (String* name : names)
         {
             GameObject* found = GameObject::Find(name).Get();
             if (Exists(found))
@@ -67,7 +67,7 @@ void PuzzleResetter::Rebuild()
 
 void PieceRespawner::Start()
 {
-    currentPiece = Ref<Transform>(get_transform()->Find(GAME_TEXT(kRespawnPieceChild)))->get_gameObject();
+    currentPiece = get_transform()->Find(GAME_TEXT(kRespawnPieceChild))->get_gameObject();
 }
 
 void PieceRespawner::Update()
@@ -102,9 +102,9 @@ void CarrierRespawner::Respawn()
 {
     Ref<Transform> freed = rider;
     Ref<Transform> sprite = freed->Find(GAME_TEXT(kAnimatedChildName));
-    Ref<Animator>(GetComponentOf<Animator>(sprite.operator->()))->SetBool(GAME_TEXT(kRidingBool), false);
+    GetComponentOf<Animator>(sprite)->SetBool(GAME_TEXT(kRidingBool), false);
     freed->set_parent(nullptr);
-    Ref<Rigidbody2D>(GetComponentOf<Rigidbody2D>(freed.operator->()))->set_velocity(Vector2{0.0f, 0.0f});
+    GetComponentOf<Rigidbody2D>(freed.operator->())->set_velocity(Vector2{0.0f, 0.0f});
     if (Exists(initialPiece))
         Object::Destroy(initialPiece, 0.0f);
     Object::Destroy(currentPiece, 0.0f);

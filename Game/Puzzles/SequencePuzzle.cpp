@@ -31,9 +31,9 @@ struct OrderStep
 constexpr OrderStep kOrder[] = {{1, 6, 5}, {4, 5, 9}, {6, 4, 13}, {11, 3, 17}, {14, 2, 21}, {21, 1, 25}, {24, 0, 0}};
 
 /// The text as a decimal integer (spaces around it and a sign allowed), 0 when it is none or out of range.
-int32_t ParseNumber(tollan::String* text)
+int32_t ParseNumber(QE::String* text)
 {
-    const std::string s = text == nullptr ? std::string() : tollan::StringToUTF8(text);
+    const std::string s = text == nullptr ? std::string() : QE::ToUTF8(text);
     size_t at = 0, end = s.size();
     while (at < end && std::isspace(static_cast<unsigned char>(s[at])))
         ++at;
@@ -120,7 +120,7 @@ void SequencePuzzle::MoveBlocks()
     }
 }
 
-void SequencePuzzle::ReceiveNumber(tollan::String* text)
+void SequencePuzzle::ReceiveNumber(QE::String* text)
 {
     const int32_t n = sequence_puzzle::ParseNumber(text);
     QE::Debug::Log(QE::Concat(n));

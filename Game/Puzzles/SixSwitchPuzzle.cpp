@@ -26,7 +26,7 @@ void FindPlayer(QE::Ref<KitCharacterController>& player, QE::Ref<QE::AudioSource
 }
 
 /// The switch number 0-5 the name gives, or -1.
-int32_t SwitchIndex(tollan::String* name)
+int32_t SwitchIndex(QE::String* name)
 {
     if (QE::TextEquals(name, Data::kSwitchName1))
         return 0;
@@ -43,9 +43,9 @@ int32_t SwitchIndex(tollan::String* name)
     return -1;
 }
 
-tollan::BoolField& SwitchState(SixSwitchPuzzle& puzzle, int32_t index)
+QE::BoolField& SwitchState(SixSwitchPuzzle& puzzle, int32_t index)
 {
-    tollan::BoolField* states[] = {&puzzle.switchOn1, &puzzle.switchOn2, &puzzle.switchOn3,
+    QE::BoolField* states[] = {&puzzle.switchOn1, &puzzle.switchOn2, &puzzle.switchOn3,
                       &puzzle.switchOn4, &puzzle.switchOn5, &puzzle.switchOn6};
     return *states[index];
 }

@@ -59,6 +59,6 @@ void TileCursor::Update()
 
 void TileCursor::Activate()
 {
-    Ref<RotatingTile>(CursorSteps::ItemAt(ArrayRef<RotatingTile*>(items), index))->Press();
+    CursorSteps::ItemAt(ArrayRef<RotatingTile*>(items), index)->Press();
 }
 } // namespace Game

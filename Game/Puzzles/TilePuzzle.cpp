@@ -16,20 +16,20 @@ namespace
 /// The tile's renderer, which must be there (none raises).
 Renderer* TileRenderer(Component* self)
 {
-    return (Ref<Renderer>(GetComponentOf<Renderer>(self))).Get();
+    return (GetComponentOf<Renderer>(self)).Get();
 }
 
 /// Writes local (x, y, 0) on the panel object (a null panel raises).
-void PlaceTilePanel(GameObject* panel, Vector2 point)
+void PlaceTilePanel(Ref<GameObject> panel, Vector2 point)
 {
-    Ref<GameObject>(panel)->get_transform()->set_localPosition(Vector3{point.x, point.y, 0.0f});
+    panel->get_transform()->set_localPosition(Vector3{point.x, point.y, 0.0f});
 }
 
 /// Gives the player back its controller and its sound, or takes them away.
-void SetPlayerControl(KitCharacterController* controller, AudioSource* audio, bool enabled)
+void SetPlayerControl(Ref<KitCharacterController> controller, Ref<AudioSource> audio, bool enabled)
 {
-    Ref<KitCharacterController>(controller)->set_enabled(enabled);
-    Ref<AudioSource>(audio)->set_enabled(enabled);
+    controller->set_enabled(enabled);
+    audio->set_enabled(enabled);
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void RotatingTile::Press()
 {
     if (busy)
         return;
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     busy = true;
     Invoke(GAME_TEXT(kEndTurnStep), 0.3f);
     TileRenderer(this)->set_sortingOrder(2);
@@ -73,7 +73,7 @@ void RotatingTile::EndTurn()
 void RotatingTile::Turn()
 {
     // The quarter turn from the orientation the tile shows; one outside 1 to 4 turns as from the first.
-    tollan::String* const triggers[4] = {GAME_TEXT(kTileTurn1Trigger), GAME_TEXT(kTileTurn2Trigger),
+    String* const triggers[4] = {GAME_TEXT(kTileTurn1Trigger), GAME_TEXT(kTileTurn2Trigger),
                                          GAME_TEXT(kTileTurn3Trigger), GAME_TEXT(kTileTurn4Trigger)};
     animator->SetTrigger(triggers[state >= 1 && state <= 4 ? state - 1 : 0]);
     state = state == 4 ? 1 : state + 1;
@@ -81,14 +81,14 @@ void RotatingTile::Turn()
 
 void TilePuzzleBoard::Start()
 {
-    view = Ref<Transform>(get_transform()->Find(GAME_TEXT(kTilePanelChild)))->get_gameObject();
+    view = get_transform()->Find(GAME_TEXT(kTilePanelChild))->get_gameObject();
     if (!Exists(playerController))
     {
         Ref<GameObject> player = GameObject::Find(GAME_TEXT(kPlayerName));
-        playerController = GetComponentOf<KitCharacterController>(player.operator->());
+        playerController = GetComponentOf<KitCharacterController>(player);
     }
     Ref<Transform> sprite = playerController->get_transform()->Find(GAME_TEXT(kAnimatedChildName));
-    playerAudio = GetComponentOf<AudioSource>(sprite.operator->());
+    playerAudio = GetComponentOf<AudioSource>(sprite);
     openPosition = Vector2{0.0f, 0.0f};
     closedPosition = Vector2{0.0f, 20.0f};
 }
@@ -115,7 +115,7 @@ void TilePuzzleBoard::SetHidden(bool active)
 {
     ArrayRef<GameObject*> hidden(hiddenObjects);
     for (int32_t i = 0; i < hidden.Length(); ++i)
-        Ref<GameObject>(hidden[i])->SetActive(active);
+        hidden[i]->SetActive(active);
 }
 
 void TilePuzzleBoard::CheckSolved()
@@ -124,7 +124,7 @@ void TilePuzzleBoard::CheckSolved()
     int32_t upright = 0;
     for (int32_t i = 0; i < entries.Length(); ++i)
     {
-        Ref<RotatingTile> tile = GetComponentOf<RotatingTile>(Ref<GameObject>(entries[i]).operator->());
+        Ref<RotatingTile> tile = GetComponentOf<RotatingTile>(entries[i]);
         if (tile->state == 1)
             ++upright;
     }
@@ -139,7 +139,7 @@ void TilePuzzleBoard::Solve()
     if (solved)
         return;
     SetHidden(true);
-    Ref<AudioSource>(UseZone::OwnAudio(this))->PlayNow();
+    UseZone::OwnAudio(this)->PlayNow();
     Debug::Log(GAME_TEXT(kTileBoardSolvedLog));
     solved = true;
     open = false;

@@ -45,10 +45,10 @@ void ScheduleCues(MonoBehaviour* director, const SequenceCue (&cues)[N])
 }
 
 /// The camera follow's target and the zoom's size of a focus step.
-void Focus(CameraFollow* follow, Transform* target, CameraZoom* zoom, float size)
+void Focus(Ref<CameraFollow> follow, Ref<Transform> target, Ref<CameraZoom> zoom, float size)
 {
-    Ref<CameraFollow>(follow)->target = target;
-    Ref<CameraZoom>(zoom)->SetTargetSize(size);
+    follow->target = target;
+    zoom->SetTargetSize(size);
 }
 
 /// Turns the player to face right when it faces left.
@@ -59,9 +59,9 @@ void FaceRight(KitCharacterController* player)
         checked->Flip();
 }
 
-void SetShown(GameObject* object, bool shown)
+void SetShown(Ref<GameObject> object, bool shown)
 {
-    Ref<GameObject>(object)->SetActive(shown);
+    object->SetActive(shown);
 }
 } // namespace
 
@@ -95,7 +95,7 @@ void CutsceneDirector::Start()
     playerAnimator = GetComponentOf<Animator>(child.operator->());
 }
 
-void CutsceneDirector::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void CutsceneDirector::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()) && armed)
         StartSequence1();
@@ -300,7 +300,7 @@ void CutsceneDirector::RevealShow5()
     SetShown(show5.Get(), true);
 }
 
-void CutsceneDirector::PlayClip(tollan::Ref<AudioClip> clip)
+void CutsceneDirector::PlayClip(Ref<AudioClip> clip)
 {
     Ref<AudioSource> own = UseZone::OwnAudio(this);
     own->set_clip(clip);

@@ -82,7 +82,7 @@ void PauseMenu::TogglePause()
 
 void DelayedMessages::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    tollan::String* name = other->get_name();
+    QE::String* name = other->get_name();
     if (!QE::TextEquals(name, Data::kPlayerName) && !QE::TextEquals(name, Data::kCompanionName))
         return;
     if (onceOnly && fired)
@@ -101,7 +101,7 @@ void DelayedMessages::Send()
             audio->PlayNow();
     }
     QE::ArrayRef<QE::GameObject*> receivers(targets);
-    QE::ArrayRef<tollan::String*> names(messages);
+    QE::ArrayRef<QE::String*> names(messages);
     if (receivers.Length() == 0 || names.Length() != receivers.Length())
         return;
     QE::ArrayRef<int32_t> numbers(values);
@@ -113,7 +113,7 @@ void DelayedMessages::Send()
             continue;
         }
         int32_t value = numbers[i];
-        receivers[i]->SendMessage(names[i].Get(), tollan::Box(tollan::GetCoreClasses().int32, &value),
+        receivers[i]->SendMessage(names[i].Get(), QE::Box(value),
                                            QE::SendMessageOptions::RequireReceiver);
     }
 }

@@ -30,7 +30,7 @@ void ClipInto(std::span<const QE::Vector2> subject, QE::Vector2 a, QE::Vector2 b
 {
     kept.clear();
     if (subject.empty())
-        tollan::RaiseIndexOutOfRange();
+        QE::RaiseIndexOutOfRange();
     QE::Vector2 prev = subject.back();
     for (const QE::Vector2 cur : subject)
     {
@@ -110,7 +110,7 @@ bool PolygonClipper::Intersect(QE::Vector2 p1, QE::Vector2 p2, QE::Vector2 q1, Q
     return true;
 }
 
-tollan::ArrayRef<::QuarnEngine::Vector2> PolygonClipper::Clip(tollan::ArrayRef<::QuarnEngine::Vector2> subject, tollan::ArrayRef<::QuarnEngine::Vector2> line)
+QE::ArrayRef<::QuarnEngine::Vector2> PolygonClipper::Clip(QE::ArrayRef<::QuarnEngine::Vector2> subject, QE::ArrayRef<::QuarnEngine::Vector2> line)
 {
     QE::ArrayRef<QE::Vector2> points(subject);
     QE::ArrayRef<QE::Vector2> through(line);
@@ -128,7 +128,7 @@ tollan::ArrayRef<::QuarnEngine::Vector2> PolygonClipper::Clip(tollan::ArrayRef<:
     return result;
 }
 
-bool PolygonClipper::IsClockwise(tollan::ArrayRef<::QuarnEngine::Vector2> points)
+bool PolygonClipper::IsClockwise(QE::ArrayRef<::QuarnEngine::Vector2> points)
 {
     QE::ArrayRef<QE::Vector2> list(points);
     return polygon_clipper::IsClockwise(std::span<const QE::Vector2>(list.begin(), list.end()));

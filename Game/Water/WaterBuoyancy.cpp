@@ -85,9 +85,9 @@ struct Line
 {
     QE::Vector2 a, b;
 };
-Line SurfaceLine(tollan::List<QE::Vector2>* handles, float y)
+Line SurfaceLine(QE::List<QE::Vector2>* handles, float y)
 {
-    QE::Ref<tollan::List<QE::Vector2>> list(handles);
+    QE::Ref<QE::List<QE::Vector2>> list(handles);
     return Line{QE::Vector2{list->GetItem(2).x, y}, QE::Vector2{list->GetItem(3).x, y}};
 }
 
@@ -100,7 +100,7 @@ QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
 float SurfaceAt(WaterBody* water, float x)
 {
     QE::Ref<WaterShapeBuilder> builder(water->shapeBuilder);
-    QE::Ref<tollan::List<QE::Vector2>> handles(builder->handles);
+    QE::Ref<QE::List<QE::Vector2>> handles(builder->handles);
     const QE::Vector2 leftPoint = handles->GetItem(2);
     const float left = World(water, QE::Vector3{leftPoint.x, leftPoint.y, 0.0f}).x;
     const double spacing = 1.0 / static_cast<double>(builder->columnsPerUnit);
@@ -236,13 +236,13 @@ template <class Use> void ForEachCutShape(WaterBody& water, QE::GameObject* go, 
 }
 } // namespace water_buoyancy
 
-float WaterBody::PolygonArea(tollan::ArrayRef<::QuarnEngine::Vector2> points)
+float WaterBody::PolygonArea(QE::ArrayRef<::QuarnEngine::Vector2> points)
 {
     water_buoyancy::Points list(points);
     return water_buoyancy::PolygonArea(water_buoyancy::Span(list.begin(), list.end()));
 }
 
-QE::Vector2 WaterBody::AreaAndCentroid(tollan::ArrayRef<::QuarnEngine::Vector2> points, float* area)
+QE::Vector2 WaterBody::AreaAndCentroid(QE::ArrayRef<::QuarnEngine::Vector2> points, float* area)
 {
     water_buoyancy::Points list(points);
     return water_buoyancy::AreaAndCentroid(water_buoyancy::Span(list.begin(), list.end()), area);
@@ -336,7 +336,7 @@ void ApplyPolygonForces(WaterBody& water, QE::Ref<QE::Collider2D> collider, Span
 
 void WaterBody::ApplyDisplacement()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
+    QE::Ref<QE::List<QE::Vector2>> handles{shapeBuilder->handles};
     surfaceY = handles->GetItem(1).y + bodyHeight;
     surfaceWorldPoint = water_buoyancy::World(this, QE::Vector3{0.0f, surfaceY, 0.0f});
     const int32_t count = collidersInside->GetCount();
@@ -360,8 +360,8 @@ void WaterBody::ApplyDisplacement()
 
 void WaterBody::PolygonBuoyancy()
 {
-    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    QE::Ref<QE::List<QE::Vector2>> handles{shapeBuilder->handles};
+    QE::Ref<QE::List<QE::Collider2D*>> inside(collidersInside);
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -400,7 +400,7 @@ void WaterBody::ApplyPolygonForces(QE::Ref<QE::Collider2D> collider, water_buoya
 
 void WaterBody::FloatBuoyancy()
 {
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    QE::Ref<QE::List<QE::Collider2D*>> inside(collidersInside);
     const int32_t count = inside->GetCount();
     for (int32_t i = 0; i < count; ++i)
     {

@@ -18,7 +18,7 @@ namespace water_mesh
 constexpr int64_t kMaxVertices = 65535;
 
 template <class T>
-QE::ArrayRef<T> ToArray(QE::Ref<tollan::List<T>> list)
+QE::ArrayRef<T> ToArray(QE::Ref<QE::List<T>> list)
 {
     const int32_t count = list->GetCount();
     QE::ArrayRef<T> array = QE::ArrayRef<T>::New(count);
@@ -33,7 +33,7 @@ float ThreeDecimals(float value)
     return static_cast<float>(std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0);
 }
 
-QE::Vector2 Handle(QE::Ref<tollan::List<QE::Vector2>> handles, int32_t index)
+QE::Vector2 Handle(QE::Ref<QE::List<QE::Vector2>> handles, int32_t index)
 {
     return handles->GetItem(index);
 }
@@ -49,9 +49,9 @@ QE::Vector2 TextureWorldSize(QE::Ref<QE::Material> material, float pixelsPerUnit
 
 void WaterMeshData::Construct()
 {
-    vertices = tollan::List<QE::Vector3>::New();
-    triangles = tollan::List<int32_t>::New();
-    uvs = tollan::List<QE::Vector2>::New();
+    vertices = QE::List<QE::Vector3>::New();
+    triangles = QE::List<int32_t>::New();
+    uvs = QE::List<QE::Vector2>::New();
 }
 
 void WaterMeshData::Clear()
@@ -69,7 +69,7 @@ void WaterMeshData::AddVertex(QE::Vector3 position, QE::Vector2 uv)
 
 void WaterMeshData::AddGridTriangles(int32_t columns, int32_t rows, int32_t stride)
 {
-    QE::Ref<tollan::List<int32_t>> list(triangles);
+    QE::Ref<QE::List<int32_t>> list(triangles);
     for (int32_t i = 0; i < rows; ++i)
         for (int32_t j = 0; j < columns; ++j)
         {
@@ -86,7 +86,7 @@ void WaterMeshData::AddGridTriangles(int32_t columns, int32_t rows, int32_t stri
 
 void WaterMeshData::ApplyTo(QE::Mesh** mesh)
 {
-    QE::Ref<tollan::List<QE::Vector3>> list(vertices);
+    QE::Ref<QE::List<QE::Vector3>> list(vertices);
     for (int32_t i = 0; i < list->GetCount(); ++i)
     {
         QE::Vector3 v = list->GetItem(i);
@@ -116,7 +116,7 @@ void WaterShapeBuilder::Construct()
     columnsPerUnit = 3.0f;
     useTriggerCollider = true;
     colliderTopMargin = 0.5f;
-    handles = tollan::List<QE::Vector2>::New();
+    handles = QE::List<QE::Vector2>::New();
 }
 
 QE::Ref<WaterMeshData> WaterShapeBuilder::GetMeshData()
@@ -223,17 +223,17 @@ void WaterShapeBuilder::Rebuild()
 
 QE::Ref<QE::Mesh> WaterShapeBuilder::CreateMesh()
 {
-    tollan::String* name = MakeMeshName();
+    QE::String* name = MakeMeshName();
     QE::Mesh* shared = (QE::GetComponentOf<QE::MeshFilter>(this)->get_sharedMesh()).Get();
     if (QE::Object::op_Implicit(shared))
         return shared;
-    auto* created = static_cast<QE::Mesh*>(static_cast<void*>(tollan::NewObject(QE::Mesh::ManagedClass())));
+    auto* created = QE::New<QE::Mesh>().Get();
     created->ConstructEmpty();
     created->set_name(name);
     return created;
 }
 
-tollan::String* WaterShapeBuilder::MakeMeshName()
+QE::String* WaterShapeBuilder::MakeMeshName()
 {
     return QE::Concat(get_gameObject()->get_name(), GetInstanceID(), Data::kWaterMeshSuffix);
 }
@@ -241,7 +241,7 @@ tollan::String* WaterShapeBuilder::MakeMeshName()
 void WaterShapeBuilder::RecentreOnHandles()
 {
     // With no handles there is no centre: nothing moves and nothing is rebuilt.
-    QE::Ref<tollan::List<QE::Vector2>> list(handles);
+    QE::Ref<QE::List<QE::Vector2>> list(handles);
     const int32_t count = list->GetCount();
     if (count == 0)
         return;
@@ -268,7 +268,7 @@ void WaterShapeBuilder::AddHandle(QE::Vector2 point)
 void WaterShapeBuilder::AssignDefaultMaterial()
 {
     QE::Object* found = QE::Resources::Load(QE::ManagedText<Data::kWaterMaterialPath>(),
-                                            tollan::GetTypeObject(tollan::GetClassType(QE::Material::ManagedClass()))).Get();
+                                            QE::TypeOf<QE::Material>()).Get();
     if (!QE::Object::op_Implicit(found))
     {
         QE::Debug::LogWarning(QE::ManagedText<Data::kWaterMaterialMissing>());

@@ -14,10 +14,10 @@ namespace QE = QuarnEngine;
 
 namespace water_surface
 {
-using FloatList = tollan::List<float>;
+using FloatList = QE::List<float>;
 /// The most sine components a water sums.
 constexpr int32_t kMaxWaveComponents = 64;
-using HandleList = tollan::List<QE::Vector2>;
+using HandleList = QE::List<QE::Vector2>;
 
 
 QE::Vector3 World(QE::Component* owner, QE::Vector3 local)
@@ -100,12 +100,12 @@ void WaterBody::Awake()
     surfaceWorldPoint = water_surface::World(this, p);
     surfaceY = restSurfaceY = p.y;
 
-    QE::Ref<tollan::List<QE::Vector2>> handles{shapeBuilder->handles};
+    QE::Ref<QE::List<QE::Vector2>> handles{shapeBuilder->handles};
     bodyHeight = std::fabs(handles->GetItem(0).y - handles->GetItem(1).y);
     bodyArea = bodyHeight * std::fabs(handles->GetItem(2).x - handles->GetItem(3).x);
 
-    splashedSegments = tollan::List<bool>::New();
-    segmentsSplashedThisStep = tollan::List<int32_t>::New();
+    splashedSegments = QE::List<bool>::New();
+    segmentsSplashedThisStep = QE::List<int32_t>::New();
     waveAmplitudes = water_surface::FloatList::New();
     waveNumbers = water_surface::FloatList::New();
     wavePhaseSpeeds = water_surface::FloatList::New();
@@ -113,8 +113,8 @@ void WaterBody::Awake()
     columnAccelerations = water_surface::FloatList::New();
     leftDeltas = water_surface::FloatList::New();
     rightDeltas = water_surface::FloatList::New();
-    collidersInside = tollan::List<QE::Collider2D*>::New();
-    pendingSplashSounds = tollan::List<QE::Collider2D*>::New();
+    collidersInside = QE::List<QE::Collider2D*>::New();
+    pendingSplashSounds = QE::List<QE::Collider2D*>::New();
     sineTerms = water_surface::FloatList::New();
     for (int32_t i = 0; i < columnCount; ++i)
     {
@@ -208,7 +208,7 @@ void WaterBody::StartRandomWave()
     StartCoroutine_Auto(RandomWaveRoutine());
 }
 
-tollan::Object* WaterBody::RandomWaveRoutine()
+QE::ManagedObject* WaterBody::RandomWaveRoutine()
 {
     randomWaveRunning = true;
     const int32_t column = QE::Random::RandomRangeInt(0, columnCount - 1);
@@ -337,7 +337,7 @@ void WaterBody::ReadMesh()
     water_surface::Resize(leftDeltas.Get(), columnCount);
     water_surface::Resize(rightDeltas.Get(), columnCount);
     water_surface::Resize(sineTerms.Get(), columnCount);
-    QE::Ref<tollan::List<bool>> splashed(splashedSegments);
+    QE::Ref<QE::List<bool>> splashed(splashedSegments);
     while (splashed->GetCount() < columnCount - 1)
         splashed->Add(false);
     while (splashed->GetCount() > std::max(columnCount - 1, 0))
@@ -375,7 +375,7 @@ void WaterBody::StepSurface()
 {
     QE::ArrayRef<QE::Vector3> points(vertices);
     QE::Ref<water_surface::FloatList> velocities(columnVelocities);
-    QE::Ref<tollan::List<int32_t>> splashedNow(segmentsSplashedThisStep);
+    QE::Ref<QE::List<int32_t>> splashedNow(segmentsSplashedThisStep);
     const int32_t n = columnCount;
     if (interactionMode == 0 && collidersInside->GetCount() > 0)
     {
@@ -443,7 +443,7 @@ void WaterBody::StepSurface()
             }
         }
     }
-    QE::Ref<tollan::List<bool>> splashed(splashedSegments);
+    QE::Ref<QE::List<bool>> splashed(splashedSegments);
     for (int32_t j = 0; j < splashed->GetCount(); ++j)
         splashed->SetItem(j, false);
     for (int32_t k = 0; k < splashedNow->GetCount(); ++k)
@@ -485,7 +485,7 @@ void WaterBody::StepSurface()
 
 void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 {
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    QE::Ref<QE::List<QE::Collider2D*>> inside(collidersInside);
     if (inside->Contains(other.Get()))
         return;
     const bool player = other->CompareTag(QE::ManagedText<Data::kPlayerTag>());
@@ -499,7 +499,7 @@ void WaterBody::OnTriggerEnter2D(QE::Ref<QE::Collider2D> other)
 
 void WaterBody::OnTriggerExit2D(QE::Ref<QE::Collider2D> other)
 {
-    QE::Ref<tollan::List<QE::Collider2D*>> inside(collidersInside);
+    QE::Ref<QE::List<QE::Collider2D*>> inside(collidersInside);
     if (!inside->Contains(other.Get()))
         return;
     if (other->CompareTag(QE::ManagedText<Data::kPlayerTag>()))

@@ -16,6 +16,7 @@
 
 namespace QuarnEngine
 {
+/// typeof(T) of a managed class.
 template <class T>
 tollan::Object* TypeOf()
 {

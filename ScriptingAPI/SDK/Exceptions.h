@@ -11,4 +11,7 @@ namespace QuarnEngine
 {
     tollan::RaiseException(tollan::CreateCoreException(name, message));
 }
+
+/// Raises System.IndexOutOfRangeException with the runtime's message, as an array access past its end does.
+using tollan::RaiseIndexOutOfRange;
 } // namespace QuarnEngine

@@ -1,20 +1,21 @@
-// Managed strings in script bodies: literals made once ("Player"_ms), concatenation of texts, numbers and
-// objects as managed `+` does it, and composite formatting ("{0} at {1}") as String.Format does it.
+// Managed strings in script bodies: literals made once ("Player"_ms), strings of run-time texts, their tests
+// and conversions, concatenation of texts, numbers and objects as managed `+` does it, and composite
+// formatting ("{0} at {1}") as String.Format does it.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
-#include "Platform/Tollan/BoolField.h"
-#include "Platform/Tollan/CoreLibrary.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/SDK/Boxing.h"
 
 namespace QuarnEngine
 {
@@ -45,22 +46,8 @@ tollan::String* Interned()
 template <class T>
 tollan::Object* AsObject(const T& value)
 {
-    const tollan::CoreClasses& core = tollan::GetCoreClasses();
-    if constexpr (std::is_same_v<T, bool>)
-        return tollan::Box(core.boolean, &value);
-    else if constexpr (std::is_same_v<T, tollan::BoolField>)
-    {
-        const bool truth = value;
-        return tollan::Box(core.boolean, &truth);
-    }
-    else if constexpr (std::is_same_v<T, int32_t>)
-        return tollan::Box(core.int32, &value);
-    else if constexpr (std::is_same_v<T, int64_t>)
-        return tollan::Box(core.int64, &value);
-    else if constexpr (std::is_same_v<T, float>)
-        return tollan::Box(core.single, &value);
-    else if constexpr (std::is_same_v<T, double>)
-        return tollan::Box(core.doubleClass, &value);
+    if constexpr (Boxable<T>)
+        return Box(value);
     else if constexpr (std::is_convertible_v<T, std::string_view>)
     {
         const std::string_view text(value);
@@ -107,6 +94,30 @@ bool TextEquals(const tollan::String* string, const char (&text)[N])
 inline bool TextEquals(const tollan::String* a, const tollan::String* b)
 {
     return tollan::StringsEqual(a, b);
+}
+
+/// Whether the managed string holds exactly the text of a run-time buffer (a null string equals none).
+inline bool TextEquals(const tollan::String* string, std::string_view text)
+{
+    return tollan::StringEqualsUTF8(string, text.data(), text.size());
+}
+
+/// A new managed string of the UTF-8 text (a text made at run time; constant texts are `"text"_ms`).
+inline tollan::String* NewString(std::string_view text)
+{
+    return tollan::NewStringWithLength(text.data(), text.size());
+}
+
+/// string.IsNullOrEmpty.
+inline bool IsNullOrEmpty(const tollan::String* string)
+{
+    return string == nullptr || tollan::GetStringLength(string) == 0;
+}
+
+/// The string's text in UTF-8 ("" for null).
+inline std::string ToUTF8(const tollan::String* string)
+{
+    return string == nullptr ? std::string() : tollan::StringToUTF8(string);
 }
 
 /// The pieces joined as managed `a + b + ...` joins them (numbers in their managed text form).
