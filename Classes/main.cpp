@@ -265,8 +265,8 @@ int main(int argc, char** argv)
         RegisterCoreBindings();
         RegisterEngineApiImage();
         RegisterGameImage();
-        // The local Game Center takes reports of the game's own achievements, kept in the library folder.
-        ConfigureGameCenter(QuarnGetLibraryPath() != nullptr ? QuarnGetLibraryPath() : "",
+        // The local Online Center takes reports of the game's own achievements, kept in the library folder.
+        ConfigureOnlineCenter(QuarnGetLibraryPath() != nullptr ? QuarnGetLibraryPath() : "",
                             std::vector<std::string>(std::begin(Game::Data::kListedAchievements),
                                                      std::end(Game::Data::kListedAchievements)));
 #ifdef QUARN_PLAYER_CHECKS

@@ -112,7 +112,7 @@ LaserLevel& TheLevel()
         player->SetActive(true);
         MakeAt("RespawnPoint", 0.0f, 0.0f);
         AddComponent(MakeAt("Achievements", 0.0f, 0.0f), MonoBehaviour::kClassID,
-                     Game::GameCenterAchievements::ManagedClass(), nullptr);
+                     Game::OnlineCenterAchievements::ManagedClass(), nullptr);
         for (int i = 0; i < kLasers; ++i)
         {
             Beam beam;

@@ -1,11 +1,11 @@
-// The Game Center achievement file reader fed arbitrary bytes: a refused file leaves no records and says
+// The Online Center achievement file reader fed arbitrary bytes: a refused file leaves no records and says
 // why; an accepted one writes back to a file that reads as the same records.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Platform/GameCenter/AchievementFile.h"
+#include "Platform/OnlineCenter/AchievementFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

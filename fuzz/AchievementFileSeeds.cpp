@@ -1,10 +1,10 @@
-// Seeds of the achievement file target: the files the Game Center glue writes for a few sets of progress,
+// Seeds of the achievement file target: the files the Online Center glue writes for a few sets of progress,
 // each also cut at every byte, every cut checked to be refused whole (the truncation sweep).
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Platform/GameCenter/AchievementFile.h"
+#include "Platform/OnlineCenter/AchievementFile.h"
 
 int main(int argc, char** argv)
 {

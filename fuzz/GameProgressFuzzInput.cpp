@@ -84,7 +84,7 @@ struct RunObjects
 void RunScripts(RunObjects& objects)
 {
     QE::GameObject* holder = objects.Object(Data::kAchievementsName);
-    auto* achievements = objects.Add<Game::GameCenterAchievements>(holder);
+    auto* achievements = objects.Add<Game::OnlineCenterAchievements>(holder);
 
     // A level's start: the statistics screen, then levels-unlocked.
     auto* progress = objects.Add<Game::LevelProgress>(objects.Object("Progress"));

@@ -21,7 +21,7 @@ void StoreCount(int32_t count)
     QE::Debug::Log(QE::Concat(Data::kDeathCountPrefix, count));
 }
 
-void ReportHundredth(QE::Ref<GameCenterAchievements> achievements, int32_t count)
+void ReportHundredth(QE::Ref<OnlineCenterAchievements> achievements, int32_t count)
 {
     if (count >= 100)
         achievements->Unlock(QE::ManagedText<Data::kHundredDeathsAchievement>());

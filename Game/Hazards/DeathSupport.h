@@ -16,7 +16,7 @@ int32_t NextCount();
 void StoreCount(int32_t count);
 /// Reports the hundred-deaths achievement when `count` is 100 or more (a null reporter raises
 /// System.NullReferenceException then).
-void ReportHundredth(QuarnEngine::Ref<GameCenterAchievements> achievements, int32_t count);
+void ReportHundredth(QuarnEngine::Ref<OnlineCenterAchievements> achievements, int32_t count);
 
 /// The player's `KitCharacterController` (a missing player raises).
 QuarnEngine::Ref<KitCharacterController> ControllerOf(QuarnEngine::Ref<QuarnEngine::GameObject> player);

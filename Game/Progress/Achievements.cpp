@@ -1,4 +1,4 @@
-// The Game Center reporter and the achievements debug panel: every result comes back later through a
+// The Online Center reporter and the achievements debug panel: every result comes back later through a
 // callback, which only logs it or shows it on the panel.
 #include "Game/Progress/ProgressData.h"
 #include "Game/Progress/ProgressStore.h"
@@ -9,17 +9,17 @@ namespace Game
 namespace QE = QuarnEngine;
 using Store::Text;
 
-void GameCenterAchievements::Start()
+void OnlineCenterAchievements::Start()
 {
     QE::Object::DontDestroyOnLoad(Store::ObjectOf(this));
-    QE::GameCenterPlatform::ShowDefaultAchievementBanner(true);
+    QE::OnlineCenterPlatform::ShowDefaultAchievementBanner(true);
     if (QE::Social::get_localUser()->get_authenticated())
         return;
     QE::Social::get_localUser()
-        ->Authenticate(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnSignedIn"));
+        ->Authenticate(QE::BindMethod<QE::OnlineCenterResultCallback>(this, "OnSignedIn"));
 }
 
-void GameCenterAchievements::OnSignedIn(bool success)
+void OnlineCenterAchievements::OnSignedIn(bool success)
 {
     if (!success)
     {
@@ -27,10 +27,10 @@ void GameCenterAchievements::OnSignedIn(bool success)
         return;
     }
     QE::Debug::Log(QE::ManagedText<Data::kSignedInText>());
-    QE::Social::LoadAchievements(QE::BindMethod<QE::GameCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
+    QE::Social::LoadAchievements(QE::BindMethod<QE::OnlineCenterAchievementsCallback>(this, "OnAchievementsLoaded"));
 }
 
-void GameCenterAchievements::OnAchievementsLoaded(QE::ArrayRef<::QuarnEngine::GcAchievementData> achievements)
+void OnlineCenterAchievements::OnAchievementsLoaded(QE::ArrayRef<::QuarnEngine::OcAchievementData> achievements)
 {
     const int32_t count = achievements.Length();
     if (count == 0)
@@ -39,15 +39,15 @@ void GameCenterAchievements::OnAchievementsLoaded(QE::ArrayRef<::QuarnEngine::Gc
         QE::Debug::Log(QE::Concat(Data::kAchievementsLoadedPrefix, count, Data::kAchievementsLoadedSuffix));
 }
 
-void GameCenterAchievements::Unlock(QE::String* id)
+void OnlineCenterAchievements::Unlock(QE::String* id)
 {
     StaticFields* statics = Statics();
     if (statics->s_UnlockCallback == nullptr)
-        statics->s_UnlockCallback = QE::BindStatic<QE::GameCenterResultCallback, GameCenterAchievements>("LogUnlockResult");
+        statics->s_UnlockCallback = QE::BindStatic<QE::OnlineCenterResultCallback, OnlineCenterAchievements>("LogUnlockResult");
     QE::Social::ReportProgress(id, 100.0, statics->s_UnlockCallback);
 }
 
-void GameCenterAchievements::LogUnlockResult(bool success)
+void OnlineCenterAchievements::LogUnlockResult(bool success)
 {
     QE::Debug::Log(Text(success ? Data::kReportedText : Data::kReportFailedText));
 }
@@ -57,11 +57,11 @@ void UnlockRequest::OnReported(bool success)
     status = Text(success ? Data::kReportedText : Data::kReportFailedText);
 }
 
-QE::String* GameCenterAchievements::UnlockWithStatus(QE::String* id)
+QE::String* OnlineCenterAchievements::UnlockWithStatus(QE::String* id)
 {
     QE::Ref<UnlockRequest> request = QE::New<UnlockRequest>();
     request->status = QE::ManagedText<Data::kReportPendingText>();
-    QE::Social::ReportProgress(id, 100.0, QE::BindMethod<QE::GameCenterResultCallback>(request.Get(), "OnReported"));
+    QE::Social::ReportProgress(id, 100.0, QE::BindMethod<QE::OnlineCenterResultCallback>(request.Get(), "OnReported"));
     return request->status;
 }
 
@@ -75,7 +75,7 @@ void AchievementDebugPanel::Start()
 
 void AchievementDebugPanel::ResetAchievements()
 {
-    QE::GameCenterPlatform::ResetAllAchievements(QE::BindMethod<QE::GameCenterResultCallback>(this, "OnResetDone"));
+    QE::OnlineCenterPlatform::ResetAllAchievements(QE::BindMethod<QE::OnlineCenterResultCallback>(this, "OnResetDone"));
 }
 
 void AchievementDebugPanel::OnResetDone(bool success)

@@ -126,8 +126,8 @@ void ProgressMenu::ResetAchievements()
 {
     StaticFields* statics = Statics();
     if (statics->s_ResetCallback == nullptr)
-        statics->s_ResetCallback = QE::BindStatic<QE::GameCenterResultCallback, ProgressMenu>("OnAchievementsReset");
-    QE::GameCenterPlatform::ResetAllAchievements(statics->s_ResetCallback);
+        statics->s_ResetCallback = QE::BindStatic<QE::OnlineCenterResultCallback, ProgressMenu>("OnAchievementsReset");
+    QE::OnlineCenterPlatform::ResetAllAchievements(statics->s_ResetCallback);
 }
 
 void ProgressMenu::OnAchievementsReset(bool success)

@@ -4,12 +4,12 @@
 
 namespace Game::Data
 {
-/// The long-lived object carrying `GameCenterAchievements`, found by name by every script that unlocks one.
+/// The long-lived object carrying `OnlineCenterAchievements`, found by name by every script that unlocks one.
 inline constexpr const char kAchievementsName[] = "Achievements";
 /// Achievement ids.
 inline constexpr const char kHundredDeathsAchievement[] = "deaths.hundred";
 inline constexpr const char kCollectorAchievement[] = "collectibles.all";
-/// The achievements the game lists with Game Center; reports of any other id are refused there.
+/// The achievements the game lists with Online Center; reports of any other id are refused there.
 inline constexpr const char* const kListedAchievements[] = {kHundredDeathsAchievement, kCollectorAchievement};
 /// Achievement log lines and status texts.
 inline constexpr const char kSignedInText[] = "achievements: signed in";
@@ -22,7 +22,7 @@ inline constexpr const char kReportFailedText[] = "achievement report failed";
 inline constexpr const char kReportPendingText[] = "achievement report sent";
 inline constexpr const char kResetDoneText[] = "achievements reset";
 inline constexpr const char kResetFailedText[] = "achievements reset failed";
-inline constexpr const char kAchievementsMissingText[] = "No GameCenterAchievements on the achievements object";
+inline constexpr const char kAchievementsMissingText[] = "No OnlineCenterAchievements on the achievements object";
 
 /// Preference keys: they persist in the player's preferences, so they never change.
 inline constexpr const char kDeathCountKey[] = "deathCount";
@@ -63,7 +63,7 @@ inline constexpr const char kSavedABText[] = "saved positions A and B";
 inline constexpr const char kRestoredAText[] = "restored position A";
 inline constexpr const char kRestoredBText[] = "restored position B";
 inline constexpr const char kCollectiblesPrefix[] = "collectibles: ";
-inline constexpr const char kCounterMissingText[] = "No GameCenterAchievements for the collectible counter";
+inline constexpr const char kCounterMissingText[] = "No OnlineCenterAchievements for the collectible counter";
 inline constexpr const char kSummaryText[] = "level progress: the game is complete";
 inline constexpr const char kNoSummaryText[] = "level progress: the game is not complete";
 inline constexpr const char kResetAchievementsDone[] = "progress: achievements reset";

@@ -89,10 +89,10 @@ QE::String* ActiveSceneName()
     return active.get_name();
 }
 
-GameCenterAchievements* FindAchievements(const char* missingText)
+OnlineCenterAchievements* FindAchievements(const char* missingText)
 {
     QE::Ref<QE::GameObject> holder = QE::GameObject::Find(QE::ManagedText<Data::kAchievementsName>());
-    GameCenterAchievements* found = (QE::GetComponentOf<GameCenterAchievements>(holder.operator->())).Get();
+    OnlineCenterAchievements* found = (QE::GetComponentOf<OnlineCenterAchievements>(holder.operator->())).Get();
     if (found == nullptr)
         QE::Debug::LogError(Text(missingText));
     return found;

@@ -41,7 +41,7 @@ void LoadScene(QuarnEngine::String* name);
 /// The active scene's name.
 QuarnEngine::String* ActiveSceneName();
 
-/// The `GameCenterAchievements` of the achievements object: a missing object raises
+/// The `OnlineCenterAchievements` of the achievements object: a missing object raises
 /// System.NullReferenceException, a missing component logs `missingText` as an error and gives null.
-GameCenterAchievements* FindAchievements(const char* missingText);
+OnlineCenterAchievements* FindAchievements(const char* missingText);
 } // namespace Game::Store

@@ -46,7 +46,7 @@ protected:
     QE::Vector3 PlayerAt() const { return m_Player->get_transform()->get_position(); }
 
     Game::ScreenFader* m_Fader = nullptr;
-    Game::GameCenterAchievements* m_Achievements = nullptr;
+    Game::OnlineCenterAchievements* m_Achievements = nullptr;
     QE::GameObject* m_Respawn = nullptr;
 };
 

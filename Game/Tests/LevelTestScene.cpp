@@ -9,7 +9,7 @@
 #include "Game/GameData.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Progress/ProgressData.h"
-#include "Platform/GameCenter/GameCenterPlatformGlue.h"
+#include "Platform/OnlineCenter/OnlineCenterPlatformGlue.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/UserDefaults.h"
 #include "Platform/Tollan/Class.h"
@@ -53,10 +53,10 @@ void LevelTestScene::LevelTestSceneStart()
     ASSERT_EQ(std::system(("rm -rf '" + m_Folder + "' && mkdir -p '" + m_Folder + "'").c_str()), 0);
     QuarnSetLibraryPath(m_Folder.c_str());
     ASSERT_TRUE(OpenPlayerPrefsStorage());
-    GetGameCenterPlatformGlue().Reset();
+    GetOnlineCenterPlatformGlue().Reset();
     // A new session: the managed local player of an earlier test is forgotten too.
-    QE::GameCenterPlatform::Statics()->s_LocalUser = nullptr;
-    ConfigureGameCenter(m_Folder, {Game::Data::kHundredDeathsAchievement, Game::Data::kCollectorAchievement});
+    QE::OnlineCenterPlatform::Statics()->s_LocalUser = nullptr;
+    ConfigureOnlineCenter(m_Folder, {Game::Data::kHundredDeathsAchievement, Game::Data::kCollectorAchievement});
 }
 
 void LevelTestScene::TearDown()
@@ -77,7 +77,7 @@ void LevelTestScene::TearDown()
             DestroyGameObjectImmediate(root);
     m_Behaviours.clear();
     m_Character.reset();
-    GetGameCenterPlatformGlue().Reset();
+    GetOnlineCenterPlatformGlue().Reset();
     GetStandardUserDefaults().Open("");
     QuarnSetLibraryPath(nullptr);
     GameTestScene::TearDown();
@@ -139,10 +139,10 @@ Game::ScreenFader* LevelTestScene::MakeFader()
     return AddBehaviour<Game::ScreenFader>(Game::Data::kFaderName);
 }
 
-Game::GameCenterAchievements* LevelTestScene::MakeAchievements()
+Game::OnlineCenterAchievements* LevelTestScene::MakeAchievements()
 {
-    auto* achievements = AddBehaviour<Game::GameCenterAchievements>(Game::Data::kAchievementsName);
-    GetGameCenterPlatformGlue().Authenticate();
+    auto* achievements = AddBehaviour<Game::OnlineCenterAchievements>(Game::Data::kAchievementsName);
+    GetOnlineCenterPlatformGlue().Authenticate();
     DeliverAnswers();
     return achievements;
 }
@@ -172,7 +172,7 @@ void LevelTestScene::RunUntil(double seconds)
 void LevelTestScene::DeliverAnswers()
 {
     for (int i = 0; i < 16; ++i)
-        GameCenterDeliverQueuedResult();
+        OnlineCenterDeliverQueuedResult();
 }
 
 int32_t LevelTestScene::PrefInt(const std::string& key) { return QE::PlayerPrefs::GetInt(LevelText(key), 0); }
@@ -197,7 +197,7 @@ std::string LevelTestScene::SceneRequest(const std::string& name)
 std::vector<std::string> LevelTestScene::Reported()
 {
     std::vector<std::string> ids;
-    for (const AchievementProgressRecord& record : GetGameCenterPlatformGlue().GetAchievements())
+    for (const AchievementProgressRecord& record : GetOnlineCenterPlatformGlue().GetAchievements())
         if (record.percentCompleted >= 100.0)
             ids.push_back(record.identifier);
     return ids;

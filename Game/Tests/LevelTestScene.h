@@ -1,5 +1,5 @@
 // A level for the hazard, progress and menu tests over the game's test scene: player preferences in a
-// folder of the test's own, Game Center listing the game's achievements, the player with its controller,
+// folder of the test's own, Online Center listing the game's achievements, the player with its controller,
 // animated child and collider, the fader, the achievements object, named points and colliders, and the
 // clock run in seconds.
 #pragma once
@@ -31,7 +31,7 @@ protected:
     /// The "Fader" object's screen fader.
     Game::ScreenFader* MakeFader();
     /// The achievements object and its reporter, signed in.
-    Game::GameCenterAchievements* MakeAchievements();
+    Game::OnlineCenterAchievements* MakeAchievements();
     /// An audio source on the object of a behaviour.
     void AddAudioSource(QuarnEngine::Component* owner);
     /// Makes `child` a child of `parent`.
@@ -48,7 +48,7 @@ protected:
     void RunUntil(double seconds);
     void MarkTime() { m_Mark = m_Now; }
 
-    /// Delivers every queued Game Center answer.
+    /// Delivers every queued Online Center answer.
     static void DeliverAnswers();
 
     /// Preference helpers.

@@ -195,13 +195,13 @@ TEST_F(ProgressLevel, AResetThenContinueStartsTheFirstLevelAndContinueFollowsThe
 
 TEST_F(ProgressLevel, UnlockingTwiceMakesOneCallbackAndTwoReports)
 {
-    Game::GameCenterAchievements* achievements = MakeAchievements();
+    Game::OnlineCenterAchievements* achievements = MakeAchievements();
     achievements->Unlock(tollan::NewString(Data::kHundredDeathsAchievement));
-    auto callback = Game::GameCenterAchievements::Statics()->s_UnlockCallback;
+    auto callback = Game::OnlineCenterAchievements::Statics()->s_UnlockCallback;
     ASSERT_NE(callback, nullptr);
     DeliverAnswers();
     achievements->Unlock(tollan::NewString(Data::kHundredDeathsAchievement));
-    EXPECT_EQ(Game::GameCenterAchievements::Statics()->s_UnlockCallback, callback);
+    EXPECT_EQ(Game::OnlineCenterAchievements::Statics()->s_UnlockCallback, callback);
     DeliverAnswers();
     EXPECT_EQ(LoggedCount(Data::kReportedText), 2);
 
@@ -212,18 +212,18 @@ TEST_F(ProgressLevel, UnlockingTwiceMakesOneCallbackAndTwoReports)
 
 TEST_F(ProgressLevel, TheAchievementListLineAndTheStartUpSignIn)
 {
-    Game::GameCenterAchievements* achievements = AddBehaviour<Game::GameCenterAchievements>(Data::kAchievementsName);
+    Game::OnlineCenterAchievements* achievements = AddBehaviour<Game::OnlineCenterAchievements>(Data::kAchievementsName);
     RunFrame();
     DeliverAnswers();
     EXPECT_TRUE(Logged(Data::kSignedInText));
     EXPECT_TRUE(Logged(Data::kNoAchievementsText)) << "nothing reported yet";
-    achievements->OnAchievementsLoaded(QE::ArrayRef<QE::GcAchievementData>::New(3));
+    achievements->OnAchievementsLoaded(QE::ArrayRef<QE::OcAchievementData>::New(3));
     EXPECT_TRUE(Logged(std::string(Data::kAchievementsLoadedPrefix) + "3" + Data::kAchievementsLoadedSuffix));
 }
 
 TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
 {
-    Game::GameCenterAchievements* achievements = MakeAchievements();
+    Game::OnlineCenterAchievements* achievements = MakeAchievements();
     auto* panel = AddBehaviour<Game::AchievementDebugPanel>("DebugPanel");
     auto* status = AddBehaviour<QE::Text>("Status");
     auto* input = AddBehaviour<QE::UIInputField>("IdInput");

@@ -76,12 +76,12 @@ const std::map<std::string, std::string> kOwnAnswers = {
      "ArgumentException: The results list cannot be null"},
     {"QuarnEngine.TextGenerator::GetLinesInternal(System.Object)",
      "ArgumentException: The results list cannot be null"},
-    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
+    {"QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,"
      "System.Int32,System.Int32)", ""},
-    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
+    {"QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,"
      "System.String[])", ""},
-    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()", ""},
-    {"QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()", ""},
+    {"QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Loading()", ""},
+    {"QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Dispose()", ""},
     // A bundle request without an operation has no bundle and nothing to switch off.
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle()", ""},
     {"QuarnEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()", ""},

@@ -261,7 +261,7 @@ void PlayerLoop()
     if (input != nullptr && input->GetTextFieldInput() && !guiFocusBefore)
         input->ResetInput();
     GetMemoryManager().MaintainAllocators(false);
-    Call(hooks.gameCenterDeliverQueuedResult);
+    Call(hooks.onlineCenterDeliverQueuedResult);
     if (services.endOfFrameDeviceMaintenance != nullptr)
         services.endOfFrameDeviceMaintenance(++gDeviceFrameCounter);
 }

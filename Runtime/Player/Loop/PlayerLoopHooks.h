@@ -35,7 +35,7 @@ struct PlayerLoopHooks
     void (*legacyParticlesUpdate)();
     void (*speedTreeWindUpdate)();
     void (*giUpdate)();
-    void (*gameCenterDeliverQueuedResult)();
+    void (*onlineCenterDeliverQueuedResult)();
 };
 
 /// The process-wide record the modules fill in.

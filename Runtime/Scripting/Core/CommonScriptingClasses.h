@@ -48,32 +48,32 @@
     X_METHOD_LOG(displayFireDisplaysUpdated, "QuarnEngine", "Display", "FireDisplaysUpdated") \
     X_METHOD_LOG(displayRecreateDisplayList, "QuarnEngine", "Display", "RecreateDisplayList") \
     X_CLASS_LOG(formerlySerializedAsAttribute, "QuarnEngine.Serialization", "FormerlySerializedAsAttribute") \
-    X_CLASS_LOG(gameCenterPlatform, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform") \
-    X_METHOD_LOG(gameCenterPlatformAchievementCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "AchievementCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformAuthenticateCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "AuthenticateCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformClearAchievementDescriptions, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearAchievementDescriptions") \
-    X_METHOD_LOG(gameCenterPlatformClearFriends, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearFriends") \
-    X_METHOD_LOG(gameCenterPlatformClearUsers, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ClearUsers") \
-    X_METHOD_LOG(gameCenterPlatformLeaderboardCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "LeaderboardCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformPopulateLocalUser, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "PopulateLocalUser") \
-    X_METHOD_LOG(gameCenterPlatformProgressCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ProgressCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformSafeSetUserImage, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SafeSetUserImage") \
-    X_METHOD_LOG(gameCenterPlatformScoreCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ScoreCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformScoreLoaderCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "ScoreLoaderCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformSetAchievementDescription, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetAchievementDescription") \
-    X_METHOD_LOG(gameCenterPlatformSetAchievementDescriptionImage, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetAchievementDescriptionImage") \
-    X_METHOD_LOG(gameCenterPlatformSetFriendImage, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetFriendImage") \
-    X_METHOD_LOG(gameCenterPlatformSetFriends, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetFriends") \
-    X_METHOD_LOG(gameCenterPlatformSetUser, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetUser") \
-    X_METHOD_LOG(gameCenterPlatformSetUserImage, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "SetUserImage") \
-    X_METHOD_LOG(gameCenterPlatformTriggerAchievementDescriptionCallback, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "TriggerAchievementDescriptionCallback") \
-    X_METHOD_LOG(gameCenterPlatformTriggerFriendsCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "TriggerFriendsCallbackWrapper") \
-    X_METHOD_LOG(gameCenterPlatformTriggerResetAchievementCallback, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "TriggerResetAchievementCallback") \
-    X_METHOD_LOG(gameCenterPlatformTriggerUsersCallbackWrapper, "QuarnEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "TriggerUsersCallbackWrapper") \
-    X_CLASS_LOG(gcAchievementData, "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementData") \
-    X_CLASS_LOG(gcAchievementDescriptionData, "QuarnEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData") \
-    X_CLASS_LOG(gcScoreData, "QuarnEngine.SocialPlatforms.GameCenter", "GcScoreData") \
-    X_CLASS_LOG(gcUserProfileData, "QuarnEngine.SocialPlatforms.GameCenter", "GcUserProfileData") \
+    X_CLASS_LOG(onlineCenterPlatform, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform") \
+    X_METHOD_LOG(onlineCenterPlatformAchievementCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "AchievementCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformAuthenticateCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "AuthenticateCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformClearAchievementDescriptions, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ClearAchievementDescriptions") \
+    X_METHOD_LOG(onlineCenterPlatformClearFriends, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ClearFriends") \
+    X_METHOD_LOG(onlineCenterPlatformClearUsers, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ClearUsers") \
+    X_METHOD_LOG(onlineCenterPlatformLeaderboardCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "LeaderboardCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformPopulateLocalUser, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "PopulateLocalUser") \
+    X_METHOD_LOG(onlineCenterPlatformProgressCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ProgressCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformSafeSetUserImage, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SafeSetUserImage") \
+    X_METHOD_LOG(onlineCenterPlatformScoreCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ScoreCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformScoreLoaderCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "ScoreLoaderCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformSetAchievementDescription, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetAchievementDescription") \
+    X_METHOD_LOG(onlineCenterPlatformSetAchievementDescriptionImage, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetAchievementDescriptionImage") \
+    X_METHOD_LOG(onlineCenterPlatformSetFriendImage, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetFriendImage") \
+    X_METHOD_LOG(onlineCenterPlatformSetFriends, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetFriends") \
+    X_METHOD_LOG(onlineCenterPlatformSetUser, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetUser") \
+    X_METHOD_LOG(onlineCenterPlatformSetUserImage, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "SetUserImage") \
+    X_METHOD_LOG(onlineCenterPlatformTriggerAchievementDescriptionCallback, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "TriggerAchievementDescriptionCallback") \
+    X_METHOD_LOG(onlineCenterPlatformTriggerFriendsCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "TriggerFriendsCallbackWrapper") \
+    X_METHOD_LOG(onlineCenterPlatformTriggerResetAchievementCallback, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "TriggerResetAchievementCallback") \
+    X_METHOD_LOG(onlineCenterPlatformTriggerUsersCallbackWrapper, "QuarnEngine.SocialPlatforms.OnlineCenter", "OnlineCenterPlatform", "TriggerUsersCallbackWrapper") \
+    X_CLASS_LOG(ocAchievementData, "QuarnEngine.SocialPlatforms.OnlineCenter", "OcAchievementData") \
+    X_CLASS_LOG(ocAchievementDescriptionData, "QuarnEngine.SocialPlatforms.OnlineCenter", "OcAchievementDescriptionData") \
+    X_CLASS_LOG(ocScoreData, "QuarnEngine.SocialPlatforms.OnlineCenter", "OcScoreData") \
+    X_CLASS_LOG(ocUserProfileData, "QuarnEngine.SocialPlatforms.OnlineCenter", "OcUserProfileData") \
     X_CLASS_LOG(gradient, "QuarnEngine", "Gradient") \
     X_CLASS(gradientAlphaKey, "QuarnEngine", "GradientAlphaKey") \
     X_CLASS(gradientColorKey, "QuarnEngine", "GradientColorKey") \

@@ -20,7 +20,7 @@ constexpr size_t kBootCoin = 2;
 
 void AddGameAchievements(LevelBuilder& level)
 {
-    level.AddBehaviour(level.MakeObject(Game::Data::kAchievementsName, 0.0f, 0.0f), "GameCenterAchievements");
+    level.AddBehaviour(level.MakeObject(Game::Data::kAchievementsName, 0.0f, 0.0f), "OnlineCenterAchievements");
 }
 
 bool BuildGameBoot(LevelBuilder& level, LevelSprites* sprites)

@@ -5,7 +5,7 @@
 class LevelBuilder;
 class LevelSprites;
 
-/// The achievements object (`GameCenterAchievements`, found by name by the scripts that unlock one); it keeps
+/// The achievements object (`OnlineCenterAchievements`, found by name by the scripts that unlock one); it keeps
 /// itself across scene loads. Also put in a start level that stands in for the boot scene.
 void AddGameAchievements(LevelBuilder& level);
 

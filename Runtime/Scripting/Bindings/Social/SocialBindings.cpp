@@ -1,11 +1,11 @@
-// Game Center bindings: thin adapters over the glue. The glue's answers wait in its queue and reach the
+// Online Center bindings: thin adapters over the glue. The glue's answers wait in its queue and reach the
 // platform class one per frame from the player loop; the answers this side gives at once (already signed in,
-// friends while not signed in) go through InvokeGameCenterCallback inside the call.
+// friends while not signed in) go through InvokeOnlineCenterCallback inside the call.
 #include "Runtime/Scripting/Bindings/Social/SocialBindings.h"
 
 #include <cstdint>
 
-#include "Platform/GameCenter/GameCenterPlatformGlue.h"
+#include "Platform/OnlineCenter/OnlineCenterPlatformGlue.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
 #include "Runtime/Scripting/Core/ScriptingStrings.h"
 
-namespace GameCenterCalls
+namespace OnlineCenterCalls
 {
 /// An achievement's progress as the managed record holds it.
 struct ManagedAchievementData
@@ -29,9 +29,9 @@ struct ManagedAchievementData
 };
 
 /// The glue, configured with the defaults on first use.
-GameCenterPlatformGlue& Glue()
+OnlineCenterPlatformGlue& Glue()
 {
-    GameCenterPlatformGlue& glue = GetGameCenterPlatformGlue();
+    OnlineCenterPlatformGlue& glue = GetOnlineCenterPlatformGlue();
     if (!glue.IsConfigured())
         glue.Configure(QuarnGetLibraryPath(), {});
     return glue;
@@ -54,7 +54,7 @@ std::vector<std::string> Texts(ScriptingArrayPtr array)
 /// The kept progress as a managed record array; null when the record class is missing.
 ScriptingArrayPtr AchievementArray()
 {
-    ScriptingClassPtr klass = GetCommonScriptingClasses().gcAchievementData;
+    ScriptingClassPtr klass = GetCommonScriptingClasses().ocAchievementData;
     if (klass == nullptr)
         return nullptr;
     const std::vector<AchievementProgressRecord> kept = Glue().GetAchievements();
@@ -71,13 +71,13 @@ ScriptingArrayPtr AchievementArray()
 /// value (none for the no-argument marker).
 void DeliverToPlatform(const char* method, int32_t value)
 {
-    ScriptingClassPtr platform = GetCommonScriptingClasses().gameCenterPlatform;
+    ScriptingClassPtr platform = GetCommonScriptingClasses().onlineCenterPlatform;
     if (platform == nullptr)
         return;
     ScriptingInvocation invocation(platform, method);
     if (invocation.method == nullptr)
     {
-        ErrorString(std::string("Game Center: the platform class has no method ") + method + ".");
+        ErrorString(std::string("Online Center: the platform class has no method ") + method + ".");
         return;
     }
     const std::string name = method;
@@ -85,9 +85,9 @@ void DeliverToPlatform(const char* method, int32_t value)
         invocation.Arguments().AddArray(AchievementArray());
     else if (name == "ScoreLoaderCallbackWrapper")
         invocation.Arguments().AddArray(
-            NewScriptingArray(GetCommonScriptingClasses().gcScoreData,
-                              GetScriptingArrayElementSize(GetCommonScriptingClasses().gcScoreData), 0));
-    else if (value != kGameCenterNoArgument)
+            NewScriptingArray(GetCommonScriptingClasses().ocScoreData,
+                              GetScriptingArrayElementSize(GetCommonScriptingClasses().ocScoreData), 0));
+    else if (value != kOnlineCenterNoArgument)
         invocation.Arguments().AddInt(value);
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(exception);
@@ -95,11 +95,11 @@ void DeliverToPlatform(const char* method, int32_t value)
 
 void Internal_Authenticate()
 {
-    GameCenterPlatformGlue& glue = Glue();
+    OnlineCenterPlatformGlue& glue = Glue();
     if (!glue.IsAvailable())
-        InvokeGameCenterCallback("AuthenticateCallbackWrapper", false);
+        InvokeOnlineCenterCallback("AuthenticateCallbackWrapper", false);
     else if (glue.IsAuthenticated())
-        InvokeGameCenterCallback("AuthenticateCallbackWrapper", true);
+        InvokeOnlineCenterCallback("AuthenticateCallbackWrapper", true);
     else
         glue.Authenticate();
 }
@@ -135,7 +135,7 @@ void Internal_LoadFriends()
     if (Glue().IsAuthenticated())
         Glue().LoadFriends();
     else
-        InvokeGameCenterCallback("TriggerFriendsCallbackWrapper", false);
+        InvokeOnlineCenterCallback("TriggerFriendsCallbackWrapper", false);
 }
 
 void Internal_LoadAchievementDescriptions()
@@ -185,27 +185,27 @@ void Internal_ShowDefaultAchievementBanner(ScriptingBool show)
 /// Frees the leaderboard's loader, if any, and stores 0.
 void ReleaseLoaderOf(ScriptingObjectPtr self)
 {
-    auto* loader = static_cast<GameCenterLeaderboardLoader*>(GetHandleRecord(self));
+    auto* loader = static_cast<OnlineCenterLeaderboardLoader*>(GetHandleRecord(self));
     SetHandleRecord(self, nullptr);
     Glue().ReleaseLeaderboardLoader(loader);
 }
 
 /// A new loader stored in the handle; the one it held before is released first, so that it neither leaks
 /// nor answers a query that was replaced.
-GameCenterLeaderboardLoader& NewLoaderOf(ScriptingObjectPtr self)
+OnlineCenterLeaderboardLoader& NewLoaderOf(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         RaiseNullException("(null)");
     ReleaseLoaderOf(self);
-    GameCenterLeaderboardLoader* loader = Glue().CreateLeaderboardLoader();
+    OnlineCenterLeaderboardLoader* loader = Glue().CreateLeaderboardLoader();
     SetHandleRecord(self, loader);
     return *loader;
 }
 
-void GcLeaderboard_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr leaderboard, int32_t from,
+void OcLeaderboard_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr leaderboard, int32_t from,
                                        int32_t count, int32_t playerScope, int32_t timeScope)
 {
-    GameCenterLeaderboardLoader& loader = NewLoaderOf(self);
+    OnlineCenterLeaderboardLoader& loader = NewLoaderOf(self);
     loader.identifier = Text(leaderboard);
     loader.rangeStart = from;
     loader.rangeLength = count;
@@ -214,10 +214,10 @@ void GcLeaderboard_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringP
     Glue().LoadLeaderboard(loader);
 }
 
-void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, ScriptingStringPtr leaderboard,
+void OcLeaderboard_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, ScriptingStringPtr leaderboard,
                                                 int32_t timeScope, ScriptingArrayPtr players)
 {
-    GameCenterLeaderboardLoader& loader = NewLoaderOf(self);
+    OnlineCenterLeaderboardLoader& loader = NewLoaderOf(self);
     loader.identifier = Text(leaderboard);
     loader.rangeStart = 1;
     loader.rangeLength = 10;
@@ -227,26 +227,26 @@ void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, Scripti
     Glue().LoadLeaderboard(loader);
 }
 
-ScriptingBool GcLeaderboard_Loading(ScriptingObjectPtr self)
+ScriptingBool OcLeaderboard_Loading(ScriptingObjectPtr self)
 {
-    const auto* loader = static_cast<const GameCenterLeaderboardLoader*>(GetHandleRecord(self));
+    const auto* loader = static_cast<const OnlineCenterLeaderboardLoader*>(GetHandleRecord(self));
     return loader != nullptr && loader->loading ? 1 : 0;
 }
 
-void GcLeaderboard_Dispose(ScriptingObjectPtr self)
+void OcLeaderboard_Dispose(ScriptingObjectPtr self)
 {
     ReleaseLoaderOf(self);
 }
 
-void LogGameCenterError(const char* message)
+void LogOnlineCenterError(const char* message)
 {
     ErrorString(message);
 }
-} // namespace GameCenterCalls
+} // namespace OnlineCenterCalls
 
-void InvokeGameCenterCallback(const char* method, bool value)
+void InvokeOnlineCenterCallback(const char* method, bool value)
 {
-    ScriptingClassPtr platform = GetCommonScriptingClasses().gameCenterPlatform;
+    ScriptingClassPtr platform = GetCommonScriptingClasses().onlineCenterPlatform;
     if (platform == nullptr)
         return;
     ScriptingInvocation invocation(platform, method);
@@ -257,41 +257,41 @@ void InvokeGameCenterCallback(const char* method, bool value)
     invocation.Invoke(exception);
 }
 
-void ConfigureGameCenter(const std::string& libraryFolder, const std::vector<std::string>& listedAchievements)
+void ConfigureOnlineCenter(const std::string& libraryFolder, const std::vector<std::string>& listedAchievements)
 {
-    GetGameCenterPlatformGlue().Configure(libraryFolder, listedAchievements);
+    GetOnlineCenterPlatformGlue().Configure(libraryFolder, listedAchievements);
 }
 
 void RegisterSocialBindings()
 {
-    using namespace GameCenterCalls;
-    SetGameCenterErrorHandler(&LogGameCenterError);
-    SetGameCenterCallbackInvoker(&DeliverToPlatform);
-    GetPlayerLoopHooks().gameCenterDeliverQueuedResult = &GameCenterDeliverQueuedResult;
-#define QUARN_GAME_CENTER(name) "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" name
-    RegisterBinding(QUARN_GAME_CENTER("Internal_Authenticate"), &Internal_Authenticate);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_Authenticated"), &Internal_Authenticated);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_UserName"), &Internal_UserName);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_UserID"), &Internal_UserID);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_Underage"), &Internal_Underage);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_UserImage"), &Internal_UserImage);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_LoadFriends"), &Internal_LoadFriends);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_LoadAchievementDescriptions"), &Internal_LoadAchievementDescriptions);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_LoadAchievements"), &Internal_LoadAchievements);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ReportProgress"), &Internal_ReportProgress);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ReportScore"), &Internal_ReportScore);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_LoadScores"), &Internal_LoadScores);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ShowAchievementsUI"), &Internal_ShowUI);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ShowLeaderboardUI"), &Internal_ShowUI);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ShowSpecificLeaderboardUI"), &Internal_ShowSpecificLeaderboardUI);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_LoadUsers"), &Internal_LoadUsers);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ResetAllAchievements"), &Internal_ResetAllAchievements);
-    RegisterBinding(QUARN_GAME_CENTER("Internal_ShowDefaultAchievementBanner"), &Internal_ShowDefaultAchievementBanner);
-#undef QUARN_GAME_CENTER
-    RegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
-                    &GcLeaderboard_Internal_LoadScores);
-    RegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
-                    &GcLeaderboard_Internal_LoadScoresWithUsers);
-    RegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading", &GcLeaderboard_Loading);
-    RegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose", &GcLeaderboard_Dispose);
+    using namespace OnlineCenterCalls;
+    SetOnlineCenterErrorHandler(&LogOnlineCenterError);
+    SetOnlineCenterCallbackInvoker(&DeliverToPlatform);
+    GetPlayerLoopHooks().onlineCenterDeliverQueuedResult = &OnlineCenterDeliverQueuedResult;
+#define QUARN_ONLINE_CENTER(name) "QuarnEngine.SocialPlatforms.OnlineCenter.OnlineCenterPlatform::" name
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_Authenticate"), &Internal_Authenticate);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_Authenticated"), &Internal_Authenticated);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_UserName"), &Internal_UserName);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_UserID"), &Internal_UserID);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_Underage"), &Internal_Underage);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_UserImage"), &Internal_UserImage);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_LoadFriends"), &Internal_LoadFriends);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_LoadAchievementDescriptions"), &Internal_LoadAchievementDescriptions);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_LoadAchievements"), &Internal_LoadAchievements);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ReportProgress"), &Internal_ReportProgress);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ReportScore"), &Internal_ReportScore);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_LoadScores"), &Internal_LoadScores);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ShowAchievementsUI"), &Internal_ShowUI);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ShowLeaderboardUI"), &Internal_ShowUI);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ShowSpecificLeaderboardUI"), &Internal_ShowSpecificLeaderboardUI);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_LoadUsers"), &Internal_LoadUsers);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ResetAllAchievements"), &Internal_ResetAllAchievements);
+    RegisterBinding(QUARN_ONLINE_CENTER("Internal_ShowDefaultAchievementBanner"), &Internal_ShowDefaultAchievementBanner);
+#undef QUARN_ONLINE_CENTER
+    RegisterBinding("QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Internal_LoadScores",
+                    &OcLeaderboard_Internal_LoadScores);
+    RegisterBinding("QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Internal_LoadScoresWithUsers",
+                    &OcLeaderboard_Internal_LoadScoresWithUsers);
+    RegisterBinding("QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Loading", &OcLeaderboard_Loading);
+    RegisterBinding("QuarnEngine.SocialPlatforms.OnlineCenter.OcLeaderboard::Dispose", &OcLeaderboard_Dispose);
 }

@@ -1,5 +1,5 @@
-// Game Center bindings: the managed platform class's and leaderboard's internal calls over the platform's
-// Game Center glue, and the delivery of the glue's queued answers to the platform class's entry points.
+// Online Center bindings: the managed platform class's and leaderboard's internal calls over the platform's
+// Online Center glue, and the delivery of the glue's queued answers to the platform class's entry points.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 void RegisterSocialBindings();
 /// Calls the managed platform class's static method `method` with one Boolean at once.
-void InvokeGameCenterCallback(const char* method, bool value);
-/// The library folder and the achievements the game lists, before the first Game Center call (the
+void InvokeOnlineCenterCallback(const char* method, bool value);
+/// The library folder and the achievements the game lists, before the first Online Center call (the
 /// default: the shell's library folder and no achievements).
-void ConfigureGameCenter(const std::string& libraryFolder, const std::vector<std::string>& listedAchievements);
+void ConfigureOnlineCenter(const std::string& libraryFolder, const std::vector<std::string>& listedAchievements);

@@ -1,4 +1,4 @@
-// Game Center as the game reaches it: answers that arrive through the platform class's entry points in a
+// Online Center as the game reaches it: answers that arrive through the platform class's entry points in a
 // later frame (and the ones given at once), achievement progress kept for the next run and read back, the
 // refusal of an achievement the game does not list, the reset, and a leaderboard's loaders.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Platform/GameCenter/GameCenterPlatformGlue.h"
+#include "Platform/OnlineCenter/OnlineCenterPlatformGlue.h"
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/ClassBuilder.h"
@@ -38,7 +38,7 @@ void HeardAchievements(tollan::Array* achievements)
     std::string text = "achievements";
     for (int64_t i = 0; i < int64_t(tollan::GetArrayLength(achievements)); ++i)
     {
-        auto* record = static_cast<QE::GcAchievementData*>(tollan::GetArrayElementAddress(achievements, i));
+        auto* record = static_cast<QE::OcAchievementData*>(tollan::GetArrayElementAddress(achievements, i));
         text += " " + tollan::StringToUTF8(record->get_identifier()) + "=" +
                 std::to_string(int(record->get_percentCompleted())) + (record->get_completed() ? "!" : "");
     }
@@ -48,69 +48,69 @@ void HeardAchievements(tollan::Array* achievements)
 tollan::Class* HandlerClass()
 {
     static tollan::Class* klass = [] {
-        tollan::Image* image = tollan::RegisterImage("GameCenterApiTestHandlers.dll");
+        tollan::Image* image = tollan::RegisterImage("OnlineCenterApiTestHandlers.dll");
         tollan::Class* handlers = tollan::ClassBuilder(image, "", "Handlers");
         const tollan::CoreClasses& core = tollan::GetCoreClasses();
         tollan::MethodBuilder(handlers, "Result").Invoker(&HeardResult).Params({core.boolean});
         tollan::MethodBuilder(handlers, "Achievements")
             .Invoker(&HeardAchievements)
-            .Params({tollan::GetArrayClass(QE::GcAchievementData::ManagedClass())});
+            .Params({tollan::GetArrayClass(QE::OcAchievementData::ManagedClass())});
         tollan::SealImage(image);
         return handlers;
     }();
     return klass;
 }
 
-QE::GameCenterResultCallback* ResultHandler()
+QE::OnlineCenterResultCallback* ResultHandler()
 {
-    return static_cast<QE::GameCenterResultCallback*>(tollan::NewDelegate(
-        QE::GameCenterResultCallback::ManagedClass(), nullptr, tollan::FindMethod(HandlerClass(), "Result")));
+    return static_cast<QE::OnlineCenterResultCallback*>(tollan::NewDelegate(
+        QE::OnlineCenterResultCallback::ManagedClass(), nullptr, tollan::FindMethod(HandlerClass(), "Result")));
 }
 
-QE::GameCenterAchievementsCallback* AchievementsHandler()
+QE::OnlineCenterAchievementsCallback* AchievementsHandler()
 {
-    return static_cast<QE::GameCenterAchievementsCallback*>(tollan::NewDelegate(
-        QE::GameCenterAchievementsCallback::ManagedClass(), nullptr, tollan::FindMethod(HandlerClass(), "Achievements")));
+    return static_cast<QE::OnlineCenterAchievementsCallback*>(tollan::NewDelegate(
+        QE::OnlineCenterAchievementsCallback::ManagedClass(), nullptr, tollan::FindMethod(HandlerClass(), "Achievements")));
 }
 
-class GameCenterApi : public ObjectApiFixture
+class OnlineCenterApi : public ObjectApiFixture
 {
 protected:
     void SetUp() override
     {
         ObjectApiFixture::SetUp();
-        m_Folder = "GameCenterApiTests-" + std::to_string(getpid());
+        m_Folder = "OnlineCenterApiTests-" + std::to_string(getpid());
         std::remove(File().c_str());
         NewRun();
         gAnswers.clear();
     }
     void TearDown() override
     {
-        GetGameCenterPlatformGlue().Reset();
+        GetOnlineCenterPlatformGlue().Reset();
         std::remove(File().c_str());
         ::rmdir(m_Folder.c_str());
         ObjectApiFixture::TearDown();
     }
 
-    std::string File() const { return m_Folder + "/" + GameCenterPlatformGlue::kAchievementFileName; }
+    std::string File() const { return m_Folder + "/" + OnlineCenterPlatformGlue::kAchievementFileName; }
 
     /// A new session of the game: signed out, the kept progress read again.
     void NewRun()
     {
-        GetGameCenterPlatformGlue().Reset();
-        ConfigureGameCenter(m_Folder, {"first.level", "all.levels"});
+        GetOnlineCenterPlatformGlue().Reset();
+        ConfigureOnlineCenter(m_Folder, {"first.level", "all.levels"});
     }
 
     /// Runs `frames` player-loop deliveries.
     static void Frames(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            GameCenterDeliverQueuedResult();
+            OnlineCenterDeliverQueuedResult();
     }
 
     void SignIn()
     {
-        QE::GameCenterPlatform::Authenticate(ResultHandler());
+        QE::OnlineCenterPlatform::Authenticate(ResultHandler());
         Frames(1);
         gAnswers.clear();
     }
@@ -119,9 +119,9 @@ protected:
 };
 } // namespace
 
-TEST_F(GameCenterApi, SignInIsAnsweredInALaterFrameAndAtOnceWhenSignedInAlready)
+TEST_F(OnlineCenterApi, SignInIsAnsweredInALaterFrameAndAtOnceWhenSignedInAlready)
 {
-    QE::GameCenterLocalUser* user = QE::Social::get_localUser().Get();
+    QE::OnlineCenterLocalUser* user = QE::Social::get_localUser().Get();
     EXPECT_FALSE(user->get_authenticated());
     user->Authenticate(ResultHandler());
     EXPECT_TRUE(gAnswers.empty());
@@ -137,7 +137,7 @@ TEST_F(GameCenterApi, SignInIsAnsweredInALaterFrameAndAtOnceWhenSignedInAlready)
     EXPECT_EQ(gAnswers.size(), 2u);
 }
 
-TEST_F(GameCenterApi, ReportedProgressIsReadBackInTheNextRunAndTheResetEmptiesIt)
+TEST_F(OnlineCenterApi, ReportedProgressIsReadBackInTheNextRunAndTheResetEmptiesIt)
 {
     // Not signed in: answered at once, nothing reported.
     QE::Social::ReportProgress(tollan::NewString("first.level"), 100.0, ResultHandler());
@@ -159,7 +159,7 @@ TEST_F(GameCenterApi, ReportedProgressIsReadBackInTheNextRunAndTheResetEmptiesIt
     EXPECT_EQ(gAnswers, (std::vector<std::string>{"achievements first.level=100!"}));
     gAnswers.clear();
 
-    QE::GameCenterPlatform::ResetAllAchievements(ResultHandler());
+    QE::OnlineCenterPlatform::ResetAllAchievements(ResultHandler());
     Frames(1);
     EXPECT_EQ(gAnswers, (std::vector<std::string>{"true"}));
     gAnswers.clear();
@@ -170,22 +170,22 @@ TEST_F(GameCenterApi, ReportedProgressIsReadBackInTheNextRunAndTheResetEmptiesIt
     EXPECT_EQ(gAnswers, (std::vector<std::string>{"achievements"}));
 }
 
-TEST_F(GameCenterApi, FriendsWhileSignedOutAreRefusedAtOnce)
+TEST_F(OnlineCenterApi, FriendsWhileSignedOutAreRefusedAtOnce)
 {
-    QE::GameCenterPlatform::LoadFriends(ResultHandler());
+    QE::OnlineCenterPlatform::LoadFriends(ResultHandler());
     EXPECT_EQ(gAnswers, (std::vector<std::string>{"false"}));
     SignIn();
-    QE::GameCenterPlatform::LoadFriends(ResultHandler());
+    QE::OnlineCenterPlatform::LoadFriends(ResultHandler());
     EXPECT_TRUE(gAnswers.empty());
     Frames(2);
     EXPECT_EQ(gAnswers, (std::vector<std::string>{"true"}));
 }
 
-TEST_F(GameCenterApi, ALeaderboardLoadReleasesTheLoaderBeforeItAndDisposeFreesOnce)
+TEST_F(OnlineCenterApi, ALeaderboardLoadReleasesTheLoaderBeforeItAndDisposeFreesOnce)
 {
-    GameCenterPlatformGlue& glue = GetGameCenterPlatformGlue();
+    OnlineCenterPlatformGlue& glue = GetOnlineCenterPlatformGlue();
     const int32_t before = glue.GetLiveLeaderboardLoaderCount();
-    auto* board = static_cast<QE::GcLeaderboard*>(tollan::NewObject(QE::GcLeaderboard::ManagedClass()));
+    auto* board = static_cast<QE::OcLeaderboard*>(tollan::NewObject(QE::OcLeaderboard::ManagedClass()));
     board->LoadScores(tollan::NewString("fastest"), 1, 10, 0, 2);
     board->LoadScoresOfUsers(tollan::NewString("fastest"), 2, nullptr);
     EXPECT_EQ(glue.GetLiveLeaderboardLoaderCount(), before + 1);

@@ -1,4 +1,4 @@
-#include "Platform/GameCenter/GameCenterPlatformGlue.h"
+#include "Platform/OnlineCenter/OnlineCenterPlatformGlue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,12 +12,12 @@
 
 namespace
 {
-std::atomic<GameCenterCallbackInvoker> gGameCenterInvoker{nullptr};
-std::atomic<void (*)(const char*)> gGameCenterErrors{nullptr};
+std::atomic<OnlineCenterCallbackInvoker> gOnlineCenterInvoker{nullptr};
+std::atomic<void (*)(const char*)> gOnlineCenterErrors{nullptr};
 
-void ReportGameCenterError(const std::string& message)
+void ReportOnlineCenterError(const std::string& message)
 {
-    if (void (*handler)(const char*) = gGameCenterErrors.load())
+    if (void (*handler)(const char*) = gOnlineCenterErrors.load())
         handler(message.c_str());
     else
         std::fprintf(stderr, "%s\n", message.c_str());
@@ -32,7 +32,7 @@ std::vector<AchievementProgressRecord> ReadKeptAchievements(const std::string& p
         return records;
     if (!S_ISREG(info.st_mode) || size_t(info.st_size) > kAchievementFileMaxBytes)
     {
-        ReportGameCenterError("Game Center: the achievement file '" + path +
+        ReportOnlineCenterError("Online Center: the achievement file '" + path +
                               "' is not a file of at most 1 MiB; no achievements are read.");
         return records;
     }
@@ -40,18 +40,18 @@ std::vector<AchievementProgressRecord> ReadKeptAchievements(const std::string& p
     std::string bytes(size_t(info.st_size), '\0');
     if (!file.read(bytes.data(), std::streamsize(bytes.size())))
     {
-        ReportGameCenterError("Game Center: the achievement file '" + path + "' cannot be read; no achievements are read.");
+        ReportOnlineCenterError("Online Center: the achievement file '" + path + "' cannot be read; no achievements are read.");
         return records;
     }
     std::string error;
     if (!ReadAchievementFile(bytes.data(), bytes.size(), records, error))
-        ReportGameCenterError("Game Center: the achievement file '" + path + "' is damaged (" + error +
+        ReportOnlineCenterError("Online Center: the achievement file '" + path + "' is damaged (" + error +
                               "); no achievements are read.");
     return records;
 }
 } // namespace
 
-void GameCenterPlatformGlue::Configure(const std::string& libraryFolder, const std::vector<std::string>& listed)
+void OnlineCenterPlatformGlue::Configure(const std::string& libraryFolder, const std::vector<std::string>& listed)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_File = libraryFolder.empty() ? std::string() : libraryFolder + "/" + kAchievementFileName;
@@ -62,56 +62,56 @@ void GameCenterPlatformGlue::Configure(const std::string& libraryFolder, const s
     m_Configured = true;
 }
 
-bool GameCenterPlatformGlue::IsConfigured() const
+bool OnlineCenterPlatformGlue::IsConfigured() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Configured;
 }
 
-void GameCenterPlatformGlue::Authenticate()
+void OnlineCenterPlatformGlue::Authenticate()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Authenticated = true;
     Queue("AuthenticateCallbackWrapper", 1);
 }
 
-bool GameCenterPlatformGlue::IsAuthenticated() const
+bool OnlineCenterPlatformGlue::IsAuthenticated() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Authenticated;
 }
 
-std::string GameCenterPlatformGlue::GetUserName() const
+std::string OnlineCenterPlatformGlue::GetUserName() const
 {
     return IsAuthenticated() ? "Player" : "";
 }
 
-std::string GameCenterPlatformGlue::GetUserID() const
+std::string OnlineCenterPlatformGlue::GetUserID() const
 {
     return IsAuthenticated() ? "G:local" : "";
 }
 
-void GameCenterPlatformGlue::LoadFriends()
+void OnlineCenterPlatformGlue::LoadFriends()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     Queue("ClearFriends", 0);
     Queue("TriggerFriendsCallbackWrapper", 1);
 }
 
-void GameCenterPlatformGlue::LoadAchievementDescriptions()
+void OnlineCenterPlatformGlue::LoadAchievementDescriptions()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     Queue("ClearAchievementDescriptions", 0);
-    Queue("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
+    Queue("TriggerAchievementDescriptionCallback", kOnlineCenterNoArgument);
 }
 
-void GameCenterPlatformGlue::LoadAchievements()
+void OnlineCenterPlatformGlue::LoadAchievements()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    Queue("AchievementCallbackWrapper", kGameCenterNoArgument);
+    Queue("AchievementCallbackWrapper", kOnlineCenterNoArgument);
 }
 
-void GameCenterPlatformGlue::ReportProgress(const std::string& identifier, double progress)
+void OnlineCenterPlatformGlue::ReportProgress(const std::string& identifier, double progress)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     const bool listed = std::find(m_Listed.begin(), m_Listed.end(), identifier) != m_Listed.end();
@@ -130,46 +130,46 @@ void GameCenterPlatformGlue::ReportProgress(const std::string& identifier, doubl
     Queue("ProgressCallbackWrapper", Save() ? 1 : 0);
 }
 
-void GameCenterPlatformGlue::ReportScore(int64_t, const std::string&)
+void OnlineCenterPlatformGlue::ReportScore(int64_t, const std::string&)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     Queue("ScoreCallbackWrapper", 0);
 }
 
-void GameCenterPlatformGlue::LoadScores(const std::string&)
+void OnlineCenterPlatformGlue::LoadScores(const std::string&)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    Queue("ScoreLoaderCallbackWrapper", kGameCenterNoArgument);
+    Queue("ScoreLoaderCallbackWrapper", kOnlineCenterNoArgument);
 }
 
-void GameCenterPlatformGlue::LoadUsers(const std::vector<std::string>&)
+void OnlineCenterPlatformGlue::LoadUsers(const std::vector<std::string>&)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     Queue("ClearUsers", 0);
-    Queue("TriggerUsersCallbackWrapper", kGameCenterNoArgument);
+    Queue("TriggerUsersCallbackWrapper", kOnlineCenterNoArgument);
 }
 
-void GameCenterPlatformGlue::ResetAllAchievements()
+void OnlineCenterPlatformGlue::ResetAllAchievements()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Achievements.clear();
     Queue("TriggerResetAchievementCallback", Save() ? 1 : 0);
 }
 
-GameCenterLeaderboardLoader* GameCenterPlatformGlue::CreateLeaderboardLoader()
+OnlineCenterLeaderboardLoader* OnlineCenterPlatformGlue::CreateLeaderboardLoader()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     ++m_LiveLoaders;
-    return new GameCenterLeaderboardLoader();
+    return new OnlineCenterLeaderboardLoader();
 }
 
-void GameCenterPlatformGlue::LoadLeaderboard(GameCenterLeaderboardLoader& loader)
+void OnlineCenterPlatformGlue::LoadLeaderboard(OnlineCenterLeaderboardLoader& loader)
 {
     // No leaderboard holds scores: the load is over as it starts.
     loader.loading = false;
 }
 
-void GameCenterPlatformGlue::ReleaseLeaderboardLoader(GameCenterLeaderboardLoader* loader)
+void OnlineCenterPlatformGlue::ReleaseLeaderboardLoader(OnlineCenterLeaderboardLoader* loader)
 {
     if (loader == nullptr)
         return;
@@ -178,19 +178,19 @@ void GameCenterPlatformGlue::ReleaseLeaderboardLoader(GameCenterLeaderboardLoade
     delete loader;
 }
 
-int32_t GameCenterPlatformGlue::GetLiveLeaderboardLoaderCount() const
+int32_t OnlineCenterPlatformGlue::GetLiveLeaderboardLoaderCount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_LiveLoaders;
 }
 
-std::vector<AchievementProgressRecord> GameCenterPlatformGlue::GetAchievements() const
+std::vector<AchievementProgressRecord> OnlineCenterPlatformGlue::GetAchievements() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Achievements;
 }
 
-bool GameCenterPlatformGlue::TakeQueuedResult(GameCenterQueuedResult& result)
+bool OnlineCenterPlatformGlue::TakeQueuedResult(OnlineCenterQueuedResult& result)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_Queue.empty())
@@ -200,57 +200,57 @@ bool GameCenterPlatformGlue::TakeQueuedResult(GameCenterQueuedResult& result)
     return true;
 }
 
-void GameCenterPlatformGlue::Reset()
+void OnlineCenterPlatformGlue::Reset()
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Queue.clear();
     m_Authenticated = false;
 }
 
-void GameCenterPlatformGlue::Queue(const char* method, int32_t value)
+void OnlineCenterPlatformGlue::Queue(const char* method, int32_t value)
 {
     m_Queue.push_back({method, value});
 }
 
-bool GameCenterPlatformGlue::Save()
+bool OnlineCenterPlatformGlue::Save()
 {
     if (m_File.empty())
         return false;
     const size_t slash = m_File.rfind('/');
     if (slash != std::string::npos && !QuarnMakeFolderPath(m_File.substr(0, slash)))
     {
-        ReportGameCenterError("Game Center: the library folder cannot be made; the achievements are not kept.");
+        ReportOnlineCenterError("Online Center: the library folder cannot be made; the achievements are not kept.");
         return false;
     }
     if (!WriteFileAtomically(m_File, WriteAchievementFile(m_Achievements)))
     {
-        ReportGameCenterError("Game Center: the achievement file '" + m_File + "' cannot be written.");
+        ReportOnlineCenterError("Online Center: the achievement file '" + m_File + "' cannot be written.");
         return false;
     }
     return true;
 }
 
-GameCenterPlatformGlue& GetGameCenterPlatformGlue()
+OnlineCenterPlatformGlue& GetOnlineCenterPlatformGlue()
 {
-    static GameCenterPlatformGlue glue;
+    static OnlineCenterPlatformGlue glue;
     return glue;
 }
 
-void SetGameCenterCallbackInvoker(GameCenterCallbackInvoker invoker)
+void SetOnlineCenterCallbackInvoker(OnlineCenterCallbackInvoker invoker)
 {
-    gGameCenterInvoker.store(invoker);
+    gOnlineCenterInvoker.store(invoker);
 }
 
-void SetGameCenterErrorHandler(void (*handler)(const char* message))
+void SetOnlineCenterErrorHandler(void (*handler)(const char* message))
 {
-    gGameCenterErrors.store(handler);
+    gOnlineCenterErrors.store(handler);
 }
 
-void GameCenterDeliverQueuedResult()
+void OnlineCenterDeliverQueuedResult()
 {
-    GameCenterQueuedResult result;
-    if (!GetGameCenterPlatformGlue().TakeQueuedResult(result))
+    OnlineCenterQueuedResult result;
+    if (!GetOnlineCenterPlatformGlue().TakeQueuedResult(result))
         return;
-    if (GameCenterCallbackInvoker invoker = gGameCenterInvoker.load())
+    if (OnlineCenterCallbackInvoker invoker = gOnlineCenterInvoker.load())
         invoker(result.method.c_str(), result.value);
 }

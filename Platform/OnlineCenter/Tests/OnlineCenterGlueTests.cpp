@@ -1,4 +1,4 @@
-// The local Game Center: the achievement file's round trip and its refusal of cut, oversized or hostile
+// The local Online Center: the achievement file's round trip and its refusal of cut, oversized or hostile
 // content, and the glue's answers (queued, never given inside the call), kept progress across runs, the
 // refusal of achievements the game does not list, and the reset.
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Platform/GameCenter/AchievementFile.h"
-#include "Platform/GameCenter/GameCenterPlatformGlue.h"
+#include "Platform/OnlineCenter/AchievementFile.h"
+#include "Platform/OnlineCenter/OnlineCenterPlatformGlue.h"
 
 namespace
 {
@@ -24,28 +24,28 @@ std::string ReadBack(const std::string& text, std::vector<AchievementProgressRec
 
 std::vector<std::string> gGlueErrors;
 
-class GameCenterGlue : public ::testing::Test
+class OnlineCenterGlue : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Folder = "GameCenterGlueTests-" + std::to_string(getpid());
-        std::remove((m_Folder + "/" + GameCenterPlatformGlue::kAchievementFileName).c_str());
+        m_Folder = "OnlineCenterGlueTests-" + std::to_string(getpid());
+        std::remove((m_Folder + "/" + OnlineCenterPlatformGlue::kAchievementFileName).c_str());
         gGlueErrors.clear();
-        SetGameCenterErrorHandler([](const char* message) { gGlueErrors.emplace_back(message); });
+        SetOnlineCenterErrorHandler([](const char* message) { gGlueErrors.emplace_back(message); });
     }
     void TearDown() override
     {
-        SetGameCenterErrorHandler(nullptr);
+        SetOnlineCenterErrorHandler(nullptr);
         std::remove(File().c_str());
         ::rmdir(m_Folder.c_str());
     }
-    std::string File() const { return m_Folder + "/" + GameCenterPlatformGlue::kAchievementFileName; }
+    std::string File() const { return m_Folder + "/" + OnlineCenterPlatformGlue::kAchievementFileName; }
 
-    static std::vector<GameCenterQueuedResult> Drain(GameCenterPlatformGlue& glue)
+    static std::vector<OnlineCenterQueuedResult> Drain(OnlineCenterPlatformGlue& glue)
     {
-        std::vector<GameCenterQueuedResult> results;
-        GameCenterQueuedResult result;
+        std::vector<OnlineCenterQueuedResult> results;
+        OnlineCenterQueuedResult result;
         while (glue.TakeQueuedResult(result))
             results.push_back(result);
         return results;
@@ -116,10 +116,10 @@ TEST(AchievementFile, HostileContentIsRefusedWhole)
     EXPECT_EQ(ReadBack(head + "1\n" + std::string(256, 'a').insert(0, "50 ") + "\n", read), "");
 }
 
-TEST_F(GameCenterGlue, AnswersWaitInTheQueueAndProgressOfListedAchievementsIsKeptForTheNextRun)
+TEST_F(OnlineCenterGlue, AnswersWaitInTheQueueAndProgressOfListedAchievementsIsKeptForTheNextRun)
 {
     {
-        GameCenterPlatformGlue glue;
+        OnlineCenterPlatformGlue glue;
         glue.Configure(m_Folder, {"first.level"});
         EXPECT_FALSE(glue.IsAuthenticated());
         glue.Authenticate();
@@ -127,7 +127,7 @@ TEST_F(GameCenterGlue, AnswersWaitInTheQueueAndProgressOfListedAchievementsIsKep
         glue.ReportProgress("first.level", 100.0);
         glue.ReportProgress("not.listed", 100.0);
         glue.ReportProgress("first.level", std::numeric_limits<double>::quiet_NaN());
-        const std::vector<GameCenterQueuedResult> answers = Drain(glue);
+        const std::vector<OnlineCenterQueuedResult> answers = Drain(glue);
         ASSERT_EQ(answers.size(), 4u);
         EXPECT_EQ(answers[0].method, "AuthenticateCallbackWrapper");
         EXPECT_EQ(answers[0].value, 1);
@@ -138,7 +138,7 @@ TEST_F(GameCenterGlue, AnswersWaitInTheQueueAndProgressOfListedAchievementsIsKep
         ASSERT_EQ(glue.GetAchievements().size(), 1u);
     }
     // The next run reads what the last one kept; no temporary was left beside it.
-    GameCenterPlatformGlue next;
+    OnlineCenterPlatformGlue next;
     next.Configure(m_Folder, {"first.level"});
     const std::vector<AchievementProgressRecord> kept = next.GetAchievements();
     ASSERT_EQ(kept.size(), 1u);
@@ -153,50 +153,50 @@ TEST_F(GameCenterGlue, AnswersWaitInTheQueueAndProgressOfListedAchievementsIsKep
     EXPECT_EQ(entries, 1);
 
     next.ResetAllAchievements();
-    const std::vector<GameCenterQueuedResult> answers = Drain(next);
+    const std::vector<OnlineCenterQueuedResult> answers = Drain(next);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].method, "TriggerResetAchievementCallback");
     EXPECT_EQ(answers[0].value, 1);
-    GameCenterPlatformGlue after;
+    OnlineCenterPlatformGlue after;
     after.Configure(m_Folder, {"first.level"});
     EXPECT_TRUE(after.GetAchievements().empty());
     EXPECT_TRUE(gGlueErrors.empty());
 }
 
-TEST_F(GameCenterGlue, ADamagedFileIsLoggedAndReadAsNoAchievements)
+TEST_F(OnlineCenterGlue, ADamagedFileIsLoggedAndReadAsNoAchievements)
 {
-    GameCenterPlatformGlue glue;
+    OnlineCenterPlatformGlue glue;
     glue.Configure(m_Folder, {"a"});
     glue.ReportProgress("a", 40.0);
     ASSERT_EQ(Drain(glue).back().value, 1);
     std::ofstream(File(), std::ios::binary | std::ios::app) << "junk";
-    GameCenterPlatformGlue next;
+    OnlineCenterPlatformGlue next;
     next.Configure(m_Folder, {"a"});
     EXPECT_TRUE(next.GetAchievements().empty());
     ASSERT_EQ(gGlueErrors.size(), 1u);
     EXPECT_NE(gGlueErrors[0].find("damaged"), std::string::npos);
 }
 
-TEST_F(GameCenterGlue, DeliveryHandsOnOneAnswerPerCallThroughTheInvoker)
+TEST_F(OnlineCenterGlue, DeliveryHandsOnOneAnswerPerCallThroughTheInvoker)
 {
     static std::vector<std::string> delivered;
     delivered.clear();
-    SetGameCenterCallbackInvoker(
+    SetOnlineCenterCallbackInvoker(
         [](const char* method, int32_t value) { delivered.push_back(std::string(method) + " " + std::to_string(value)); });
-    GameCenterPlatformGlue& glue = GetGameCenterPlatformGlue();
+    OnlineCenterPlatformGlue& glue = GetOnlineCenterPlatformGlue();
     glue.Reset();
     glue.LoadFriends();
     EXPECT_TRUE(delivered.empty());
-    GameCenterDeliverQueuedResult();
+    OnlineCenterDeliverQueuedResult();
     EXPECT_EQ(delivered, (std::vector<std::string>{"ClearFriends 0"}));
-    GameCenterDeliverQueuedResult();
-    GameCenterDeliverQueuedResult();
+    OnlineCenterDeliverQueuedResult();
+    OnlineCenterDeliverQueuedResult();
     EXPECT_EQ(delivered, (std::vector<std::string>{"ClearFriends 0", "TriggerFriendsCallbackWrapper 1"}));
-    SetGameCenterCallbackInvoker(nullptr);
+    SetOnlineCenterCallbackInvoker(nullptr);
     glue.Reset();
 
     // Loaders are counted until released.
-    GameCenterLeaderboardLoader* loader = glue.CreateLeaderboardLoader();
+    OnlineCenterLeaderboardLoader* loader = glue.CreateLeaderboardLoader();
     EXPECT_EQ(glue.GetLiveLeaderboardLoaderCount(), 1);
     glue.LoadLeaderboard(*loader);
     EXPECT_FALSE(loader->loading);

@@ -1,4 +1,4 @@
-#include "Platform/GameCenter/AchievementFile.h"
+#include "Platform/OnlineCenter/AchievementFile.h"
 
 #include <charconv>
 #include <cmath>

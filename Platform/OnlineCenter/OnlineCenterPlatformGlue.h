@@ -1,11 +1,11 @@
-// GameCenterPlatformGlue: Game Center as this platform gives it, a local stand-in for the online service.
+// OnlineCenterPlatformGlue: Online Center as this platform gives it, a local stand-in for the online service.
 // It is available; one local player is signed in at the first authentication; achievement progress is kept
-// in "game-center-achievements" of the library folder, written by atomic replace and read back as untrusted
+// in "online-center-achievements" of the library folder, written by atomic replace and read back as untrusted
 // input; leaderboards are empty and the system views do nothing. Only the achievements the game lists can
 // be reported: another identifier is answered false and never stored.
 //
 // Every answer is queued (the managed platform class's static method to call and its argument) and handed
-// on one per frame by GameCenterDeliverQueuedResult on the main thread, never inside the call that asked.
+// on one per frame by OnlineCenterDeliverQueuedResult on the main thread, never inside the call that asked.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "Platform/GameCenter/AchievementFile.h"
+#include "Platform/OnlineCenter/AchievementFile.h"
 
 /// The argument of a queued answer whose method takes none.
-constexpr int32_t kGameCenterNoArgument = -1000;
+constexpr int32_t kOnlineCenterNoArgument = -1000;
 
 /// One answer waiting for delivery.
-struct GameCenterQueuedResult
+struct OnlineCenterQueuedResult
 {
     std::string method;
-    int32_t value = kGameCenterNoArgument;
+    int32_t value = kOnlineCenterNoArgument;
 };
 
 /// A leaderboard query of a managed leaderboard.
-struct GameCenterLeaderboardLoader
+struct OnlineCenterLeaderboardLoader
 {
     std::string identifier;
     int32_t rangeStart = 1;
@@ -38,11 +38,11 @@ struct GameCenterLeaderboardLoader
     bool loading = false;
 };
 
-class GameCenterPlatformGlue
+class OnlineCenterPlatformGlue
 {
 public:
     /// The file of the library folder the progress is kept in.
-    static constexpr const char* kAchievementFileName = "game-center-achievements";
+    static constexpr const char* kAchievementFileName = "online-center-achievements";
 
     /// The library folder to keep the progress in (empty: nothing is kept) and the achievements the game
     /// lists; reads the kept progress.
@@ -79,16 +79,16 @@ public:
     bool GetShowDefaultAchievementBanner() const { return m_ShowBanner; }
 
     /// A leaderboard query; the caller releases it. Empty leaderboards load at once.
-    GameCenterLeaderboardLoader* CreateLeaderboardLoader();
-    void LoadLeaderboard(GameCenterLeaderboardLoader& loader);
-    void ReleaseLeaderboardLoader(GameCenterLeaderboardLoader* loader);
+    OnlineCenterLeaderboardLoader* CreateLeaderboardLoader();
+    void LoadLeaderboard(OnlineCenterLeaderboardLoader& loader);
+    void ReleaseLeaderboardLoader(OnlineCenterLeaderboardLoader* loader);
     /// Loaders created and not released (for the leak checks of the bindings).
     int32_t GetLiveLeaderboardLoaderCount() const;
 
     /// The kept progress.
     std::vector<AchievementProgressRecord> GetAchievements() const;
     /// Takes the oldest queued answer; false when none waits.
-    bool TakeQueuedResult(GameCenterQueuedResult& result);
+    bool TakeQueuedResult(OnlineCenterQueuedResult& result);
     /// Drops every queued answer and signs the player out (a new session).
     void Reset();
 
@@ -97,7 +97,7 @@ private:
     bool Save();
 
     mutable std::mutex m_Lock;
-    std::deque<GameCenterQueuedResult> m_Queue;
+    std::deque<OnlineCenterQueuedResult> m_Queue;
     std::vector<AchievementProgressRecord> m_Achievements;
     std::vector<std::string> m_Listed;
     std::string m_File;
@@ -108,14 +108,14 @@ private:
 };
 
 /// The process's glue.
-GameCenterPlatformGlue& GetGameCenterPlatformGlue();
+OnlineCenterPlatformGlue& GetOnlineCenterPlatformGlue();
 
-/// Calls the managed platform class's static method with the argument (none for kGameCenterNoArgument);
+/// Calls the managed platform class's static method with the argument (none for kOnlineCenterNoArgument);
 /// installed by the scripting side.
-using GameCenterCallbackInvoker = void (*)(const char* method, int32_t value);
-void SetGameCenterCallbackInvoker(GameCenterCallbackInvoker invoker);
+using OnlineCenterCallbackInvoker = void (*)(const char* method, int32_t value);
+void SetOnlineCenterCallbackInvoker(OnlineCenterCallbackInvoker invoker);
 /// Where the glue's errors go (stderr until set).
-void SetGameCenterErrorHandler(void (*handler)(const char* message));
+void SetOnlineCenterErrorHandler(void (*handler)(const char* message));
 /// Delivers at most one queued answer through the invoker; nothing when the queue is empty. Once per frame,
 /// on the main thread.
-void GameCenterDeliverQueuedResult();
+void OnlineCenterDeliverQueuedResult();
