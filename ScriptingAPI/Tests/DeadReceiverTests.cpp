@@ -117,7 +117,7 @@ bool IsUnbuiltModuleCall(const std::string& name)
 
 bool IsOutsideTheEngine(const std::string& name)
 {
-    for (const char* prefix : {"QuarnEngine.iOS.", "QuarnEngine.TouchScreenKeyboard::"})
+    for (const char* prefix : {"QuarnEngine.Mobile.", "QuarnEngine.TouchScreenKeyboard::"})
         if (name.rfind(prefix, 0) == 0)
             return true;
     return false;

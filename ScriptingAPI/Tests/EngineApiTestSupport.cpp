@@ -56,7 +56,7 @@ void StartEngineApi()
 const std::vector<std::string>& DeclaredOnlyCalls()
 {
     static const std::vector<std::string> prefixes = {"QuarnEngine.Collider2D::",
-                                                      "QuarnEngine.iOS.RemoteNotification::get_soundName",
+                                                      "QuarnEngine.Mobile.RemoteNotification::get_soundName",
                                                       "QuarnEngine.Physics::",
                                                       "QuarnEngine.Rigidbody::",
                                                       "QuarnEngine.Collider::",

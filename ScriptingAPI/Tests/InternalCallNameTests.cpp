@@ -125,8 +125,8 @@ TEST(EngineInternalCalls, TheNamesTheEngineAndTheApiShareAreTheExactTexts)
         "QuarnEngine.DebugLogHandler::Internal_Log(QuarnEngine.LogType,System.String,QuarnEngine.Object)",
         "QuarnEngine.DebugLogHandler::Internal_LogException(System.Exception,QuarnEngine.Object)",
         "QuarnEngine.Gyroscope::setEnabled_Internal(System.Int32,System.Boolean)",
-        "QuarnEngine.iOS.LocalNotification::SetFireDate(System.Double)",
-        "QuarnEngine.iOS.LocalNotification::set_repeatInterval(QuarnEngine.iOS.CalendarUnit)",
+        "QuarnEngine.Mobile.LocalNotification::SetFireDate(System.Double)",
+        "QuarnEngine.Mobile.LocalNotification::set_repeatInterval(QuarnEngine.Mobile.CalendarUnit)",
     };
     for (const char* name : expected)
     {

@@ -232,7 +232,7 @@ D* NewHandler(int n)
 /// Runs the static method the engine calls, found by name as the engine finds it.
 void FireByName(const char* className, const char* methodName)
 {
-    tollan::Class* klass = tollan::FindClass(tollan::FindImage("QuarnEngine.dll"), "QuarnEngine.iOS", className);
+    tollan::Class* klass = tollan::FindClass(tollan::FindImage("QuarnEngine.dll"), "QuarnEngine.Mobile", className);
     ASSERT_NE(klass, nullptr) << className;
     tollan::Method* method = tollan::FindMethod(klass, methodName, 0);
     ASSERT_NE(method, nullptr) << methodName;

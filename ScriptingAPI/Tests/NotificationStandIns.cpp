@@ -57,7 +57,7 @@ void RegisterStandIns()
         const auto add = [](const std::string& name, auto function) {
             tollan::RegisterInternalCall(name.c_str(), reinterpret_cast<const void*>(function));
         };
-        const std::string local = "QuarnEngine.iOS.LocalNotification::";
+        const std::string local = "QuarnEngine.Mobile.LocalNotification::";
         add(local + "InitWrapper", &Init);
         add(local + "Destroy", &Release<LocalNotification>);
         add(local + "GetFireDate", &GetFireDate);
@@ -83,14 +83,14 @@ void RegisterStandIns()
         add(local + "get_defaultSoundName", &DefaultSoundName);
         add(local + "get_userInfo", &GetUserInfo<LocalNotification>);
         add(local + "set_userInfo", &SetUserInfo);
-        const std::string remote = "QuarnEngine.iOS.RemoteNotification::";
+        const std::string remote = "QuarnEngine.Mobile.RemoteNotification::";
         add(remote + "Destroy", &Release<RemoteNotification>);
         add(remote + "get_alertBody", &RemoteText);
         add(remote + "get_hasAction", &GetFlag<RemoteNotification>);
         add(remote + "get_applicationIconBadgeNumber", &GetInt<&StandInNotification::badge, RemoteNotification>);
         add(remote + "get_userInfo", &GetUserInfo<RemoteNotification>);
-        add("QuarnEngine.iOS.ADBannerView::Native_DestroyBanner", &ReleaseAd);
-        add("QuarnEngine.iOS.ADInterstitialAd::Native_DestroyInterstitial", &ReleaseAd);
+        add("QuarnEngine.Mobile.ADBannerView::Native_DestroyBanner", &ReleaseAd);
+        add("QuarnEngine.Mobile.ADInterstitialAd::Native_DestroyInterstitial", &ReleaseAd);
         return true;
     }();
     (void)registered;

@@ -11,13 +11,13 @@
 /// (member, namespace, class, method). The _LOG kinds report a missing class or method.
 #define QUARN_COMMON_SCRIPTING_CLASSES(X_CLASS, X_CLASS_LOG, X_METHOD, X_METHOD_LOG) \
     X_CLASS(privateAndroidJNIHelper, "QuarnEngine", "_AndroidJNIHelper") \
-    X_CLASS_LOG(adBannerView, "QuarnEngine.iOS", "ADBannerView") \
-    X_METHOD_LOG(adBannerViewFireBannerFailedToLoad, "QuarnEngine.iOS", "ADBannerView", "FireBannerFailedToLoad") \
-    X_METHOD_LOG(adBannerViewFireBannerWasClicked, "QuarnEngine.iOS", "ADBannerView", "FireBannerWasClicked") \
-    X_METHOD_LOG(adBannerViewFireBannerWasLoaded, "QuarnEngine.iOS", "ADBannerView", "FireBannerWasLoaded") \
-    X_CLASS_LOG(adInterstitialAd, "QuarnEngine.iOS", "ADInterstitialAd") \
-    X_METHOD_LOG(adInterstitialAdFireInterstitialWasLoaded, "QuarnEngine.iOS", "ADInterstitialAd", "FireInterstitialWasLoaded") \
-    X_METHOD_LOG(adInterstitialAdFireInterstitialWasViewed, "QuarnEngine.iOS", "ADInterstitialAd", "FireInterstitialWasViewed") \
+    X_CLASS_LOG(adBannerView, "QuarnEngine.Mobile", "ADBannerView") \
+    X_METHOD_LOG(adBannerViewFireBannerFailedToLoad, "QuarnEngine.Mobile", "ADBannerView", "FireBannerFailedToLoad") \
+    X_METHOD_LOG(adBannerViewFireBannerWasClicked, "QuarnEngine.Mobile", "ADBannerView", "FireBannerWasClicked") \
+    X_METHOD_LOG(adBannerViewFireBannerWasLoaded, "QuarnEngine.Mobile", "ADBannerView", "FireBannerWasLoaded") \
+    X_CLASS_LOG(adInterstitialAd, "QuarnEngine.Mobile", "ADInterstitialAd") \
+    X_METHOD_LOG(adInterstitialAdFireInterstitialWasLoaded, "QuarnEngine.Mobile", "ADInterstitialAd", "FireInterstitialWasLoaded") \
+    X_METHOD_LOG(adInterstitialAdFireInterstitialWasViewed, "QuarnEngine.Mobile", "ADInterstitialAd", "FireInterstitialWasViewed") \
     X_CLASS(androidJNIHelper, "QuarnEngine", "AndroidJNIHelper") \
     X_CLASS_LOG(animationCurve, "QuarnEngine", "AnimationCurve") \
     X_CLASS(animator, "QuarnEngine", "Animator") \
@@ -87,7 +87,7 @@
     X_METHOD(iSerializationCallbackReceiverOnBeforeSerialize, "QuarnEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize") \
     X_CLASS_LOG(keyframe, "QuarnEngine", "Keyframe") \
     X_CLASS(layerMask, "QuarnEngine", "LayerMask") \
-    X_CLASS_LOG(localNotification, "QuarnEngine.iOS", "LocalNotification") \
+    X_CLASS_LOG(localNotification, "QuarnEngine.Mobile", "LocalNotification") \
     X_CLASS(lod, "QuarnEngine", "LOD") \
     X_CLASS(matrix4x4, "QuarnEngine", "Matrix4x4") \
     X_CLASS_LOG(monoBehaviour, "QuarnEngine", "MonoBehaviour") \
@@ -95,7 +95,7 @@
     X_CLASS_LOG(networkPlayer, "QuarnEngine", "NetworkPlayer") \
     X_CLASS_LOG(networkViewID, "QuarnEngine", "NetworkViewID") \
     X_CLASS_LOG(object, "QuarnEngine", "Object") \
-    X_CLASS(onDemandResourcesRequest, "QuarnEngine.iOS", "OnDemandResourcesRequest") \
+    X_CLASS(onDemandResourcesRequest, "QuarnEngine.Mobile", "OnDemandResourcesRequest") \
     X_CLASS_LOG(playable, "QuarnEngine.Experimental.Director", "Playable") \
     X_CLASS(proceduralPropertyDescription, "QuarnEngine", "ProceduralPropertyDescription") \
     X_CLASS(quaternion, "QuarnEngine", "Quaternion") \
@@ -103,7 +103,7 @@
     X_CLASS(rectOffset, "QuarnEngine", "RectOffset") \
     X_METHOD_LOG(rectTransformSendReapplyDrivenProperties, "QuarnEngine", "RectTransform", "SendReapplyDrivenProperties") \
     X_CLASS(reflectionProbeBlendInfo, "QuarnEngine.Rendering", "ReflectionProbeBlendInfo") \
-    X_CLASS_LOG(remoteNotification, "QuarnEngine.iOS", "RemoteNotification") \
+    X_CLASS_LOG(remoteNotification, "QuarnEngine.Mobile", "RemoteNotification") \
     X_CLASS(renderTexture, "QuarnEngine", "RenderTexture") \
     X_CLASS(resolution, "QuarnEngine", "Resolution") \
     X_CLASS_LOG(resourceRequest, "QuarnEngine", "ResourceRequest") \

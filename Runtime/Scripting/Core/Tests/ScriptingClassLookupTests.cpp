@@ -180,7 +180,7 @@ TEST_F(ScriptingClassLookupTest, TheRecordsHoldWhatWasFoundAndRegisteredLookupsR
     // The test image declares the serialization callback interface (the script-field tests use it).
     EXPECT_NE(common.iSerializationCallbackReceiverOnAfterDeserialize, nullptr);
     EXPECT_EQ(CountLogged("Unable to find type [QuarnEngine.dll]QuarnEngine.BitStream"), 1);
-    EXPECT_EQ(CountLogged("Unable to find method FireBannerWasClicked in [QuarnEngine.dll]QuarnEngine.iOS.ADBannerView"), 1);
+    EXPECT_EQ(CountLogged("Unable to find method FireBannerWasClicked in [QuarnEngine.dll]QuarnEngine.Mobile.ADBannerView"), 1);
     // The test image declares the log callback entry; a found method is not reported.
     EXPECT_NE(common.applicationCallLogCallback, nullptr);
     EXPECT_EQ(CountLogged("CallLogCallback"), 0);

@@ -4,11 +4,11 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Library/DateTime.h"
 #include "ScriptingAPI/QuarnEngine.h"
-#include "ScriptingAPI/iOS/FireDate.h"
+#include "ScriptingAPI/Mobile/FireDate.h"
 
 namespace QuarnEngine
 {
-// QuarnEngine.iOS.LocalNotification
+// QuarnEngine.Mobile.LocalNotification
 
 void LocalNotification::StaticConstructor()
 {
@@ -46,7 +46,7 @@ void LocalNotification::Finalize()
         Destroy();
 }
 
-// QuarnEngine.iOS.RemoteNotification
+// QuarnEngine.Mobile.RemoteNotification
 
 void RemoteNotification::Construct() {}
 

@@ -27,7 +27,7 @@ void Fire(tollan::Ref<D> handlers)
 }
 } // namespace
 
-// QuarnEngine.iOS.ADBannerView
+// QuarnEngine.Mobile.ADBannerView
 
 void ADBannerView::add_onBannerWasClicked(tollan::Ref<BannerWasClickedDelegate> value) { AddHandler(Statics()->onBannerWasClicked, value); }
 void ADBannerView::remove_onBannerWasClicked(tollan::Ref<BannerWasClickedDelegate> value) { RemoveHandler(Statics()->onBannerWasClicked, value); }
@@ -49,7 +49,7 @@ void ADBannerView::Finalize()
     Native_DestroyBanner(_bannerView);
 }
 
-// QuarnEngine.iOS.ADInterstitialAd
+// QuarnEngine.Mobile.ADInterstitialAd
 
 void ADInterstitialAd::add_onInterstitialWasLoaded(tollan::Ref<InterstitialWasLoadedDelegate> value) { AddHandler(Statics()->onInterstitialWasLoaded, value); }
 void ADInterstitialAd::remove_onInterstitialWasLoaded(tollan::Ref<InterstitialWasLoadedDelegate> value) { RemoveHandler(Statics()->onInterstitialWasLoaded, value); }

@@ -1,5 +1,5 @@
 // Fire-date conversions: the truncation is checked, so an out-of-range date raises instead of wrapping.
-#include "ScriptingAPI/iOS/FireDate.h"
+#include "ScriptingAPI/Mobile/FireDate.h"
 
 #include <cmath>
 
