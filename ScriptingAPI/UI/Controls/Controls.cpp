@@ -1,8 +1,11 @@
 // The construction of the controls: the default records, the trigger names each control owns, the
 // selectable's defaults and the scroll bar's own before them, and the plain queries over what is stored; the
-// selectable's visual state, its transitions and its canvas groups' permission.
+// selectable's visual state, its transitions and its canvas groups' permission; its navigation (explicit
+// neighbours or the automatic search) and the pointer and selection events that drive its state.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
@@ -420,6 +423,158 @@ void Selectable::OnDisable()
     EnabledList()->Remove(this);
     VirtualClearStateNow();
     UIComponent::OnDisable();
+}
+
+// Navigation
+
+namespace
+{
+/// The centre of a selectable's rect as a point, or the origin when its transform is not a rect transform.
+Vector3 CentreOf(Transform* transform)
+{
+    RectTransform* rect = As<RectTransform>(transform).Get();
+    if (rect == nullptr)
+        return Vector3{0.0f, 0.0f, 0.0f};
+    const Vector2 centre = rect->get_rect().GetCenter();
+    return Vector3{centre.x, centre.y, 0.0f};
+}
+} // namespace
+
+tollan::Ref<Selectable> Selectable::NeighbourAlong(tollan::Ref<Selectable> stored, int32_t axisBit, Vector3 direction)
+{
+    const int32_t mode = static_cast<int32_t>(m_Navigation.m_Mode);
+    if (mode == static_cast<int32_t>(NavigationMode::ExplicitTargets))
+        return stored;
+    if ((mode & axisBit) != 0)
+        return FindInDirection(Quaternion::RotatePoint(get_transform()->get_rotation(), direction));
+    return nullptr;
+}
+
+tollan::Ref<Selectable> Selectable::NeighbourLeft() { return NeighbourAlong(m_Navigation.m_SelectOnLeft, 1, {-1, 0, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourRight() { return NeighbourAlong(m_Navigation.m_SelectOnRight, 1, {1, 0, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourUp() { return NeighbourAlong(m_Navigation.m_SelectOnUp, 2, {0, 1, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourDown() { return NeighbourAlong(m_Navigation.m_SelectOnDown, 2, {0, -1, 0}); }
+
+Vector3 Selectable::EdgePointInDirection(tollan::Ref<RectTransform> rect, Vector2 direction)
+{
+    if (!Exists(rect.Get()))
+        return Vector3{0.0f, 0.0f, 0.0f};
+    if (Vector2::IsNotEqual(direction, Vector2{0.0f, 0.0f}))
+        direction = Vector2::Divide(direction, std::max(std::fabs(direction.x), std::fabs(direction.y)));
+    Rect local = rect->get_rect();
+    const Vector2 centre = local.GetCenter();
+    return Vector3{centre.x + local.width * direction.x * 0.5f, centre.y + local.height * direction.y * 0.5f, 0.0f};
+}
+
+tollan::Ref<Selectable> Selectable::FindInDirection(Vector3 direction)
+{
+    const Vector3 d = Vector3::Normalize(direction);
+    Transform* own = get_transform().Get();
+    const Vector3 localDir = Quaternion::RotatePoint(Quaternion::Inverse(own->get_rotation()), d);
+    const Vector3 origin = own->TransformPoint(EdgePointInDirection(As<RectTransform>(own), Vector2{localDir.x, localDir.y}));
+    Selectable* best = nullptr;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    tollan::Ref<tollan::List<Selectable*>> enabled = EnabledList();
+    // The count is read again at every step: a candidate's queries may enable or disable others.
+    for (int32_t i = 0; i < enabled->GetCount(); ++i)
+    {
+        Selectable* candidate = enabled->GetItem(i);
+        if (candidate == this || !Exists(candidate))
+            continue;
+        if (!candidate->VirtualAcceptsInteraction() || candidate->m_Navigation.m_Mode == NavigationMode::NoNavigation)
+            continue;
+        Transform* at = candidate->get_transform().Get();
+        const Vector3 v = Vector3::Subtract(at->TransformPoint(CentreOf(at)), origin);
+        const float dot = Vector3::Dot(d, v);
+        if (!(dot > 0.0f))
+            continue;
+        const float score = dot / Vector3::Dot(v, v);
+        if (score > bestScore)
+        {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void Selectable::MoveSelectionTo(tollan::Ref<MoveEventData> eventData, tollan::Ref<Selectable> target)
+{
+    if (Exists(target.Get()) && target->VirtualIsInEffect())
+        eventData->set_selectedObject(target->get_gameObject());
+}
+
+void Selectable::OnMoved(tollan::Ref<MoveEventData> eventData)
+{
+    switch (eventData->direction)
+    {
+    case NavigationDirection::MoveLeft:
+        MoveSelectionTo(eventData, VirtualNeighbourLeft());
+        break;
+    case NavigationDirection::MoveUp:
+        MoveSelectionTo(eventData, VirtualNeighbourUp());
+        break;
+    case NavigationDirection::MoveRight:
+        MoveSelectionTo(eventData, VirtualNeighbourRight());
+        break;
+    case NavigationDirection::MoveDown:
+        MoveSelectionTo(eventData, VirtualNeighbourDown());
+        break;
+    default:
+        break;
+    }
+}
+
+// Pointer and selection receivers
+
+void Selectable::OnPointerPressed(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary)
+        return;
+    if (VirtualAcceptsInteraction() && m_Navigation.m_Mode != NavigationMode::NoNavigation)
+        EventSystem::get_activeSystem()->SetSelection(get_gameObject(), eventData.Get());
+    m_PointerDown = true;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerReleased(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary)
+        return;
+    m_PointerDown = false;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerEntered(tollan::Ref<PointerData> eventData)
+{
+    m_PointerInside = true;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerExited(tollan::Ref<PointerData> eventData)
+{
+    m_PointerInside = false;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnSelected(tollan::Ref<SystemEventData> eventData)
+{
+    m_IsSelected = true;
+    EvaluateAndApply(eventData);
+}
+
+void Selectable::OnDeselected(tollan::Ref<SystemEventData> eventData)
+{
+    m_IsSelected = false;
+    EvaluateAndApply(eventData);
+}
+
+void Selectable::SelectThis()
+{
+    tollan::Ref<EventSystem> system = EventSystem::get_activeSystem();
+    if (system->get_isSelecting())
+        return;
+    system->SetSelectionWithOwnRecord(get_gameObject());
 }
 
 // ScrollbarValueEvent and Scrollbar
