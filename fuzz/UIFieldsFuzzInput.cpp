@@ -45,7 +45,7 @@ enum ClassIndex
     kGridGroup,
     kContentSizeFitter,
     kAspectRatioFitter,
-    kSelectable,
+    kSlider,
     kScrollbar,
     kButton,
     kToggle,
@@ -88,7 +88,7 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameO
     case kGridGroup: return AddRead<QE::GridLayoutGroup>(node);
     case kContentSizeFitter: return AddRead<QE::ContentSizeFitter>(node);
     case kAspectRatioFitter: return AddRead<QE::AspectRatioFitter>(node);
-    case kSelectable: return AddRead<QE::Selectable>(node);
+    case kSlider: return AddRead<QE::Slider>(node);
     case kScrollbar: return AddRead<QE::Scrollbar>(node);
     case kButton: return AddRead<QE::Button>(node);
     case kToggle: return AddRead<QE::Toggle>(node);
@@ -174,7 +174,7 @@ void SetValues(int classIndex, tollan::Object* read)
         fitter->set_aspectMode(QE::AspectMode::FitInParent);
         break;
     }
-    case kSelectable:
+    case kSlider:
     case kScrollbar:
     case kButton:
     case kToggle:
@@ -192,6 +192,15 @@ void SetValues(int classIndex, tollan::Object* read)
         {
             ReadAs<QE::Toggle>(read)->m_SwitchedOn = true;
             ReadAs<QE::Toggle>(read)->set_effect(QE::ToggleEffectKind::NoFade);
+        }
+        if (classIndex == kSlider)
+        {
+            auto* slider = ReadAs<QE::Slider>(read);
+            slider->m_MinValue = 0;
+            slider->m_MaxValue = 10;
+            slider->m_WholeNumbers = true;
+            slider->m_Value = 3;
+            slider->m_Direction = QE::SliderDirection::IncreasesDown;
         }
         if (classIndex == kScrollbar)
         {
@@ -255,7 +264,7 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         ReadAs<QE::AspectRatioFitter>(read)->m_AspectRatio = 0;
         ReadAs<QE::AspectRatioFitter>(read)->m_AspectMode = QE::AspectMode::EnvelopeParent;
         break;
-    case kSelectable:
+    case kSlider:
     case kScrollbar:
     case kButton:
     case kToggle:
@@ -264,10 +273,19 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         control->m_Navigation.m_Mode = static_cast<QE::NavigationMode>(classIndex == kButton ? 7 : -1);
         control->m_Transition = static_cast<QE::TransitionKind>(classIndex == kToggle ? 4 : -2);
         control->m_Colors.m_HighlightedColor = QE::Color{kNaN, kInf, -kInf, kNaN};
-        control->m_Colors.m_ColorMultiplier = classIndex == kSelectable ? kInf : kNaN;
+        control->m_Colors.m_ColorMultiplier = classIndex == kSlider ? kInf : kNaN;
         control->m_Colors.m_FadeDuration = classIndex == kButton ? kInf : kNaN;
         if (classIndex == kToggle)
             ReadAs<QE::Toggle>(read)->m_Effect = static_cast<QE::ToggleEffectKind>(9);
+        if (classIndex == kSlider)
+        {
+            // Crossed bounds and a NaN value.
+            auto* slider = ReadAs<QE::Slider>(read);
+            slider->m_MinValue = 5;
+            slider->m_MaxValue = -kInf;
+            slider->m_Value = kNaN;
+            slider->m_Direction = static_cast<QE::SliderDirection>(-4);
+        }
         if (classIndex == kScrollbar)
         {
             auto* bar = ReadAs<QE::Scrollbar>(read);
@@ -354,7 +372,7 @@ struct Scene
 void DriveControl(int classIndex, tollan::Object* read, int update)
 {
     QE::Selectable* control = nullptr;
-    if (classIndex == kSelectable || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle)
+    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle)
         control = ReadAs<QE::Selectable>(read);
     else if (classIndex == kToggleGroup)
         control = ReadAs<QE::ToggleGroup>(read)->get_members()->GetCount() > 0
@@ -363,11 +381,14 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
     if (control == nullptr)
         return;
     tollan::Ref<QE::PointerData> pointer = QE::New<QE::PointerData>(QE::EventSystem::get_activeSystem());
+    pointer->currentPosition = QE::Vector2{float(update * 7), 3};
     switch (update)
     {
     case 0: control->VirtualOnPointerEntered(pointer); break;
     case 1: control->VirtualOnPointerPressed(pointer); break;
     case 2:
+        if (auto* slider = QE::As<QE::Slider>(control).Get())
+            slider->VirtualOnDragged(pointer);
         control->VirtualOnPointerReleased(pointer);
         if (auto* button = QE::As<QE::Button>(control).Get())
             button->VirtualOnPointerClicked(pointer);
@@ -412,7 +433,7 @@ void Start()
         QE::Shadow::ManagedClass(),         QE::Outline::ManagedClass(),
         QE::HorizontalLayoutGroup::ManagedClass(), QE::VerticalLayoutGroup::ManagedClass(),
         QE::GridLayoutGroup::ManagedClass(), QE::ContentSizeFitter::ManagedClass(),
-        QE::AspectRatioFitter::ManagedClass(), QE::Selectable::ManagedClass(),
+        QE::AspectRatioFitter::ManagedClass(), QE::Slider::ManagedClass(),
         QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
         QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
@@ -426,6 +447,14 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
     try
     {
         ReadStoredFields(gScripts[classIndex], ReadKindOf(selector), scene.read, bytes, size);
+        if (classIndex == kSlider)
+        {
+            // The leaf's image is the handle and the rect mask's object the fill.
+            tollan::Ref<QE::RectTransform> handle = scene.images[1]->get_rectTransform();
+            auto* slider = ReadAs<QE::Slider>(scene.read);
+            slider->set_handle(handle);
+            slider->set_fill(QE::As<QE::RectTransform>(handle->get_parent().Get()));
+        }
         scene.node->SetActive(true);
         for (int update = 0; update < kUpdates; ++update)
         {
