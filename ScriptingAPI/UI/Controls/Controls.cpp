@@ -1,16 +1,19 @@
 // The construction of the controls: the default records, the trigger names each control owns, the
 // selectable's defaults and the scroll bar's own before them, and the plain queries over what is stored; the
 // selectable's visual state, its transitions and its canvas groups' permission; its navigation (explicit
-// neighbours or the automatic search) and the pointer and selection events that drive its state.
+// neighbours or the automatic search) and the pointer and selection events that drive its state; the scroll
+// bar's value, handle, drags, paging press and moves.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/Controls/AxisNavigation.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
 
 namespace QuarnEngine
@@ -577,7 +580,7 @@ void Selectable::SelectThis()
     system->SetSelectionWithOwnRecord(get_gameObject());
 }
 
-// ScrollbarValueEvent and Scrollbar
+// ScrollbarValueEvent and Scrollbar: the stepped value, the handle's anchors, dragging, paging and moves
 
 void ScrollbarValueEvent::Construct() { PersistentEvent1<float>::Construct(); }
 
@@ -621,5 +624,235 @@ int32_t Scrollbar::get_axisIndex()
 bool Scrollbar::get_isReversed()
 {
     return m_Direction == ScrollbarDirection::IncreasesLeft || m_Direction == ScrollbarDirection::IncreasesDown;
+}
+
+void Scrollbar::set_handle(tollan::Ref<RectTransform> value)
+{
+    if (ReplaceReferenceOf(m_HandleRect, value.Get()))
+    {
+        RefreshContainer();
+        PlaceHandle();
+    }
+}
+
+void Scrollbar::set_direction(ScrollbarDirection value)
+{
+    if (ReplaceValueOf(m_Direction, value))
+        PlaceHandle();
+}
+
+void Scrollbar::set_value(float value) { AssignNotifying(value, true); }
+
+void Scrollbar::set_size(float value)
+{
+    if (ReplaceValueOf(m_Size, Mathf::Clamp01(value)))
+        PlaceHandle();
+}
+
+void Scrollbar::set_stepCount(int32_t value)
+{
+    if (ReplaceValueOf(m_NumberOfSteps, value))
+    {
+        AssignNotifying(m_Value, true);
+        PlaceHandle();
+    }
+}
+
+void Scrollbar::Assign(float input) { AssignNotifying(input, true); }
+
+void Scrollbar::AssignNotifying(float input, bool notify)
+{
+    const float previous = m_Value;
+    m_Value = Mathf::Clamp01(input);
+    if (previous == get_value())
+        return;
+    PlaceHandle();
+    if (notify)
+        m_OnValueChanged->InvokeEvent(get_value());
+}
+
+void Scrollbar::ChangeDirection(ScrollbarDirection newDirection, bool mirrorLayout)
+{
+    const int32_t oldAxis = get_axisIndex();
+    const bool oldReversed = get_isReversed();
+    set_direction(newDirection);
+    if (!mirrorLayout)
+        return;
+    RectTransform* own = As<RectTransform>(Component::get_transform().Get()).Get();
+    if (get_axisIndex() != oldAxis)
+        RectTransformUtility::SwapLayoutAxes(own, true, true);
+    if (get_isReversed() != oldReversed)
+        RectTransformUtility::MirrorLayoutOnAxis(own, get_axisIndex(), true, true);
+}
+
+void Scrollbar::Rebuild(CanvasUpdate) {}
+void Scrollbar::LayoutComplete() {}
+void Scrollbar::GraphicUpdateComplete() {}
+tollan::Ref<Transform> Scrollbar::GetOwnTransform() { return Component::get_transform(); }
+bool Scrollbar::IsDestroyed() { return WasDestroyed(); }
+
+void Scrollbar::RefreshContainer()
+{
+    Transform* parent = Exists(m_HandleRect.Get()) ? m_HandleRect->get_parent().Get() : nullptr;
+    m_Container = parent != nullptr ? GetComponentOf<RectTransform>(parent).Get() : nullptr;
+}
+
+void Scrollbar::PlaceHandle()
+{
+    if (m_Container.Get() == nullptr)
+        return;
+    Vector2 anchorMin{0.0f, 0.0f};
+    Vector2 anchorMax{1.0f, 1.0f};
+    const float movement = get_value() * (1.0f - m_Size);
+    const int32_t axis = get_axisIndex();
+    if (get_isReversed())
+    {
+        anchorMin.SetItem(axis, 1.0f - movement - m_Size);
+        anchorMax.SetItem(axis, 1.0f - movement);
+    }
+    else
+    {
+        anchorMin.SetItem(axis, movement);
+        anchorMax.SetItem(axis, movement + m_Size);
+    }
+    m_HandleRect->set_anchorMin(anchorMin);
+    m_HandleRect->set_anchorMax(anchorMax);
+}
+
+bool Scrollbar::CanDragWith(tollan::Ref<PointerData> eventData)
+{
+    return VirtualIsInEffect() && VirtualAcceptsInteraction() && eventData->pressedButton == PointerButton::Primary;
+}
+
+void Scrollbar::OnPotentialDrag(tollan::Ref<PointerData> eventData) { eventData->applyDragThreshold = false; }
+
+void Scrollbar::OnDragBegan(tollan::Ref<PointerData> eventData)
+{
+    m_PressHeldNotDragging = false;
+    if (!CanDragWith(eventData) || m_Container.Get() == nullptr)
+        return;
+    m_GrabOffset = Vector2{0.0f, 0.0f};
+    Vector2 local{0.0f, 0.0f};
+    if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventData->currentPosition, eventData->get_enterCamera()) &&
+        RectTransformUtility::ScreenToLocalPointInRect(m_HandleRect, eventData->currentPosition, eventData->get_pressCamera(), &local))
+        m_GrabOffset = Vector2::Subtract(local, m_HandleRect->get_rect().GetCenter());
+}
+
+void Scrollbar::OnDragged(tollan::Ref<PointerData> eventData)
+{
+    if (CanDragWith(eventData) && m_Container.Get() != nullptr)
+        DragTo(eventData);
+}
+
+void Scrollbar::DragTo(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary || m_Container.Get() == nullptr)
+        return;
+    Vector2 cursor{0.0f, 0.0f};
+    if (!RectTransformUtility::ScreenToLocalPointInRect(m_Container, eventData->currentPosition, eventData->get_pressCamera(), &cursor))
+        return;
+    Rect area = m_Container->get_rect();
+    Rect handleArea = m_HandleRect->get_rect();
+    const Vector2 handleSlack = Vector2::Multiply(Vector2::Subtract(handleArea.GetSize(), m_HandleRect->get_sizeDelta()), 0.5f);
+    const Vector2 corner = Vector2::Subtract(Vector2::Subtract(Vector2::Subtract(cursor, m_GrabOffset), area.GetPosition()), handleSlack);
+    const float length = get_axisIndex() == 0 ? area.width : area.height;
+    const float remaining = length * (1.0f - m_Size);
+    // Not positive, NaN included: no division.
+    if (!(remaining > 0.0f))
+        return;
+    switch (m_Direction)
+    {
+    case ScrollbarDirection::IncreasesRight: AssignNotifying(corner.x / remaining, true); break;
+    case ScrollbarDirection::IncreasesLeft: AssignNotifying(1.0f - corner.x / remaining, true); break;
+    case ScrollbarDirection::IncreasesUp: AssignNotifying(corner.y / remaining, true); break;
+    case ScrollbarDirection::IncreasesDown: AssignNotifying(1.0f - corner.y / remaining, true); break;
+    default: break;
+    }
+}
+
+void Scrollbar::OnPointerPressed(tollan::Ref<PointerData> eventData)
+{
+    if (!CanDragWith(eventData))
+        return;
+    Selectable::OnPointerPressed(eventData);
+    m_PressHeldNotDragging = true;
+    m_PressRepeat = StartCoroutineOfEnumerator(PressRepeatRoutine(eventData)).Get();
+}
+
+void Scrollbar::OnPointerReleased(tollan::Ref<PointerData> eventData)
+{
+    Selectable::OnPointerReleased(eventData);
+    m_PressHeldNotDragging = false;
+}
+
+tollan::Object* Scrollbar::PressRepeatRoutine(tollan::Ref<PointerData> eventData)
+{
+    while (m_PressHeldNotDragging)
+    {
+        Vector2 local{0.0f, 0.0f};
+        if (!RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventData->currentPosition, eventData->get_enterCamera()) &&
+            RectTransformUtility::ScreenToLocalPointInRect(m_HandleRect, eventData->currentPosition, eventData->get_pressCamera(), &local))
+        {
+            const float c = local.GetItem(get_axisIndex());
+            const bool towardsLower = get_isReversed() ? !(c < 0.0f) : c < 0.0f;
+            set_value(towardsLower ? get_value() - m_Size : get_value() + m_Size);
+        }
+        co_yield New<WaitForEndOfFrame>();
+    }
+    if (m_PressRepeat.Get() != nullptr)
+        StopCoroutineHandle(m_PressRepeat);
+}
+
+void Scrollbar::OnMoved(tollan::Ref<MoveEventData> eventData)
+{
+    std::optional<float> stepped;
+    if (VirtualIsInEffect() && VirtualAcceptsInteraction())
+        stepped = AxisNavigation::SteppedByMove(this, eventData->direction, get_axisIndex(), get_isReversed(), get_value(),
+                                                get_stepFraction());
+    if (stepped)
+        Assign(*stepped);
+    else
+        Selectable::OnMoved(eventData);
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourLeft()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourLeft();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourRight()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourRight();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourUp()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourUp();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourDown()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourDown();
+}
+
+void Scrollbar::OnEnable()
+{
+    Selectable::OnEnable();
+    RefreshContainer();
+    AssignNotifying(m_Value, false);
+    PlaceHandle();
+}
+
+void Scrollbar::OnDisable()
+{
+    m_Tracker.Clear();
+    Selectable::OnDisable();
+}
+
+void Scrollbar::OnRectTransformDimensionsChange()
+{
+    UIComponent::OnRectTransformDimensionsChange();
+    if (VirtualIsInEffect())
+        PlaceHandle();
 }
 } // namespace QuarnEngine

@@ -2,8 +2,10 @@
 // the press, drag and move that change it, and the announcement of every change made through the setter.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/Controls/AxisNavigation.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
 
 namespace QuarnEngine
@@ -263,72 +265,34 @@ void Slider::OnPotentialDrag(tollan::Ref<PointerData> eventData) { eventData->ap
 
 void Slider::OnMoved(tollan::Ref<MoveEventData> eventData)
 {
-    if (!VirtualIsInEffect() || !VirtualAcceptsInteraction())
-    {
+    std::optional<float> stepped;
+    if (VirtualIsInEffect() && VirtualAcceptsInteraction())
+        stepped = AxisNavigation::SteppedByMove(this, eventData->direction, get_axisIndex(), get_isReversed(), Virtualget_value(),
+                                                get_keyStep());
+    if (stepped)
+        Assign(*stepped);
+    else
         Selectable::OnMoved(eventData);
-        return;
-    }
-    const float step = get_keyStep();
-    const float v = Virtualget_value();
-    const int32_t axis = get_axisIndex();
-    const bool reversed = get_isReversed();
-    switch (eventData->direction)
-    {
-    case NavigationDirection::MoveLeft:
-        if (axis == 0 && VirtualNeighbourLeft().Get() == nullptr)
-            Assign(reversed ? v + step : v - step);
-        else
-            Selectable::OnMoved(eventData);
-        break;
-    case NavigationDirection::MoveRight:
-        if (axis == 0 && VirtualNeighbourRight().Get() == nullptr)
-            Assign(reversed ? v - step : v + step);
-        else
-            Selectable::OnMoved(eventData);
-        break;
-    case NavigationDirection::MoveUp:
-        if (axis == 1 && VirtualNeighbourUp().Get() == nullptr)
-            Assign(reversed ? v - step : v + step);
-        else
-            Selectable::OnMoved(eventData);
-        break;
-    case NavigationDirection::MoveDown:
-        if (axis == 1 && VirtualNeighbourDown().Get() == nullptr)
-            Assign(reversed ? v + step : v - step);
-        else
-            Selectable::OnMoved(eventData);
-        break;
-    default:
-        break;
-    }
 }
 
 tollan::Ref<Selectable> Slider::NeighbourLeft()
 {
-    if (m_Navigation.m_Mode == NavigationMode::AutomaticSearch && get_axisIndex() == 0)
-        return nullptr;
-    return Selectable::NeighbourLeft();
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourLeft();
 }
 
 tollan::Ref<Selectable> Slider::NeighbourRight()
 {
-    if (m_Navigation.m_Mode == NavigationMode::AutomaticSearch && get_axisIndex() == 0)
-        return nullptr;
-    return Selectable::NeighbourRight();
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourRight();
 }
 
 tollan::Ref<Selectable> Slider::NeighbourUp()
 {
-    if (m_Navigation.m_Mode == NavigationMode::AutomaticSearch && get_axisIndex() == 1)
-        return nullptr;
-    return Selectable::NeighbourUp();
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourUp();
 }
 
 tollan::Ref<Selectable> Slider::NeighbourDown()
 {
-    if (m_Navigation.m_Mode == NavigationMode::AutomaticSearch && get_axisIndex() == 1)
-        return nullptr;
-    return Selectable::NeighbourDown();
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourDown();
 }
 
 void Slider::OnEnable()
