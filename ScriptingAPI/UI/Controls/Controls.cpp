@@ -799,8 +799,11 @@ tollan::Object* Scrollbar::PressRepeatRoutine(tollan::Ref<PointerData> eventData
         }
         co_yield New<WaitForEndOfFrame>();
     }
-    if (m_PressRepeat.Get() != nullptr)
-        StopCoroutineHandle(m_PressRepeat);
+    // The handle is let go as well, so that the routine's record goes with it.
+    tollan::Ref<Coroutine> running = m_PressRepeat;
+    m_PressRepeat = nullptr;
+    if (running.Get() != nullptr)
+        StopCoroutineHandle(running);
 }
 
 void Scrollbar::OnMoved(tollan::Ref<MoveEventData> eventData)
