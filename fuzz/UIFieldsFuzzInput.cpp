@@ -1,6 +1,7 @@
 // The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a
-// layout element, a mesh effect, a layout group or a fitter read into a component of an inactive game object
-// below a canvas (a raw image into one on the object below it), then woken and updated.
+// layout element, a mesh effect, a layout group, a fitter or a control read into a component of an inactive
+// game object below a canvas (a raw image into one on the object below it), then woken and updated, a
+// control walked over by a pointer, submitted and moved.
 #include "fuzz/UIFieldsFuzzInput.h"
 
 #include <cmath>
@@ -44,8 +45,14 @@ enum ClassIndex
     kGridGroup,
     kContentSizeFitter,
     kAspectRatioFitter,
+    kSlider,
+    kScrollbar,
+    kButton,
+    kToggle,
+    kToggleGroup,
     kClasses
 };
+static_assert(kClasses <= 16, "the selector's low four bits choose the class");
 constexpr int kUpdates = 5;
 
 StoredFieldsScript gScripts[kClasses];
@@ -81,6 +88,11 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameO
     case kGridGroup: return AddRead<QE::GridLayoutGroup>(node);
     case kContentSizeFitter: return AddRead<QE::ContentSizeFitter>(node);
     case kAspectRatioFitter: return AddRead<QE::AspectRatioFitter>(node);
+    case kSlider: return AddRead<QE::Slider>(node);
+    case kScrollbar: return AddRead<QE::Scrollbar>(node);
+    case kButton: return AddRead<QE::Button>(node);
+    case kToggle: return AddRead<QE::Toggle>(node);
+    case kToggleGroup: return AddRead<QE::ToggleGroup>(node);
     default: return nullptr;
     }
 }
@@ -162,6 +174,45 @@ void SetValues(int classIndex, tollan::Object* read)
         fitter->set_aspectMode(QE::AspectMode::FitInParent);
         break;
     }
+    case kSlider:
+    case kScrollbar:
+    case kButton:
+    case kToggle:
+    {
+        auto* control = ReadAs<QE::Selectable>(read);
+        QE::NavigationSettings navigation = control->get_navigation();
+        navigation.set_mode(QE::NavigationMode::HorizontalOnly);
+        control->set_navigation(navigation);
+        QE::StateColors colours = control->get_colors();
+        colours.set_pressedColor(QE::Color{0.5f, 0.25f, 0, 1});
+        colours.set_tintMultiplier(2);
+        colours.set_fadeDuration(0.05f);
+        control->set_colors(colours);
+        if (classIndex == kToggle)
+        {
+            ReadAs<QE::Toggle>(read)->m_SwitchedOn = true;
+            ReadAs<QE::Toggle>(read)->set_effect(QE::ToggleEffectKind::NoFade);
+        }
+        if (classIndex == kSlider)
+        {
+            auto* slider = ReadAs<QE::Slider>(read);
+            slider->m_MinValue = 0;
+            slider->m_MaxValue = 10;
+            slider->m_WholeNumbers = true;
+            slider->m_Value = 3;
+            slider->m_Direction = QE::SliderDirection::IncreasesDown;
+        }
+        if (classIndex == kScrollbar)
+        {
+            auto* bar = ReadAs<QE::Scrollbar>(read);
+            bar->m_Value = 0.3f;
+            bar->m_Size = 0.5f;
+            bar->m_NumberOfSteps = 5;
+            bar->m_Direction = QE::ScrollbarDirection::IncreasesUp;
+        }
+        break;
+    }
+    case kToggleGroup: ReadAs<QE::ToggleGroup>(read)->set_allowAllOff(true); break;
     default: break;
     }
 }
@@ -213,6 +264,38 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         ReadAs<QE::AspectRatioFitter>(read)->m_AspectRatio = 0;
         ReadAs<QE::AspectRatioFitter>(read)->m_AspectMode = QE::AspectMode::EnvelopeParent;
         break;
+    case kSlider:
+    case kScrollbar:
+    case kButton:
+    case kToggle:
+    {
+        auto* control = ReadAs<QE::Selectable>(read);
+        control->m_Navigation.m_Mode = static_cast<QE::NavigationMode>(classIndex == kButton ? 7 : -1);
+        control->m_Transition = static_cast<QE::TransitionKind>(classIndex == kToggle ? 4 : -2);
+        control->m_Colors.m_HighlightedColor = QE::Color{kNaN, kInf, -kInf, kNaN};
+        control->m_Colors.m_ColorMultiplier = classIndex == kSlider ? kInf : kNaN;
+        control->m_Colors.m_FadeDuration = classIndex == kButton ? kInf : kNaN;
+        if (classIndex == kToggle)
+            ReadAs<QE::Toggle>(read)->m_Effect = static_cast<QE::ToggleEffectKind>(9);
+        if (classIndex == kSlider)
+        {
+            // Crossed bounds and a NaN value.
+            auto* slider = ReadAs<QE::Slider>(read);
+            slider->m_MinValue = 5;
+            slider->m_MaxValue = -kInf;
+            slider->m_Value = kNaN;
+            slider->m_Direction = static_cast<QE::SliderDirection>(-4);
+        }
+        if (classIndex == kScrollbar)
+        {
+            auto* bar = ReadAs<QE::Scrollbar>(read);
+            bar->m_Value = kNaN;
+            bar->m_Size = -kInf;
+            bar->m_NumberOfSteps = std::numeric_limits<int32_t>::min();
+            bar->m_Direction = static_cast<QE::ScrollbarDirection>(6);
+        }
+        break;
+    }
     default: break;
     }
 }
@@ -222,14 +305,18 @@ void SetHostileValues(int classIndex, tollan::Object* read)
 struct Scene
 {
     Quarn::GameObject* root = nullptr;
+    Quarn::GameObject* events = nullptr;
     Quarn::GameObject* node = nullptr;
     ::Object* sprite = nullptr;
     tollan::Object* read = nullptr;
     QE::Image* images[2] = {};
+    QE::Toggle* partner = nullptr;
 
     explicit Scene(int classIndex)
     {
         root = CreateGameObjectWithComponents("Canvas", "RectTransform", "Canvas", nullptr);
+        events = CreateGameObjectWithComponents("EventSystem", "Transform", nullptr);
+        AddManagedComponent<QE::EventSystem>(static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(events)));
         auto* spriteObject = static_cast<Sprite*>(::Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         spriteObject->SetRect(Rectf{0, 0, 32, 32});
         spriteObject->GetRenderData().textureRect = Rectf{0, 0, 32, 32};
@@ -251,6 +338,20 @@ struct Scene
         managedClip->get_transform()->SetParent(managed->get_transform(), false);
         AddManagedComponent<QE::RectMask2D>(managedClip);
         read = classIndex == kImage ? images[0] : AddReadComponent(classIndex, managed, managedClip);
+        if (classIndex == kToggle || classIndex == kToggleGroup)
+        {
+            // A toggle in a group of two: the other toggle and the group on the object below.
+            auto* other = AddManagedComponent<QE::Toggle>(managedClip);
+            auto* group = classIndex == kToggleGroup ? ReadAs<QE::ToggleGroup>(read)
+                                                     : AddManagedComponent<QE::ToggleGroup>(managedClip);
+            other->set_ownerGroup(group);
+            if (classIndex == kToggle)
+                ReadAs<QE::Toggle>(read)->m_OwnerGroup = group;
+            else
+                partner = AddManagedComponent<QE::Toggle>(managed);
+            if (partner != nullptr)
+                partner->set_ownerGroup(group);
+        }
         Quarn::GameObject* leaf = CreateGameObjectWithComponents("Leaf", "RectTransform", "CanvasRenderer", nullptr);
         auto* managedLeaf = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(leaf));
         managedLeaf->get_transform()->SetParent(managedClip->get_transform(), false);
@@ -260,12 +361,61 @@ struct Scene
     ~Scene()
     {
         DestroyObjectWithChecks(root, true);
+        DestroyObjectWithChecks(events, true);
         DestroyObjectWithChecks(sprite, true);
         QE::StencilMaterial::DestroyAll();
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 };
+/// A pointer's walk over the control in the update's step, a submit and the four moves, and a toggle's flip.
+void DriveControl(int classIndex, tollan::Object* read, int update)
+{
+    QE::Selectable* control = nullptr;
+    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle)
+        control = ReadAs<QE::Selectable>(read);
+    else if (classIndex == kToggleGroup)
+        control = ReadAs<QE::ToggleGroup>(read)->get_members()->GetCount() > 0
+                      ? ReadAs<QE::ToggleGroup>(read)->get_members()->GetItem(0)
+                      : nullptr;
+    if (control == nullptr)
+        return;
+    tollan::Ref<QE::PointerData> pointer = QE::New<QE::PointerData>(QE::EventSystem::get_activeSystem());
+    pointer->currentPosition = QE::Vector2{float(update * 7), 3};
+    switch (update)
+    {
+    case 0: control->VirtualOnPointerEntered(pointer); break;
+    case 1: control->VirtualOnPointerPressed(pointer); break;
+    case 2:
+        if (auto* slider = QE::As<QE::Slider>(control).Get())
+            slider->VirtualOnDragged(pointer);
+        control->VirtualOnPointerReleased(pointer);
+        if (auto* button = QE::As<QE::Button>(control).Get())
+            button->VirtualOnPointerClicked(pointer);
+        if (auto* toggle = QE::As<QE::Toggle>(control).Get())
+            toggle->VirtualOnPointerClicked(pointer);
+        break;
+    case 3:
+    {
+        if (auto* button = QE::As<QE::Button>(control).Get())
+            button->VirtualOnSubmitted(pointer);
+        if (auto* toggle = QE::As<QE::Toggle>(control).Get())
+            toggle->VirtualOnSubmitted(pointer);
+        tollan::Ref<QE::MoveEventData> move = QE::New<QE::MoveEventData>(QE::EventSystem::get_activeSystem());
+        for (int direction = 0; direction < 5; ++direction)
+        {
+            move->direction = static_cast<QE::NavigationDirection>(direction);
+            control->VirtualOnMoved(move);
+        }
+        break;
+    }
+    default:
+        control->VirtualOnPointerExited(pointer);
+        control->set_canInteract(false);
+        break;
+    }
+}
+
 } // namespace
 
 int ClassCount() { return kClasses; }
@@ -283,7 +433,9 @@ void Start()
         QE::Shadow::ManagedClass(),         QE::Outline::ManagedClass(),
         QE::HorizontalLayoutGroup::ManagedClass(), QE::VerticalLayoutGroup::ManagedClass(),
         QE::GridLayoutGroup::ManagedClass(), QE::ContentSizeFitter::ManagedClass(),
-        QE::AspectRatioFitter::ManagedClass()};
+        QE::AspectRatioFitter::ManagedClass(), QE::Slider::ManagedClass(),
+        QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
+        QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }
@@ -295,6 +447,14 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
     try
     {
         ReadStoredFields(gScripts[classIndex], ReadKindOf(selector), scene.read, bytes, size);
+        if (classIndex == kSlider)
+        {
+            // The leaf's image is the handle and the rect mask's object the fill.
+            tollan::Ref<QE::RectTransform> handle = scene.images[1]->get_rectTransform();
+            auto* slider = ReadAs<QE::Slider>(scene.read);
+            slider->set_handle(handle);
+            slider->set_fill(QE::As<QE::RectTransform>(handle->get_parent().Get()));
+        }
         scene.node->SetActive(true);
         for (int update = 0; update < kUpdates; ++update)
         {
@@ -302,6 +462,7 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
             scene.images[update % 2]->set_color(QE::Color{1, 1, 1, update == 2 ? 0.5f : 1.0f});
             QE::CanvasUpdateRegistry::get_instance()->PerformUpdate();
             scene.images[0]->IsRaycastLocationValid(QE::Vector2{float(update), 3}, nullptr);
+            DriveControl(classIndex, scene.read, update);
         }
     }
     catch (const tollan::ManagedException&)

@@ -114,7 +114,7 @@ void CaptureTrap::ShowEndMenu()
     Ref<GameObject> menu(endMenu);
     menu->SetActive(true);
     // The menu object carries its first button, selected for UI navigation.
-    Ref<UIButton>(GetComponentOf<UIButton>(menu.operator->()))->Select();
+    Ref<Button>(GetComponentOf<Button>(menu.operator->()))->VirtualSelectThis();
 }
 
 void CaptureTrap::HideObject()

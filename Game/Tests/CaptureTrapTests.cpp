@@ -27,12 +27,20 @@ protected:
         AddTo<Game::ControlLock>(MakePoint(Game::Data::kFaderName, 0.0f, 0.0f));
         m_Zoom = AddTo<Game::CameraZoom>(MakePoint("Zoom Camera", 0.0f, 0.0f));
         m_EndMenu = MakePoint("End Menu", 0.0f, 0.0f);
-        m_MenuButton = AddTo<QE::UIButton>(m_EndMenu);
+        m_MenuButton = AddTo<QE::Button>(m_EndMenu);
+        // Its event system wakes with it, as the level's does.
+        AddTo<QE::EventSystem>(m_EndMenu);
         m_EndMenu->SetActive(false);
         m_Captured = MakePoint("Captured", 0.0f, 0.0f);
         m_Captured->SetActive(false);
         m_Hidden = MakePoint("Hidden", 0.0f, 0.0f);
         m_Stranger = MakeCollider("Crate");
+    }
+
+    void TearDown() override
+    {
+        QE::EventSystem::set_activeSystem(nullptr);
+        StagedLevelScene::TearDown();
     }
 
     /// The trap with its cage point at (5, 1); `hide` names the object it hides.
@@ -72,7 +80,7 @@ protected:
     QE::GameObject* m_Cage = nullptr;
     Game::CameraZoom* m_Zoom = nullptr;
     QE::GameObject* m_EndMenu = nullptr;
-    QE::UIButton* m_MenuButton = nullptr;
+    QE::Button* m_MenuButton = nullptr;
     QE::GameObject* m_Captured = nullptr;
     QE::GameObject* m_Hidden = nullptr;
     QE::Collider2D* m_Stranger = nullptr;
@@ -112,10 +120,12 @@ TEST_F(CaptureScene, TheCaptureFreezesAndCagesThePlayerAndShowsTheEndMenuFourSec
 
     EXPECT_EQ(CountShakes(3.9), 0) << "the cage keeps still for four seconds";
     EXPECT_FALSE(m_EndMenu->get_activeSelf());
-    EXPECT_FALSE(m_MenuButton->m_Selected);
+    EXPECT_FALSE(m_MenuButton->get_isSelected());
     RunSeconds(0.2);
     EXPECT_TRUE(m_EndMenu->get_activeSelf());
-    EXPECT_TRUE(m_MenuButton->m_Selected) << "the menu's first button is selected for navigation";
+    EXPECT_TRUE(m_MenuButton->get_isSelected()) << "the menu's first button is selected for navigation";
+    ASSERT_NE(QE::EventSystem::get_activeSystem().Get(), nullptr);
+    EXPECT_EQ(QE::EventSystem::get_activeSystem()->get_selection().Get(), m_EndMenu);
     EXPECT_EQ(LoggedCount(Game::Data::kEndMenuLog), 1);
     const int shakes = CountShakes(3.0);
     EXPECT_GE(shakes, 2) << "once a second";

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
+#include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Type.h"
 
 namespace EngineApiTests
@@ -52,6 +53,14 @@ void UIToolkitFixture::SetUp()
 
 void UIToolkitFixture::TearDown()
 {
+    // A coroutine still running (a fade a test left going) is owned by its managed handle as well as by its
+    // queued step: the record goes once both let go. The player's runtime shutdown finalizes what no one
+    // reaches before the objects go; the tests' scene does the same, or the record would outlive the test.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        tollan::CollectGarbage();
+        tollan::RunPendingFinalizers();
+    }
     SetLogPreprocessHook(nullptr);
     SetScriptingLogDispatch(nullptr);
     ObjectApiFixture::TearDown();

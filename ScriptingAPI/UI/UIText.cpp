@@ -1,5 +1,4 @@
-// The text label's and input field's stored text (null reads and writes as the empty string), and the button's
-// selected state.
+// The text label's and input field's stored text (null reads and writes as the empty string).
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
@@ -18,9 +17,4 @@ void UIText::SetText(tollan::String* value) { m_Text = UITextStorage::NonNull(va
 
 tollan::String* UIInputField::GetText() { return UITextStorage::NonNull(m_Text); }
 void UIInputField::SetText(tollan::String* value) { m_Text = UITextStorage::NonNull(value); }
-} // namespace QuarnEngine
-
-namespace QuarnEngine
-{
-void UIButton::Select() { m_Selected = true; }
 } // namespace QuarnEngine

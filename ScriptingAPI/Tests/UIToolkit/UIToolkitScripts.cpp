@@ -47,6 +47,38 @@ void ValueListener::OnValue(float value)
     ++calls;
 }
 
+void ClickListener::OnClick()
+{
+    ++clicks;
+    if (QuarnEngine::Exists(disableOnClick.Get()))
+        disableOnClick->set_enabled(false);
+}
+
+namespace
+{
+void Append(tollan::String*& log, const std::string& entry)
+{
+    std::string line = TextOf(log);
+    line += (line.empty() ? "" : " ") + entry;
+    log = tollan::NewString(line.c_str());
+}
+} // namespace
+
+void SwitchListener::OnSwitched(bool value)
+{
+    Append(Statics()->log, TextOf(name) + (value ? ":1" : ":0"));
+}
+
+void StateLoggingButton::Construct() { QuarnEngine::Button::Construct(); }
+
+void StateLoggingButton::ApplyVisualState(QuarnEngine::SelectableState state, bool instant)
+{
+    static const char* const kNames[] = {"Normal", "Highlighted", "Pressed", "Disabled"};
+    const auto index = static_cast<int32_t>(state);
+    Append(shown, index >= 0 && index < 4 ? kNames[index] : "Other");
+    QuarnEngine::Button::ApplyVisualState(state, instant);
+}
+
 namespace
 {
 void Note(RecordingElement* element, const std::string& call)

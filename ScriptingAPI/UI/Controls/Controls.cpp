@@ -1,13 +1,19 @@
 // The construction of the controls: the default records, the trigger names each control owns, the
 // selectable's defaults and the scroll bar's own before them, and the plain queries over what is stored; the
-// selectable's visual state, its transitions and its canvas groups' permission.
+// selectable's visual state, its transitions and its canvas groups' permission; its navigation (explicit
+// neighbours or the automatic search) and the pointer and selection events that drive its state; the scroll
+// bar's value, handle, drags, paging press and moves.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/Controls/AxisNavigation.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
 
 namespace QuarnEngine
@@ -422,7 +428,159 @@ void Selectable::OnDisable()
     UIComponent::OnDisable();
 }
 
-// ScrollbarValueEvent and Scrollbar
+// Navigation
+
+namespace
+{
+/// The centre of a selectable's rect as a point, or the origin when its transform is not a rect transform.
+Vector3 CentreOf(Transform* transform)
+{
+    RectTransform* rect = As<RectTransform>(transform).Get();
+    if (rect == nullptr)
+        return Vector3{0.0f, 0.0f, 0.0f};
+    const Vector2 centre = rect->get_rect().GetCenter();
+    return Vector3{centre.x, centre.y, 0.0f};
+}
+} // namespace
+
+tollan::Ref<Selectable> Selectable::NeighbourAlong(tollan::Ref<Selectable> stored, int32_t axisBit, Vector3 direction)
+{
+    const int32_t mode = static_cast<int32_t>(m_Navigation.m_Mode);
+    if (mode == static_cast<int32_t>(NavigationMode::ExplicitTargets))
+        return stored;
+    if ((mode & axisBit) != 0)
+        return FindInDirection(Quaternion::RotatePoint(get_transform()->get_rotation(), direction));
+    return nullptr;
+}
+
+tollan::Ref<Selectable> Selectable::NeighbourLeft() { return NeighbourAlong(m_Navigation.m_SelectOnLeft, 1, {-1, 0, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourRight() { return NeighbourAlong(m_Navigation.m_SelectOnRight, 1, {1, 0, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourUp() { return NeighbourAlong(m_Navigation.m_SelectOnUp, 2, {0, 1, 0}); }
+tollan::Ref<Selectable> Selectable::NeighbourDown() { return NeighbourAlong(m_Navigation.m_SelectOnDown, 2, {0, -1, 0}); }
+
+Vector3 Selectable::EdgePointInDirection(tollan::Ref<RectTransform> rect, Vector2 direction)
+{
+    if (!Exists(rect.Get()))
+        return Vector3{0.0f, 0.0f, 0.0f};
+    if (Vector2::IsNotEqual(direction, Vector2{0.0f, 0.0f}))
+        direction = Vector2::Divide(direction, std::max(std::fabs(direction.x), std::fabs(direction.y)));
+    Rect local = rect->get_rect();
+    const Vector2 centre = local.GetCenter();
+    return Vector3{centre.x + local.width * direction.x * 0.5f, centre.y + local.height * direction.y * 0.5f, 0.0f};
+}
+
+tollan::Ref<Selectable> Selectable::FindInDirection(Vector3 direction)
+{
+    const Vector3 d = Vector3::Normalize(direction);
+    Transform* own = get_transform().Get();
+    const Vector3 localDir = Quaternion::RotatePoint(Quaternion::Inverse(own->get_rotation()), d);
+    const Vector3 origin = own->TransformPoint(EdgePointInDirection(As<RectTransform>(own), Vector2{localDir.x, localDir.y}));
+    Selectable* best = nullptr;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    tollan::Ref<tollan::List<Selectable*>> enabled = EnabledList();
+    // The count is read again at every step: a candidate's queries may enable or disable others.
+    for (int32_t i = 0; i < enabled->GetCount(); ++i)
+    {
+        Selectable* candidate = enabled->GetItem(i);
+        if (candidate == this || !Exists(candidate))
+            continue;
+        if (!candidate->VirtualAcceptsInteraction() || candidate->m_Navigation.m_Mode == NavigationMode::NoNavigation)
+            continue;
+        Transform* at = candidate->get_transform().Get();
+        const Vector3 v = Vector3::Subtract(at->TransformPoint(CentreOf(at)), origin);
+        const float dot = Vector3::Dot(d, v);
+        if (!(dot > 0.0f))
+            continue;
+        const float score = dot / Vector3::Dot(v, v);
+        if (score > bestScore)
+        {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void Selectable::MoveSelectionTo(tollan::Ref<MoveEventData> eventData, tollan::Ref<Selectable> target)
+{
+    if (Exists(target.Get()) && target->VirtualIsInEffect())
+        eventData->set_selectedObject(target->get_gameObject());
+}
+
+void Selectable::OnMoved(tollan::Ref<MoveEventData> eventData)
+{
+    switch (eventData->direction)
+    {
+    case NavigationDirection::MoveLeft:
+        MoveSelectionTo(eventData, VirtualNeighbourLeft());
+        break;
+    case NavigationDirection::MoveUp:
+        MoveSelectionTo(eventData, VirtualNeighbourUp());
+        break;
+    case NavigationDirection::MoveRight:
+        MoveSelectionTo(eventData, VirtualNeighbourRight());
+        break;
+    case NavigationDirection::MoveDown:
+        MoveSelectionTo(eventData, VirtualNeighbourDown());
+        break;
+    default:
+        break;
+    }
+}
+
+// Pointer and selection receivers
+
+void Selectable::OnPointerPressed(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary)
+        return;
+    if (VirtualAcceptsInteraction() && m_Navigation.m_Mode != NavigationMode::NoNavigation)
+        EventSystem::get_activeSystem()->SetSelection(get_gameObject(), eventData.Get());
+    m_PointerDown = true;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerReleased(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary)
+        return;
+    m_PointerDown = false;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerEntered(tollan::Ref<PointerData> eventData)
+{
+    m_PointerInside = true;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnPointerExited(tollan::Ref<PointerData> eventData)
+{
+    m_PointerInside = false;
+    EvaluateAndApply(eventData.Get());
+}
+
+void Selectable::OnSelected(tollan::Ref<SystemEventData> eventData)
+{
+    m_IsSelected = true;
+    EvaluateAndApply(eventData);
+}
+
+void Selectable::OnDeselected(tollan::Ref<SystemEventData> eventData)
+{
+    m_IsSelected = false;
+    EvaluateAndApply(eventData);
+}
+
+void Selectable::SelectThis()
+{
+    tollan::Ref<EventSystem> system = EventSystem::get_activeSystem();
+    if (system->get_isSelecting())
+        return;
+    system->SetSelectionWithOwnRecord(get_gameObject());
+}
+
+// ScrollbarValueEvent and Scrollbar: the stepped value, the handle's anchors, dragging, paging and moves
 
 void ScrollbarValueEvent::Construct() { PersistentEvent1<float>::Construct(); }
 
@@ -466,5 +624,238 @@ int32_t Scrollbar::get_axisIndex()
 bool Scrollbar::get_isReversed()
 {
     return m_Direction == ScrollbarDirection::IncreasesLeft || m_Direction == ScrollbarDirection::IncreasesDown;
+}
+
+void Scrollbar::set_handle(tollan::Ref<RectTransform> value)
+{
+    if (ReplaceReferenceOf(m_HandleRect, value.Get()))
+    {
+        RefreshContainer();
+        PlaceHandle();
+    }
+}
+
+void Scrollbar::set_direction(ScrollbarDirection value)
+{
+    if (ReplaceValueOf(m_Direction, value))
+        PlaceHandle();
+}
+
+void Scrollbar::set_value(float value) { AssignNotifying(value, true); }
+
+void Scrollbar::set_size(float value)
+{
+    if (ReplaceValueOf(m_Size, Mathf::Clamp01(value)))
+        PlaceHandle();
+}
+
+void Scrollbar::set_stepCount(int32_t value)
+{
+    if (ReplaceValueOf(m_NumberOfSteps, value))
+    {
+        AssignNotifying(m_Value, true);
+        PlaceHandle();
+    }
+}
+
+void Scrollbar::Assign(float input) { AssignNotifying(input, true); }
+
+void Scrollbar::AssignNotifying(float input, bool notify)
+{
+    const float previous = m_Value;
+    m_Value = Mathf::Clamp01(input);
+    if (previous == get_value())
+        return;
+    PlaceHandle();
+    if (notify)
+        m_OnValueChanged->InvokeEvent(get_value());
+}
+
+void Scrollbar::ChangeDirection(ScrollbarDirection newDirection, bool mirrorLayout)
+{
+    const int32_t oldAxis = get_axisIndex();
+    const bool oldReversed = get_isReversed();
+    set_direction(newDirection);
+    if (!mirrorLayout)
+        return;
+    RectTransform* own = As<RectTransform>(Component::get_transform().Get()).Get();
+    if (get_axisIndex() != oldAxis)
+        RectTransformUtility::SwapLayoutAxes(own, true, true);
+    if (get_isReversed() != oldReversed)
+        RectTransformUtility::MirrorLayoutOnAxis(own, get_axisIndex(), true, true);
+}
+
+void Scrollbar::Rebuild(CanvasUpdate) {}
+void Scrollbar::LayoutComplete() {}
+void Scrollbar::GraphicUpdateComplete() {}
+tollan::Ref<Transform> Scrollbar::GetOwnTransform() { return Component::get_transform(); }
+bool Scrollbar::IsDestroyed() { return WasDestroyed(); }
+
+void Scrollbar::RefreshContainer()
+{
+    Transform* parent = Exists(m_HandleRect.Get()) ? m_HandleRect->get_parent().Get() : nullptr;
+    m_Container = parent != nullptr ? GetComponentOf<RectTransform>(parent).Get() : nullptr;
+}
+
+void Scrollbar::PlaceHandle()
+{
+    if (m_Container.Get() == nullptr)
+        return;
+    Vector2 anchorMin{0.0f, 0.0f};
+    Vector2 anchorMax{1.0f, 1.0f};
+    const float movement = get_value() * (1.0f - m_Size);
+    const int32_t axis = get_axisIndex();
+    if (get_isReversed())
+    {
+        anchorMin.SetItem(axis, 1.0f - movement - m_Size);
+        anchorMax.SetItem(axis, 1.0f - movement);
+    }
+    else
+    {
+        anchorMin.SetItem(axis, movement);
+        anchorMax.SetItem(axis, movement + m_Size);
+    }
+    m_HandleRect->set_anchorMin(anchorMin);
+    m_HandleRect->set_anchorMax(anchorMax);
+}
+
+bool Scrollbar::CanDragWith(tollan::Ref<PointerData> eventData)
+{
+    return VirtualIsInEffect() && VirtualAcceptsInteraction() && eventData->pressedButton == PointerButton::Primary;
+}
+
+void Scrollbar::OnPotentialDrag(tollan::Ref<PointerData> eventData) { eventData->applyDragThreshold = false; }
+
+void Scrollbar::OnDragBegan(tollan::Ref<PointerData> eventData)
+{
+    m_PressHeldNotDragging = false;
+    if (!CanDragWith(eventData) || m_Container.Get() == nullptr)
+        return;
+    m_GrabOffset = Vector2{0.0f, 0.0f};
+    Vector2 local{0.0f, 0.0f};
+    if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventData->currentPosition, eventData->get_enterCamera()) &&
+        RectTransformUtility::ScreenToLocalPointInRect(m_HandleRect, eventData->currentPosition, eventData->get_pressCamera(), &local))
+        m_GrabOffset = Vector2::Subtract(local, m_HandleRect->get_rect().GetCenter());
+}
+
+void Scrollbar::OnDragged(tollan::Ref<PointerData> eventData)
+{
+    if (CanDragWith(eventData) && m_Container.Get() != nullptr)
+        DragTo(eventData);
+}
+
+void Scrollbar::DragTo(tollan::Ref<PointerData> eventData)
+{
+    if (eventData->pressedButton != PointerButton::Primary || m_Container.Get() == nullptr)
+        return;
+    Vector2 cursor{0.0f, 0.0f};
+    if (!RectTransformUtility::ScreenToLocalPointInRect(m_Container, eventData->currentPosition, eventData->get_pressCamera(), &cursor))
+        return;
+    Rect area = m_Container->get_rect();
+    Rect handleArea = m_HandleRect->get_rect();
+    const Vector2 handleSlack = Vector2::Multiply(Vector2::Subtract(handleArea.GetSize(), m_HandleRect->get_sizeDelta()), 0.5f);
+    const Vector2 corner = Vector2::Subtract(Vector2::Subtract(Vector2::Subtract(cursor, m_GrabOffset), area.GetPosition()), handleSlack);
+    const float length = get_axisIndex() == 0 ? area.width : area.height;
+    const float remaining = length * (1.0f - m_Size);
+    // Not positive, NaN included: no division.
+    if (!(remaining > 0.0f))
+        return;
+    switch (m_Direction)
+    {
+    case ScrollbarDirection::IncreasesRight: AssignNotifying(corner.x / remaining, true); break;
+    case ScrollbarDirection::IncreasesLeft: AssignNotifying(1.0f - corner.x / remaining, true); break;
+    case ScrollbarDirection::IncreasesUp: AssignNotifying(corner.y / remaining, true); break;
+    case ScrollbarDirection::IncreasesDown: AssignNotifying(1.0f - corner.y / remaining, true); break;
+    default: break;
+    }
+}
+
+void Scrollbar::OnPointerPressed(tollan::Ref<PointerData> eventData)
+{
+    if (!CanDragWith(eventData))
+        return;
+    Selectable::OnPointerPressed(eventData);
+    m_PressHeldNotDragging = true;
+    m_PressRepeat = StartCoroutineOfEnumerator(PressRepeatRoutine(eventData)).Get();
+}
+
+void Scrollbar::OnPointerReleased(tollan::Ref<PointerData> eventData)
+{
+    Selectable::OnPointerReleased(eventData);
+    m_PressHeldNotDragging = false;
+}
+
+tollan::Object* Scrollbar::PressRepeatRoutine(tollan::Ref<PointerData> eventData)
+{
+    while (m_PressHeldNotDragging)
+    {
+        Vector2 local{0.0f, 0.0f};
+        if (!RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventData->currentPosition, eventData->get_enterCamera()) &&
+            RectTransformUtility::ScreenToLocalPointInRect(m_HandleRect, eventData->currentPosition, eventData->get_pressCamera(), &local))
+        {
+            const float c = local.GetItem(get_axisIndex());
+            const bool towardsLower = get_isReversed() ? !(c < 0.0f) : c < 0.0f;
+            set_value(towardsLower ? get_value() - m_Size : get_value() + m_Size);
+        }
+        co_yield New<WaitForEndOfFrame>();
+    }
+    // The handle is let go as well, so that the routine's record goes with it.
+    tollan::Ref<Coroutine> running = m_PressRepeat;
+    m_PressRepeat = nullptr;
+    if (running.Get() != nullptr)
+        StopCoroutineHandle(running);
+}
+
+void Scrollbar::OnMoved(tollan::Ref<MoveEventData> eventData)
+{
+    std::optional<float> stepped;
+    if (VirtualIsInEffect() && VirtualAcceptsInteraction())
+        stepped = AxisNavigation::SteppedByMove(this, eventData->direction, get_axisIndex(), get_isReversed(), get_value(),
+                                                get_stepFraction());
+    if (stepped)
+        Assign(*stepped);
+    else
+        Selectable::OnMoved(eventData);
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourLeft()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourLeft();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourRight()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 0) ? nullptr : Selectable::NeighbourRight();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourUp()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourUp();
+}
+
+tollan::Ref<Selectable> Scrollbar::NeighbourDown()
+{
+    return AxisNavigation::KeepsOwnAxis(this, get_axisIndex(), 1) ? nullptr : Selectable::NeighbourDown();
+}
+
+void Scrollbar::OnEnable()
+{
+    Selectable::OnEnable();
+    RefreshContainer();
+    AssignNotifying(m_Value, false);
+    PlaceHandle();
+}
+
+void Scrollbar::OnDisable()
+{
+    m_Tracker.Clear();
+    Selectable::OnDisable();
+}
+
+void Scrollbar::OnRectTransformDimensionsChange()
+{
+    UIComponent::OnRectTransformDimensionsChange();
+    if (VirtualIsInEffect())
+        PlaceHandle();
 }
 } // namespace QuarnEngine

@@ -29,7 +29,7 @@ bool AddLevel3Ending(const Level3Kit& kit, Object* cameraObject)
 
     // The end menu: not drawn until the UI draws its controls, its button selected once shown.
     Object* menu = level.MakeObject("End Menu", 0.0f, 0.0f);
-    level.AddBehaviour(menu, "UIButton", "QuarnEngine.dll", "QuarnEngine.UI");
+    level.AddBehaviour(menu, "Button", "QuarnEngine.dll", "QuarnEngine.UI");
     // Its event system wakes with it, for the menu's controls.
     AddUIEventSystem(level, menu, cameraObject);
     level.KeepInactive(menu);
