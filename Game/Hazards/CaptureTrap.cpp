@@ -63,7 +63,7 @@ void CaptureTrap::LateUpdate()
         JitterCage();
 }
 
-void CaptureTrap::OnTriggerEnter2D(tollan::Ref<Collider2D> other)
+void CaptureTrap::OnTriggerEnter2D(Ref<Collider2D> other)
 {
     if (UseZone::IsPlayer(other.Get()))
         Capture();
@@ -81,7 +81,7 @@ void CaptureTrap::Capture()
     if (!Exists(playerController))
         Debug::Log(GAME_TEXT(kNoControllerLog));
     float size = kCaptureZoomSize;
-    zoomTarget->SendMessage(GAME_TEXT(kZoomMessage), tollan::Box(tollan::GetCoreClasses().single, &size),
+    zoomTarget->SendMessage(GAME_TEXT(kZoomMessage), Box(size),
                             SendMessageOptions::RequireReceiver);
     Ref<Animator> pose = playerAnimator;
     pose->SetFloat(GAME_TEXT(kAnimatorSpeed), 0.0f);
