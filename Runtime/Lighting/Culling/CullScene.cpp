@@ -12,6 +12,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
+#include "Runtime/Lighting/Lights/RendererLightLists.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -219,6 +220,12 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
         visible.worldBounds = renderer->GetWorldAABB();
         visible.transformType = renderer->GetTransformType();
     }
+
+    // The lights of each visible renderer, ranked while the camera goes on to render.
+    if (kept.cullLights)
+        ScheduleRendererLightLists(results.lightRankingFence, kept.renderingPath, false, false,
+                                   results.visibleRenderers, results.activeLights, results.rendererLightPairs,
+                                   results.rendererLightOffsets);
 }
 
 void InstallSceneCullingHooks()

@@ -26,6 +26,13 @@ struct VisibleRenderer
     bool hasLights = false;
 };
 
+/// A light touching a visible renderer: its active-light index and its importance for that renderer.
+struct RendererLightPair
+{
+    int32_t lightIndex = 0;
+    float importance = 0.0f;
+};
+
 struct CullResults
 {
     CullResults();
@@ -46,6 +53,10 @@ struct CullResults
     JobFence sortingFence;
     JobFence lightRankingFence;
     ActiveLights activeLights;
+    /// The lights of each visible renderer, most important first: renderer k owns the pairs
+    /// [rendererLightOffsets[k], rendererLightOffsets[k + 1]); both empty when no list was made.
+    dynamic_array<RendererLightPair> rendererLightPairs{kMemTempJobAlloc};
+    dynamic_array<int32_t> rendererLightOffsets{kMemTempJobAlloc};
     /// One record per shadowed light (each made with kMemTempAlloc), in the order light culling added them.
     dynamic_array<ShadowedLight*> shadowedLights{kMemTempAlloc};
     /// The camera's shadow values of this cull (kMemTempAlloc), or null.
