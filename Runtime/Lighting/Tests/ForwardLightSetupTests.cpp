@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
@@ -12,10 +13,25 @@
 #include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
+#include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
+#include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Rendering/Pass.h"
+#include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/SubShader.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
@@ -271,5 +287,107 @@ TEST_F(ForwardLightSetup, AnAdditionalLightUploadsItsPositionColourMatrixAndKeyw
     EXPECT_FLOAT_EQ(Builtin("quarn_4LightAtten0").x, 0.25f);
     EXPECT_EQ(Builtin("quarn_4LightAtten0").z, 1.0f) << "an empty slot";
     EXPECT_EQ(Builtin("_LightColor0").x, 0.0f) << "no main light";
+}
+
+TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAdditivePassPerLight)
+{
+    // A sub-shader of a base and an additive pass.
+    InitShaderSystem();
+    auto* runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
+    auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
+    for (const char* mode : {"ForwardBase", "ForwardAdd"})
+    {
+        auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
+        pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
+        pass->ResolveLightMode();
+        sub->AddPass(pass);
+    }
+    runtime->AddSubShader(sub);
+    runtime->activeSubShader = 0;
+    Lumenkit::RuntimeShader* previousDefault = GetDefaultRuntimeShader();
+    SetDefaultRuntimeShader(runtime);
+    auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(shader, nullptr);
+    shader->UseDefaultRuntimeShader();
+
+    Object* previousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
+    auto quality = std::make_unique<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
+    quality->Reset();
+    SetManagerInSlot(kQualitySettingsSlot, quality.get());
+    const ForwardLightingHooks installed = GetForwardLightingHooks();
+    SetForwardLightingHooks(&GetLitForwardLightingHooks());
+
+    // A sun and three point lights; the renderer ranks them 100, 10, 9 and 2.
+    CullResults results;
+    MakeLights({{kLightDirectional, 0}, {kLightPoint, 0, false, {1, 0, 0}}, {kLightPoint, 0, false, {2, 0, 0}},
+                {kLightPoint, 0, false, {3, 0, 0}}},
+               true);
+    for (ActiveLight& light : m_Lights.lights)
+        results.activeLights.lights.push_back(light);
+    m_Lights.lights.clear(); // the results hold the references now
+    results.activeLights.hasMainLight = true;
+    VisibleRenderer visible;
+    visible.renderer = &m_Renderer;
+    results.visibleRenderers.push_back(visible);
+    for (const RendererLightPair& pair : {RendererLightPair{0, 100.0f}, RendererLightPair{1, 10.0f},
+                                          RendererLightPair{2, 9.0f}, RendererLightPair{3, 2.0f}})
+        results.rendererLightPairs.push_back(pair);
+    results.rendererLightOffsets.push_back(0);
+    results.rendererLightOffsets.push_back(4);
+
+    Quarn::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+    ASSERT_NE(cameraObject, nullptr);
+    RenderLoop loop(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
+    loop.cullResults = &results;
+    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
+    RenderObjectData object;
+    object.shader = shader;
+    object.node = &results.visibleRenderers[0];
+    objects.push_back(object);
+    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    const struct
+    {
+        int32_t pixelLights;
+        int additive;
+    } budgets[] = {{2, 2}, {1, 1}, {0, 0}};
+    for (const auto& budget : budgets)
+    {
+        SCOPED_TRACE(budget.pixelLights);
+        quality->GetCurrent().pixelLightCount = budget.pixelLights;
+        QueueForwardPasses(objects, 1, entries, &loop);
+        std::vector<int> types, lights;
+        for (const ForwardPassEntry& entry : entries)
+        {
+            types.push_back(int((entry.data >> 8) & 0xFF));
+            lights.push_back(int((entry.data >> 16) & 0xFF));
+        }
+        std::vector<int> expectedTypes{kPassLightModeForwardBase}, expectedLights{0};
+        for (int i = 0; i < budget.additive; ++i)
+        {
+            expectedTypes.push_back(kPassLightModeForwardAdd);
+            expectedLights.push_back(i);
+        }
+        EXPECT_EQ(types, expectedTypes);
+        EXPECT_EQ(lights, expectedLights);
+        ASSERT_NE(objects[0].lightBlock, kNoLightBlock);
+        const ForwardLightBlock& block = GetForwardLightBlock(loop.lightBlocks, objects[0].lightBlock);
+        EXPECT_EQ(block.mainLight, &results.activeLights.lights[0]);
+        EXPECT_EQ(block.addLightCount, budget.additive);
+    }
+
+    // Without culled lights the object draws as before: no block, no additive pass.
+    results.activeLights.Release();
+    QueueForwardPasses(objects, 1, entries, &loop);
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_EQ(objects[0].lightBlock, kNoLightBlock);
+
+    SetForwardLightingHooks(&installed);
+    SetManagerInSlot(kQualitySettingsSlot, previousQuality);
+    quality.reset();
+    DestroyGameObjectImmediate(cameraObject);
+    DestroyObjectWithChecks(shader, true);
+    SetDefaultRuntimeShader(previousDefault);
+    QuarnDelete(runtime, kMemShader);
+    CleanupShaderSystem();
 }
 } // namespace
