@@ -13,6 +13,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
@@ -386,6 +387,11 @@ void SetupForwardAddLight(const ActiveLight& record, ShaderPassContext& context,
         texture = light.m_Cookie;
     else if (light.m_Type == kLightPoint)
         texture = GetAttenuationTexture();
+    else if (light.m_Type == kLightSpot)
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        texture = settings != nullptr ? static_cast<const Texture*>(settings->GetSpotCookie()) : GetSpotCookieTexture();
+    }
     if (texture != nullptr)
         context.SetTexture(params.lightTexture, texture);
 }

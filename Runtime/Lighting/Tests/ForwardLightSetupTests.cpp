@@ -27,6 +27,9 @@
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Core/Lumenkit/ShaderSystem.h"
 #include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 #include "Runtime/Shaders/Rendering/Pass.h"
@@ -272,6 +275,24 @@ TEST_F(ForwardLightSetup, AnAdditionalLightUploadsItsPositionColourMatrixAndKeyw
     // A point at the light's range maps to the unit sphere of the attenuation lookup.
     const Vector3f edge = m_Device.GetBuiltinParamValues().matrices[matrix].MultiplyPoint3({13, 0, 0});
     EXPECT_FLOAT_EQ(edge.x, 1.0f);
+
+    // A spot light without a cookie of its own projects the built-in soft disc: full in the middle, nothing
+    // at the rim.
+    InitializeBuiltinTextures();
+    Texture2D* cookie = GetSpotCookieTexture();
+    ASSERT_NE(cookie, nullptr);
+    ColorRGBA middle, rim;
+    ASSERT_TRUE(cookie->GetPixels(32, 32, 1, 1, 0, &middle, 0));
+    ASSERT_TRUE(cookie->GetPixels(0, 32, 1, 1, 0, &rim, 0));
+    EXPECT_GT(middle.a, 0.99f);
+    EXPECT_EQ(rim.a, 0.0f);
+    MakeLights({{kLightSpot, 0, false, {0, 0, 0}}}, false);
+    ShaderPassContext spotContext;
+    SetupForwardAddLight(m_Lights.lights[0], spotContext, 1.0f);
+    EXPECT_TRUE(spotContext.keywords.IsEnabled(GetOrCreateShaderKeyword("SPOT")));
+    FastPropertyName lightTexture;
+    lightTexture.Init("_LightTexture0");
+    EXPECT_GE(spotContext.properties.FindTextureProperty(lightTexture), 0);
 
     // The base pass: two vertex lights without a pixel budget, no main light.
     MakeLights({{kLightPoint, 0, false, {1, 2, 3}}, {kLightPoint, 0, false, {4, 5, 6}}}, false);
