@@ -26,7 +26,9 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
@@ -398,5 +400,41 @@ TEST_F(CameraFrames, AQuadFacingALightReadsTheLightsColourAndAPointLightsAttenua
         EXPECT_NEAR(pixel[2], 63.75f * c.expectedScale, 1.01f);
         data->Release(kMemVertexData);
     }
+}
+} // namespace
+
+namespace
+{
+class CountingParticles : public IParticleSystem
+{
+public:
+    void SyncJobs() override { ++syncs; }
+    int syncs = 0;
+};
+
+class OneFrameRenderer : public BaseRenderer
+{
+public:
+    OneFrameRenderer() : BaseRenderer(kRendererIntermediate) {}
+};
+
+// The frame steps around the passes: a registered particle module finishes its jobs before the renderers are
+// brought up to date, and a frame that renders nothing drops the cameras' one-frame renderers.
+TEST_F(CameraFrames, AFrameSyncsTheParticleJobsFirstAndASkippedFrameDropsTheOneFrameRenderers)
+{
+    CountingParticles particles;
+    SetIParticleSystem(&particles);
+    PrepareRenderersForFrame();
+    SetIParticleSystem(nullptr);
+    PrepareRenderersForFrame();
+    EXPECT_EQ(particles.syncs, 1);
+
+    Camera* onScreen = MakeCamera("Main Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0, 0, 0, 1});
+    ASSERT_NE(onScreen, nullptr);
+    OneFrameRenderer renderer;
+    onScreen->GetIntermediateRenderers().Add(&renderer);
+    ASSERT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 1u);
+    SkipFrameRendering();
+    EXPECT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 0u);
 }
 } // namespace

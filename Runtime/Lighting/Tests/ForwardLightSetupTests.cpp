@@ -412,3 +412,55 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     CleanupShaderSystem();
 }
 } // namespace
+
+namespace
+{
+TEST_F(ForwardLightSetup, AReplacementShaderDrawsWithItsSubShaderOfTheObjectsTagValue)
+{
+    InitShaderSystem();
+    const int32_t renderType = GetOrCreateShaderTag("RenderType");
+    auto makeRuntime = [&](std::vector<const char*> values) {
+        auto* runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
+        for (const char* value : values)
+        {
+            auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
+            sub->tags[renderType] = GetOrCreateShaderTag(value);
+            runtime->AddSubShader(sub);
+        }
+        runtime->activeSubShader = int(values.size()) - 1;
+        return runtime;
+    };
+    Lumenkit::RuntimeShader* previousDefault = GetDefaultRuntimeShader();
+    Lumenkit::RuntimeShader* ownRuntime = makeRuntime({"Transparent", "Opaque"});
+    Lumenkit::RuntimeShader* replacementRuntime = makeRuntime({"Cutout", "Opaque"});
+    auto produce = [](Lumenkit::RuntimeShader* runtime) {
+        SetDefaultRuntimeShader(runtime);
+        auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (shader != nullptr)
+            shader->UseDefaultRuntimeShader();
+        return shader;
+    };
+    Shader* own = produce(ownRuntime);
+    Shader* replacement = produce(replacementRuntime);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(replacement, nullptr);
+
+    EXPECT_EQ(FindReplacementSubShader(*own, nullptr, renderType, -1), 1) << "no replacement: the active one";
+    EXPECT_EQ(FindReplacementSubShader(*own, replacement, -1, -1), 0) << "no tag: the replacement's first";
+    EXPECT_EQ(FindReplacementSubShader(*own, replacement, renderType, -1), 1) << "the shader's own value";
+    EXPECT_EQ(FindReplacementSubShader(*own, replacement, renderType, GetOrCreateShaderTag("Cutout")), 0);
+    EXPECT_EQ(FindReplacementSubShader(*own, replacement, renderType, GetOrCreateShaderTag("Sky")), -1);
+    EXPECT_EQ(FindReplacementSubShader(*own, replacement, GetOrCreateShaderTag("Unknown"), -1), -1)
+        << "the shader has no value for the tag";
+
+    // A shader frees a runtime form that is not the default one as its own: each goes while its form is.
+    SetDefaultRuntimeShader(ownRuntime);
+    DestroyObjectWithChecks(own, true);
+    SetDefaultRuntimeShader(replacementRuntime);
+    DestroyObjectWithChecks(replacement, true);
+    SetDefaultRuntimeShader(previousDefault);
+    QuarnDelete(ownRuntime, kMemShader);
+    QuarnDelete(replacementRuntime, kMemShader);
+    CleanupShaderSystem();
+}
+} // namespace

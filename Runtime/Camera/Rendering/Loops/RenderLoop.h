@@ -109,6 +109,10 @@ void DestroyRenderLoop(RenderLoop* loop);
 /// The sub-shader of `replacement` that draws `material`: its first without a tag (-1), else the one whose
 /// value of the tag is the material's (its own, else its shader's); false when none matches.
 bool ReplacementSubShader(const Shader& replacement, int32_t tag, const Quarn::Material& material, int& subShader);
+/// The sub-shader of `replacement` that draws `shader` under `tag`: without a replacement shader or tag, 0 when
+/// there is a replacement and else the shader's active one; otherwise the replacement's first sub-shader with
+/// `tagValue` (a negative value is first taken from the shader's own tags), -1 when none has it.
+int FindReplacementSubShader(const Shader& shader, const Shader* replacement, int32_t tag, int32_t tagValue);
 /// Fills both lists from the visible renderers (shadows-only renderers are left out); with the results'
 /// replacement shader every slot draws with its matching sub-shader (slots without one are left out).
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
