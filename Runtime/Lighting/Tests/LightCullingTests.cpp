@@ -20,6 +20,7 @@
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
 #include "Runtime/Lighting/Shadows/ShadowSettings.h"
+#include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -31,15 +32,12 @@
 
 namespace
 {
-class LightCulling : public ObjectTests::ObjectFixture
+class LightCulling : public LightingObjectFixture
 {
 protected:
     void SetUp() override
     {
-        ObjectTests::ObjectFixture::SetUp();
-        CreateMessageHandlerTable();
-        Object::CallClassInitializeCallbacks();
-        FinishMessageHandlerRegistration();
+        LightingObjectFixture::SetUp();
         Camera::InitializeClass();
         InstallSceneCullingHooks();
         m_PreviousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
@@ -57,8 +55,7 @@ protected:
         SetManagerInSlot(kQualitySettingsSlot, m_PreviousQuality);
         m_Quality.reset();
         SetSceneCullingHooks(nullptr);
-        ObjectTests::ObjectFixture::TearDown();
-        DestroyMessageHandlerTable();
+        LightingObjectFixture::TearDown();
     }
 
     /// A perspective camera at the origin looking along +z: field of view 60, square, near 0.5, far 100.

@@ -25,21 +25,9 @@
 
 namespace
 {
-class LightTest : public ObjectTests::ObjectFixture
+class LightTest : public LightingObjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectTests::ObjectFixture::SetUp();
-        CreateMessageHandlerTable();
-        Object::CallClassInitializeCallbacks();
-        FinishMessageHandlerRegistration();
-    }
-    void TearDown() override
-    {
-        ObjectTests::ObjectFixture::TearDown();
-        DestroyMessageHandlerTable();
-    }
     static Light* MakeLight(const char* name)
     {
         Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
