@@ -37,6 +37,9 @@ struct RendererLightListJob
     /// Where each renderer's pairs start in its job's list.
     dynamic_array<int32_t> starts{kMemTempJobAlloc};
     dynamic_array<Matrix4x4f> spotCones{kMemTempJobAlloc};
+    /// The renderers' local boxes, read on the main thread: scripts that run while the jobs do may move a
+    /// renderer, and its refresh writes the box.
+    dynamic_array<AABB> localBounds{kMemTempJobAlloc};
     JobRange ranges[kMaxJobRanges];
     int32_t rangeCount = 0;
     dynamic_array<RendererLightPair> jobPairs[kMaxJobRanges];
@@ -49,7 +52,8 @@ bool IsLitByProbes(const BaseRenderer& renderer, const RendererLightListJob& job
     return probes && renderer.GetLightmapIndex() >= 0xFFFE && renderer.GetDynamicLightmapIndex() >= 0xFFFE;
 }
 
-bool TouchesRenderer(const ActiveLight& light, const Matrix4x4f* cone, VisibleRenderer& record)
+bool TouchesRenderer(const ActiveLight& light, const Matrix4x4f* cone, const VisibleRenderer& record,
+                     const AABB& localBounds)
 {
     switch (light.type)
     {
@@ -65,11 +69,11 @@ bool TouchesRenderer(const ActiveLight& light, const Matrix4x4f* cone, VisibleRe
         Plane planes[6];
         for (int i = 0; i < 6; ++i)
             planes[i] = Plane{{frustum[i].x, frustum[i].y, frustum[i].z}, frustum[i].d};
-        return IntersectAABBFrustum(record.renderer->GetLocalAABB(), planes);
+        return IntersectAABBFrustum(localBounds, planes);
     }
     case kLightPoint:
         return IntersectAABBSphere(record.worldBounds, light.position, light.range) &&
-               IntersectTransformedAABBSphere(record.renderer->GetLocalAABB(), record.worldMatrix,
+               IntersectTransformedAABBSphere(localBounds, record.worldMatrix,
                                               record.transformType, light.position, light.range);
     default:
         return false;
@@ -97,7 +101,7 @@ void BuildRendererLightListRange(void* userData, uint32_t rangeIndex)
             const ActiveLight& light = active.lights[i];
             if ((skipBaked && light.bakeKind == kLightBakeBaked) || (light.cullingMask & layerBit) == 0)
                 continue;
-            if (!TouchesRenderer(light, &job.spotCones[i], record))
+            if (!TouchesRenderer(light, &job.spotCones[i], record, job.localBounds[k]))
                 continue;
             float importance = light.luminance;
             if (light.type == kLightDirectional)
@@ -175,6 +179,9 @@ void ScheduleRendererLightLists(JobFence& fence, int32_t renderPath, bool probeT
     job->offsets = &offsets;
     job->starts.resize_uninitialized(size_t(rendererCount));
     job->spotCones.resize_uninitialized(size_t(lightCount));
+    job->localBounds.resize_uninitialized(size_t(rendererCount));
+    for (int32_t k = 0; k < rendererCount; ++k)
+        job->localBounds[size_t(k)] = renderers[size_t(k)].renderer->GetLocalAABB();
     for (int32_t i = 0; i < lightCount; ++i)
         if (lights.lights[size_t(i)].type == kLightSpot)
             job->spotCones[size_t(i)] = SpotConeMatrix(*lights.lights[size_t(i)].lightData);

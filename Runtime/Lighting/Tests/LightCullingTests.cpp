@@ -9,8 +9,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
+#include "Runtime/Lighting/Lights/RendererLightLists.h"
 #include "Runtime/Lighting/Shadows/ShadowSettings.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -371,7 +374,43 @@ protected:
     std::vector<size_t> m_Counts;
 };
 
-TEST_F(LightCullingJobs, FiveHundredLightsCullOnTheWorkersAsOnOneThreadInRangeOrder)
+class BoxRenderer : public BaseRenderer
+{
+public:
+    explicit BoxRenderer(const AABB& bounds) : BaseRenderer(kRendererIntermediate)
+    {
+        m_WorldAABB = bounds;
+        m_LocalAABB = bounds;
+        m_TransformDirty = 0;
+        m_BoundsDirty = 0;
+    }
+};
+
+/// The light lists of `renderers` over a cull's lights, as (renderer, light, importance) in output order.
+std::vector<std::tuple<int, int, float>> RankLights(const std::vector<std::unique_ptr<BoxRenderer>>& renderers,
+                                                    const ActiveLights& lights)
+{
+    dynamic_array<VisibleRenderer> visible(kMemTempJobAlloc);
+    for (const std::unique_ptr<BoxRenderer>& renderer : renderers)
+    {
+        VisibleRenderer record;
+        record.renderer = renderer.get();
+        record.worldBounds = renderer->GetWorldAABB();
+        visible.push_back(record);
+    }
+    dynamic_array<RendererLightPair> pairs(kMemTempJobAlloc);
+    dynamic_array<int32_t> offsets(kMemTempJobAlloc);
+    JobFence fence;
+    ScheduleRendererLightLists(fence, 1, false, false, visible, lights, pairs, offsets);
+    SyncJobFence(fence);
+    std::vector<std::tuple<int, int, float>> ranked;
+    for (size_t k = 0; k + 1 < offsets.size(); ++k)
+        for (int32_t p = offsets[k]; p < offsets[k + 1]; ++p)
+            ranked.emplace_back(int(k), pairs[size_t(p)].lightIndex, pairs[size_t(p)].importance);
+    return ranked;
+}
+
+TEST_F(LightCullingJobs, FiveHundredLightsCullAndRankOnTheWorkersAsOnOneThreadInRangeOrder)
 {
     std::mt19937 random(86);
     std::uniform_real_distribution<float> spread(-60.0f, 60.0f);
@@ -386,11 +425,26 @@ TEST_F(LightCullingJobs, FiveHundredLightsCullOnTheWorkersAsOnOneThreadInRangeOr
     const std::vector<size_t> inlineCounts = m_Counts;
     ASSERT_GT(inlineCounts[0] + inlineCounts[1], 20u) << "some lights in view";
     ASSERT_GT(inlineCounts[2], 5u) << "some fading in";
+    // A thousand renderers over the view rank the culled lights alike on one thread and on the workers.
+    std::vector<std::unique_ptr<BoxRenderer>> renderers;
+    std::uniform_real_distribution<float> across(-20.0f, 20.0f), ahead(5.0f, 60.0f);
+    for (int i = 0; i < 1000; ++i)
+        renderers.push_back(std::make_unique<BoxRenderer>(AABB{{across(random), across(random), ahead(random)}, {1, 1, 1}}));
+    std::vector<std::tuple<int, int, float>> inlineRanked;
+    {
+        CullResults results;
+        m_Camera->Cull(results);
+        inlineRanked = RankLights(renderers, results.activeLights);
+    }
+    ASSERT_GT(inlineRanked.size(), 100u) << "renderers touched by lights";
     CreateJobSystem();
     for (int run = 0; run < 3; ++run)
     {
         EXPECT_TRUE(CullAll() == inline_) << "run " << run;
         EXPECT_EQ(m_Counts, inlineCounts);
+        CullResults results;
+        m_Camera->Cull(results);
+        EXPECT_TRUE(RankLights(renderers, results.activeLights) == inlineRanked) << "run " << run;
     }
     DestroyJobSystem();
 }
