@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Lighting/Culling/CullScene.h"
-#include "Runtime/Lighting/Forward/ForwardLights.h"
+#include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -51,14 +51,13 @@ bool GetAnimatedMaterialValue(InstanceID id, int32_t propertyName, bool isColor,
 
 const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
-const ForwardLightingHooks kForwardLightingHooks{&SetupForwardBaseLights, &SetupForwardVertexLights};
 } // namespace
 
 void StartLighting()
 {
     CreateRendererScene();
     InstallSceneCullingHooks();
-    SetForwardLightingHooks(&kForwardLightingHooks);
+    SetForwardLightingHooks(&GetLitForwardLightingHooks());
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
 }

@@ -194,6 +194,10 @@ public:
     /// the camera instead of along its view.
     void SetLayerCullDistances(const float distances[32]);
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    /// min(far clip plane, the quality level's shadow distance).
+    float GetShadowDistance() const;
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     /// 0: front to back unless the GPU removes hidden surfaces, 1: front to back, 2: no distance sort.
     int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }

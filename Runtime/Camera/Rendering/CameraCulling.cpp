@@ -1,14 +1,17 @@
 // Camera culling: the script notice before the cull, the recursion guard, the culling parameters (frustum
 // planes, masks and per-layer far distances) and the hand-off to the scene culling installed from above.
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 void Camera::Cull(CullResults& results)
 {
@@ -36,9 +39,16 @@ void Camera::RunCulling(uint32_t options, CullResults& results)
     parameters.useShadowCasterCulling = (options & 4u) != 0;
     parameters.renderingPath = ResolveRenderingPath();
     parameters.forwardPath = parameters.renderingPath == 1;
+    parameters.cullLights = true;
     const SceneCullingHooks& hooks = GetSceneCullingHooks();
     if (hooks.prepareScene != nullptr)
         hooks.prepareScene(parameters);
+    if (parameters.useShadowCasterCulling && results.shadowCullData == nullptr)
+    {
+        results.shadowCullData = QUARN_NEW(ShadowCullData, kMemTempAlloc)();
+        SetupShadowCullData(*this, GetPosition(), results.replacementShader, results.replacementTag, &parameters,
+                            *results.shadowCullData);
+    }
     if (hooks.cullScene != nullptr)
         hooks.cullScene(parameters, *this, results);
     results.isValid = true;
@@ -97,6 +107,13 @@ void Camera::FillCullingParameters(SceneCullingParameters& parameters) const
                 base + (m_LayerCullDistances[layer] != 0.0f ? m_LayerCullDistances[layer] : m_FarClip);
         parameters.layerCullMode = kLayerCullPlanar;
     }
+}
+
+float Camera::GetShadowDistance() const
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float distance = quality != nullptr ? quality->GetCurrentShadowDistance() : QualitySetting{}.shadowDistance;
+    return std::min(m_FarClip, distance);
 }
 
 int Camera::ResolveRenderingPath() const

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
 namespace
@@ -62,9 +63,17 @@ void SkipFrameRendering()
 {
     if (RendererScene* scene = GetRendererScene())
         scene->RefreshDirtyBounds();
+    // Nothing draws this frame: the one-frame renderers the cameras were handed go unused.
+    const CameraRegistry& registry = GetCameraRegistry();
+    for (const auto* list : {&registry.GetOffScreenCameras(), &registry.GetOnScreenCameras()})
+        for (InstanceID id : *list)
+            if (Camera* camera = PPtr<Camera>(id))
+                camera->ClearIntermediateRenderers();
 }
 
 void PrepareRenderersForFrame()
 {
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
     Renderer::UpdateQueuedRenderers(true);
 }

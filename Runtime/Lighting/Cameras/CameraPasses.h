@@ -10,5 +10,6 @@ void RenderOffscreenCameras();
 void RenderCameras(int display);
 /// Refreshes the dirty bounds; the cameras' intermediate renderers are cleared.
 void SkipFrameRendering();
-/// Merges the deferred renderer updates and works off the update list.
+/// Lets a registered particle module finish its update jobs, then merges the deferred renderer updates and
+/// works off the update list.
 void PrepareRenderersForFrame();

@@ -6,10 +6,13 @@
 #include "Runtime/Camera/Renderers/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
+#include "Runtime/Lighting/Lights/LightCulling.h"
+#include "Runtime/Lighting/Lights/RendererLightLists.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -168,6 +171,19 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
         ScheduleJobDepends(results.sortingFence, &SortVisibleRenderers, sorting, results.sceneCullingFence);
     else
         SortVisibleRenderers(sorting);
+    if (kept.cullLights)
+    {
+        // Light culling reads the camera's values from the shadow cull data, which a cull without shadow
+        // casters has not made.
+        if (results.shadowCullData == nullptr)
+        {
+            results.shadowCullData = QUARN_NEW(ShadowCullData, kMemTempAlloc)();
+            SetupShadowCullData(camera, camera.GetPosition(), results.replacementShader, results.replacementTag,
+                                &kept, *results.shadowCullData);
+        }
+        results.shadowCullData->sceneCullParameters = &kept;
+        CullLights(kept, results);
+    }
     SyncJobFence(results.sceneCullingFence);
     GetEngineEventCallbacks().visibilityDetermined.Invoke(results.output, kept);
     SyncJobFence(results.sortingFence);
@@ -204,6 +220,12 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
         visible.worldBounds = renderer->GetWorldAABB();
         visible.transformType = renderer->GetTransformType();
     }
+
+    // The lights of each visible renderer, ranked while the camera goes on to render.
+    if (kept.cullLights)
+        ScheduleRendererLightLists(results.lightRankingFence, kept.renderingPath, false, false,
+                                   results.visibleRenderers, results.activeLights, results.rendererLightPairs,
+                                   results.rendererLightOffsets);
 }
 
 void InstallSceneCullingHooks()

@@ -1,6 +1,7 @@
 // The per-camera culling sequence: the scene-node culling jobs, the after-cull callbacks (the renderer
 // scene's visibility marking among them), the per-type renderer lists, "OnWillRenderObject" to the renderers
-// that listen for it, and the visible renderer records with their refreshed transform blocks.
+// that listen for it, the light culling (when the parameters ask for lights), and the visible renderer records
+// with their refreshed transform blocks.
 #pragma once
 
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"

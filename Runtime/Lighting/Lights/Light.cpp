@@ -239,6 +239,20 @@ void Light::SetType(int32_t type)
     Precalc();
 }
 
+void Light::SetRenderMode(int32_t mode)
+{
+    UnshareLightData();
+    m_LightData->m_RenderMode = mode;
+    Precalc();
+}
+
+void Light::SetCullingMask(uint32_t mask)
+{
+    UnshareLightData();
+    m_LightData->m_CullingMask.m_Bits = mask;
+    Precalc();
+}
+
 void Light::SetColor(const ColorRGBA& color)
 {
     UnshareLightData();

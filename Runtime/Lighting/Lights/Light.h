@@ -158,6 +158,11 @@ public:
     float GetCookieSize() const { return m_LightData->m_CookieSize; }
     int32_t GetShadowType() const { return m_LightData->m_Shadows.m_Type; }
     void SetShadowType(int32_t type);
+    int32_t GetRenderMode() const { return m_LightData->m_RenderMode; }
+    /// 0 auto, 1 important (per pixel), 2 never per pixel.
+    void SetRenderMode(int32_t mode);
+    uint32_t GetCullingMask() const { return m_LightData->m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask);
     int32_t GetLightmapping() const { return m_LightData->m_Lightmapping; }
     void SetLightmapping(int32_t mode);
     float GetBounceIntensity() const { return m_BounceIntensity; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
@@ -241,6 +242,12 @@ void RenderSettings::ApplySettings()
     ReflectionProbes::SetDefaultReflection(reflection, m_ReflectionIntensity);
 }
 
+Texture2D* RenderSettings::GetSpotCookie() const
+{
+    Texture2D* cookie = m_SpotCookie;
+    return cookie != nullptr ? cookie : GetSpotCookieTexture();
+}
+
 void RenderSettings::SetupAmbient() const
 {
     using namespace rendersettings;
@@ -343,8 +350,21 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
 
 QUARN_DEFINE_OBJECT_TRANSFERS(RenderSettings)
 
+namespace
+{
+/// Another loaded scene became active: its settings take over.
+void ApplyActiveSceneSettings(int32_t, int32_t)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplySettings();
+}
+} // namespace
+
 void RenderSettings::InitializeClass()
 {
+    // Once, though the class may start again: a second entry would apply the settings twice.
+    GetEngineEventCallbacks().activeSceneChanged.Unregister(&ApplyActiveSceneSettings);
+    GetEngineEventCallbacks().activeSceneChanged.Register(&ApplyActiveSceneSettings);
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
 }

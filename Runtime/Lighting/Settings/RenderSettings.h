@@ -35,6 +35,8 @@ public:
 
     /// Attenuation and halo textures, ambient probe, fog and the default reflection.
     void ApplySettings();
+    /// The spot light cookie of the scene: its own texture, else the built-in soft disc.
+    Texture2D* GetSpotCookie() const;
     /// The ambient colours of a camera pass.
     void SetupAmbient() const;
     /// Stores the fog flag and uploads the fog again.

@@ -18,16 +18,21 @@
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
+#include "Runtime/Lighting/Forward/ForwardLightSetup.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -311,5 +316,125 @@ TEST_F(CameraFrames, AProgramReadsTheCamerasSpaceAndProjection)
     EXPECT_FLOAT_EQ(p[15], 1.0f);
     EXPECT_FLOAT_EQ(p[11], 0.0f);
     m_Device->EndFrame();
+}
+} // namespace
+
+namespace
+{
+// Lit by the uploaded light: white × _LightColor0 × N·L, with a local light's attenuation 1 / (1 + 25 d²)
+// from _LightMatrix0 (d² the squared distance over the squared range); the quad faces -z.
+const char* const kLitQuadProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 in_POSITION0;\nout highp vec3 worldPos;\n"
+    "void main() { worldPos = in_POSITION0.xyz; gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\nin highp vec3 worldPos;\nout vec4 fragColor;\n"
+    "uniform highp vec4 _WorldSpaceLightPos0;\nuniform highp vec4 _LightColor0;\nuniform highp mat4 _LightMatrix0;\n"
+    "void main() {\n"
+    "  vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;\n"
+    "  float ndotl = max(0.0, dot(vec3(0.0, 0.0, -1.0), normalize(toLight)));\n"
+    "  vec3 lightCoord = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;\n"
+    "  float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : 1.0 / (1.0 + 25.0 * dot(lightCoord, lightCoord));\n"
+    "  fragColor = vec4(_LightColor0.rgb * ndotl * atten, 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+// The values a light uploads reach a program: a white quad facing a directional light of colour
+// (1, 0.5, 0.25) along its normal reads that colour; a point light half its range in front of the quad's
+// centre lights it by the colour times the attenuation at a quarter of the squared range.
+TEST_F(CameraFrames, AQuadFacingALightReadsTheLightsColourAndAPointLightsAttenuation)
+{
+    InitPropertyNameRegistry();
+    const struct
+    {
+        const char* what;
+        int32_t type;
+        Vector3f position;
+        float expectedScale;
+    } lights[] = {
+        {"directional", kLightDirectional, {0, 0, -5}, 1.0f},
+        {"point at half its range", kLightPoint, {0, 0, -5}, ComputeLightAttenuation(0.25f)},
+    };
+    for (const auto& c : lights)
+    {
+        SCOPED_TRACE(c.what);
+        SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+        data->Reset();
+        data->m_Type = c.type;
+        data->m_Range = 10.0f;
+        data->m_Color = ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f};
+        Matrix4x4f m;
+        m.SetTranslate(c.position);
+        data->SetTransformMatrices(m);
+        data->Precalc();
+        ActiveLight record;
+        record.lightData = data;
+        record.type = c.type;
+        ShaderPassContext context;
+        SetupForwardAddLight(record, context, 1.0f);
+
+        m_Device->BeginFrame();
+        RenderTexture::SetActive(m_Target, 0, -1, 0);
+        SetFlatDrawState(*m_Device);
+        TestProgram program(4, kLitQuadProgram);
+        ASSERT_TRUE(program.program->IsSupported());
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
+        GpuProgram* programs[6] = {nullptr, program.program};
+        const GpuProgramParameters* params[6] = {nullptr, program.out.params};
+        const uint8_t* buffers[6] = {nullptr, values.data()};
+        m_Device->SetShadersThreadable(programs, params, buffers);
+        TestMesh quad;
+        MakeTexturedQuad(*m_Device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
+        quad.Draw(*m_Device, program);
+        m_Frame.assign(size_t(kWidth * kHeight * 4), 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        m_Device->EndFrame();
+        // The centre pixel: 255, 127.5 and 63.75 scaled.
+        const std::vector<uint8_t> pixel = Pixel(kWidth / 2, kHeight / 2);
+        EXPECT_NEAR(pixel[0], 255.0f * c.expectedScale, 1.01f);
+        EXPECT_NEAR(pixel[1], 127.5f * c.expectedScale, 1.01f);
+        EXPECT_NEAR(pixel[2], 63.75f * c.expectedScale, 1.01f);
+        data->Release(kMemVertexData);
+    }
+}
+} // namespace
+
+namespace
+{
+class CountingParticles : public IParticleSystem
+{
+public:
+    void SyncJobs() override { ++syncs; }
+    int syncs = 0;
+};
+
+class OneFrameRenderer : public BaseRenderer
+{
+public:
+    OneFrameRenderer() : BaseRenderer(kRendererIntermediate) {}
+};
+
+// The frame steps around the passes: a registered particle module finishes its jobs before the renderers are
+// brought up to date, and a frame that renders nothing drops the cameras' one-frame renderers.
+TEST_F(CameraFrames, AFrameSyncsTheParticleJobsFirstAndASkippedFrameDropsTheOneFrameRenderers)
+{
+    CountingParticles particles;
+    SetIParticleSystem(&particles);
+    PrepareRenderersForFrame();
+    SetIParticleSystem(nullptr);
+    PrepareRenderersForFrame();
+    EXPECT_EQ(particles.syncs, 1);
+
+    Camera* onScreen = MakeCamera("Main Camera", 0.0f, Rectf{0, 0, 1, 1}, ColorRGBA{0, 0, 0, 1});
+    ASSERT_NE(onScreen, nullptr);
+    OneFrameRenderer renderer;
+    onScreen->GetIntermediateRenderers().Add(&renderer);
+    ASSERT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 1u);
+    SkipFrameRendering();
+    EXPECT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 0u);
 }
 } // namespace

@@ -6,12 +6,14 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -23,21 +25,9 @@
 
 namespace
 {
-class LightTest : public ObjectTests::ObjectFixture
+class LightTest : public LightingObjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectTests::ObjectFixture::SetUp();
-        CreateMessageHandlerTable();
-        Object::CallClassInitializeCallbacks();
-        FinishMessageHandlerRegistration();
-    }
-    void TearDown() override
-    {
-        ObjectTests::ObjectFixture::TearDown();
-        DestroyMessageHandlerTable();
-    }
     static Light* MakeLight(const char* name)
     {
         Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
@@ -478,5 +468,31 @@ TEST_F(LightTest, TheSunResolvesToALightOnly)
     EXPECT_EQ(settings.GetSun(), light);
     DestroyGameObjectImmediate(&light->GetGameObject());
     EXPECT_EQ(settings.GetSun(), nullptr) << "a destroyed sun no longer resolves";
+}
+
+TEST_F(LightTest, MakingAnotherSceneActiveAppliesItsSettings)
+{
+    auto* settings = dynamic_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->Reset();
+    settings->SetAmbient(3, ColorRGBA{0.5f, 0, 0, 1}, ColorRGBA{0, 1, 0, 1}, ColorRGBA{0, 0, 1, 1});
+    EXPECT_EQ(settings->GetAmbientProbe().m_Coefficients[0], 0.0f) << "not applied yet";
+    Object* previous = GetManagerPtrBySlot(kRenderSettingsSlot);
+    SetManagerInSlot(kRenderSettingsSlot, settings);
+    RenderSettings::InitializeClass(); // a second start keeps one entry
+    GetEngineEventCallbacks().activeSceneChanged.Invoke(1, 2);
+    const float first = settings->GetAmbientProbe().m_Coefficients[0];
+    EXPECT_GT(first, 0.0f) << "the flat ambient's red in the probe";
+    settings->SetAmbient(3, ColorRGBA{0.25f, 0, 0, 1}, ColorRGBA{0, 1, 0, 1}, ColorRGBA{0, 0, 1, 1});
+    int applied = 0;
+    for (uint32_t i = 0; i < GetEngineEventCallbacks().activeSceneChanged.count; ++i)
+        applied += GetEngineEventCallbacks().activeSceneChanged.callbacks[i] != nullptr ? 1 : 0;
+    GetEngineEventCallbacks().activeSceneChanged.Invoke(2, 1);
+    EXPECT_GT(settings->GetAmbientProbe().m_Coefficients[0], 0.0f);
+    EXPECT_LT(settings->GetAmbientProbe().m_Coefficients[0], first) << "the darker red applied again";
+    EXPECT_EQ(applied, 1);
+    SetManagerInSlot(kRenderSettingsSlot, previous);
+    DestroyObjectWithChecks(settings, true);
 }
 } // namespace

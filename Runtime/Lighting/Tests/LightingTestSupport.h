@@ -1,8 +1,12 @@
-// What the lighting tests share: a capture of the logged errors.
+// What the lighting tests share: a capture of the logged errors, and the object-model fixture with the
+// classes' message handlers registered (lights follow their transforms through them).
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
 /// Collects every message logged while it lives.
 class LightingLogCapture
@@ -12,4 +16,22 @@ public:
     ~LightingLogCapture();
     int Count(const std::string& text) const;
     void Clear();
+};
+
+/// The object model with every class initialised after the message handler table exists.
+class LightingObjectFixture : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTests::ObjectFixture::SetUp();
+        CreateMessageHandlerTable();
+        Object::CallClassInitializeCallbacks();
+        FinishMessageHandlerRegistration();
+    }
+    void TearDown() override
+    {
+        ObjectTests::ObjectFixture::TearDown();
+        DestroyMessageHandlerTable();
+    }
 };

@@ -139,3 +139,4 @@ TEST_F(RenderSettingsTest, OldAmbientDataBecomesFlatAmbient)
     }
 }
 } // namespace
+

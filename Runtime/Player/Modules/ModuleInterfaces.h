@@ -35,6 +35,8 @@ class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() = default;
+    /// Finishes the frame's particle update jobs and applies their results.
+    virtual void SyncJobs() {}
 };
 
 namespace TextRenderingPrivate

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -37,6 +38,7 @@ enum Slot
     kDitherMask2D,
     kDitherMask3D,
     kNHxRoughness,
+    kSpotCookie,
     kSlotCount
 };
 
@@ -44,7 +46,7 @@ constexpr const char* kNames[kSlotCount] = {
     "QuarnNormalMap",   "QuarnWhite",        "QuarnBlack",       "QuarnRandomRotation", "QuarnRed",
     "QuarnGrey",        "QuarnGrayscaleRamp", "QuarnHalo",        "QuarnAttenuation",    "QuarnBlackCube",
     "QuarnDefault2D",   "QuarnDefault3D",    "QuarnDefaultCube", "QuarnDitherMask2D",   "QuarnDitherMask3D",
-    "QuarnNHxRoughness"};
+    "QuarnNHxRoughness", "QuarnSpotCookie"};
 
 constexpr uint32_t kHideFlags = 61;
 constexpr int32_t kAwakeMode = 4;
@@ -369,6 +371,15 @@ void InitializeBuiltinTextures()
     Make2D(kNHxRoughness, 256, 64, lookupFormat, false, 0, true, [=](uint8_t* p, int x, int y, int w, int h) {
         FillNHxRoughness(p, x, y, w, h, lookupFormat);
     });
+    // A spot light's default cookie: a soft disc that falls off to nothing at its rim, clear at the border.
+    Make2D(kSpotCookie, 64, 64, kTexFormatAlpha8, false, 0, true, [](uint8_t* p, int x, int y, int, int) {
+        const float e = 32.0f;
+        const float u = (float(x) - e + 0.5f) / e;
+        const float v = (float(y) - e + 0.5f) / e;
+        const float r = std::sqrt(u * u + v * v);
+        const float a = std::clamp((1.0f - r) * 1.25f, 0.0f, 1.0f);
+        *p = uint8_t(a * a * (3.0f - 2.0f * a) * 255.0f + 0.5f);
+    });
     state.defaults[5] = state.defaults[2];
     for (int d = 0; d < 6; ++d)
         SetGfxDefaultTextureID(d, int32_t(state.defaults[d]));
@@ -395,6 +406,11 @@ Texture2D* GetBlackTexture()
 Texture2D* GetAttenuationTexture()
 {
     return dynamic_cast<Texture2D*>(builtintextures::Lookup(builtintextures::kAttenuation));
+}
+
+Texture2D* GetSpotCookieTexture()
+{
+    return dynamic_cast<Texture2D*>(builtintextures::Lookup(builtintextures::kSpotCookie));
 }
 
 Texture2D* GetHaloTexture()

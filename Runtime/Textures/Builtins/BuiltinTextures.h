@@ -21,6 +21,8 @@ Texture2D* GetWhiteTexture();
 Texture2D* GetBlackTexture();
 Texture2D* GetAttenuationTexture();
 Texture2D* GetHaloTexture();
+/// The soft disc a spot light without a cookie of its own projects.
+Texture2D* GetSpotCookieTexture();
 Cubemap* GetBlackCubeTexture();
 TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 
+#include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 namespace
@@ -26,6 +27,13 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     SyncJobs();
+    for (ShadowedLight* shadowed : shadowedLights)
+        QuarnDelete(shadowed, kMemTempAlloc);
+    shadowedLights.clear();
+    if (shadowCullData != nullptr)
+        QuarnDelete(shadowCullData, kMemTempAlloc);
+    shadowCullData = nullptr;
+    activeLights.Release();
 }
 
 void CullResults::SyncJobs()
@@ -34,4 +42,7 @@ void CullResults::SyncJobs()
     SyncJobFence(sceneCullingFence);
     SyncJobFence(sortingFence);
     SyncJobFence(lightRankingFence);
+    SyncJobFence(shadowCullFence);
+    for (ShadowedLight* shadowed : shadowedLights)
+        SyncJobFence(shadowed->cullingFence);
 }

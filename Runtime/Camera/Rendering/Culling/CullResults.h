@@ -1,16 +1,19 @@
 // CullResults: one camera's culling result: its parameters, the visible lists of every renderer list, one
 // record per visible renderer, the renderers that asked for a cull callback, the visible renderers of each
-// renderer type that has listeners, and the job fences of the work still attached to it.
+// renderer type that has listeners, the active lights with the shadowed lights' records and the shadow cull
+// data, and the job fences of the work still attached to it.
 #pragma once
 
 #include <cstdint>
 
+#include "Runtime/Camera/Rendering/Culling/ActiveLights.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 
 class BaseRenderer;
 class Camera;
+struct ShadowCullData;
 
 /// A visible renderer: a copy of its cached transform block, the renderer and its LOD fade.
 struct VisibleRenderer
@@ -21,6 +24,13 @@ struct VisibleRenderer
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
     bool hasLights = false;
+};
+
+/// A light touching a visible renderer: its active-light index and its importance for that renderer.
+struct RendererLightPair
+{
+    int32_t lightIndex = 0;
+    float importance = 0.0f;
 };
 
 struct CullResults
@@ -42,6 +52,17 @@ struct CullResults
     JobFence sceneCullingFence;
     JobFence sortingFence;
     JobFence lightRankingFence;
+    ActiveLights activeLights;
+    /// The lights of each visible renderer, most important first: renderer k owns the pairs
+    /// [rendererLightOffsets[k], rendererLightOffsets[k + 1]); both empty when no list was made.
+    dynamic_array<RendererLightPair> rendererLightPairs{kMemTempJobAlloc};
+    dynamic_array<int32_t> rendererLightOffsets{kMemTempJobAlloc};
+    /// One record per shadowed light (each made with kMemTempAlloc), in the order light culling added them.
+    dynamic_array<ShadowedLight*> shadowedLights{kMemTempAlloc};
+    /// The camera's shadow values of this cull (kMemTempAlloc), or null.
+    ShadowCullData* shadowCullData = nullptr;
+    /// The work kept with the shadow cull data.
+    JobFence shadowCullFence;
     /// Set once a cull completed; a render of invalid results draws nothing.
     bool isValid = false;
     const void* replacementShader = nullptr;

@@ -33,6 +33,10 @@ int ForwardPassType(const ForwardPassEntry& entry)
 {
     return int((entry.data >> 8) & 0xFF);
 }
+int ForwardAddLight(const ForwardPassEntry& entry)
+{
+    return int((entry.data >> 16) & 0xFF);
+}
 int32_t ObjectInstanceID(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
@@ -80,7 +84,9 @@ struct ForwardPassOrder
                 return oa.sortDistance > ob.sortDistance;
             if (oa.secondarySortIndex != ob.secondarySortIndex)
                 return oa.secondarySortIndex > ob.secondarySortIndex;
-            return a.objectIndex < b.objectIndex;
+            if (a.objectIndex != b.objectIndex)
+                return a.objectIndex < b.objectIndex;
+            return ForwardAddLight(a) < ForwardAddLight(b);
         }
         if (oa.sortDistance != ob.sortDistance)
             return oa.sortDistance < ob.sortDistance;
@@ -100,7 +106,9 @@ struct ForwardPassOrder
             return ObjectInstanceID(oa.material) < ObjectInstanceID(ob.material);
         if (ForwardPassIndex(a) != ForwardPassIndex(b))
             return ForwardPassIndex(a) < ForwardPassIndex(b);
-        return a.objectIndex < b.objectIndex;
+        if (a.objectIndex != b.objectIndex)
+            return a.objectIndex < b.objectIndex;
+        return ForwardAddLight(a) < ForwardAddLight(b);
     }
 };
 
@@ -167,12 +175,24 @@ bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool 
            (passType == kPassLightModeForwardAdd && hasAdditionalLights);
 }
 
-void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries)
+void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries,
+                        RenderLoop* loop)
 {
     entries.clear();
+    const ForwardLightingHooks& lights = GetForwardLightingHooks();
+    const bool buildLights = loop != nullptr && lights.buildObjectLights != nullptr;
+    if (buildLights)
+    {
+        loop->lightBlocks.clear();
+        loop->lightBlocks.reserve(objects.size() * kForwardLightBlockReserve);
+        // The blocks read the renderers' ranked lights.
+        if (loop->cullResults != nullptr)
+            SyncJobFence(loop->cullResults->lightRankingFence);
+    }
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectData& object = objects[i];
+        object.lightBlock = kNoLightBlock;
         if (object.shader == nullptr || object.shader->GetRuntimeShader() == nullptr)
             continue;
         Lumenkit::RuntimeShader& runtime = *object.shader->GetRuntimeShader();
@@ -190,23 +210,40 @@ void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath
         if (subShader >= runtime.GetSubShaderCount())
             continue;
         const Lumenkit::SubShader& sub = runtime.GetSubShader(subShader);
+        int32_t addLights = 0;
+        if (buildLights)
+        {
+            bool hasAdditivePass = false;
+            for (int p = 0; p < sub.GetPassCount(); ++p)
+                hasAdditivePass = hasAdditivePass || sub.GetPass(p)->GetLightMode() == kPassLightModeForwardAdd;
+            object.lightBlock = lights.buildObjectLights(*loop, object, vertexLit, hasAdditivePass, addLights);
+            if (object.lightBlock == kNoLightBlock)
+                addLights = 0;
+        }
+        const bool hasAdditionalLights = addLights > 0;
         int accepted = 0;
         for (int p = 0; p < sub.GetPassCount() && accepted < 2; ++p)
-            accepted += SelectForwardPass(sub.GetPass(p)->GetLightMode(), lightmapped, false, vertexLit, false) ? 1 : 0;
+            accepted += SelectForwardPass(sub.GetPass(p)->GetLightMode(), lightmapped, false, vertexLit,
+                                          hasAdditionalLights) ? 1 : 0;
         bool first = true;
         for (int p = 0; p < sub.GetPassCount() && p < 256; ++p)
         {
             Lumenkit::Pass* pass = sub.GetPass(p);
             const int type = pass->GetLightMode();
-            if (!SelectForwardPass(type, lightmapped, false, vertexLit, false))
+            if (!SelectForwardPass(type, lightmapped, false, vertexLit, hasAdditionalLights))
                 continue;
-            ForwardPassEntry entry;
-            entry.pass = pass;
-            entry.objectIndex = int32_t(i);
-            entry.data = uint32_t(p) | uint32_t(type & 0xFF) << 8 | (first ? kFirstPassBit : 0u) |
-                         (accepted >= 2 ? kMultiPassBit : 0u);
-            first = false;
-            entries.push_back(entry);
+            // An additive pass draws once per additional light (at most 256).
+            const int repeats = type == kPassLightModeForwardAdd ? std::min(addLights, 256) : 1;
+            for (int light = 0; light < repeats; ++light)
+            {
+                ForwardPassEntry entry;
+                entry.pass = pass;
+                entry.objectIndex = int32_t(i);
+                entry.data = uint32_t(p) | uint32_t(type & 0xFF) << 8 | uint32_t(light) << 16 |
+                             (first ? kFirstPassBit : 0u) | (accepted >= 2 ? kMultiPassBit : 0u);
+                first = false;
+                entries.push_back(entry);
+            }
         }
     }
 }
@@ -266,7 +303,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext* context = GetGlobalPassContext();
     dynamic_array<ForwardPassEntry>& entries = loop.forwardEntries;
-    QueueForwardPasses(objects, renderPath, entries);
+    QueueForwardPasses(objects, renderPath, entries, &loop);
     // Opaque objects sort front to back in coarse buckets as the camera's opaque sort mode says.
     SortForwardPasses(objects, entries, opaque,
                       opaque && SortsOpaqueByDistance(camera.GetOpaqueSortMode(),
@@ -290,6 +327,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     int32_t currentQueue = loop.queueRangeStart;
     ForwardStateKey lastKey;
     const Lumenkit::Pass* lastPass = nullptr;
+    uint32_t lastLightBlock = kNoLightBlock;
     const VertexChannelMap* channels = nullptr;
     for (const ForwardPassEntry& entry : entries)
     {
@@ -310,19 +348,35 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         key.lodFade = object.node->lodFade;
         const int type = ForwardPassType(entry);
         const bool mayBatch = MayJoinDynamicBatch(object, entry, disableBatching);
-        const bool changed = type == kPassLightModeForwardAdd || !(key == lastKey) || entry.pass != lastPass;
+        // A base pass whose object is lit otherwise than the last one's sets its pass up again.
+        const bool otherLights =
+            type == kPassLightModeForwardBase && object.lightBlock != lastLightBlock &&
+            (object.lightBlock == kNoLightBlock || lastLightBlock == kNoLightBlock || lights.sameObjectLights == nullptr ||
+             !lights.sameObjectLights(loop, object.lightBlock, lastLightBlock));
+        const bool changed =
+            type == kPassLightModeForwardAdd || otherLights || !(key == lastKey) || entry.pass != lastPass;
         if (changed)
         {
             batcher.Flush();
             lastKey = key;
             lastPass = entry.pass;
+            lastLightBlock = object.lightBlock;
             SetLODFadeOnDevice(device, context, key.lodFade);
             SetWorldTransformSign(device, (object.subShaderIndex & 0x8000) != 0);
         }
         else if (!mayBatch || object.shader->IsBatchingDisabled(key.lodFade))
             batcher.Flush();
         lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
-        if (type == kPassLightModeForwardBase && lights.objectAmbient != nullptr)
+        const bool litBase = type == kPassLightModeForwardBase && object.lightBlock != kNoLightBlock &&
+                             lights.setupObjectBaseLights != nullptr && context != nullptr;
+        if (litBase)
+        {
+            // The block's ambient carries the lights folded into it; its lights go up with the pass below.
+            objectAmbient = SphericalHarmonics{};
+            lights.setupObjectBaseLights(loop, object.lightBlock, *context, objectAmbient);
+            ambient.Set(objectAmbient);
+        }
+        else if (type == kPassLightModeForwardBase && lights.objectAmbient != nullptr)
         {
             objectAmbient = SphericalHarmonics{};
             lights.objectAmbient(*renderer, objectAmbient);
@@ -342,7 +396,10 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         {
             if (context != nullptr)
             {
-                if (type == kPassLightModeForwardBase && lights.setupBasePassLights != nullptr)
+                if (type == kPassLightModeForwardAdd && object.lightBlock != kNoLightBlock &&
+                    lights.setupObjectAddLight != nullptr)
+                    lights.setupObjectAddLight(loop, object.lightBlock, ForwardAddLight(entry), *context);
+                else if (type == kPassLightModeForwardBase && !litBase && lights.setupBasePassLights != nullptr)
                     lights.setupBasePassLights(*context);
                 else if (type >= kPassLightModeVertex && type <= kPassLightModeVertexLMRGBM &&
                          lights.setupVertexLights != nullptr)

@@ -26,8 +26,13 @@ bool MayJoinDynamicBatch(const RenderObjectData& object, const ForwardPassEntry&
 /// Whether a pass of light mode `passType` draws on an object: vertex-lit objects take the vertex passes of
 /// their lightmap kind; others take the unlit and base passes, and the additive pass with additional lights.
 bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights);
-/// Fills `entries` for the objects (the chosen sub-shader written back into each).
-void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries);
+/// Fills `entries` for the objects (the chosen sub-shader written back into each). With `loop` and the
+/// lighting's hooks each object first gets its light block, and an additive pass is queued once per
+/// additional light.
+void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath, dynamic_array<ForwardPassEntry>& entries,
+                        RenderLoop* loop = nullptr);
+/// Bytes of light block reserved per object.
+inline constexpr size_t kForwardLightBlockReserve = 160;
 /// Sorts the entries (in parallel for large lists, in place: the list is split at its order statistics and
 /// each part sorted on a slot); returns the worker slots used.
 int SortForwardPasses(const dynamic_array<RenderObjectData>& objects, dynamic_array<ForwardPassEntry>& entries,
@@ -44,6 +49,19 @@ struct ForwardLightingHooks
     void (*setupVertexLights)(ShaderPassContext& context) = nullptr;
     /// A base pass object's ambient coefficients (none: all 0).
     void (*objectAmbient)(const BaseRenderer& renderer, SphericalHarmonics& out) = nullptr;
+    /// Appends the object's light block to the loop's buffer and answers its offset, with its count of
+    /// additional lights (kNoLightBlock: the object draws with the plain set-ups above).
+    uint32_t (*buildObjectLights)(RenderLoop& loop, const RenderObjectData& object, bool vertexLit,
+                                  bool hasAdditivePass, int32_t& addLightCount) = nullptr;
+    /// The base pass's lights of a block, and its ambient (the scene's with the lights folded in).
+    void (*setupObjectBaseLights)(const RenderLoop& loop, uint32_t block, ShaderPassContext& context,
+                                  SphericalHarmonics& ambient) = nullptr;
+    /// Whether two blocks light their objects alike (the same main and vertex lights and blends), so that
+    /// the second object needs no new pass set-up.
+    bool (*sameObjectLights)(const RenderLoop& loop, uint32_t a, uint32_t b) = nullptr;
+    /// Additional light `light` of a block, for one additive pass.
+    void (*setupObjectAddLight)(const RenderLoop& loop, uint32_t block, int32_t light, ShaderPassContext& context) =
+        nullptr;
     /// The reflection probes for an object's bounds (none: the default set-up).
     void (*objectReflectionProbes)(const BaseRenderer& renderer, const AABB& bounds, ReflectionProbeSetup& out) =
         nullptr;

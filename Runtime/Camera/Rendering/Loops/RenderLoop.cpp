@@ -49,6 +49,20 @@ bool ReplacementSubShader(const Shader& replacement, int32_t tag, const Quarn::M
     return subShader >= 0;
 }
 
+int FindReplacementSubShader(const Shader& shader, const Shader* replacement, int32_t tag, int32_t tagValue)
+{
+    if (replacement == nullptr || tag < 0)
+        return replacement != nullptr ? 0 : shader.GetActiveSubShaderIndex();
+    if (tagValue < 0)
+    {
+        const Lumenkit::RuntimeShader* own = shader.GetRuntimeShader();
+        tagValue = own != nullptr ? own->GetTag(tag, true) : -1;
+        if (tagValue < 0)
+            return -1;
+    }
+    return replacement->FindSubShaderWithTagValue(tag, tagValue);
+}
+
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
 {
     loop.opaqueObjects.clear();

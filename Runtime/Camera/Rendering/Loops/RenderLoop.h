@@ -50,14 +50,19 @@ struct RenderObjectData
     Shader* shader = nullptr;
     uint16_t secondarySortIndex = 0;
     uint32_t sortingKey = 0x80008000u;
+    /// The offset of the object's light block in the loop's buffer for the run; kNoLightBlock without one.
+    uint32_t lightBlock = 0xFFFFFFFFu;
 };
+
+inline constexpr uint32_t kNoLightBlock = 0xFFFFFFFFu;
 
 /// One pass to draw.
 struct ForwardPassEntry
 {
     Lumenkit::Pass* pass = nullptr;
     int32_t objectIndex = 0;
-    /// Bits 0-7 pass index, 8-15 pass type; bit 24 first pass of the object; bit 25 the object queued two.
+    /// Bits 0-7 pass index, 8-15 pass type, 16-23 the additional light an additive pass draws; bit 24 first
+    /// pass of the object; bit 25 the object queued two.
     uint32_t data = 0;
 };
 
@@ -90,6 +95,8 @@ struct RenderLoop
     /// The forward runs' pass entries and batcher arrays, kept between frames so that steady-state rendering
     /// does not allocate.
     dynamic_array<ForwardPassEntry> forwardEntries{kMemDynamicArray};
+    /// The objects' light blocks of the current forward run.
+    dynamic_array<uint8_t> lightBlocks{kMemDynamicArray};
     InstanceBatcherStorage batcherStorage;
     ImageFilters imageFilters;
     static constexpr int kBuiltinTextureCount = 15;
@@ -102,6 +109,10 @@ void DestroyRenderLoop(RenderLoop* loop);
 /// The sub-shader of `replacement` that draws `material`: its first without a tag (-1), else the one whose
 /// value of the tag is the material's (its own, else its shader's); false when none matches.
 bool ReplacementSubShader(const Shader& replacement, int32_t tag, const Quarn::Material& material, int& subShader);
+/// The sub-shader of `replacement` that draws `shader` under `tag`: without a replacement shader or tag, 0 when
+/// there is a replacement and else the shader's active one; otherwise the replacement's first sub-shader with
+/// `tagValue` (a negative value is first taken from the shader's own tags), -1 when none has it.
+int FindReplacementSubShader(const Shader& shader, const Shader* replacement, int32_t tag, int32_t tagValue);
 /// Fills both lists from the visible renderers (shadows-only renderers are left out); with the results'
 /// replacement shader every slot draws with its matching sub-shader (slots without one are left out).
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);

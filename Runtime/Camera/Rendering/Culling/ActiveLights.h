@@ -1,0 +1,97 @@
+// The lights that take part in one camera's rendering, as light culling leaves them in the culling results:
+// one record per light holding a reference to the light's shared block, so every later stage of the frame
+// reads the values the light had when it was culled, and the records of the lights whose shadows the view
+// can show, each with its own caster culling output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
+
+class ThreadSharedObject;
+struct SharedLightData;
+struct ShadowedLight;
+
+/// How a light's lighting reaches the view.
+enum LightBakeKind : int32_t
+{
+    kLightBakeRealtime = 0,
+    kLightBakeMixed = 1,
+    kLightBakeBaked = 2,
+};
+
+/// One light taking part in a camera's rendering.
+struct ActiveLight
+{
+    /// The light's shared block; the record holds one reference, released with the results.
+    const SharedLightData* lightData = nullptr;
+    /// The same block as the reference-counted object the release drops.
+    ThreadSharedObject* lightReference = nullptr;
+    /// The light's shadow caster culling record, or null.
+    ShadowedLight* shadowedLight = nullptr;
+    bool isShadowed = false;
+    bool isLit = false;
+    int32_t bakeKind = kLightBakeRealtime;
+    uint32_t cullingMask = 0;
+    bool crossesNearPlane = false;
+    bool crossesFarPlane = false;
+    /// Infinite extents for a directional light.
+    AABB bounds;
+    /// Viewport-normalised; (0, 0, 1, 1) for a directional light, zero for a light outside the view.
+    Rectf screenRect;
+    bool hasCookie = false;
+    int32_t renderMode = 0;
+    int32_t type = 0;
+    /// Local lights: the position in the gathered local lights (and their spheres).
+    int32_t index = -1;
+    Vector3f position;
+    float range = 0.0f;
+    float luminance = 0.0f;
+    bool isOutsideView = false;
+    float fade = 1.0f;
+};
+
+/// A camera's active lights: the main directional light first, the other directional lights, the spot and
+/// point lights in view, then those just outside it that still fade in.
+struct ActiveLights
+{
+    dynamic_array<ActiveLight> lights{kMemTempAlloc};
+    bool hasMainLight = false;
+    /// Directional records, the main one included.
+    size_t directionalCount = 0;
+    size_t spotCount = 0;
+    size_t pointCount = 0;
+    size_t outsideSpotCount = 0;
+    size_t outsidePointCount = 0;
+    bool hasShadowedDirectionalLight = false;
+    /// The gathered local lights' bounding spheres (position, radius), in gather order.
+    dynamic_array<Vector4f> lightSpheres{kMemTempAlloc};
+
+    ActiveLights() = default;
+    ActiveLights(const ActiveLights&) = delete;
+    ActiveLights& operator=(const ActiveLights&) = delete;
+    ~ActiveLights() { Release(); }
+
+    /// Drops every record's reference and empties the lists.
+    void Release();
+    /// The records of spot and point lights in view, after the directional ones.
+    size_t GetInViewLocalEnd() const { return directionalCount + spotCount + pointCount; }
+};
+
+/// A light whose shadows the view can show: the parameters its caster culling works with (a copy of the
+/// camera's) and what that culling finds, one visible list per renderer list.
+struct ShadowedLight
+{
+    /// The light's record in the active lights.
+    int32_t activeLightIndex = -1;
+    SceneCullingParameters parameters;
+    SceneCullingOutput output;
+    JobFence cullingFence;
+};
