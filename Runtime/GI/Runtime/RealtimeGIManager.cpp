@@ -17,6 +17,7 @@
 #include "Runtime/GI/Inputs/GISceneLookups.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/GI/Updates/GIAlbedoUpdates.h"
 #include "Runtime/GI/Updates/GIEnvironment.h"
 #include "Runtime/GI/Updates/GIMaterialUpdates.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
@@ -480,7 +481,10 @@ void RealtimeGIManager::Update()
     }
     if (m_UpdateManager->IsUpdatePending())
         return;
-    // Albedo requests wait until the renderers' albedo can be drawn into the systems.
+    for (const Hash128& guid : m_AlbedoRequests)
+        if (UpdateSystemAlbedoFromRenderers(this, guid, true, false))
+            m_AlbedoUploads.push_back(guid);
+    m_AlbedoRequests.clear();
     SendEnvironment();
     SendLights();
     SendWorkerProperties(false);

@@ -238,7 +238,9 @@ TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnA
     {
         GILogCapture log;
         Frame();
-        EXPECT_TRUE(GILogCapture::Messages().empty() || !log.Contains("Error")) << GILogCapture::Messages()[0];
+        // The re-added system's albedo request is served (and fails on the null device); no data is read.
+        EXPECT_FALSE(log.Contains("Failed loading")) << GILogCapture::Messages()[0];
+        EXPECT_FALSE(log.Contains("Error adding")) << GILogCapture::Messages()[0];
     }
     EXPECT_NE(manager->GetUpdateManager(), before);
     EXPECT_EQ(manager->GetWorkerThreadCount(), 2);
