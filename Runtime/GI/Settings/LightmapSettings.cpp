@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
+#include "Runtime/GI/Updates/GIPreview.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
@@ -363,4 +364,5 @@ void RegisterGIClasses()
 {
     RegisterClassRecord_LightmapSettings(); // 157
     RegisterRealtimeGIRuntime();
+    RegisterGIPreview();
 }

@@ -20,7 +20,10 @@
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Updates/GIPreview.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
 #include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
@@ -370,6 +373,17 @@ TEST_F(RealtimeGIManagerTest, ProbeSetsSolveIntoTheirProbesOfTheSceneBufferAndFo
     EXPECT_EQ(probes.GetRealtimeValues(), nullptr) << "taken back from the light probes";
     settings.SetLightProbes(nullptr);
     SetManagerInSlot(kRenderSettingsSlot, nullptr);
+}
+
+// The preview record comes with the runtime statics, selects nothing, and the camera's last step reaches it.
+TEST(RealtimeGIManager, ThePreviewComesWithTheRuntimeStaticsAndSelectsNothing)
+{
+    RegisterGIClasses();
+    CreateRuntimeStatics();
+    ASSERT_TRUE(GIPreview::IsAvailable());
+    EXPECT_EQ(GIPreview::Get().GetSelectedRenderer(), 0);
+    EXPECT_FALSE(GIPreview::Get().IsAutoCycling());
+    EXPECT_NE(GetCameraAfterRenderHook(), nullptr);
 }
 
 TEST(RealtimeGIManager, TheFalloffTableHoldsTheEngineAttenuationOfItsThirteenDistances)
