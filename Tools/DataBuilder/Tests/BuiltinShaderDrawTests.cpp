@@ -847,6 +847,41 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
 }
 } // namespace
 
+namespace
+{
+/// A "Standard" quad over the unit square, red with emission (0.5, 0.25, 0), its realtime lightmap UVs spanning
+/// `realtimeU` across and all of v; its material in `material`. Null when a part cannot be made.
+MeshRenderer* MakeStandardQuad(Shader* standard, float realtimeU, Quarn::Material*& material)
+{
+    material = standard != nullptr ? Quarn::Material::CreateMaterial(standard, 0) : nullptr;
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (material == nullptr || mesh == nullptr)
+        return nullptr;
+    FastPropertyName color, emissionColor;
+    color.Init("_Color");
+    emissionColor.Init("_EmissionColor");
+    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
+    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const float uv0[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const float realtimeUVs[8] = {0, 0, realtimeU, 0, 0, 1, realtimeU, 1};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    if (!mesh->SetVertices(positions, 4) || !mesh->SetUVs(0, uv0, 2, 4) || !mesh->SetUVs(2, realtimeUVs, 2, 4))
+        return nullptr;
+    mesh->SetSubMeshCount(1, false);
+    if (!mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit))
+        return nullptr;
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Meta", "Transform", "MeshRenderer", nullptr);
+    auto* renderer = go != nullptr ? dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    return renderer;
+}
+} // namespace
+
 // The meta pass of "Standard" through the GI meta render: a quad whose realtime lightmap UVs cover the left half
 // of the system lands where the renderer's scale-offset puts it, with the albedo clamped below white or the
 // emission, alpha 255 where drawn and 0 elsewhere; an emission marked black draws nothing.
@@ -857,34 +892,9 @@ TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpa
         InitializeBuiltinTextures(); // the albedo texture's default
     if (GetTempRenderTexturePool() == nullptr)
         CreateTempRenderTexturePool();
-    Shader* standard = Builtin("Standard.shader");
-    ASSERT_NE(standard, nullptr);
-    Quarn::Material* material = Quarn::Material::CreateMaterial(standard, 0);
-    ASSERT_NE(material, nullptr);
-    FastPropertyName color, emissionColor;
-    color.Init("_Color");
-    emissionColor.Init("_EmissionColor");
-    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
-    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
-
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(mesh, nullptr);
-    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    const float uv0[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    const float realtimeUVs[8] = {0, 0, 0.5f, 0, 0, 1, 0.5f, 1};
-    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_TRUE(mesh->SetVertices(positions, 4));
-    ASSERT_TRUE(mesh->SetUVs(0, uv0, 2, 4));
-    ASSERT_TRUE(mesh->SetUVs(2, realtimeUVs, 2, 4));
-    mesh->SetSubMeshCount(1, false);
-    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit));
-    Quarn::GameObject* go = CreateGameObjectWithComponents("Meta", "Transform", "MeshRenderer", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* renderer = dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1));
+    Quarn::Material* material = nullptr;
+    MeshRenderer* renderer = MakeStandardQuad(Builtin("Standard.shader"), 0.5f, material);
     ASSERT_NE(renderer, nullptr);
-    renderer->SetMesh(mesh->GetInstanceID());
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(material->GetInstanceID(), 0);
 
     const struct
     {
@@ -939,38 +949,15 @@ TEST_F(BuiltinShaderDraw, ASystemsAlbedoAndEmissionAreDrawnFromItsRenderersAndRe
         InitializeBuiltinTextures();
     if (GetTempRenderTexturePool() == nullptr)
         CreateTempRenderTexturePool();
-    Shader* standard = Builtin("Standard.shader");
-    ASSERT_NE(standard, nullptr);
-    Quarn::Material* material = Quarn::Material::CreateMaterial(standard, 0);
-    ASSERT_NE(material, nullptr);
-    FastPropertyName color, emissionColor;
-    color.Init("_Color");
-    emissionColor.Init("_EmissionColor");
-    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
-    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
+    Quarn::Material* material = nullptr;
+    MeshRenderer* renderer = MakeStandardQuad(Builtin("Standard.shader"), 1.0f, material);
+    ASSERT_NE(renderer, nullptr);
     // A white albedo texture of its own: the built-in white one may have gone with an earlier test's objects.
     Texture2D* white = NewPointTexture({255, 255, 255, 255}, 1, 1);
     ASSERT_NE(white, nullptr);
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     material->SetTexture(mainTex, white);
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(mesh, nullptr);
-    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_TRUE(mesh->SetVertices(positions, 4));
-    ASSERT_TRUE(mesh->SetUVs(0, uvs, 2, 4));
-    ASSERT_TRUE(mesh->SetUVs(2, uvs, 2, 4));
-    mesh->SetSubMeshCount(1, false);
-    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit));
-    Quarn::GameObject* go = CreateGameObjectWithComponents("Wall", "Transform", "MeshRenderer", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* renderer = dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1));
-    ASSERT_NE(renderer, nullptr);
-    renderer->SetMesh(mesh->GetInstanceID());
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(material->GetInstanceID(), 0);
 
     // The two-cluster system (a 2 x 1 output) with the quad as its one renderer.
     MemoryFileSystem files{"gi:/"};
