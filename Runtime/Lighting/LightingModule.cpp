@@ -4,7 +4,11 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/Lighting/Culling/CullScene.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
+#include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -49,15 +53,42 @@ bool GetAnimatedMaterialValue(InstanceID id, int32_t propertyName, bool isColor,
     return true;
 }
 
+/// The scene's lightmap bindings of the current forward loop.
+LightmapBindings gLoopLightmaps;
+
+void SetupLoopLightmapGlobals(ShaderPassContext& context)
+{
+    gLoopLightmaps = LightmapBindings{};
+    GetCurrentLightmapBindings(gLoopLightmaps);
+    SetLightmapDecodeValues(gLoopLightmaps, context.properties);
+}
+
+void SetupLoopObjectLightmaps(uint32_t lightmapIndices, ShaderPassContext& context)
+{
+    SetupRendererLightmaps(gLoopLightmaps, lightmapIndices, context.keywords, GetGfxDevice().GetBuiltinParamValues());
+}
+
 const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
+
+/// The forward loop's lit set-ups with the scene's lightmaps bound.
+const ForwardLightingHooks& LoopLightingHooks()
+{
+    static const ForwardLightingHooks hooks = [] {
+        ForwardLightingHooks lit = GetLitForwardLightingHooks();
+        lit.setupLightmapGlobals = &SetupLoopLightmapGlobals;
+        lit.setupObjectLightmaps = &SetupLoopObjectLightmaps;
+        return lit;
+    }();
+    return hooks;
+}
 } // namespace
 
 void StartLighting()
 {
     CreateRendererScene();
     InstallSceneCullingHooks();
-    SetForwardLightingHooks(&GetLitForwardLightingHooks());
+    SetForwardLightingHooks(&LoopLightingHooks());
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
 }

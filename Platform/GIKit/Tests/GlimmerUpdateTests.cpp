@@ -209,11 +209,12 @@ TEST(GlimmerUpdate, PhasesOnAThreadGroupGiveTheSameTexelsAndProbes)
     EXPECT_EQ(group.starts, 1);
     EXPECT_EQ(group.stops, 1);
     EXPECT_TRUE(group.released) << "the kit releases the group with its worker";
-    // The last published solve: floor (albedo f)^2, ceiling albedo f.
+    // The last published solve: floor (albedo f)^2, ceiling albedo f; red's four values come first.
     const float albedo = 128.0f / 255.0f, f = 0.2f;
     EXPECT_NEAR(probes[0], albedo * f * albedo * f, 1e-4f);
-    EXPECT_NEAR(probes[9], albedo * f, 1e-4f);
-    EXPECT_EQ(probes[3], 0.0f);
+    EXPECT_NEAR(probes[3], albedo * f, 1e-4f);
+    EXPECT_EQ(probes[1], 0.0f);
+    EXPECT_EQ(probes[9], 0.0f);
 }
 
 TEST(GlimmerUpdate, MainThreadCommandsAndFlushesMeetTheWorkerSafely)

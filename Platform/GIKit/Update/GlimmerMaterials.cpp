@@ -24,25 +24,28 @@ ClusterBuffer* CreateBuffer(const InputWorkspace* workspace, void* memory)
     return buffer;
 }
 
-bool FromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture, float scale,
-                 ClusterBuffer* buffer)
+bool FromTexels(const DynamicMaterialWorkspace* material, const TextureParams& texture, float scale,
+                ClusterBuffer* buffer)
 {
-    if (material == nullptr || texture == nullptr || buffer == nullptr || material->albedo == nullptr)
+    if (material == nullptr || texture.texels == nullptr || buffer == nullptr || material->albedo == nullptr)
         return false;
     const AlbedoWorkspace& albedo = *material->albedo;
-    if (albedo.clusterCount != buffer->clusterCount || albedo.textureWidth != texture->GetWidth() ||
-        albedo.textureHeight != texture->GetHeight())
+    if (albedo.clusterCount != buffer->clusterCount || albedo.textureWidth != texture.width ||
+        albedo.textureHeight != texture.height || texture.width <= 0 ||
+        int64_t(texture.stride) < int64_t(texture.width) * 4)
         return false;
-    const uint32_t* texels = texture->GetTexels();
+    // Sample indices were checked against width x height when the workspace was read.
+    const uint32_t width = uint32_t(texture.width);
     for (uint32_t c = 0; c < albedo.clusterCount; ++c)
     {
         float sum[3] = {0, 0, 0};
         const uint32_t first = albedo.sampleStart[c], last = albedo.sampleStart[c + 1];
         for (uint32_t s = first; s < last; ++s)
         {
-            const uint32_t texel = texels[albedo.samples[s]];
+            const uint32_t index = albedo.samples[s];
+            const uint8_t* texel = texture.texels + size_t(index / width) * size_t(texture.stride) + (index % width) * 4;
             for (int k = 0; k < 3; ++k)
-                sum[k] += float((texel >> (8 * k)) & 0xFF) / 255.0f;
+                sum[k] += float(texel[k]) / 255.0f;
         }
         const float count = last > first ? float(last - first) : 1.0f;
         for (int k = 0; k < 3; ++k)
@@ -50,6 +53,19 @@ bool FromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* te
         buffer->rgba[c * 4 + 3] = 1.0f;
     }
     return true;
+}
+
+bool FromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture, float scale,
+                 ClusterBuffer* buffer)
+{
+    if (texture == nullptr)
+        return false;
+    TextureParams params;
+    params.texels = reinterpret_cast<const uint8_t*>(texture->GetTexels());
+    params.width = texture->GetWidth();
+    params.height = texture->GetHeight();
+    params.stride = texture->GetWidth() * 4;
+    return FromTexels(material, params, scale, buffer);
 }
 } // namespace
 
@@ -95,6 +111,18 @@ bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* materia
                                          float scale, EmissiveBuffer* buffer)
 {
     return FromTexture(material, texture, scale, buffer);
+}
+
+bool InitialiseAlbedoBufferFromTexture(const DynamicMaterialWorkspace* material, const TextureParams& texture,
+                                       float boost, AlbedoBuffer* buffer)
+{
+    return FromTexels(material, texture, boost, buffer);
+}
+
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* material, const TextureParams& texture,
+                                         float scale, EmissiveBuffer* buffer)
+{
+    return FromTexels(material, texture, scale, buffer);
 }
 
 void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer, const uint8_t materialGuid[16],

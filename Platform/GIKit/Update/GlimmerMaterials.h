@@ -20,6 +20,15 @@ struct ClusterBuffer
 using AlbedoBuffer = ClusterBuffer;
 using EmissiveBuffer = ClusterBuffer;
 
+/// Texels handed to the buffer initialisation: four 8-bit channels (red first) a texel, rows `stride` bytes apart.
+struct TextureParams
+{
+    const uint8_t* texels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+};
+
 struct DynamicMaterialWorkspace
 {
     const AlbedoWorkspace* albedo;
@@ -36,6 +45,12 @@ bool InitialiseAlbedoBufferFromTexture(const DynamicMaterialWorkspace* material,
                                        float boost, AlbedoBuffer* buffer);
 /// Each cluster's emission: the mean of its texels of an RGBX emission texture, times `scale`.
 bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* material, const RGBXTexture* texture,
+                                         float scale, EmissiveBuffer* buffer);
+/// The same from texels the engine rendered; false when their size is not the workspace's texture size or the
+/// stride is shorter than a row.
+bool InitialiseAlbedoBufferFromTexture(const DynamicMaterialWorkspace* material, const TextureParams& texture,
+                                       float boost, AlbedoBuffer* buffer);
+bool InitialiseEmissiveBufferFromTexture(const DynamicMaterialWorkspace* material, const TextureParams& texture,
                                          float scale, EmissiveBuffer* buffer);
 /// Sets the emission of every cluster of `material` (a GUID's clusters in the workspace) to one colour.
 void SetMaterialEmissiveColour(const InputWorkspace* workspace, EmissiveBuffer* buffer, const uint8_t materialGuid[16],

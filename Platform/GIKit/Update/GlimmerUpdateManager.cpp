@@ -349,6 +349,12 @@ ProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const ProbeSetCore* core
     return probeSet;
 }
 
+void MultithreadCpuUpdateManager::ReleaseProbeSet(ProbeSet* probeSet)
+{
+    if (probeSet != nullptr)
+        Delete(probeSet, "ProbeSet");
+}
+
 bool MultithreadCpuUpdateManager::EnqueueAddSystem(CpuSystem* system, const AlbedoBuffer* albedo,
                                                    const EmissiveBuffer* emissive)
 {
@@ -484,6 +490,14 @@ void MultithreadCpuUpdateManager::EnqueueUpdateEnvironment(const Guid& /*id*/, i
     Queue([this, resolution, copy = std::move(copy)]() mutable {
         m_EnvironmentResolution = resolution;
         m_Environment = std::move(copy);
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueClearEnvironment(const Guid& /*id*/)
+{
+    Queue([this]() {
+        m_EnvironmentResolution = 0;
+        m_Environment.clear();
     });
 }
 
@@ -712,12 +726,13 @@ void MultithreadCpuUpdateManager::Probe(uint32_t item)
         if (system->GetGuid() != core.system || system->m_Core->clusterCount != core.clusterCount)
             continue;
         const float* b = system->m_Bounce[system->m_Current].data();
+        // Output format 4: red's four values, then green's, then blue's.
         for (int k = 0; k < 4; ++k)
         {
             const float* transfer = core.transfer + (size_t(probe) * 4 + size_t(k)) * core.clusterCount;
             for (uint32_t c = 0; c < core.clusterCount; ++c)
                 for (int ch = 0; ch < 3; ++ch)
-                    out[k * 3 + ch] += transfer[c] * b[size_t(c) * 3 + size_t(ch)];
+                    out[ch * 4 + k] += transfer[c] * b[size_t(c) * 3 + size_t(ch)];
         }
         break;
     }

@@ -182,6 +182,8 @@ public:
                               const VisibilityData* visibility, int32_t outputCount);
     ProbeSet* AllocateProbeSet(const ProbeSetCore* core, int32_t reserved, const void* positions, int32_t format,
                                float* output);
+    /// Frees a probe set the manager did not take.
+    void ReleaseProbeSet(ProbeSet* probeSet);
 
     /// False when refused (mismatched buffers, or the worker thread ended): the caller keeps the system.
     bool EnqueueAddSystem(CpuSystem* system, const AlbedoBuffer* albedo, const EmissiveBuffer* emissive);
@@ -195,6 +197,8 @@ public:
     void EnqueueSystemOrder(int32_t hint);
     /// The environment cube: 6 faces of resolution x resolution float4 texels (+x, -x, +y, -y, +z, -z).
     void EnqueueUpdateEnvironment(const Guid& id, int32_t resolution, const float* texels);
+    /// The environment without data: it lights nothing from the next solve on.
+    void EnqueueClearEnvironment(const Guid& id);
 
     /// The command queue's four steps; a call on the worker thread itself runs at once.
     bool MustQueue() const;

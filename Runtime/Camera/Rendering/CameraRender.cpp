@@ -3,6 +3,7 @@
 // has filters), the clear, the scene render loop, the render-object pass, the final image filters and the GUI layer.
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
 #include "Runtime/Camera/Rendering/CameraGUILayerHook.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
@@ -241,6 +242,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
     }
     m_CurrentTarget = m_TargetTexture;
     m_IsRendering = false;
+    if (CameraAfterRenderHook hook = GetCameraAfterRenderHook())
+        hook(*this);
     results.SyncJobs();
     if ((flags & 64u) == 0)
         ClearIntermediateRenderers();

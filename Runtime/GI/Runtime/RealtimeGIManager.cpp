@@ -1,5 +1,6 @@
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Runtime/GI/Inputs/GISceneLookups.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/GI/Updates/GIAlbedoUpdates.h"
 #include "Runtime/GI/Updates/GIEnvironment.h"
 #include "Runtime/GI/Updates/GIMaterialUpdates.h"
 #include "Runtime/GI/Workers/GIWorkerThreads.h"
@@ -73,6 +75,34 @@ void WantedSystems(SortedHashSet& wanted)
     }
 }
 
+LightProbes* CurrentLightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
+}
+
+/// The wanted hashes not live (`added`) and the live entries not wanted (`removed`, with their GUIDs), in order.
+void Difference(const SortedHashMap<Hash128>& live, const SortedHashSet& wanted, std::vector<Hash128>& added,
+                std::vector<Hash128>& removed, std::vector<Hash128>& removedGuids)
+{
+    const auto& have = live.GetSorted();
+    const auto& want = wanted.GetSorted();
+    size_t i = 0, j = 0;
+    while (i < have.size() || j < want.size())
+    {
+        if (j == want.size() || (i < have.size() && Hash128Less(have[i].key, want[j])))
+        {
+            removed.push_back(have[i].key);
+            removedGuids.push_back(have[i].value);
+            ++i;
+        }
+        else if (i == have.size() || Hash128Less(want[j], have[i].key))
+            added.push_back(want[j++]);
+        else
+            ++i, ++j;
+    }
+}
+
 void OnPlayerCleanup()
 {
     DestroyRealtimeGIManager();
@@ -99,7 +129,8 @@ constexpr float kFalloffDistances[13] = {0.68138516f, 0.53452247f, 0.44320264f, 
 } // namespace realtimegi
 
 RealtimeGIManager::RealtimeGIManager()
-    : m_AlbedoRequests(kMemGI), m_AlbedoUploads(kMemGI), m_EnvironmentBuffer(kMemGI),
+    : m_AlbedoRequests(kMemGI), m_AlbedoUploads(kMemGI), m_ProbeCoefficients(kMemDynamicArray),
+      m_EnvironmentBuffer(kMemGI),
       m_ProcessorCount(GetProcessorCount())
 {
     const uint64_t environment[2] = {0, 8};
@@ -108,6 +139,9 @@ RealtimeGIManager::RealtimeGIManager()
 
 RealtimeGIManager::~RealtimeGIManager()
 {
+    if (LightProbes* probes = realtimegi::CurrentLightProbes())
+        if (probes->GetRealtimeValues() == m_ProbeCoefficients.data())
+            probes->AttachRealtimeValues(nullptr, 0);
     Clear();
     if (m_UpdateManager != nullptr)
     {
@@ -205,12 +239,40 @@ void RealtimeGIManager::UpdateSystems(const char* dataFolder)
         if (!loaded)
             ErrorString(FormatString("Failed loading system data for hash: 0x%s", Hash128ToString(hash).c_str()));
     }
+    LightProbes* probes = realtimegi::CurrentLightProbes();
+    SortedHashSet wantedProbeSets;
+    if (probes != nullptr)
+    {
+        for (const ProbeSetRecord& record : probes->GetProbeSets())
+            wantedProbeSets.Insert(record.hash);
+        probes->RebuildProbeSetIndex();
+    }
+    for (const Hash128& hash : wantedProbeSets.GetSorted())
+        if (m_Store.FindProbeSetData(hash) == nullptr)
+            m_Store.LoadProbeSet(folder, hash);
+    const size_t probeCount = probes != nullptr ? size_t(std::max(0, probes->GetProbeCount())) : 0;
+    if (probeCount != m_ProbeCoefficients.size() ||
+        !(wantedProbeSets.GetContentHash() == m_Store.GetLoadedProbeSets().GetContentHash()))
+        ResizeProbeCoefficients(probeCount);
+    m_ProbeSetOffsets.clear();
+    if (probes != nullptr)
+        for (const ProbeSetRecord& record : probes->GetProbeSets())
+        {
+            const int32_t first = probes->FindProbeSetOffset(record.hash);
+            if (first >= 0)
+                m_ProbeSetOffsets[record.hash] = first;
+        }
     if (m_UpdateManager == nullptr)
         BuildUpdateManager();
     SynchroniseSystems(wanted, true);
+    SynchroniseProbeSets(wantedProbeSets, true);
     m_Store.Commit();
     m_Store.UnloadSystemsNotIn(wanted);
+    m_Store.UnloadProbeSetsNotIn(wantedProbeSets);
     SynchroniseSystems(m_Store.GetLoadedSystems(), true);
+    SynchroniseProbeSets(m_Store.GetLoadedProbeSets(), true);
+    if (probes != nullptr)
+        probes->AttachRealtimeValues(m_ProbeCoefficients.data(), m_ProbeCoefficients.size());
     if (realtimegi::RealtimeGIEnabled())
     {
         RequestAllAlbedoUpdates();
@@ -237,6 +299,7 @@ void RealtimeGIManager::BuildUpdateManager()
         return;
     SendWorkerProperties(true);
     SynchroniseSystems(m_Store.GetLoadedSystems(), false);
+    SynchroniseProbeSets(m_Store.GetLoadedProbeSets(), false);
 }
 
 void RealtimeGIManager::SendWorkerProperties(bool forced)
@@ -267,24 +330,7 @@ void RealtimeGIManager::SynchroniseSystems(const SortedHashSet& wanted, bool rem
         return;
     std::vector<Hash128> added, removed;
     std::vector<Hash128> removedGuids;
-    {
-        const auto& live = m_LiveSystems.GetSorted();
-        const auto& want = wanted.GetSorted();
-        size_t i = 0, j = 0;
-        while (i < live.size() || j < want.size())
-        {
-            if (j == want.size() || (i < live.size() && Hash128Less(live[i].key, want[j])))
-            {
-                removed.push_back(live[i].key);
-                removedGuids.push_back(live[i].value);
-                ++i;
-            }
-            else if (i == live.size() || Hash128Less(want[j], live[i].key))
-                added.push_back(want[j++]);
-            else
-                ++i, ++j;
-        }
-    }
+    realtimegi::Difference(m_LiveSystems, wanted, added, removed, removedGuids);
     for (size_t k = 0; k < removed.size(); ++k)
     {
         if (m_UpdateManager != nullptr)
@@ -334,9 +380,94 @@ void RealtimeGIManager::SynchroniseSystems(const SortedHashSet& wanted, bool rem
         }
 }
 
+void RealtimeGIManager::SynchroniseProbeSets(const SortedHashSet& wanted, bool removeData)
+{
+    if (m_LiveProbeSets.GetContentHash() == wanted.GetContentHash())
+        return;
+    std::vector<Hash128> added, removed;
+    std::vector<Hash128> removedGuids;
+    realtimegi::Difference(m_LiveProbeSets, wanted, added, removed, removedGuids);
+    for (size_t k = 0; k < removed.size(); ++k)
+    {
+        if (m_UpdateManager != nullptr)
+            m_UpdateManager->EnqueueRemoveProbeSet(realtimegi::GuidOf(removedGuids[k]));
+        m_ProbeSetGuidToDataHash.erase(removedGuids[k]);
+        m_ProbeSetsByGuid.erase(removedGuids[k]);
+        m_LiveProbeSets.Remove(removed[k]);
+    }
+    for (const Hash128& hash : added)
+    {
+        ProbeSetRadiosityData* data = m_Store.FindProbeSetData(hash);
+        if (data == nullptr || data->core == nullptr)
+        {
+            ErrorString("Error adding probe set: Data not available.");
+            continue;
+        }
+        const auto offset = m_ProbeSetOffsets.find(hash);
+        if (offset == m_ProbeSetOffsets.end() || m_UpdateManager == nullptr)
+            continue;
+        // The kit writes the set's probes from its first one on: they must lie inside the buffer.
+        if (offset->second < 0 ||
+            uint64_t(offset->second) + data->core->probeCount > uint64_t(m_ProbeCoefficients.size()))
+        {
+            ErrorString("Error adding probe set: Its probes run past the light probes' coefficients.");
+            continue;
+        }
+        const void* positions = data->positions != nullptr && !data->positions->empty() ? data->positions->data() : nullptr;
+        float* output = m_ProbeCoefficients.data() != nullptr
+                            ? m_ProbeCoefficients.data()[size_t(offset->second)].values
+                            : nullptr;
+        Glimmer::ProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data->core, 0, positions, 4, output);
+        if (probeSet == nullptr)
+        {
+            ErrorString("Error adding probe set: Failed to allocate probe set.");
+            continue;
+        }
+        if (!m_UpdateManager->EnqueueAddProbeSet(probeSet))
+        {
+            m_UpdateManager->ReleaseProbeSet(probeSet);
+            ErrorString("Error adding probe set: Failed to add probe set to manager.");
+            continue;
+        }
+        const Hash128 guid = realtimegi::HashOf(data->core->system);
+        m_ProbeSetsByGuid[guid] = probeSet;
+        m_ProbeSetGuidToDataHash[guid] = hash;
+        m_LiveProbeSets.Insert(hash, guid);
+    }
+    if ((!added.empty() || !removed.empty()) && m_UpdateManager != nullptr)
+        m_UpdateManager->EnqueueSystemOrder(-1);
+    if (removeData)
+        for (const Hash128& hash : removed)
+        {
+            FlushCommands();
+            m_Store.RemoveProbeSet(hash);
+        }
+}
+
+void RealtimeGIManager::ResizeProbeCoefficients(size_t probes)
+{
+    FlushCommands();
+    if (probes != m_ProbeCoefficients.size())
+    {
+        // The kit's probe sets write into the buffer: they leave before it moves and come back at the next
+        // synchronisation.
+        SynchroniseProbeSets(SortedHashSet(), false);
+        FlushCommands();
+        if (LightProbes* lightProbes = realtimegi::CurrentLightProbes())
+            lightProbes->AttachRealtimeValues(nullptr, 0);
+        m_ProbeCoefficients.clear();
+        if (!m_ProbeCoefficients.resize_uninitialized(probes))
+            ErrorString("Realtime GI could not make room for the light probes' coefficients.");
+    }
+    if (!m_ProbeCoefficients.empty())
+        std::memset(static_cast<void*>(m_ProbeCoefficients.data()), 0,
+                    m_ProbeCoefficients.size() * sizeof(RealtimeProbeValues));
+}
+
 void RealtimeGIManager::RemoveAll(bool removeData)
 {
     SynchroniseSystems(SortedHashSet(), removeData);
+    SynchroniseProbeSets(SortedHashSet(), removeData);
 }
 
 void RealtimeGIManager::Clear()
@@ -434,6 +565,8 @@ void RealtimeGIManager::SendEnvironment()
     if (filled)
         m_UpdateManager->EnqueueUpdateEnvironment(realtimegi::GuidOf(m_EnvironmentGuid), m_EnvironmentResolution,
                                                   m_EnvironmentBuffer.data());
+    else
+        m_UpdateManager->EnqueueClearEnvironment(realtimegi::GuidOf(m_EnvironmentGuid));
     m_EnvironmentHash = hash;
 }
 
@@ -480,7 +613,10 @@ void RealtimeGIManager::Update()
     }
     if (m_UpdateManager->IsUpdatePending())
         return;
-    // Albedo requests wait until the renderers' albedo can be drawn into the systems.
+    for (const Hash128& guid : m_AlbedoRequests)
+        if (UpdateSystemAlbedoFromRenderers(this, guid, true, false))
+            m_AlbedoUploads.push_back(guid);
+    m_AlbedoRequests.clear();
     SendEnvironment();
     SendLights();
     SendWorkerProperties(false);

@@ -14,14 +14,17 @@
 #include "Runtime/GI/Data/SortedHashMap.h"
 #include "Runtime/GI/Runtime/SystemAtlasTextures.h"
 #include "Runtime/GI/Textures/GITextures.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
 
 class HLRTManager;
+class LightProbes;
 class Texture2D;
 namespace Glimmer
 {
 class CpuSystem;
 class FalloffTable;
+struct ProbeSet;
 } // namespace Glimmer
 
 /// What the manager hands the kit's worker (copied by it).
@@ -71,6 +74,9 @@ public:
     const GIWorkerPropertiesRecord& GetWorkerProperties() const { return m_WorkerProperties; }
     int32_t GetWorkerPropertiesSendCount() const { return m_WorkerPropertiesSends; }
     size_t GetLiveSystemCount() const { return m_SystemsByGuid.size(); }
+    size_t GetLiveProbeSetCount() const { return m_ProbeSetsByGuid.size(); }
+    /// One record a light probe of the scene, written by the kit; handed to the scene's light probes.
+    const dynamic_array<RealtimeProbeValues>& GetProbeCoefficients() const { return m_ProbeCoefficients; }
     size_t GetPendingAlbedoRequestCount() const { return m_AlbedoRequests.size(); }
     size_t GetPendingAlbedoUploadCount() const { return m_AlbedoUploads.size(); }
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
@@ -91,6 +97,10 @@ private:
     void SendWorkerProperties(bool forced);
     /// Brings the live systems to `wanted`; removed systems' data leaves the store when `removeData` is set.
     void SynchroniseSystems(const SortedHashSet& wanted, bool removeData);
+    /// The same for probe sets, placed at their first probe of the probe-set index.
+    void SynchroniseProbeSets(const SortedHashSet& wanted, bool removeData);
+    /// A buffer of `probes` zeroed records; probe sets already in the kit leave it first (their output moves).
+    void ResizeProbeCoefficients(size_t probes);
     void RemoveAll(bool removeData);
     void Clear();
     void FlushCommands();
@@ -116,6 +126,13 @@ private:
     SortedHashMap<uint64_t> m_LiveLights;
     /// Data hash -> kit GUID.
     SortedHashMap<Hash128> m_LiveSystems;
+    /// The same for probe sets, with their own GUID map (a probe set's GUID is its system's in the kit).
+    SortedHashMap<Hash128> m_LiveProbeSets;
+    std::map<Hash128, Glimmer::ProbeSet*, Hash128Order> m_ProbeSetsByGuid;
+    std::map<Hash128, Hash128, Hash128Order> m_ProbeSetGuidToDataHash;
+    /// Probe-set hash -> its first probe, copied from the light probes.
+    std::map<Hash128, int32_t, Hash128Order> m_ProbeSetOffsets;
+    dynamic_array<RealtimeProbeValues> m_ProbeCoefficients;
     Hash128 m_EnvironmentHash;
     int32_t m_EnvironmentResolution = 8;
     dynamic_array<float> m_EnvironmentBuffer;

@@ -92,7 +92,10 @@ SystemAtlasTextureTable::~SystemAtlasTextureTable()
 int32_t SystemAtlasTextureTable::GetSystemAtlasRowBytes(const GISceneMapping& mapping, const Hash128& system)
 {
     const GISystemAtlasInformation* atlas = mapping.GetSystemAtlasByInputHash(system);
-    return atlas != nullptr && atlas->atlasSize > 0 ? atlas->atlasSize * 4 : 0;
+    // Only an atlas a texture of this device can be has rows (a larger size also overflows the row bytes).
+    return atlas != nullptr && atlas->atlasSize > 0 && atlas->atlasSize <= GetGraphicsCaps().maxTextureSize
+               ? atlas->atlasSize * 4
+               : 0;
 }
 
 uint8_t* SystemAtlasTextureTable::GetSystemAtlasPixels(const GISceneMapping& mapping,

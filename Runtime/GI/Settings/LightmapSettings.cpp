@@ -8,6 +8,8 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
+#include "Runtime/GI/Updates/GIPreview.h"
+#include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -141,6 +143,23 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
         }
     }
     return GetTextureHDRDecodeValues(0, false);
+}
+
+void LightmapSettings::GetLightmapBindings(LightmapBindings& out) const
+{
+    out.lightmaps = m_LightmapTextureIDs.data();
+    out.lightmapCount = uint32_t(m_LightmapTextureIDs.size() / 2);
+    out.lightmapFallback[0] = m_EmptyLightmapTextureIDs[0];
+    out.lightmapFallback[1] = m_EmptyLightmapTextureIDs[1];
+    out.realtimeLightmaps = m_RealtimeLightmapTextureIDs.data();
+    out.realtimeLightmapCount = m_RealtimeLightmapTextureIDCount;
+    for (int i = 0; i < 3; ++i)
+        out.realtimeLightmapFallback[i] = m_EmptyRealtimeLightmapTextureIDs[i];
+    out.directionalMode = m_LightmapsMode;
+    // The unstored mode is 1 from construction on (a loaded 2 becomes 1), so it never turns the keywords off.
+    out.lightmapsMode = 1;
+    out.lightmapDecodeValues = GetLightmapDecodeValues();
+    out.dynamicLightmapDecodeValues = GetDynamicLightmapDecodeValues();
 }
 
 void LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps)
@@ -312,14 +331,28 @@ LightmapSettings* FindLightmapSettingsInLoadedObjects(const LoadedObjectQueues& 
     return nullptr;
 }
 
+namespace
+{
+bool CurrentLightmapBindings(LightmapBindings& out)
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return false;
+    settings->GetLightmapBindings(out);
+    return true;
+}
+} // namespace
+
 void RegisterLightmapSettingsCallbacks()
 {
+    SetLightmapBindingsSource(&CurrentLightmapBindings);
     GetEngineEventCallbacks().sceneLoadedAfterAwake.Register(&LightmapSettings::OnSceneLoaded);
     GetEngineEventCallbacks().sceneUnloaded.Register(&LightmapSettings::OnSceneUnloaded);
 }
 
 void UnregisterLightmapSettingsCallbacks()
 {
+    SetLightmapBindingsSource(nullptr);
     GetEngineEventCallbacks().sceneLoadedAfterAwake.Unregister(&LightmapSettings::OnSceneLoaded);
     GetEngineEventCallbacks().sceneUnloaded.Unregister(&LightmapSettings::OnSceneUnloaded);
 }
@@ -331,4 +364,5 @@ void RegisterGIClasses()
 {
     RegisterClassRecord_LightmapSettings(); // 157
     RegisterRealtimeGIRuntime();
+    RegisterGIPreview();
 }

@@ -16,6 +16,8 @@ class LightProbes;
 class LoadedObjectQueues;
 
 /// One baked lightmap pair.
+struct LightmapBindings;
+
 struct LightmapData
 {
     static const char* GetTypeString() { return "LightmapData"; }
@@ -94,6 +96,9 @@ public:
 
     /// The baked lightmaps' decode vector (kind 0 without lightmaps).
     Vector4f GetLightmapDecodeValues() const;
+    /// The view the renderers' lightmap binding reads: both texture tables, their empty fallbacks, the modes
+    /// and the decode vectors.
+    void GetLightmapBindings(LightmapBindings& out) const;
 
     /// Appends a scene's lightmaps as one range; refused (logged) past the 65533 limit.
     void AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);

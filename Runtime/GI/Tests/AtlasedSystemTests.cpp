@@ -129,6 +129,7 @@ TEST_F(AtlasedSystemTest, AnAtlasThatCannotTakeTheSystemGivesNoOutputAndCountsNo
         {"an offset that overflows", 0, 8, 0x7FFFFFFF, 0, 2, 2, "does not fit its atlas of size 8"},
         {"an atlas size of 0", 0, 0, 0, 0, 1, 1, "is not a texture size of this device"},
         {"an atlas larger than the device takes", 0, 512, 0, 0, 1, 1, "is not a texture size of this device"},
+        {"an atlas whose rows overflow", 0, 0x7FFFFFFF, 0, 0, 1, 1, "is not a texture size of this device"},
     };
     for (const auto& c : cases)
     {
@@ -149,6 +150,8 @@ TEST_F(AtlasedSystemTest, AnAtlasThatCannotTakeTheSystemGivesNoOutputAndCountsNo
                 EXPECT_TRUE(GILogCapture::Messages().empty());
         }
         EXPECT_EQ(table->GetRecordCount(), 0u) << "no record and no texture made";
+        if (c.atlasIndex == 0 && (c.atlasSize <= 0 || c.atlasSize > 256))
+            EXPECT_EQ(SystemAtlasTextureTable::GetSystemAtlasRowBytes(mapping, HashOfGuid(9)), 0) << "no rows";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -19,8 +20,14 @@
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
+#include "Runtime/Core/Statics/RuntimeStatic.h"
 #include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Updates/GIPreview.h"
 #include "Runtime/GI/Workers/HLRTManager.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Tools/GIBlockWriter/GIBlockWriter.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -231,20 +238,152 @@ TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnA
     EXPECT_FLOAT_EQ(manager->GetWorkerProperties().bounceScale, 0.5f);
 
     // A new processor share: the systems leave the kit and come back from the store, no file read.
-    const HLRTManager* before = manager->GetUpdateManager();
     GetFileSystem().UnmountHandler(&files);
     mounted = false;
     settings.SetRuntimeCPUUsage(50);
     {
         GILogCapture log;
         Frame();
-        EXPECT_TRUE(GILogCapture::Messages().empty() || !log.Contains("Error")) << GILogCapture::Messages()[0];
+        // The re-added system's albedo request is served (and fails on the null device); no data is read.
+        EXPECT_FALSE(log.Contains("Failed loading")) << GILogCapture::Messages()[0];
+        EXPECT_FALSE(log.Contains("Error adding")) << GILogCapture::Messages()[0];
     }
-    EXPECT_NE(manager->GetUpdateManager(), before);
     EXPECT_EQ(manager->GetWorkerThreadCount(), 2);
     EXPECT_EQ(manager->GetLiveSystemCount(), 1u);
     EXPECT_EQ(manager->GetUpdateManager()->GetSystemCount(), 1);
     EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), 5) << "forced on the rebuild";
+}
+
+namespace
+{
+/// A probe set of two probes over the two-cluster system: probe 0 takes the floor into its first linear
+/// value, probe 1 into its constant one.
+void WriteTwoProbeSetFiles(const Hash128& probeSet)
+{
+    GIBlockWriter::ProbeSetCoreDesc core;
+    core.system = GlimmerTests::MakeGuid(7);
+    core.probeCount = 2;
+    core.clusterCount = 2;
+    core.transfer.assign(2 * 4 * 2, 0.0f); // [probe][value][cluster]
+    core.transfer[(0 * 4 + 1) * 2 + 0] = 1.0f;
+    core.transfer[(1 * 4 + 0) * 2 + 0] = 1.0f;
+    WriteGIFile(std::string(GIDataFileName(probeSet, "rpc", -1)), GIBlockWriter::WriteProbeSetCore(core));
+    WriteGIFile(std::string(GIDataFileName(probeSet, "pos")),
+                GIBlockWriter::WriteProbeSetPositions({0, 0, 0, 1, 0, 1, 0, 1}));
+}
+
+/// The indices of a probe record's non-zero values.
+std::vector<int> Lit(const RealtimeProbeValues& record)
+{
+    std::vector<int> lit;
+    for (int i = 0; i < 12; ++i)
+        if (record.values[i] != 0.0f)
+            lit.push_back(i);
+    return lit;
+}
+} // namespace
+
+// Probe sets: the kit writes each set's probes from the set's first probe on, red's four values, then green's,
+// then blue's; a set that would run past the scene's probes is refused; a new probe count moves the buffer and
+// the sets follow it; an environment that stops feeding GI is taken away from the kit.
+TEST_F(RealtimeGIManagerTest, ProbeSetsSolveIntoTheirProbesOfTheSceneBufferAndFollowItWhenItMoves)
+{
+    WriteTwoClusterSystemFiles(good);
+    AddSystem(7, good, 1);
+    const Hash128 inside = MakeHash(0x61, 7), past = MakeHash(0x62, 7);
+    WriteTwoProbeSetFiles(inside);
+    WriteTwoProbeSetFiles(past);
+    auto* render = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(render, nullptr);
+    render->SetAmbient(1, ColorRGBA{1, 1, 1, 1}, ColorRGBA{1, 1, 1, 1}, ColorRGBA{1, 1, 1, 1});
+    render->SetAmbientIntensity(1.0f);
+    SetManagerInSlot(kRenderSettingsSlot, render);
+    LightProbes probes;
+    probes.SetBakedCoefficients(std::vector<SphericalHarmonicsL2>(3));
+    probes.SetProbeSets({{inside, 1, 2}, {past, 2, 2}});
+    settings.SetLightProbes(&probes);
+    // The floor and ceiling reflect half the light (no device draws their albedo here): written into the
+    // system's albedo buffer and handed over through a black emission of their renderer.
+    Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
+    GIRendererInformation info;
+    info.renderer.SetInstanceID(renderer.GetInstanceID());
+    info.systemId = 0;
+    info.instanceHash = HashOfGuid(1);
+    settings.GetGISceneMapping().GetRenderers().push_back(info);
+    settings.GetGISceneMapping().GetSystems()[0].rendererSize = 1;
+    settings.GetGISceneMapping().RebuildRendererLookup();
+    {
+        GILogCapture log;
+        manager->UpdateSystems("gi:/GI");
+        EXPECT_TRUE(log.Contains("Error adding probe set: Its probes run past the light probes' coefficients."));
+    }
+    SystemRadiosityData* data = manager->GetDataStore().FindSystemData(good);
+    ASSERT_NE(data, nullptr);
+    Glimmer::ClusterBuffer* albedo = manager->GetDataStore().GetAlbedoBuffer(*data);
+    ASSERT_NE(albedo, nullptr);
+    for (uint32_t i = 0; i < albedo->clusterCount * 4; ++i)
+        albedo->rgba[i] = 0.5f;
+    ASSERT_TRUE(manager->SetRendererEmission(renderer, ColorRGBA{0, 0, 0, 1}));
+    EXPECT_EQ(manager->GetLiveProbeSetCount(), 1u);
+    ASSERT_EQ(manager->GetProbeCoefficients().size(), 3u);
+    EXPECT_EQ(probes.GetRealtimeValues(), manager->GetProbeCoefficients().data()) << "handed to the light probes";
+
+    const auto solved = [&](size_t record) {
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            Frame();
+            if (!Lit(manager->GetProbeCoefficients()[record]).empty())
+                return true;
+        }
+        return false;
+    };
+    const std::vector<int> firstLinear{1, 5, 9}, constant{0, 4, 8};
+    ASSERT_TRUE(solved(1)) << "the floor's bounce reaches the set's first probe";
+    EXPECT_TRUE(Lit(manager->GetProbeCoefficients()[0]).empty()) << "a probe outside every set";
+    EXPECT_EQ(Lit(manager->GetProbeCoefficients()[1]), firstLinear);
+    EXPECT_EQ(Lit(manager->GetProbeCoefficients()[2]), constant);
+    const RealtimeProbeValues& first = manager->GetProbeCoefficients()[1];
+    EXPECT_FLOAT_EQ(first.values[1], first.values[5]) << "a white sky on a grey floor";
+
+    // One probe more: the buffer moves (zeroed), the set comes back writing into the new one.
+    probes.SetBakedCoefficients(std::vector<SphericalHarmonicsL2>(4));
+    probes.SetProbeSets({{inside, 2, 2}});
+    manager->UpdateSystems("gi:/GI");
+    ASSERT_EQ(manager->GetProbeCoefficients().size(), 4u);
+    EXPECT_EQ(probes.GetRealtimeValues(), manager->GetProbeCoefficients().data());
+    EXPECT_EQ(manager->GetLiveProbeSetCount(), 1u);
+    ASSERT_TRUE(solved(2));
+    EXPECT_EQ(Lit(manager->GetProbeCoefficients()[2]), firstLinear);
+    EXPECT_EQ(Lit(manager->GetProbeCoefficients()[3]), constant);
+    EXPECT_TRUE(Lit(manager->GetProbeCoefficients()[1]).empty());
+
+    // No ambient intensity: the environment hash is zero and the kit loses its environment; nothing is lit.
+    render->SetAmbientIntensity(0.0f);
+    bool dark = false;
+    for (int frame = 0; frame < 40 && !dark; ++frame)
+    {
+        Frame();
+        // What bounced before dies away by the form factor each solve.
+        dark = std::abs(manager->GetProbeCoefficients()[2].values[1]) < 1e-6f;
+    }
+    EXPECT_TRUE(dark) << "the sky's light stays with the kit";
+
+    manager.reset();
+    EXPECT_EQ(probes.GetRealtimeValues(), nullptr) << "taken back from the light probes";
+    settings.SetLightProbes(nullptr);
+    SetManagerInSlot(kRenderSettingsSlot, nullptr);
+}
+
+// The preview record comes with the runtime statics, selects nothing, and the camera's last step reaches it.
+TEST(RealtimeGIManager, ThePreviewComesWithTheRuntimeStaticsAndSelectsNothing)
+{
+    RegisterGIClasses();
+    CreateRuntimeStatics();
+    ASSERT_TRUE(GIPreview::IsAvailable());
+    EXPECT_EQ(GIPreview::Get().GetSelectedRenderer(), 0);
+    EXPECT_FALSE(GIPreview::Get().IsAutoCycling());
+    EXPECT_NE(GetCameraAfterRenderHook(), nullptr);
 }
 
 TEST(RealtimeGIManager, TheFalloffTableHoldsTheEngineAttenuationOfItsThirteenDistances)

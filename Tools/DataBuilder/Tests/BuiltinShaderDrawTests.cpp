@@ -13,7 +13,20 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
+#include "Platform/GIKit/Tests/GlimmerKitTestSupport.h"
+#include "Platform/GIKit/Update/GlimmerMaterials.h"
+#include "Platform/GIKit/Update/GlimmerUpdateManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/GI/Data/RadiosityDataStore.h"
+#include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/MetaPass/GIMetaPass.h"
+#include "Runtime/GI/Runtime/RealtimeGIManager.h"
+#include "Runtime/GI/Settings/LightmapSettings.h"
+#include "Runtime/GI/Tests/GITestSupport.h"
+#include "Runtime/GI/Updates/GIAlbedoUpdates.h"
+#include "Runtime/GI/Workers/HLRTManager.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -160,6 +173,9 @@ protected:
 
     void TearDown() override
     {
+        // Pooled render textures are objects: the pool goes before them.
+        if (GetTempRenderTexturePool() != nullptr)
+            DestroyTempRenderTexturePool();
         DeleteAllObjects();
         CleanupDefaultShader();
         StopTestDeviceGLES();
@@ -831,6 +847,41 @@ TEST_F(BuiltinShaderDraw, TheGUITextureDrawerNineSlicesInScreenPixelsFromTheTopT
 }
 } // namespace
 
+namespace
+{
+/// A "Standard" quad over the unit square, red with emission (0.5, 0.25, 0), its realtime lightmap UVs spanning
+/// `realtimeU` across and all of v; its material in `material`. Null when a part cannot be made.
+MeshRenderer* MakeStandardQuad(Shader* standard, float realtimeU, Quarn::Material*& material)
+{
+    material = standard != nullptr ? Quarn::Material::CreateMaterial(standard, 0) : nullptr;
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (material == nullptr || mesh == nullptr)
+        return nullptr;
+    FastPropertyName color, emissionColor;
+    color.Init("_Color");
+    emissionColor.Init("_EmissionColor");
+    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
+    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const float uv0[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const float realtimeUVs[8] = {0, 0, realtimeU, 0, 0, 1, realtimeU, 1};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    if (!mesh->SetVertices(positions, 4) || !mesh->SetUVs(0, uv0, 2, 4) || !mesh->SetUVs(2, realtimeUVs, 2, 4))
+        return nullptr;
+    mesh->SetSubMeshCount(1, false);
+    if (!mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit))
+        return nullptr;
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Meta", "Transform", "MeshRenderer", nullptr);
+    auto* renderer = go != nullptr ? dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1)) : nullptr;
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    return renderer;
+}
+} // namespace
+
 // The meta pass of "Standard" through the GI meta render: a quad whose realtime lightmap UVs cover the left half
 // of the system lands where the renderer's scale-offset puts it, with the albedo clamped below white or the
 // emission, alpha 255 where drawn and 0 elsewhere; an emission marked black draws nothing.
@@ -841,34 +892,9 @@ TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpa
         InitializeBuiltinTextures(); // the albedo texture's default
     if (GetTempRenderTexturePool() == nullptr)
         CreateTempRenderTexturePool();
-    Shader* standard = Builtin("Standard.shader");
-    ASSERT_NE(standard, nullptr);
-    Quarn::Material* material = Quarn::Material::CreateMaterial(standard, 0);
-    ASSERT_NE(material, nullptr);
-    FastPropertyName color, emissionColor;
-    color.Init("_Color");
-    emissionColor.Init("_EmissionColor");
-    material->SetColor(color, ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
-    material->SetColor(emissionColor, ColorRGBA{0.5f, 0.25f, 0.0f, 1.0f});
-
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(mesh, nullptr);
-    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    const float uv0[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    const float realtimeUVs[8] = {0, 0, 0.5f, 0, 0, 1, 0.5f, 1};
-    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_TRUE(mesh->SetVertices(positions, 4));
-    ASSERT_TRUE(mesh->SetUVs(0, uv0, 2, 4));
-    ASSERT_TRUE(mesh->SetUVs(2, realtimeUVs, 2, 4));
-    mesh->SetSubMeshCount(1, false);
-    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, 0, Mesh::kIndices16Bit));
-    Quarn::GameObject* go = CreateGameObjectWithComponents("Meta", "Transform", "MeshRenderer", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* renderer = dynamic_cast<MeshRenderer*>(&go->GetComponentAtIndex(1));
+    Quarn::Material* material = nullptr;
+    MeshRenderer* renderer = MakeStandardQuad(Builtin("Standard.shader"), 0.5f, material);
     ASSERT_NE(renderer, nullptr);
-    renderer->SetMesh(mesh->GetInstanceID());
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(material->GetInstanceID(), 0);
 
     const struct
     {
@@ -911,4 +937,109 @@ TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpa
             }
     }
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr) << "the back buffer is active again";
+}
+
+// A GI system's albedo and emission drawn from its renderers: a "Standard" quad covering the system's whole
+// realtime lightmap gives both clusters its albedo (below white) and, when asked, the emission of the kinds
+// asked for; the frame update serves the system's request and hands the buffers to the kit.
+TEST_F(BuiltinShaderDraw, ASystemsAlbedoAndEmissionAreDrawnFromItsRenderersAndReachTheKit)
+{
+    InstallTempRenderTextureOps();
+    if (!AreBuiltinTexturesCreated())
+        InitializeBuiltinTextures();
+    if (GetTempRenderTexturePool() == nullptr)
+        CreateTempRenderTexturePool();
+    Quarn::Material* material = nullptr;
+    MeshRenderer* renderer = MakeStandardQuad(Builtin("Standard.shader"), 1.0f, material);
+    ASSERT_NE(renderer, nullptr);
+    // A white albedo texture of its own: the built-in white one may have gone with an earlier test's objects.
+    Texture2D* white = NewPointTexture({255, 255, 255, 255}, 1, 1);
+    ASSERT_NE(white, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, white);
+
+    // The two-cluster system (a 2 x 1 output) with the quad as its one renderer.
+    MemoryFileSystem files{"gi:/"};
+    GetFileSystem().MountHandler(&files);
+    const Hash128 data = MakeHash(0x51, 7);
+    WriteTwoClusterSystemFiles(data);
+    LightmapSettings settings{kMemBaseObject, kCreateObjectDefault};
+    SetManagerInSlot(kLightmapSettingsSlot, &settings);
+    GISceneMapping& mapping = settings.GetGISceneMapping();
+    GISystemAtlasInformation atlas;
+    atlas.atlasSize = 8;
+    atlas.atlasHash = MakeHash(1, 2);
+    mapping.GetSystemAtlases().push_back(atlas);
+    GISystemInformation system;
+    system.inputSystemHash = HashOfGuid(7);
+    system.radiositySystemHash = data;
+    system.rendererSize = 1;
+    mapping.GetSystems().push_back(system);
+    GIRendererInformation information;
+    information.renderer.SetInstanceID(renderer->GetInstanceID());
+    information.systemId = 0;
+    information.instanceHash = HashOfGuid(1);
+    mapping.GetRenderers().push_back(information);
+    mapping.RebuildRendererLookup();
+    {
+        auto manager = std::make_unique<RealtimeGIManager>();
+        manager->SetProcessorCount(4);
+        manager->UpdateSystems("gi:/GI");
+        ASSERT_EQ(manager->GetLiveSystemCount(), 1u);
+        SystemRadiosityData* radiosity = manager->GetDataStore().FindSystemData(data);
+        ASSERT_NE(radiosity, nullptr);
+        const Glimmer::ClusterBuffer* albedo = manager->GetDataStore().GetAlbedoBuffer(*radiosity);
+        const Glimmer::ClusterBuffer* emissive = manager->GetDataStore().GetEmissiveBuffer(*radiosity);
+        ASSERT_NE(albedo, nullptr);
+        ASSERT_NE(emissive, nullptr);
+
+        const struct
+        {
+            const char* what;
+            uint32_t materialFlags;
+            bool emission, bakedEmission;
+            float emitted[3];
+        } cases[] = {
+            {"albedo alone: the emission is zeroed", 1, false, false, {0, 0, 0}},
+            {"realtime emission", 1, true, false, {128 / 255.0f, 64 / 255.0f, 0}},
+            {"a baked-emissive material under the realtime render", 2, true, false, {0, 0, 0}},
+            {"a baked-emissive material with baked emission asked for", 2, true, true, {128 / 255.0f, 64 / 255.0f, 0}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            material->SetLightmapFlags(c.materialFlags);
+            ConsoleCapture console;
+            ASSERT_TRUE(UpdateSystemAlbedoFromRenderers(manager.get(), HashOfGuid(7), c.emission, c.bakedEmission))
+                << console.Text();
+            EXPECT_EQ(console.Text().find("GI:"), std::string::npos) << console.Text();
+            EXPECT_EQ(console.Text().find("Error"), std::string::npos) << console.Text();
+            for (uint32_t cluster = 0; cluster < 2; ++cluster)
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    EXPECT_NEAR(albedo->rgba[cluster * 4 + ch], ch == 0 ? 247 / 255.0f : 0.0f, 1.5f / 255)
+                        << "cluster " << cluster << " channel " << ch;
+                    EXPECT_NEAR(emissive->rgba[cluster * 4 + ch], c.emitted[ch], 1.5f / 255)
+                        << "cluster " << cluster << " channel " << ch;
+                }
+        }
+        EXPECT_FALSE(UpdateSystemAlbedoFromRenderers(nullptr, HashOfGuid(7), true, false)) << "no manager";
+        EXPECT_FALSE(UpdateSystemAlbedoFromRenderers(manager.get(), HashOfGuid(9), true, false)) << "no such system";
+
+        // The frame update: the added system's request is drawn and uploaded in one frame.
+        material->SetLightmapFlags(1);
+        ASSERT_EQ(manager->GetPendingAlbedoRequestCount(), 2u) << "the added system's, and every live one's";
+        manager->Update();
+        EXPECT_EQ(manager->GetPendingAlbedoRequestCount(), 0u);
+        EXPECT_EQ(manager->GetAlbedoUpdateCount(), 1);
+        manager->GetUpdateManager()->FlushCommands();
+        const auto* kitSystem = manager->GetUpdateManager()->FindSystem(GlimmerTests::MakeGuid(7));
+        ASSERT_NE(kitSystem, nullptr);
+        EXPECT_EQ(kitSystem->GetAlbedo(), albedo);
+        EXPECT_EQ(kitSystem->GetEmissive(), emissive);
+    }
+    SetManagerInSlot(kLightmapSettingsSlot, nullptr);
+    GetFileSystem().UnmountHandler(&files);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
 }

@@ -309,6 +309,9 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
                       opaque && SortsOpaqueByDistance(camera.GetOpaqueSortMode(),
                                                       GetGraphicsCaps().hasHiddenSurfaceRemoval));
 
+    const ForwardLightingHooks& lights = GetForwardLightingHooks();
+    if (context != nullptr && lights.setupLightmapGlobals != nullptr)
+        lights.setupLightmapGlobals(*context);
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)
         camera.Clear(false);
@@ -317,7 +320,6 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     LightmapScaleOffsetSetter lightmapScaleOffset(device, batcher);
     SphericalHarmonicsSetter ambient(device, batcher);
     ReflectionProbeSetter probes(device, batcher);
-    const ForwardLightingHooks& lights = GetForwardLightingHooks();
     SphericalHarmonics objectAmbient;
     const SphericalHarmonics noAmbient;
     ReflectionProbeSetup objectProbes;
@@ -396,13 +398,15 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         {
             if (context != nullptr)
             {
+                const bool vertexPass = type >= kPassLightModeVertex && type <= kPassLightModeVertexLMRGBM;
                 if (type == kPassLightModeForwardAdd && object.lightBlock != kNoLightBlock &&
                     lights.setupObjectAddLight != nullptr)
                     lights.setupObjectAddLight(loop, object.lightBlock, ForwardAddLight(entry), *context);
                 else if (type == kPassLightModeForwardBase && !litBase && lights.setupBasePassLights != nullptr)
                     lights.setupBasePassLights(*context);
-                else if (type >= kPassLightModeVertex && type <= kPassLightModeVertexLMRGBM &&
-                         lights.setupVertexLights != nullptr)
+                if (type != kPassLightModeForwardAdd && lights.setupObjectLightmaps != nullptr)
+                    lights.setupObjectLightmaps(object.lightmapIndices, *context);
+                if (vertexPass && lights.setupVertexLights != nullptr)
                     lights.setupVertexLights(*context);
                 channels = object.material->SetPass(ForwardPassIndex(entry), *context, object.subShaderIndex & 0x7FFF);
             }

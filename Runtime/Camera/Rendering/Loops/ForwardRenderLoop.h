@@ -65,6 +65,10 @@ struct ForwardLightingHooks
     /// The reflection probes for an object's bounds (none: the default set-up).
     void (*objectReflectionProbes)(const BaseRenderer& renderer, const AABB& bounds, ReflectionProbeSetup& out) =
         nullptr;
+    /// The lightmap-wide values, once a loop before its first pass.
+    void (*setupLightmapGlobals)(ShaderPassContext& context) = nullptr;
+    /// An object's lightmap keywords and textures (its two lightmap indices), for every pass but the additive.
+    void (*setupObjectLightmaps)(uint32_t lightmapIndices, ShaderPassContext& context) = nullptr;
 };
 void SetForwardLightingHooks(const ForwardLightingHooks* hooks);
 const ForwardLightingHooks& GetForwardLightingHooks();

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
@@ -687,6 +690,41 @@ TEST_F(CameraTest, ARenderDropsItsIntermediateRenderersAndResetsTheWinding)
     list.Add(new CountedIntermediateRenderer);
     list.Clear(1);
     EXPECT_EQ(list.GetCount(), 1u) << "clearing from the length does nothing";
+    SetGfxDevice(nullptr);
+}
+
+std::vector<std::pair<Camera*, bool>> gAfterRenders;
+
+void RecordAfterRender(Camera& camera)
+{
+    gAfterRenders.emplace_back(&camera, camera.IsRendering());
+}
+
+// The after-render hook runs once a render, with the camera no longer rendering, for renders with and without
+// script notices; a camera without a drawable view or culling renders nothing and calls nothing.
+TEST_F(CameraTest, TheAfterRenderHookRunsOnceARenderWithTheCameraDone)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{0.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    gAfterRenders.clear();
+    SetCameraAfterRenderHook(&RecordAfterRender);
+    ShaderPassContext context;
+    for (const uint32_t flags : {0u, 32u})
+    {
+        CullResults results;
+        results.isValid = true;
+        camera->Render(results, context, flags);
+    }
+    CullResults invalid;
+    camera->Render(invalid, context, 0u);
+    SetCameraAfterRenderHook(nullptr);
+    CullResults results;
+    results.isValid = true;
+    camera->Render(results, context, 0u);
+    const std::vector<std::pair<Camera*, bool>> expected{{camera, false}, {camera, false}};
+    EXPECT_EQ(gAfterRenders, expected);
     SetGfxDevice(nullptr);
 }
 } // namespace
