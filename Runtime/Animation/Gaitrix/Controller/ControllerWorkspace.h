@@ -69,11 +69,16 @@ struct MotionSetWorkspace
     uint32_t count = 0;
 };
 
+struct StateMachineRecord;
+
 struct StateMachineWorkspace
 {
     MotionSetWorkspace* motionSets = nullptr;
     const ValueArrayConstant* values = nullptr;
     uint8_t* const* triggerResetFlags = nullptr;
+    /// The machine written flat over the controller's values, owned here; read only while it matches the
+    /// evaluated machine and `values`, null to evaluate from the constant alone.
+    StateMachineRecord* record = nullptr;
 };
 
 /// Messages to a state's behaviours; bit values are the evaluation's.
