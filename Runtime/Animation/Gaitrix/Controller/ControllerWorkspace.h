@@ -29,10 +29,14 @@ struct ControllerInput
     uint32_t gotoStateCount = 0;
 };
 
+struct ParameterSlot;
+
 struct BlendTreeInput
 {
     const ValueArrayConstant* values = nullptr;
     const ValueArray* valueArray = nullptr;
+    /// Each node's blend parameters (x, y) resolved against `values`, two per node; null to find them by ID.
+    const ParameterSlot* nodeSlots = nullptr;
 };
 
 struct BlendTreeClipOutput

@@ -484,6 +484,14 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, const S
         BlendTreeInput& treeInput = *sets.inputs[set];
         treeInput.values = e.values;
         treeInput.valueArray = e.input.valueArray;
+        treeInput.nodeSlots = nullptr;
+        if (flat != nullptr && set < e.record->motionSetCount)
+        {
+            const uint32_t first =
+                e.record->stateTreeSlots[uint32_t(flat - e.record->states) * e.record->motionSetCount + set];
+            if (first != StateMachineRecord::kNoTreeSlots && first + 2 * uint64_t(tree->m_NodeCount) <= e.record->treeSlotCount)
+                treeInput.nodeSlots = e.record->treeSlots + first;
+        }
         EvaluateBlendTree(*tree, treeInput, *sets.outputs[set], *sets.workspaces[set], e.input.clipConstants);
         if (mixer != nullptr)
             WriteEntries(e, state, *tree, *sets.outputs[set], mixer, mirror, cycleOffset);

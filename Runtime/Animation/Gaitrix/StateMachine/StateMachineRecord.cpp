@@ -87,12 +87,21 @@ StateMachineRecord* CreateStateMachineRecord(const StateMachineConstant& machine
         for (uint32_t t = 0; t < state.m_TransitionCount; ++t)
             conditions += state.m_TransitionConstantArray[t]->m_ConditionCount;
     }
-    bool failed = transitions > UINT32_MAX || conditions > UINT32_MAX;
+    const uint32_t sets = machine.m_MotionSetCount;
+    uint64_t treeSlots = 0;
+    for (uint32_t s = 0; s < machine.m_StateCount; ++s)
+        for (uint32_t set = 0; set < sets; ++set)
+            if (const BlendTreeConstant* tree = GetStateBlendTree(*machine.m_StateConstantArray[s], set))
+                treeSlots += 2 * uint64_t(tree->m_NodeCount);
+    const uint64_t stateSets = uint64_t(machine.m_StateCount) * sets;
+    bool failed = transitions > UINT32_MAX || conditions > UINT32_MAX || treeSlots > UINT32_MAX || stateSets > UINT32_MAX;
     if (!failed)
     {
         record->transitions = NewArrayOf<TransitionRecord>(allocator, uint32_t(transitions), failed);
         record->conditions = NewArrayOf<ConditionRecord>(allocator, uint32_t(conditions), failed);
         record->states = NewArrayOf<StateRecord>(allocator, machine.m_StateCount, failed);
+        record->treeSlots = NewArrayOf<ParameterSlot>(allocator, uint32_t(treeSlots), failed);
+        record->stateTreeSlots = NewArrayOf<uint32_t>(allocator, uint32_t(stateSets), failed);
     }
     if (failed)
     {
@@ -102,6 +111,21 @@ StateMachineRecord* CreateStateMachineRecord(const StateMachineConstant& machine
     record->transitionCount = uint32_t(transitions);
     record->conditionCount = uint32_t(conditions);
     record->stateCount = machine.m_StateCount;
+    record->treeSlotCount = uint32_t(treeSlots);
+    record->motionSetCount = sets;
+    uint32_t slot = 0;
+    for (uint32_t s = 0; s < machine.m_StateCount; ++s)
+        for (uint32_t set = 0; set < sets; ++set)
+        {
+            const BlendTreeConstant* tree = GetStateBlendTree(*machine.m_StateConstantArray[s], set);
+            record->stateTreeSlots[s * sets + set] = tree != nullptr ? slot : StateMachineRecord::kNoTreeSlots;
+            for (uint32_t n = 0; tree != nullptr && n < tree->m_NodeCount; ++n)
+            {
+                const BlendTreeNodeConstant& node = *tree->m_NodeArray[n];
+                record->treeSlots[slot++] = ResolveParameter(values, node.m_BlendEventID);
+                record->treeSlots[slot++] = ResolveParameter(values, node.m_BlendEventYID);
+            }
+        }
 
     uint32_t transition = 0, condition = 0;
     WriteTransitions(*record, machine, kNoDestination, machine.m_AnyStateTransitionCount, transition, condition);
@@ -126,6 +150,8 @@ void DestroyStateMachineRecord(StateMachineRecord* record, memory::Allocator& al
     Free(allocator, record->transitions);
     Free(allocator, record->conditions);
     Free(allocator, record->states);
+    Free(allocator, record->treeSlots);
+    Free(allocator, record->stateTreeSlots);
     allocator.Deallocate(record);
 }
 } // namespace gaitrix

@@ -1,7 +1,7 @@
 // A state machine written flat for its per-frame evaluation, made once when a controller instance is bound:
 // every transition's conditions as one array with their parameters resolved to value slots, the transitions
 // of the any-state list and of each state as ranges of one array, and each state's speed, mirror and
-// cycle-offset parameters resolved the same way. The evaluation
+// cycle-offset parameters and the blend parameters of their trees' nodes resolved the same way. The evaluation
 // reads it in place of finding each parameter by ID in every update; what it decides is the same.
 #pragma once
 
@@ -49,6 +49,13 @@ struct StateMachineRecord
     uint32_t transitionCount = 0;
     StateRecord* states = nullptr;
     uint32_t stateCount = 0;
+    /// The blend parameters (x, y) of every node of every state's tree in each motion set.
+    ParameterSlot* treeSlots = nullptr;
+    uint32_t treeSlotCount = 0;
+    /// Per state and motion set (state * motionSetCount + set): its tree's first slot, kNoTreeSlots without.
+    uint32_t* stateTreeSlots = nullptr;
+    uint32_t motionSetCount = 0;
+    static constexpr uint32_t kNoTreeSlots = 0xFFFFFFFFu;
 };
 
 /// The record of `machine` over `values`; null when memory runs out.

@@ -33,7 +33,7 @@ std::vector<gaitrix::TransitionConstant*> AllTransitions(gaitrix::StateMachineCo
     return all;
 }
 
-/// Gives every state a second transition and the controller a second layer on a machine of its own.
+/// Gives the controller a second layer on a machine of its own.
 void AddSecondLayer(gaitrix::memory::Allocator& allocator, gaitrix::ControllerConstant& controller)
 {
     gaitrix::ControllerConstant* other = BuildController(allocator);
@@ -49,6 +49,10 @@ void AddSecondLayer(gaitrix::memory::Allocator& allocator, gaitrix::ControllerCo
     gaitrix::TransitionConstant& back = *second.m_StateConstantArray[1]->m_TransitionConstantArray[0];
     back.m_ConditionConstantArray[0]->m_ConditionMode = gaitrix::kConditionIfNot;
     back.m_ConditionConstantArray[0]->m_EventID = kGroundedID;
+    // Its run state's tree blends over a parameter the controller does not have.
+    const gaitrix::BlendTreeConstant* tree = gaitrix::GetStateBlendTree(*second.m_StateConstantArray[1], 0);
+    ASSERT_NE(tree, nullptr);
+    const_cast<gaitrix::BlendTreeNodeConstant&>(*tree->m_NodeArray[0]).m_BlendEventID = kUnknownID;
 
     gaitrix::LayerConstant* base = controller.m_LayerArray[0].Get();
     gaitrix::OffsetPtrArray<gaitrix::OffsetPtr<gaitrix::LayerConstant>> layers(controller.m_LayerArray,
