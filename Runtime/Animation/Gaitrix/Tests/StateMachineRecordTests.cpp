@@ -301,3 +301,67 @@ TEST(StateMachineRecord, AThousandFramesWithTheRecordWriteWhatTheConstantAloneWr
             plain.workspace->stateMachineWorkspaces[m]->record = kept[m]; // the workspace's to release
     }
 }
+
+TEST(StateMachineRecord, ARecordWrittenForOtherValuesOrAnotherMachineIsNotRead)
+{
+    // A controller whose values were replaced after its record was made (or a record of another machine)
+    // is evaluated from the constant: the record's slots would read the wrong parameters.
+    gaitrix::memory::ChainedAllocator blob{16384};
+    gaitrix::memory::GaitrixAllocator heap{kMemAnimation};
+    gaitrix::ClipMuscleConstant clipRecords[3];
+    const gaitrix::ClipMuscleConstant* clips[3];
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        clipRecords[i].m_StopTime = 0.5f + float(i);
+        clips[i] = &clipRecords[i];
+    }
+    gaitrix::ControllerConstant* constant = BuildController(blob);
+    // The other machine leaves its idle state at another speed.
+    gaitrix::ControllerConstant* other = BuildController(blob);
+    other->m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_ConditionConstantArray[0]
+        ->m_EventThreshold = 0.6f;
+    // The other values put the speed after the bool, so a slot resolved there reads another float.
+    auto* shuffled = GaitrixClipTests::NewRecord<gaitrix::ValueArrayConstant>(blob);
+    NewArray(blob, shuffled->m_Count, shuffled->m_ValueArray,
+             std::vector<gaitrix::ValueConstant>{{kGroundedID, 0, gaitrix::kBoolType, 0},
+                                                 {kJumpID, 0, gaitrix::kTriggerType, 1},
+                                                 {kSpeedID, 0, gaitrix::kFloatType, 5}});
+    const gaitrix::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    struct Case
+    {
+        const char* name;
+        const gaitrix::StateMachineConstant* machine;
+        const gaitrix::ValueArrayConstant* values;
+    };
+    const Case cases[] = {
+        {"other values", &machine, shuffled},
+        {"another machine", other->m_StateMachineArray[0].Get(), constant->m_Values.Get()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ControllerRun flat(*constant, clips, 3, heap);
+        ControllerRun plain(*constant, clips, 3, heap);
+        gaitrix::StateMachineRecord*& slot = flat.workspace->stateMachineWorkspaces[0]->record;
+        gaitrix::StateMachineRecord* own = slot;
+        slot = gaitrix::CreateStateMachineRecord(*c.machine, c.values, heap);
+        ASSERT_NE(slot, nullptr);
+        gaitrix::StateMachineRecord* kept = plain.workspace->stateMachineWorkspaces[0]->record;
+        plain.workspace->stateMachineWorkspaces[0]->record = nullptr;
+        uint32_t transitions = 0;
+        for (uint32_t frame = 0; frame < 300; ++frame)
+        {
+            Drive(flat, frame, 1);
+            Drive(plain, frame, 1);
+            flat.Step(Script::Delta(frame));
+            plain.Step(Script::Delta(frame));
+            const std::string differences = RunDifferences(flat, plain, 1);
+            ASSERT_TRUE(differences.empty()) << "frame " << frame << ": " << differences;
+            transitions += flat.Machine(0).m_InTransition ? 1 : 0;
+        }
+        EXPECT_GT(transitions, 20u) << "the script moved the machine";
+        gaitrix::DestroyStateMachineRecord(slot, heap);
+        slot = own;
+        plain.workspace->stateMachineWorkspaces[0]->record = kept;
+    }
+}
