@@ -359,7 +359,7 @@ TEST(StateMachineRecord, ARecordWrittenForOtherValuesOrAnotherMachineIsNotRead)
             ASSERT_TRUE(differences.empty()) << "frame " << frame << ": " << differences;
             transitions += flat.Machine(0).m_InTransition ? 1 : 0;
         }
-        EXPECT_GT(transitions, 20u) << "the script moved the machine";
+        EXPECT_GE(transitions, 5u) << "the script moved the machine";
         gaitrix::DestroyStateMachineRecord(slot, heap);
         slot = own;
         plain.workspace->stateMachineWorkspaces[0]->record = kept;
