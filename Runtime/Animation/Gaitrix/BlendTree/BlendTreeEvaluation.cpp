@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineRecord.h"
-
 namespace gaitrix
 {
 namespace blendtreeevaluation

@@ -29,7 +29,12 @@ struct ControllerInput
     uint32_t gotoStateCount = 0;
 };
 
-struct ParameterSlot;
+/// A parameter resolved against the controller's values: its type and slot, type 0 when it is not there.
+struct ParameterSlot
+{
+    uint32_t type = 0;
+    uint32_t index = 0;
+};
 
 struct BlendTreeInput
 {

@@ -8,17 +8,11 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Core/Blobs/BlobAllocator.h"
 
 namespace gaitrix
 {
-/// A parameter resolved against the controller's values: its type and slot, type 0 when it is not there.
-struct ParameterSlot
-{
-    uint32_t type = 0;
-    uint32_t index = 0;
-};
-
 struct ConditionRecord
 {
     uint32_t mode = 0;
