@@ -19,6 +19,15 @@ bool ReadFloatParameter(const BlendTreeInput& input, uint32_t id, float& value)
     return true;
 }
 
+/// The float at a resolved slot, read as `ReadFloatParameter` reads the parameter it was resolved from.
+bool ReadFloatSlot(const BlendTreeInput& input, const ParameterSlot& slot, float& value)
+{
+    if (slot.type == 0 || input.valueArray == nullptr || slot.index >= input.valueArray->m_FloatCount)
+        return false;
+    value = input.valueArray->m_FloatValues[slot.index];
+    return true;
+}
+
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 float ClipLength(const BlendTreeClipList& clips, uint32_t clipID)
@@ -353,10 +362,16 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         else
         {
             float x = 0, y = 0;
-            const bool found = node.m_BlendType == kSimple1D
-                                   ? ReadFloatParameter(input, node.m_BlendEventID, x)
-                                   : ReadFloatParameter(input, node.m_BlendEventID, x) &&
-                                         ReadFloatParameter(input, node.m_BlendEventYID, y);
+            bool found = false;
+            if (input.nodeSlots != nullptr)
+                found = node.m_BlendType == kSimple1D
+                            ? ReadFloatSlot(input, input.nodeSlots[2 * i], x)
+                            : ReadFloatSlot(input, input.nodeSlots[2 * i], x) &&
+                                  ReadFloatSlot(input, input.nodeSlots[2 * i + 1], y);
+            else
+                found = node.m_BlendType == kSimple1D ? ReadFloatParameter(input, node.m_BlendEventID, x)
+                                                      : ReadFloatParameter(input, node.m_BlendEventID, x) &&
+                                                            ReadFloatParameter(input, node.m_BlendEventYID, y);
             if (found)
                 ComputeBlendNodeWeights(node, workspace, childWeights, x, y);
         }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineRecord.h"
+
 namespace gaitrix
 {
 namespace controllerworkspace
@@ -206,6 +208,7 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     if (workspace == nullptr)
         return;
     DestroyMotionSetWorkspace(workspace->motionSets, allocator);
+    DestroyStateMachineRecord(workspace->record, allocator);
     allocator.Deallocate(workspace);
 }
 
@@ -243,6 +246,11 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
         workspace->stateMachineOutputs[i] = CreateStateMachineOutput(allocator);
         workspace->stateMachineWorkspaces[i] =
             CreateStateMachineWorkspace(machine, LargestBlendTreeNodeCount(machine), allocator);
+        if (StateMachineWorkspace* machineWorkspace = workspace->stateMachineWorkspaces[i])
+        {
+            machineWorkspace->record = CreateStateMachineRecord(machine, constant.m_Values.Get(), allocator);
+            failed = failed || machineWorkspace->record == nullptr;
+        }
         failed = failed || workspace->stateMachineOutputs[i] == nullptr || workspace->stateMachineWorkspaces[i] == nullptr;
     }
 

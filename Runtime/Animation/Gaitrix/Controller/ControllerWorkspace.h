@@ -29,10 +29,19 @@ struct ControllerInput
     uint32_t gotoStateCount = 0;
 };
 
+/// A parameter resolved against the controller's values: its type and slot, type 0 when it is not there.
+struct ParameterSlot
+{
+    uint32_t type = 0;
+    uint32_t index = 0;
+};
+
 struct BlendTreeInput
 {
     const ValueArrayConstant* values = nullptr;
     const ValueArray* valueArray = nullptr;
+    /// Each node's blend parameters (x, y) resolved against `values`, two per node; null to find them by ID.
+    const ParameterSlot* nodeSlots = nullptr;
 };
 
 struct BlendTreeClipOutput
@@ -69,11 +78,16 @@ struct MotionSetWorkspace
     uint32_t count = 0;
 };
 
+struct StateMachineRecord;
+
 struct StateMachineWorkspace
 {
     MotionSetWorkspace* motionSets = nullptr;
     const ValueArrayConstant* values = nullptr;
     uint8_t* const* triggerResetFlags = nullptr;
+    /// The machine written flat over the controller's values, owned here; read only while it matches the
+    /// evaluated machine and `values`, null to evaluate from the constant alone.
+    StateMachineRecord* record = nullptr;
 };
 
 /// Messages to a state's behaviours; bit values are the evaluation's.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Animation/Gaitrix/StateMachine/StateMachineRecord.h"
+
 namespace gaitrix
 {
 namespace statemachineevaluation
@@ -28,6 +30,7 @@ struct Evaluation
     memory::Allocator& allocator;
     const ValueArrayConstant* values;
     uint32_t motionSetCount;
+    const StateMachineRecord* record; ///< null when the machine is read from its constant alone
 };
 
 const StateConstant* StateAt(const StateMachineConstant& machine, uint32_t index)
@@ -59,6 +62,23 @@ bool ReadBoolParameter(const ValueArrayConstant* values, const ValueArray* value
         parameter->m_Index >= valueArray->m_BoolCount)
         return false;
     value = valueArray->m_BoolValues[parameter->m_Index];
+    return true;
+}
+
+bool ReadFloatSlot(const ParameterSlot& slot, const ValueArray* valueArray, float& value)
+{
+    if (valueArray == nullptr || slot.type != kFloatType || slot.index >= valueArray->m_FloatCount)
+        return false;
+    value = valueArray->m_FloatValues[slot.index];
+    return true;
+}
+
+bool ReadBoolSlot(const ParameterSlot& slot, const ValueArray* valueArray, bool& value)
+{
+    if (valueArray == nullptr || (slot.type != kBoolType && slot.type != kTriggerType) ||
+        slot.index >= valueArray->m_BoolCount)
+        return false;
+    value = valueArray->m_BoolValues[slot.index];
     return true;
 }
 
@@ -114,6 +134,20 @@ void ConsumeTriggers(Evaluation& e, uint32_t count, const OffsetPtr<OffsetPtr<Co
     }
 }
 
+void ConsumeTriggers(Evaluation& e, const TransitionRecord& transition)
+{
+    uint8_t* flags = e.workspace.triggerResetFlags != nullptr ? *e.workspace.triggerResetFlags : nullptr;
+    if (flags == nullptr || e.input.valueArray == nullptr)
+        return;
+    for (uint32_t i = 0; i < transition.conditionCount; ++i)
+    {
+        const ConditionRecord& condition = e.record->conditions[transition.firstCondition + i];
+        if (condition.mode == kConditionIf && condition.parameter.type == kTriggerType &&
+            condition.parameter.index < e.input.valueArray->m_BoolCount)
+            flags[condition.parameter.index] = 1;
+    }
+}
+
 uint32_t ResolveDestinationState(Evaluation& e, uint32_t destination)
 {
     // A chain of selectors visits each selector at most once unless the data loops; a loop resolves to 0.
@@ -157,20 +191,41 @@ struct ListView
 {
     const OffsetPtr<OffsetPtr<TransitionConstant>>* transitions = nullptr;
     uint32_t count = 0;
+    const TransitionRecord* records = nullptr; ///< the same transitions in the flat record, when there is one
 };
 
 ListView GetList(const Evaluation& e, TransitionList which)
 {
     if (which == TransitionList::kAnyState)
-        return {&e.machine.m_AnyStateTransitionConstantArray, e.machine.m_AnyStateTransitionCount};
+        return {&e.machine.m_AnyStateTransitionConstantArray, e.machine.m_AnyStateTransitionCount,
+                e.record != nullptr ? e.record->transitions : nullptr};
     const uint32_t index = which == TransitionList::kCurrentState ? e.memory.m_CurrentStateIndex : e.memory.m_NextStateIndex;
     const StateConstant* state = StateAt(e.machine, index);
-    return state != nullptr ? ListView{&state->m_TransitionConstantArray, state->m_TransitionCount} : ListView{};
+    if (state == nullptr)
+        return ListView{};
+    return {&state->m_TransitionConstantArray, state->m_TransitionCount,
+            e.record != nullptr ? e.record->transitions + e.record->states[index].firstTransition : nullptr};
 }
 
 uint32_t GetTransitionCount(const Evaluation& e, TransitionList which)
 {
     return GetList(e, which).count;
+}
+
+/// `EvaluateTransition` with the conditions read from the flat record.
+void EvaluateRecordedTransition(const Evaluation& e, const TransitionConstant& transition,
+                                const TransitionRecord& record, const TransitionTimes& times, TransitionResult& result)
+{
+    if (!PassesExitTime(transition, times, result))
+        return;
+    for (uint32_t i = 0; i < record.conditionCount; ++i)
+    {
+        const ConditionRecord& condition = e.record->conditions[record.firstCondition + i];
+        result.passed = EvaluateResolvedCondition(condition.mode, condition.threshold, condition.parameter.type,
+                                                  condition.parameter.index, *e.input.valueArray);
+        if (!result.passed)
+            return;
+    }
 }
 
 bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count, const TransitionTimes& times,
@@ -182,13 +237,19 @@ bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count,
     {
         const TransitionConstant& transition = *(*list.transitions)[i];
         TransitionResult result;
-        EvaluateTransition(transition, times, result, *e.values, *e.input.valueArray);
+        if (list.records != nullptr)
+            EvaluateRecordedTransition(e, transition, list.records[i], times, result);
+        else
+            EvaluateTransition(transition, times, result, *e.values, *e.input.valueArray);
         if (!result.passed)
             continue;
         if (!transition.m_CanTransitionToSelf && !e.memory.m_InTransition &&
             transition.m_DestinationState == e.memory.m_CurrentStateIndex)
             continue;
-        ConsumeTriggers(e, transition.m_ConditionCount, transition.m_ConditionConstantArray);
+        if (list.records != nullptr)
+            ConsumeTriggers(e, list.records[i]);
+        else
+            ConsumeTriggers(e, transition.m_ConditionCount, transition.m_ConditionConstantArray);
         e.memory.m_InInterruptedTransition = e.memory.m_InTransition;
         e.memory.m_InTransition = true;
         e.memory.m_TransitionType = 1;
@@ -383,14 +444,28 @@ void MarkExitStep(Evaluation& e, float exitTime)
     }
 }
 
-float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, bool isCurrent)
+/// The flat record of the state at `index`, null without a record.
+const StateRecord* StateRecordAt(const Evaluation& e, uint32_t index)
+{
+    return e.record != nullptr && index < e.record->stateCount ? &e.record->states[index] : nullptr;
+}
+
+float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, const StateRecord* flat, bool isCurrent)
 {
     bool mirror = state.m_Mirror;
-    if (state.m_MirrorParamID != 0)
-        ReadBoolParameter(e.values, e.input.valueArray, state.m_MirrorParamID, mirror);
     float cycleOffset = state.m_CycleOffset;
-    if (state.m_CycleOffsetParamID != 0)
-        ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
+    if (flat != nullptr)
+    {
+        ReadBoolSlot(flat->mirror, e.input.valueArray, mirror);
+        ReadFloatSlot(flat->cycleOffset, e.input.valueArray, cycleOffset);
+    }
+    else
+    {
+        if (state.m_MirrorParamID != 0)
+            ReadBoolParameter(e.values, e.input.valueArray, state.m_MirrorParamID, mirror);
+        if (state.m_CycleOffsetParamID != 0)
+            ReadFloatParameter(e.values, e.input.valueArray, state.m_CycleOffsetParamID, cycleOffset);
+    }
     cycleOffset = cycleOffset < 0.0f ? 0.0f : (cycleOffset > 1.0f ? 1.0f : cycleOffset);
 
     MotionSetWorkspace& sets = *e.workspace.motionSets;
@@ -409,6 +484,14 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, bool is
         BlendTreeInput& treeInput = *sets.inputs[set];
         treeInput.values = e.values;
         treeInput.valueArray = e.input.valueArray;
+        treeInput.nodeSlots = nullptr;
+        if (flat != nullptr && set < e.record->motionSetCount)
+        {
+            const uint32_t first =
+                e.record->stateTreeSlots[uint32_t(flat - e.record->states) * e.record->motionSetCount + set];
+            if (first != StateMachineRecord::kNoTreeSlots && first + 2 * uint64_t(tree->m_NodeCount) <= e.record->treeSlotCount)
+                treeInput.nodeSlots = e.record->treeSlots + first;
+        }
         EvaluateBlendTree(*tree, treeInput, *sets.outputs[set], *sets.workspaces[set], e.input.clipConstants);
         if (mixer != nullptr)
             WriteEntries(e, state, *tree, *sets.outputs[set], mixer, mirror, cycleOffset);
@@ -434,11 +517,14 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
     float& duration = isCurrent ? memory.m_CurrentStateDuration : memory.m_NextStateDuration;
     float& speedModifier = isCurrent ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier;
 
-    float length = EvaluateStateMotionSets(e, state, isCurrent);
+    const StateRecord* flat = StateRecordAt(e, isCurrent ? memory.m_CurrentStateIndex : memory.m_NextStateIndex);
+    float length = EvaluateStateMotionSets(e, state, flat, isCurrent);
     if (length == 0)
         length = 1;
     float modifier = 1;
-    if (state.m_SpeedParamID != 0)
+    if (flat != nullptr)
+        ReadFloatSlot(flat->speed, e.input.valueArray, modifier);
+    else if (state.m_SpeedParamID != 0)
         ReadFloatParameter(e.values, e.input.valueArray, state.m_SpeedParamID, modifier);
     speedModifier = modifier;
     const float velocity = modifier * std::fabs(state.m_Speed) * e.input.speed;
@@ -540,8 +626,12 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
         motionSetCount = workspace.motionSets != nullptr ? workspace.motionSets->count : 0;
     if (input.graph == nullptr || input.allocator == nullptr || (motionSetCount > 0 && output.playables == nullptr))
         return;
+    const StateMachineRecord* record = workspace.record;
+    if (record != nullptr && (record->machine != &machine || record->values != workspace.values ||
+                              record->stateCount != machine.m_StateCount))
+        record = nullptr;
     Evaluation e{machine, input, output, memory, workspace, *input.graph, *input.allocator, workspace.values,
-                 motionSetCount};
+                 motionSetCount, record};
     StateMachineGraph& graph = *input.graph;
 
     output.currentStateMessages = kStateMessageNone;

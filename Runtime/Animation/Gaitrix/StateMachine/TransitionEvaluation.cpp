@@ -23,9 +23,14 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
     const ValueConstant* parameter = FindConditionParameter(&values, condition.m_EventID);
     if (parameter == nullptr)
         return false;
-    const float threshold = condition.m_EventThreshold;
-    const uint32_t slot = parameter->m_Index;
-    switch (parameter->m_Type)
+    return EvaluateResolvedCondition(mode, condition.m_EventThreshold, parameter->m_Type, parameter->m_Index, valueArray);
+}
+
+bool EvaluateResolvedCondition(uint32_t mode, float threshold, uint32_t type, uint32_t slot, const ValueArray& valueArray)
+{
+    if (mode == 0 || mode == 5 || mode > kConditionNotEqual)
+        return false;
+    switch (type)
     {
     case kBoolType:
     case kTriggerType:
@@ -68,8 +73,7 @@ bool EvaluateSelectorConditions(const SelectorTransitionConstant& transition, co
     return true;
 }
 
-void EvaluateTransition(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result,
-                        const ValueArrayConstant& values, const ValueArray& valueArray)
+bool PassesExitTime(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result)
 {
     result.passed = transition.m_ConditionCount > 0;
     result.overshoot = 0;
@@ -92,10 +96,15 @@ void EvaluateTransition(const TransitionConstant& transition, const TransitionTi
             else if (pf < exit && exit <= cw)
                 result.passed = true, result.overshoot = cw - exit;
         }
-        if (!result.passed)
-            return;
+        return result.passed;
     }
-    else if (transition.m_ConditionCount == 0)
+    return transition.m_ConditionCount != 0;
+}
+
+void EvaluateTransition(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result,
+                        const ValueArrayConstant& values, const ValueArray& valueArray)
+{
+    if (!PassesExitTime(transition, times, result))
         return;
     for (uint32_t i = 0; i < transition.m_ConditionCount; ++i)
     {

@@ -10,6 +10,8 @@ namespace gaitrix
 {
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant& values,
                        const ValueArray& valueArray);
+/// A condition whose parameter was resolved to its type and slot (type 0: not found).
+bool EvaluateResolvedCondition(uint32_t mode, float threshold, uint32_t type, uint32_t slot, const ValueArray& valueArray);
 bool EvaluateSelectorConditions(const SelectorTransitionConstant& transition, const ValueArrayConstant& values,
                                 const ValueArray& valueArray);
 
@@ -26,6 +28,9 @@ struct TransitionResult
 };
 void EvaluateTransition(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result,
                         const ValueArrayConstant& values, const ValueArray& valueArray);
+/// The exit-time half of `EvaluateTransition`: false when the transition fails before its conditions are read
+/// (with `result` as that call leaves it); true when the conditions decide.
+bool PassesExitTime(const TransitionConstant& transition, const TransitionTimes& times, TransitionResult& result);
 
 /// First state whose full-path, path or name ID equals `id`; -1 when none does.
 int32_t FindStateByID(const StateMachineConstant& machine, uint32_t id);
