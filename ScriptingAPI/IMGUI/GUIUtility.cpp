@@ -1,6 +1,7 @@
 // The GUI pass brackets and the exit-GUI exception.
 #include "Platform/Tollan/Exception.h"
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/SDK/Exceptions.h"
 #include "ScriptingAPI/SDK/Strings.h"
 
 namespace QuarnEngine
@@ -26,11 +27,24 @@ void GUIUtility::ExitGUI()
                                                    "QuarnEngine", "ExitGUIException", "ExitGUI"));
 }
 
+void GUIUtility::EnsureInsideGUIPass()
+{
+    if (Internal_GetGUIDepth() <= 0)
+        RaiseSystemException("ArgumentException", "You can only call GUI functions from inside OnGUI.");
+}
+
+tollan::Ref<GUISkin> GUIUtility::GetDefaultSkin()
+{
+    return Internal_GetDefaultSkin(Statics()->s_SkinMode);
+}
+
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 {
     StaticFields* statics = Statics();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
+    // Each pass starts with the default skin in force.
+    GUI::ApplySkin(nullptr);
     GUI::set_changed(false);
 }
 

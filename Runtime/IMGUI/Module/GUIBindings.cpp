@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
+#include "Runtime/IMGUI/Drawing/GUIDefaults.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 #include "Runtime/IMGUI/Module/GUIButton.h"
 #include "Runtime/IMGUI/State/GUIState.h"
@@ -81,6 +82,25 @@ void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
     DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
 }
 
+int32_t GUIUtility_Internal_GetGUIDepth()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->passDepth : 0;
+}
+
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
+{
+    // One built-in skin serves every skin mode.
+    return TwinOf(GetDefaultGUISkin(0));
+}
+
+/// The caret's blink period, in seconds, of a skin that sets none.
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    constexpr float kDefaultCaretBlinkPeriod = 2.0f;
+    return kDefaultCaretBlinkPeriod;
+}
+
 void GUI_set_changed(ScriptingBool changed)
 {
     if (GUIDisplayState* state = CurrentState())
@@ -97,6 +117,9 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
+    RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
     RegisterEventBindings();
     RegisterStylePartBindings();
     RegisterGUIStyleBindings();
