@@ -1,10 +1,13 @@
-// "QuarnEngine.GUI::" bindings over the current display's GUI state. The controls and the
-// texture draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a
-// script outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
+// "QuarnEngine.GUI::" bindings over the current display's GUI state, with the GUI utility's pass depth, default
+// skin, copy buffer, hot and keyboard controls and the settings' caret default. The controls and the texture
+// draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a script
+// outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 
 #include <cstdint>
+#include <string>
 
+#include "Platform/Tollan/String.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -94,6 +97,36 @@ ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
     return TwinOf(GetDefaultGUISkin(0));
 }
 
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
+{
+    const std::u16string& text = GetGUICopyBuffer();
+    return tollan::NewStringFromUTF16(text.data(), int32_t(text.size()));
+}
+
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value)
+{
+    const char16_t* units = tollan::GetStringChars(static_cast<const tollan::String*>(value));
+    SetGUICopyBuffer(units != nullptr ? std::u16string(units, size_t(tollan::GetStringLength(value))) : std::u16string());
+}
+
+int32_t GUIUtility_Internal_GetHotControl()
+{
+    GUISharedState* shared = GetGUISharedStatePtr();
+    return shared != nullptr ? shared->hotControl : 0;
+}
+
+void GUIUtility_Internal_SetHotControl(int32_t id)
+{
+    if (GUISharedState* shared = GetGUISharedStatePtr())
+        shared->hotControl = id;
+}
+
+int32_t GUIUtility_get_keyboardControl()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->keyboardControl : 0;
+}
+
 /// The caret's blink period, in seconds, of a skin that sets none.
 float GUISettings_Internal_GetCursorFlashSpeed()
 {
@@ -120,6 +153,11 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
     RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
+    RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
+    RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetHotControl", &GUIUtility_Internal_GetHotControl);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_SetHotControl", &GUIUtility_Internal_SetHotControl);
+    RegisterBinding("QuarnEngine.GUIUtility::get_keyboardControl", &GUIUtility_get_keyboardControl);
     RegisterEventBindings();
     RegisterStylePartBindings();
     RegisterGUIStyleBindings();
