@@ -12,9 +12,9 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
+#include "Runtime/IMGUI/Controls/GUIButton.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
 #include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
-#include "Runtime/IMGUI/Module/GUIButton.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -61,21 +61,23 @@ void GUI_set_depth(int32_t depth)
         state->depth = depth;
 }
 
+/// The button's face: a grey box under the GUI tint (captions are not drawn, as the GUI has no text drawing).
+void DrawGreyFace(void*, GUIDisplayState& state, const Rectf& rect, int32_t, bool)
+{
+    if (Texture2D* white = GetWhiteTexture())
+    {
+        const ColorRGBA tint = state.color;
+        const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
+        DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
+                       nullptr);
+    }
+}
+
 ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
 {
     const Rectf rect = *CheckScriptingArgumentNotNull(position);
     GUIDisplayState& state = InsideOnGUI();
-    const bool clicked = GUIButtonBehaviour(state, rect.x, rect.y, rect.width, rect.height);
-    // Its face: a grey box (captions are not drawn, as the GUI has no text drawing).
-    if (state.currentEvent->type == kInputEventRepaint)
-        if (Texture2D* white = GetWhiteTexture())
-        {
-            const ColorRGBA tint = state.color;
-            const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
-            DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
-                           nullptr);
-        }
-    return clicked ? 1 : 0;
+    return GUIButtonBehaviour(state, rect, GUIControlDrawing{&DrawGreyFace, nullptr}) ? 1 : 0;
 }
 
 void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
