@@ -14,12 +14,10 @@
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/IMGUI/Controls/GUIButton.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
-#include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
-#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace GUICalls
@@ -78,13 +76,6 @@ ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
     const Rectf rect = *CheckScriptingArgumentNotNull(position);
     GUIDisplayState& state = InsideOnGUI();
     return GUIButtonBehaviour(state, rect, GUIControlDrawing{&DrawGreyFace, nullptr}) ? 1 : 0;
-}
-
-void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
-{
-    const Rectf rect = *CheckScriptingArgumentNotNull(position);
-    InsideOnGUI();
-    DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
 }
 
 int32_t GUIUtility_Internal_GetGUIDepth()
@@ -150,7 +141,6 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_set_color", &GUI_INTERNAL_set_color);
     RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
-    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
