@@ -27,9 +27,8 @@ protected:
     void TearDown() override { DestroyGUIStates(); }
     GUIDisplayState& State() { return *GetGUIDisplayStatePtr(0); }
 
-    /// Runs one event through a pass of `list` holding a button at (10, 20, 30, 40); "c" for a click, "u"
-    /// for a used event, "-" for neither.
-    std::string Step(ControlIDList& list, const PointerStep& step)
+    /// Makes the step the current event, the pointer within the clip area, and begins a pass of `list`.
+    InputEvent& Begin(ControlIDList& list, const PointerStep& step)
     {
         InputEvent& event = *State().currentEvent;
         event.type = step.type;
@@ -37,6 +36,14 @@ protected:
         event.mousePosition[1] = step.y;
         State().clip.mouseInside = true;
         BeginBehaviourGUI(State(), list);
+        return event;
+    }
+
+    /// Runs one event through a pass of `list` holding a button at (10, 20, 30, 40); "c" for a click, "u"
+    /// for a used event, "-" for neither.
+    std::string Step(ControlIDList& list, const PointerStep& step)
+    {
+        InputEvent& event = Begin(list, step);
         const bool clicked = GUIButtonBehaviour(State(), Rectf{10.0f, 20.0f, 30.0f, 40.0f}, GUIControlDrawing{});
         EndBehaviourGUI(State());
         return clicked ? "c" : event.type == kInputEventUsed ? "u" : "-";
@@ -152,12 +159,7 @@ TEST_F(GUIButton, AToggleFlipsOnAClickDrawsItsValueAndAUsedEventKeepsIt)
         std::string results;
         for (const PointerStep& step : c.steps)
         {
-            InputEvent& event = *State().currentEvent;
-            event.type = step.type;
-            event.mousePosition[0] = step.x;
-            event.mousePosition[1] = step.y;
-            State().clip.mouseInside = true;
-            BeginBehaviourGUI(State(), list);
+            Begin(list, step);
             const int32_t id = GetControlID(State(), 7, kGUIFocusPassive);
             const bool value = GUIToggleBehaviour(State(), Rectf{10.0f, 20.0f, 30.0f, 40.0f}, c.value, id,
                                                   GUIControlDrawing{});
