@@ -98,7 +98,9 @@ void GUISkin::Construct()
 {
     m_Settings = New<GUISettings>().Get();
     ScriptableObject::Construct();
-    m_CustomStyles = tollan::ArrayRef<GUIStyle*>::New(1);
+    // One empty custom style, as a new skin has.
+    constexpr int32_t kNewCustomStyles = 1;
+    m_CustomStyles = tollan::ArrayRef<GUIStyle*>::New(kNewCustomStyles);
 }
 
 void GUISkin::OnEnable()

@@ -36,18 +36,18 @@ InstanceID FetchBuiltin(ClassIDType classID, const char* name)
 
 Object* GetDefaultGUISkin(int index)
 {
-    const ClassIDType scriptObject = ClassIDOf("MonoBehaviour");
-    if (Resolve(gDefaultSkin, scriptObject) == nullptr)
+    if (Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) == nullptr)
     {
         BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-        const InstanceID row = resources != nullptr ? resources->GetInstanceID(scriptObject, kDefaultSkinName) : 0;
+        const InstanceID row =
+            resources != nullptr ? resources->GetInstanceID(ClassIDOf("MonoBehaviour"), kDefaultSkinName) : 0;
         if (gSkinMissing && row == gMissingSkinRow && Object::FindInstanceIDInMap(row) == nullptr)
             return nullptr;
-        gDefaultSkin = FetchBuiltin(scriptObject, kDefaultSkinName);
+        gDefaultSkin = FetchBuiltin(ClassIDOf("MonoBehaviour"), kDefaultSkinName);
         gSkinMissing = gDefaultSkin == kInstanceIDNone;
         gMissingSkinRow = row;
     }
-    return index == 0 ? Resolve(gDefaultSkin, scriptObject) : nullptr;
+    return index == 0 ? Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) : nullptr;
 }
 
 Object* LoadDefaultGUIFont()
