@@ -43,7 +43,7 @@ void ScreenFader::OnGUI()
     QE::Color tint = QE::GUI::get_color();
     tint.a = alpha;
     QE::GUI::set_color(tint);
-    QE::GUI::DrawTextureStretched(
+    QE::GUI::DrawImageStretched(
         QE::Rect{0.0f, 0.0f, float(QE::Screen::get_width()), float(QE::Screen::get_height())}, fadeTexture);
 }
 
