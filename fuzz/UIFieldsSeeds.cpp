@@ -1,7 +1,9 @@
 // Seed-corpus generator of the UI stored-field target: the streamed writer's output for each class (an image
 // with a radial fill, a mask with its graphic hidden, a layout element's sizes, a raw image's UV rect, a
 // shadow's and an outline's colour and distance, the groups' padding, spacing and alignment, the grid's cells
-// and constraint, the fitters' modes), once with ordinary values and once with hostile ones, for each read
+// and constraint, the fitters' modes, the scaler's reference and match, the raycaster's blocking, the controls'
+// transition, colours, triggers and the scroll bar's value, size and steps), once with ordinary values and
+// once with hostile ones, for each read
 // (byte-swapped to big-endian where the read takes it), whole and cut at every fourth byte.
 //   UIFieldsSeeds <folder>
 #include <cstdio>
