@@ -40,14 +40,21 @@ Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char
     return object;
 }
 
-/// An image of the statistics canvas drawing `sprite` over `width` by `height` units at the world point (x, y).
-Object* AddSummaryImage(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
-                        float height, Sprite* sprite)
+/// A UI element of the statistics canvas over `width` by `height` units at the world point (x, y).
+Object* MakeSummaryElement(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
+                           float height)
 {
     UIPlacement placement;
     placement.anchoredPosition = {(x - kBoardX) * kCanvasPixelsPerUnit, (y - kBoardY) * kCanvasPixelsPerUnit};
     placement.sizeDelta = {width * kCanvasPixelsPerUnit, height * kCanvasPixelsPerUnit};
-    Object* element = MakeUIElement(level, name, placement, canvas);
+    return MakeUIElement(level, name, placement, canvas);
+}
+
+/// An image of the statistics canvas drawing `sprite` over `width` by `height` units at the world point (x, y).
+Object* AddSummaryImage(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
+                        float height, Sprite* sprite)
+{
+    Object* element = MakeSummaryElement(level, canvas, name, x, y, width, height);
     if (element == nullptr)
         return nullptr;
     AddCanvasRenderer(level, element);
@@ -64,15 +71,11 @@ constexpr ColorRGBA kCountOutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Vector2f kCountOutlineDistance{4.0f, -4.0f};
 
 /// A text of the statistics canvas over `width` by `height` units at the world point (x, y), empty until the
-/// level's progress fills it, in the label font with an outline; the text's element, a bare UI element without
-/// a font (no sprites, or one cannot be made).
+/// level's progress fills it, in the UI label font (none without sprites) with an outline; the text's element.
 Object* AddSummaryCount(LevelBuilder& level, LevelSprites* sprites, Object* canvas, const char* name, float x,
                         float y, float width, float height, MonoBehaviour*& text)
 {
-    UIPlacement placement;
-    placement.anchoredPosition = {(x - kBoardX) * kCanvasPixelsPerUnit, (y - kBoardY) * kCanvasPixelsPerUnit};
-    placement.sizeDelta = {width * kCanvasPixelsPerUnit, height * kCanvasPixelsPerUnit};
-    Object* element = MakeUIElement(level, name, placement, canvas);
+    Object* element = MakeSummaryElement(level, canvas, name, x, y, width, height);
     if (element == nullptr)
         return nullptr;
     Object* font = sprites != nullptr ? LevelUILabelFont(*sprites) : nullptr;
