@@ -74,6 +74,19 @@ protected:
         mapping.GetSystems().push_back(system);
     }
 
+    /// Maps `renderer` (any object stands in) to the first system, on the instance of both its clusters.
+    void MapRendererToFirstSystem(const Object& renderer)
+    {
+        GISceneMapping& mapping = settings.GetGISceneMapping();
+        GIRendererInformation info;
+        info.renderer.SetInstanceID(renderer.GetInstanceID());
+        info.systemId = 0;
+        info.instanceHash = HashOfGuid(1);
+        mapping.GetRenderers().push_back(info);
+        mapping.GetSystems()[0].rendererSize = 1;
+        mapping.RebuildRendererLookup();
+    }
+
     /// One frame once the kit's previous solve is done (a frame that finds it running is skipped).
     void Frame()
     {
@@ -162,14 +175,7 @@ TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNe
     WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
-    GISceneMapping& mapping = settings.GetGISceneMapping();
-    GIRendererInformation info;
-    info.renderer.SetInstanceID(renderer.GetInstanceID());
-    info.systemId = 0;
-    info.instanceHash = HashOfGuid(1); // both clusters' instance
-    mapping.GetRenderers().push_back(info);
-    mapping.GetSystems()[0].rendererSize = 1;
-    mapping.RebuildRendererLookup();
+    MapRendererToFirstSystem(renderer);
     manager->UpdateSystems("gi:/GI");
 
     EXPECT_TRUE(manager->RequestRendererAlbedoUpdate(renderer.GetInstanceID()));
@@ -262,14 +268,7 @@ TEST_F(RealtimeGIManagerTest, WaitingForTheRunningSolveGivesEveryFrameTheSameRes
     WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
-    GISceneMapping& mapping = settings.GetGISceneMapping();
-    GIRendererInformation info;
-    info.renderer.SetInstanceID(renderer.GetInstanceID());
-    info.systemId = 0;
-    info.instanceHash = HashOfGuid(1);
-    mapping.GetRenderers().push_back(info);
-    mapping.GetSystems()[0].rendererSize = 1;
-    mapping.RebuildRendererLookup();
+    MapRendererToFirstSystem(renderer);
 
     constexpr int kFrames = 12;
     constexpr int kEmissionFrame = 5;
