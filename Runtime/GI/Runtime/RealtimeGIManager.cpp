@@ -7,6 +7,7 @@
 
 #include "Platform/GIKit/Blocks/GlimmerBlocks.h"
 #include "Platform/GIKit/Update/GlimmerUpdateManager.h"
+#include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/ProcessorCount.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/FormatString.h"
@@ -611,7 +612,8 @@ void RealtimeGIManager::Update()
         if (m_UpdateManager == nullptr)
             return;
     }
-    if (m_UpdateManager->IsUpdatePending())
+    // The kit's own update waits for the running solve before it publishes and queues the next.
+    if (!WaitsForPendingSolve() && m_UpdateManager->IsUpdatePending())
         return;
     for (const Hash128& guid : m_AlbedoRequests)
         if (UpdateSystemAlbedoFromRenderers(this, guid, true, false))
@@ -631,6 +633,11 @@ void RealtimeGIManager::Update()
     if (m_AtlasTextures.ApplyChangedTextures())
         ++m_TextureUpdateCount;
     m_AtlasTextures.ReleaseUnused();
+}
+
+bool RealtimeGIManager::WaitsForPendingSolve() const
+{
+    return m_WaitsForPendingSolve || GetDisplayLinkMode() == DisplayLinkMode::kVirtual;
 }
 
 void RealtimeGIManager::PublishOutputTextures()

@@ -56,8 +56,14 @@ public:
     void UpdateSystems(const char* dataFolder) override;
     void RequestAllAlbedoUpdates() override;
 
-    /// The per-frame update; nothing unless realtime GI is on and systems were set up.
+    /// The per-frame update; nothing unless realtime GI is on and systems were set up. A frame that finds the
+    /// kit's last solve still running is skipped, unless solves are waited for (then each frame takes the
+    /// previous frame's solve: one frame of latency, the same every run).
     void Update();
+    /// Waiting for a running solve: forced on by `waits`, else on under the virtual display link (the capture
+    /// player), where frames must not depend on how fast the workers are.
+    void SetWaitsForPendingSolve(bool waits) { m_WaitsForPendingSolve = waits; }
+    bool WaitsForPendingSolve() const;
 
     /// The data hash of a live system's kit GUID; zero when unknown.
     Hash128 GetDataHashForGuid(const Hash128& guid) const;
@@ -138,6 +144,7 @@ private:
     dynamic_array<float> m_EnvironmentBuffer;
     Hash128 m_EnvironmentGuid;
     uint64_t m_UpdateCount = 0;
+    bool m_WaitsForPendingSolve = false;
     int32_t m_ProcessorCount;
     Glimmer::FalloffTable* m_LightFalloffTable = nullptr;
 };

@@ -74,6 +74,19 @@ protected:
         mapping.GetSystems().push_back(system);
     }
 
+    /// Maps `renderer` (any object stands in) to the first system, on the instance of both its clusters.
+    void MapRendererToFirstSystem(const Object& renderer)
+    {
+        GISceneMapping& mapping = settings.GetGISceneMapping();
+        GIRendererInformation info;
+        info.renderer.SetInstanceID(renderer.GetInstanceID());
+        info.systemId = 0;
+        info.instanceHash = HashOfGuid(1);
+        mapping.GetRenderers().push_back(info);
+        mapping.GetSystems()[0].rendererSize = 1;
+        mapping.RebuildRendererLookup();
+    }
+
     /// One frame once the kit's previous solve is done (a frame that finds it running is skipped).
     void Frame()
     {
@@ -162,14 +175,7 @@ TEST_F(RealtimeGIManagerTest, ARenderersEmissionIsQueuedAndHandedToTheKitInTheNe
     WriteTwoClusterSystemFiles(good);
     AddSystem(7, good, 1);
     Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
-    GISceneMapping& mapping = settings.GetGISceneMapping();
-    GIRendererInformation info;
-    info.renderer.SetInstanceID(renderer.GetInstanceID());
-    info.systemId = 0;
-    info.instanceHash = HashOfGuid(1); // both clusters' instance
-    mapping.GetRenderers().push_back(info);
-    mapping.GetSystems()[0].rendererSize = 1;
-    mapping.RebuildRendererLookup();
+    MapRendererToFirstSystem(renderer);
     manager->UpdateSystems("gi:/GI");
 
     EXPECT_TRUE(manager->RequestRendererAlbedoUpdate(renderer.GetInstanceID()));
@@ -252,6 +258,51 @@ TEST_F(RealtimeGIManagerTest, TheFrameUpdateRunsOnlyWithRealtimeGIAndRebuildsOnA
     EXPECT_EQ(manager->GetLiveSystemCount(), 1u);
     EXPECT_EQ(manager->GetUpdateManager()->GetSystemCount(), 1);
     EXPECT_EQ(manager->GetWorkerPropertiesSendCount(), 5) << "forced on the rebuild";
+}
+
+// Waiting for the running solve: frames made back to back each take the previous frame's solve, so every
+// frame updates, the atlas texture changes one frame after the emission does, and two runs give the same
+// texels frame by frame whatever the workers' timing.
+TEST_F(RealtimeGIManagerTest, WaitingForTheRunningSolveGivesEveryFrameTheSameResultEachRun)
+{
+    WriteTwoClusterSystemFiles(good);
+    AddSystem(7, good, 1);
+    Texture2D renderer(kMemBaseObject, kCreateObjectDefault);
+    MapRendererToFirstSystem(renderer);
+
+    constexpr int kFrames = 12;
+    constexpr int kEmissionFrame = 5;
+    auto run = [&] {
+        manager = std::make_unique<RealtimeGIManager>();
+        manager->SetProcessorCount(4);
+        manager->SetWaitsForPendingSolve(true);
+        manager->UpdateSystems("gi:/GI");
+        std::vector<std::vector<ColorRGBA32>> frames;
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            if (frame == kEmissionFrame)
+                EXPECT_TRUE(manager->SetRendererEmission(renderer, ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f}));
+            manager->Update(); // no wait for the workers here: the update does it
+            Texture2D* texture = manager->GetSystemOutputTexture(good, 0);
+            EXPECT_NE(texture, nullptr);
+            std::vector<ColorRGBA32> texels(64);
+            if (texture != nullptr)
+                EXPECT_TRUE(texture->GetPixels32(0, texels.data(), int(texels.size())));
+            frames.push_back(texels);
+        }
+        EXPECT_EQ(manager->GetUpdateCount(), uint64_t(kFrames)) << "no frame skipped";
+        return frames;
+    };
+    const auto first = run();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t frame = 0; frame < first.size(); ++frame)
+        EXPECT_TRUE(std::memcmp(first[frame].data(), second[frame].data(), first[frame].size() * 4) == 0)
+            << "frame " << frame << " differs between runs";
+    EXPECT_EQ(std::memcmp(first[kEmissionFrame].data(), first[kEmissionFrame - 1].data(), 64 * 4), 0)
+        << "the emission's frame still shows the solve before it";
+    EXPECT_NE(std::memcmp(first[kEmissionFrame + 1].data(), first[kEmissionFrame].data(), 64 * 4), 0)
+        << "the frame after it shows the lit system";
 }
 
 namespace

@@ -30,6 +30,7 @@
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
@@ -39,6 +40,9 @@
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GoldenImage.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
+#include "Runtime/Camera/Rendering/Culling/ActiveLights.h"
+#include "Runtime/Lighting/Forward/ForwardLightSetup.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
@@ -48,6 +52,7 @@
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
@@ -418,6 +423,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     static constexpr float kEmission[3] = {0.25f, 0.0f, 0.125f};
     int ambient = -1;
     ASSERT_TRUE(FindBuiltinVector("glstate_lightmodel_ambient", &ambient));
+    int shRed = -1, shGreen = -1, shBlue = -1;
+    ASSERT_TRUE(FindBuiltinVector("quarn_SHAr", &shRed) && FindBuiltinVector("quarn_SHAg", &shGreen) &&
+                FindBuiltinVector("quarn_SHAb", &shBlue));
 
     enum Blending
     {
@@ -463,6 +471,13 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
              return Rgba{m.r * t.r * kAmbient + kEmission[0], m.g * t.g * kAmbient + kEmission[1],
                          m.b * t.b * kAmbient + kEmission[2], 1.0};
          }},
+        // No light: the unlit sprite's colour times the ambient harmonics' constant term.
+        {"Sprites-Lit.shader", "builtin-sprites-lit", kPremultiplied,
+         [](Rgba m, Rgba, Rgba v, Rgba t) {
+             Rgba o = m * v * t;
+             o.r *= o.a * kAmbient, o.g *= o.a * kAmbient, o.b *= o.a * kAmbient;
+             return o;
+         }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -483,8 +498,10 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
         material->SetColor(emissionColor, ColorRGBA{kEmission[0], kEmission[1], kEmission[2], 1.0f});
         LogCapture log;
-        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [material, &vertexColour, pass = c.pass, ambient](GfxDeviceGLES& gl) {
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&, pass = c.pass](GfxDeviceGLES& gl) {
             gl.GetBuiltinParamValues().vectors[ambient] = Vector4f{kAmbient, kAmbient, kAmbient, 1.0f};
+            for (int sh : {shRed, shGreen, shBlue})
+                gl.GetBuiltinParamValues().vectors[sh] = Vector4f{0.0f, 0.0f, 0.0f, kAmbient};
             ShaderPassContext context;
             const VertexChannelMap* channels = material->SetPass(pass, context, 0);
             ASSERT_NE(channels, nullptr);
@@ -510,6 +527,127 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
                     << "quadrant " << q << " channel " << ch;
         }
         EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
+    }
+}
+
+namespace
+{
+/// A light's shared data of `type`, range 10, at `position` with identity rotation (pointing along +z).
+SharedLightData* MakeLightData(int32_t type, const Vector3f& position, const ColorRGBA& colour)
+{
+    SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
+    data->Reset();
+    data->m_Type = type;
+    data->m_Range = 10.0f;
+    data->m_SpotAngle = 90.0f;
+    data->m_Color = colour;
+    Matrix4x4f m;
+    m.SetTranslate(position);
+    data->SetTransformMatrices(m);
+    data->Precalc();
+    return data;
+}
+} // namespace
+
+// The lit sprite shader under the forward lights: a white sprite facing a directional main light of colour
+// (1, 0.5, 0.25) along its normal reads that colour from the base pass alone; each further pixel light adds
+// its colour times its falloff in an additive pass of its own (a point or spot light half its range in front
+// of the sprite: the engine's attenuation at a quarter of the squared range), one draw per pass; a vertex light
+// there lights the base pass by the same amount.
+TEST_F(BuiltinShaderDraw, TheLitSpriteShaderTakesTheMainLightInItsBaseAndEachPixelLightAdditively)
+{
+    Shader* shader = Builtin("Sprites-Lit.shader");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->IsSupported());
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetPassCount(), 2);
+    Texture2D* white = NewPointTexture(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4);
+    ASSERT_NE(white, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, white);
+    int shRed = -1, shGreen = -1, shBlue = -1;
+    ASSERT_TRUE(FindBuiltinVector("quarn_SHAr", &shRed) && FindBuiltinVector("quarn_SHAg", &shGreen) &&
+                FindBuiltinVector("quarn_SHAb", &shBlue));
+    const ColorRGBA sunColour{1.0f, 0.5f, 0.25f, 1.0f};
+    const float half = ComputeLightAttenuation(0.25f);
+    const struct
+    {
+        const char* what;
+        bool sun;                   // the directional main light in the base pass
+        std::vector<int32_t> added; // the additive passes' lights, each half its range in front
+        float scale;                // of the sun's colour at the centre
+        bool vertexLight = false;   // a vertex light half its range in front, in the base pass
+    } cases[] = {
+        {"the main light alone", true, {}, 1.0f},
+        {"no main light, one point light added", false, {kLightPoint}, half},
+        {"no main light, a spot light added", false, {kLightSpot}, half},
+        {"no main light, two point lights added", false, {kLightPoint, kLightPoint}, 2.0f * half},
+        {"the main light and a directional light added", true, {kLightDirectional}, 2.0f},
+        // Lit at the corners, 0.8 off the axis each way (d² 26.28: N·L 5 / d, attenuation 1 / (1 + d² / 4)), and
+        // the same at all four.
+        {"no main light, a vertex light", false, {}, 5.0f / std::sqrt(26.28f) / (1.0f + 26.28f * 0.25f), true},
+    };
+    // The base pass's four vertex lights: positions by axis, attenuation constants 25 / range², colours.
+    int vertexX = -1, vertexY = -1, vertexZ = -1, vertexAtten = -1, vertexColours[4] = {-1, -1, -1, -1};
+    ASSERT_TRUE(FindBuiltinVector("quarn_4LightPosX0", &vertexX) && FindBuiltinVector("quarn_4LightPosY0", &vertexY) &&
+                FindBuiltinVector("quarn_4LightPosZ0", &vertexZ) && FindBuiltinVector("quarn_4LightAtten0", &vertexAtten));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(FindBuiltinVector(("quarn_LightColor" + std::to_string(i)).c_str(), &vertexColours[i]));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedLightData* sun = MakeLightData(kLightDirectional, {0, 0, -5}, c.sun ? sunColour : ColorRGBA{0, 0, 0, 1});
+        std::vector<SharedLightData*> added;
+        for (int32_t type : c.added)
+            added.push_back(MakeLightData(type, {0, 0, -5}, sunColour));
+        int draws = 0;
+        const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&](GfxDeviceGLES& gl) {
+            for (int sh : {shRed, shGreen, shBlue})
+                gl.GetBuiltinParamValues().vectors[sh] = Vector4f{}; // no ambient
+            const SpriteQuad quad(gl, -0.8f, -0.8f, 0.8f, 0.8f);
+            GLCallCounter counter(gl.GetDispatch().gl);
+            ActiveLight main;
+            main.lightData = sun;
+            main.type = kLightDirectional;
+            ShaderPassContext context;
+            SetupForwardAddLight(main, context, 1.0f);
+            if (c.vertexLight)
+            {
+                BuiltinShaderParamValues& values = gl.GetBuiltinParamValues();
+                values.vectors[vertexX] = Vector4f{};
+                values.vectors[vertexY] = Vector4f{};
+                values.vectors[vertexZ] = Vector4f{-5.0f, 0.0f, 0.0f, 0.0f};
+                values.vectors[vertexAtten] = Vector4f{0.25f, 1.0f, 1.0f, 1.0f};
+                for (int i = 0; i < 4; ++i)
+                    values.vectors[vertexColours[i]] = i == 0 ? Vector4f{1.0f, 0.5f, 0.25f, 1.0f} : Vector4f{};
+                context.keywords.Enable(GetOrCreateShaderKeyword("VERTEXLIGHT_ON"));
+            }
+            const VertexChannelMap* channels = material->SetPass(0, context, 0);
+            ASSERT_NE(channels, nullptr);
+            quad.Draw(gl, *channels);
+            for (SharedLightData* data : added)
+            {
+                ActiveLight record;
+                record.lightData = data;
+                record.type = data->m_Type;
+                ShaderPassContext addContext;
+                SetupForwardAddLight(record, addContext, 1.0f);
+                channels = material->SetPass(1, addContext, 0);
+                ASSERT_NE(channels, nullptr);
+                quad.Draw(gl, *channels);
+            }
+            draws = GLCallCounter::Count("glDrawElements");
+        });
+        EXPECT_EQ(draws, 1 + int(c.added.size())) << "a base draw and one additive draw a light";
+        const uint8_t* centre = &pixels[(size_t(128) * 256 + 128) * 4];
+        EXPECT_NEAR(centre[0], std::min(255.0f, 255.0f * c.scale), 1.01f);
+        EXPECT_NEAR(centre[1], std::min(255.0f, 127.5f * c.scale), 1.01f);
+        EXPECT_NEAR(centre[2], std::min(255.0f, 63.75f * c.scale), 1.01f);
+        sun->Release(kMemVertexData);
+        for (SharedLightData* data : added)
+            data->Release(kMemVertexData);
     }
 }
 
