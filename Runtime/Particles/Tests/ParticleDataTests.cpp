@@ -9,25 +9,18 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Particles/Tests/ParticleModuleTestSupport.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
 
+using ParticleModuleTests::Logged;
+using ParticleModuleTests::RecordLog;
+
 namespace
 {
-std::vector<std::string>& Logged()
-{
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
-{
-    Logged().emplace_back(message);
-}
-
 /// Particles whose seeds are their birth indices, with the given ages and inverse lifetimes.
 void Fill(ParticleSystemParticles& particles, const std::vector<float>& ages, float inverseLifetime)
 {

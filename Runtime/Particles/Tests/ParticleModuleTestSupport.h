@@ -1,10 +1,11 @@
-// Shared helpers of the particle module tests: a module written in the current layout and read back, and
-// older stored data read against its own layout by the tolerant reader.
+// Shared helpers of the particle module tests: a module written in the current layout and read back, older
+// stored data read against its own layout by the tolerant reader, and a log recorder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
@@ -16,6 +17,19 @@
 
 namespace ParticleModuleTests
 {
+/// The messages RecordLog took, for tests that check what was logged.
+inline std::vector<std::string>& Logged()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+/// A log hook recording every message.
+inline void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+{
+    Logged().emplace_back(message);
+}
+
 /// The bytes `value` is written as.
 template <class T> std::vector<uint8_t> Write(T& value)
 {
