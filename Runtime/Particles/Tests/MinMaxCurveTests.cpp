@@ -12,9 +12,7 @@
 #include "Runtime/Particles/Modules/MinMaxGradient.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/PolyCurves.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleModuleTestSupport.h"
 
 namespace
 {
@@ -255,7 +253,9 @@ TEST(SolveCubic, RealRootsOfCubicQuadraticAndLinearEquations)
         const int count = SolveCubic(c.a, c.b, c.c, c.d, roots);
         ASSERT_GE(count, int(c.roots.size())) << c.name;
         if (c.roots.size() <= 1)
+        {
             ASSERT_EQ(count == 3 ? 1 : count, int(c.roots.size())) << c.name;
+        }
         for (float expected : c.roots)
         {
             bool found = false;
@@ -419,21 +419,12 @@ TEST(MinMaxCurve, StoredFormRoundTripsAndEveryReadRebuildsTheFastForms)
     written.minMaxState = kMinMaxCurveRandomBetweenCurves;
     written.maxCurve = Curve({Key(0, 1), Key(1, 2)});
     written.minCurve = Curve({Key(0, 0), Key(0.5f, 1), Key(1, 0)});
-    TransferTests::VectorSink sink(64);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    writer.Transfer(written, "Base");
-    ASSERT_TRUE(writer.FinishWriting());
-    const std::vector<uint8_t> bytes = sink.Bytes();
+    const std::vector<uint8_t> bytes = ParticleModuleTests::Write(written);
     EXPECT_EQ(bytes.size() % 4, 0u);
 
     MinMaxCurve read;
     ASSERT_FALSE(read.isOptimized);
-    TransferTests::VectorSource source(bytes, 64);
-    StreamBinaryReader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, bytes.size());
-    reader.Transfer(read, "Base");
-    EXPECT_EQ(reader.End(), bytes.size());
+    ParticleModuleTests::Read(bytes, read);
     EXPECT_EQ(read.scalar, 3.0f);
     EXPECT_EQ(read.minMaxState, kMinMaxCurveRandomBetweenCurves);
     EXPECT_EQ(read.minCurve.GetKeyCount(), 3);
@@ -447,22 +438,13 @@ TEST(MinMaxCurve, StoredFormRoundTripsAndEveryReadRebuildsTheFastForms)
     colours.minColor = ColorRGBA32{1, 2, 3, 4};
     colours.maxColor = ColorRGBA32{5, 6, 7, 8};
     colours.maxGradient = BlackToWhite();
-    TransferTests::VectorSink gradientSink(64);
-    StreamBinaryWriter gradientWriter(0, kMemTempAlloc);
-    gradientWriter.InitWrite(gradientSink);
-    gradientWriter.Transfer(colours, "Base");
-    ASSERT_TRUE(gradientWriter.FinishWriting());
-    const std::vector<uint8_t> gradientBytes = gradientSink.Bytes();
+    const std::vector<uint8_t> gradientBytes = ParticleModuleTests::Write(colours);
     // Two gradients of 8 colours, 16 times and 2 counts (68 bytes each, aligned), two colours, the state and
     // padding.
     EXPECT_EQ(gradientBytes.size(), 68u * 2u + 8u + 4u);
 
     MinMaxGradient back;
-    TransferTests::VectorSource gradientSource(gradientBytes, 64);
-    StreamBinaryReader gradientReader(0, kMemTempAlloc);
-    gradientReader.InitRead(gradientSource, 0, gradientBytes.size());
-    gradientReader.Transfer(back, "Base");
-    EXPECT_EQ(gradientReader.End(), gradientBytes.size());
+    ParticleModuleTests::Read(gradientBytes, back);
     EXPECT_EQ(PackColor(back.minColor), PackColor(colours.minColor));
     EXPECT_EQ(PackColor(back.maxColor), PackColor(colours.maxColor));
     EXPECT_EQ(back.minMaxState, kMinMaxGradientRandomBetweenColors);

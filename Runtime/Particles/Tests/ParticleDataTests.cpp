@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Particles/Tests/ParticleModuleTestSupport.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
-#include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
-#include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleModuleTestSupport.h"
 
 using ParticleModuleTests::Logged;
 using ParticleModuleTests::RecordLog;
@@ -228,19 +225,12 @@ TEST(ParticleModule, EnabledIsOneBytePaddedToFourAndHelpersFollowTheirRules)
 {
     StoredModule stored;
     stored.module.SetEnabled(true);
-    TransferTests::VectorSink sink(16);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    writer.Transfer(stored, "Base");
-    ASSERT_TRUE(writer.FinishWriting());
-    EXPECT_EQ(sink.Bytes(), (std::vector<uint8_t>{1, 0, 0, 0, 4, 3, 2, 1}));
+    const std::vector<uint8_t> bytes = ParticleModuleTests::Write(stored);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 0, 0, 0, 4, 3, 2, 1}));
 
     StoredModule read;
     read.after = 0;
-    TransferTests::VectorSource source(sink.Bytes(), 16);
-    StreamBinaryReader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, 8);
-    reader.Transfer(read, "Base");
+    ParticleModuleTests::Read(bytes, read);
     EXPECT_TRUE(read.module.GetEnabled());
     EXPECT_EQ(read.after, 0x01020304);
 
