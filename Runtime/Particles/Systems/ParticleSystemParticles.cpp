@@ -24,16 +24,19 @@ template <class T> void CopyRange(dynamic_array<T>& to, size_t start, const dyna
         std::memcpy(to.data() + start, from.data(), from.size() * sizeof(T));
 }
 
-bool RefuseCount(size_t n)
+} // namespace
+
+bool ParticleSystemParticles::RefuseCount(size_t n)
 {
-    if (n <= ParticleSystemParticles::kMaxParticles)
+    if (n <= kMaxParticles)
         return false;
-    ErrorString(FormatString("Particle system: %zu particles exceed the limit of %zu; the block is not grown", n,
-                             ParticleSystemParticles::kMaxParticles)
-                    .c_str());
+    if (!loggedRefusedGrowth)
+        ErrorString(FormatString("Particle system: %zu particles exceed the limit of %zu; the block is not grown", n,
+                                 kMaxParticles)
+                        .c_str());
+    loggedRefusedGrowth = true;
     return true;
 }
-} // namespace
 
 template <class Visit> void ParticleSystemParticles::ForEachPresentArray(Visit visit)
 {

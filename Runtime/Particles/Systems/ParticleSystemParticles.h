@@ -50,6 +50,8 @@ struct ParticleSystemParticles
     bool usesCollisionEvents = false;
     int32_t numEmitAccumulators = 0;
     std::atomic<int32_t> refCount{1};
+    /// A refused growth is logged once per block, not at every emission.
+    bool loggedRefusedGrowth = false;
 
     ParticleSystemParticles() = default;
     ParticleSystemParticles(const ParticleSystemParticles&) = delete;
@@ -57,7 +59,8 @@ struct ParticleSystemParticles
 
     size_t GetCount() const { return position.size(); }
 
-    /// Capacity n on every present array; false (logged) above kMaxParticles or when memory runs out.
+    /// Capacity n on every present array; false above kMaxParticles (logged once per block) or when memory runs
+    /// out.
     bool Reserve(size_t n);
     /// Size n on every present array; new elements are left for the birth code to write. Same refusal as Reserve.
     bool SetCount(size_t n);
@@ -95,6 +98,8 @@ struct ParticleSystemParticles
 
 private:
     template <class Visit> void ForEachPresentArray(Visit visit);
+    /// True (logged the first time) when n is above kMaxParticles.
+    bool RefuseCount(size_t n);
 };
 
 /// Ages particles from `start` by dt and removes those past 100 percent, walking with a running count; the

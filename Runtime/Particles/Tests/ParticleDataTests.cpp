@@ -122,6 +122,7 @@ TEST(ParticleData, GrowthIsInStepsOf64WithinTheMaximumAndALoweredMaximumTruncate
     Logged().clear();
     SetLogPreprocessHook(&RecordLog);
     EXPECT_EQ(particles.AddParticles(size_t(1e9), 0x7FFFFFFF), 50u);
+    EXPECT_EQ(particles.AddParticles(size_t(1e9), 0x7FFFFFFF), 50u) << "refused again, logged once";
     SetLogPreprocessHook(nullptr);
     EXPECT_EQ(particles.GetCount(), 50u);
     EXPECT_LT(particles.position.capacity(), 4096u);
@@ -219,6 +220,13 @@ struct StoredModule
         transfer.Transfer(after, "after");
     }
 };
+
+struct StoredWithoutEnabled
+{
+    static const char* GetTypeString() { return "Module"; }
+    int32_t after = 7;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(after, "after"); }
+};
 } // namespace
 
 TEST(ParticleModule, EnabledIsOneBytePaddedToFourAndHelpersFollowTheirRules)
@@ -233,6 +241,17 @@ TEST(ParticleModule, EnabledIsOneBytePaddedToFourAndHelpersFollowTheirRules)
     ParticleModuleTests::Read(bytes, read);
     EXPECT_TRUE(read.module.GetEnabled());
     EXPECT_EQ(read.after, 0x01020304);
+
+    // Data without "enabled" leaves each module at its own default.
+    StoredWithoutEnabled bare;
+    for (bool enabledByDefault : {true, false})
+    {
+        StoredModule tolerant;
+        tolerant.module = PlainModule(enabledByDefault);
+        ParticleModuleTests::ReadTolerant(bare, tolerant);
+        EXPECT_EQ(tolerant.module.GetEnabled(), enabledByDefault);
+        EXPECT_EQ(tolerant.after, 7);
+    }
 
     // Seed 0 takes consecutive process-wide seeds; a stored seed reproduces the same sequence.
     ParticleRandom a, b, c, d;
