@@ -412,6 +412,23 @@ TEST(ParticleRandom, SequenceFromTheDefaultAndSeededStates)
     EXPECT_EQ(NextGlobalRandomSeed(), first + 1u);
 }
 
+namespace
+{
+/// A stored min-max curve without its curves.
+struct StoredScalarOnly
+{
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+    float scalar = 4.0f;
+    int16_t minMaxState = kMinMaxCurveCurve;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+    }
+};
+} // namespace
+
 TEST(MinMaxCurve, StoredFormRoundTripsAndEveryReadRebuildsTheFastForms)
 {
     MinMaxCurve written;
@@ -432,6 +449,16 @@ TEST(MinMaxCurve, StoredFormRoundTripsAndEveryReadRebuildsTheFastForms)
     // Through the fast forms, scaled: min 1 × 3 at 0.5, max 1.5 × 3.
     EXPECT_NEAR(read.Evaluate(0.5f, 0.0f), 3.0f, 1e-5f);
     EXPECT_NEAR(read.Evaluate(0.5f, 1.0f), 4.5f, 1e-5f);
+
+    // Data that lacks the curves keeps the current ones and still rebuilds the fast forms with the read scalar.
+    StoredScalarOnly scalarOnly;
+    MinMaxCurve partial;
+    partial.maxCurve = Curve({Key(0, 1), Key(1, 2)});
+    ParticleModuleTests::ReadTolerant(scalarOnly, partial);
+    EXPECT_EQ(partial.scalar, 4.0f);
+    EXPECT_EQ(partial.maxCurve.GetKeyCount(), 2);
+    EXPECT_TRUE(partial.isOptimized);
+    EXPECT_NEAR(partial.Evaluate(1.0f, 1.0f), 8.0f, 1e-5f);
 
     MinMaxGradient colours;
     colours.minMaxState = kMinMaxGradientRandomBetweenColors;
