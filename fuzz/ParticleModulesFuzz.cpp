@@ -29,7 +29,8 @@ constexpr int32_t kMostPerStep = 64;
 
 template <class Module> const TypeTree& LayoutOf()
 {
-    static TypeTree* tree = [] {
+    static TypeTree* tree = []
+    {
         auto* built = new TypeTree();
         Module layout;
         TypeTreeBuilder builder(*built, 0);
@@ -44,12 +45,14 @@ template <class Module, class Run> void ReadEveryWay(std::vector<uint8_t>& bytes
 {
     {
         Module module;
-        ReadStreamedFuzzRecord<StreamBinaryReader>(bytes, [&](StreamBinaryReader& reader) { reader.Transfer(module, "Base"); });
+        ReadStreamedFuzzRecord<StreamBinaryReader>(bytes, [&](StreamBinaryReader& reader)
+                                                   { reader.Transfer(module, "Base"); });
         run(module);
     }
     {
         Module module;
-        ReadStreamedFuzzRecord<SwappedStreamBinaryReader>(bytes, [&](SwappedStreamBinaryReader& reader) { reader.Transfer(module, "Base"); });
+        ReadStreamedFuzzRecord<SwappedStreamBinaryReader>(bytes, [&](SwappedStreamBinaryReader& reader)
+                                                          { reader.Transfer(module, "Base"); });
         run(module);
     }
     for (bool swapped : {false, true})
@@ -76,11 +79,12 @@ void RunEmission(EmissionModule& emission, InitialModule& initial)
     {
         const float next = t + dt >= length ? t + dt - length : t + dt;
         int32_t continuous = 0;
-        const int32_t total = emission.ComputeEmission(state, emission.GetRandom(), Vector3f{0.0f, 1.0f, 0.0f}, t, next, dt,
-                                                       length, continuous);
+        const int32_t total = emission.ComputeEmission(state, emission.GetRandom(), Vector3f{0.0f, 1.0f, 0.0f}, t, next,
+                                                       dt, length, continuous);
         if (continuous < 0 || total < continuous)
             __builtin_trap();
-        const size_t first = particles.AddParticles(size_t(std::min(total, kMostPerStep)), size_t(initial.maxNumParticles));
+        const size_t first =
+            particles.AddParticles(size_t(std::min(total, kMostPerStep)), size_t(initial.maxNumParticles));
         if (particles.GetCount() > size_t(initial.maxNumParticles))
             __builtin_trap();
         initial.Start(particles, emitter, first, next / length, Vector3f{});
@@ -111,10 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadEveryWay<SizeModule>(bytes, [](auto&) {});
     ReadEveryWay<SizeBySpeedModule>(bytes, [](auto& module) { module.CheckConsistency(); });
     ReadEveryWay<VelocityModule>(bytes, [](auto&) {});
-    ReadEveryWay<UVModule>(bytes, [](auto& module) {
-        module.CheckConsistency();
-        if (module.rowIndex < 0 || module.rowIndex >= module.tilesY)
-            __builtin_trap();
-    });
+    ReadEveryWay<UVModule>(bytes,
+                           [](auto& module)
+                           {
+                               module.CheckConsistency();
+                               if (module.rowIndex < 0 || module.rowIndex >= module.tilesY)
+                                   __builtin_trap();
+                           });
     return 0;
 }

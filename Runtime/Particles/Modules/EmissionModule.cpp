@@ -38,8 +38,9 @@ int32_t EmissionModule::CountBursts(ParticleRandom& random, float a, float b) co
     return int32_t(total);
 }
 
-int32_t EmissionModule::ComputeEmission(ParticleEmissionState& state, ParticleRandom& random, const Vector3f& emitterVelocity,
-                                        float t0, float t1, float dt, float length, int32_t& continuous) const
+int32_t EmissionModule::ComputeEmission(ParticleEmissionState& state, ParticleRandom& random,
+                                        const Vector3f& emitterVelocity, float t0, float t1, float dt, float length,
+                                        int32_t& continuous) const
 {
     const float r = random.NextFloat();
     auto rateAt = [&](float normalizedTime) { return std::max(rate.Evaluate(normalizedTime, r), 0.0f); };

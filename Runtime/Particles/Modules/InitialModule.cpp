@@ -44,8 +44,9 @@ Vector3f InitialModule::GetGravity(bool simulatesInLocalSpace, const Matrix4x4f&
     if (IPhysics* physics = GetIPhysics())
         gravity = physics->GetGravity();
     else if (!g_WarnedAboutDefaultGravity.exchange(true, std::memory_order_relaxed))
-        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default "
-                      "value for gravity. Disable stripping in Player Settings to fix this.");
+        WarningString(
+            "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default "
+            "value for gravity. Disable stripping in Player Settings to fix this.");
     gravity = gravity * gravityModifier;
     if (simulatesInLocalSpace)
         gravity = worldToLocal.MultiplyVector3(gravity);

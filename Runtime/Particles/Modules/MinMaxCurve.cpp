@@ -15,7 +15,10 @@ void SetFlatCurve(AnimationCurve& curve, float value)
     curve.InvalidateCache();
 }
 
-inline float Cubic(const float s[4], float x) { return ((s[0] * x + s[1]) * x + s[2]) * x + s[3]; }
+inline float Cubic(const float s[4], float x)
+{
+    return ((s[0] * x + s[1]) * x + s[2]) * x + s[3];
+}
 
 void Include(std::pair<float, float>& range, float value)
 {
@@ -26,7 +29,8 @@ void Include(std::pair<float, float>& range, float value)
 /// The integral's range over the segments [start, end) of an integrated curve: at the turning points of the
 /// original cubic and at each segment end. `evaluate` gives the integral at a time.
 template <class Evaluate>
-void IncludeIntegratedSegment(std::pair<float, float>& range, const float s[4], float start, float end, Evaluate evaluate)
+void IncludeIntegratedSegment(std::pair<float, float>& range, const float s[4], float start, float end,
+                              Evaluate evaluate)
 {
     float roots[3];
     const int count = SolveCubic(4.0f * s[0], 3.0f * s[1], 2.0f * s[2], s[3], roots);
@@ -97,7 +101,8 @@ bool MinMaxCurve::CanBuildPolynomialCurves(int16_t state) const
     return !UsesMinCurve(state) || PolynomialCurve::IsValidCurve(minCurve);
 }
 
-void MinMaxCurve::BuildPolynomialCurves(PolynomialCurve& first, PolynomialCurve& second, int16_t state, float scale) const
+void MinMaxCurve::BuildPolynomialCurves(PolynomialCurve& first, PolynomialCurve& second, int16_t state,
+                                        float scale) const
 {
     first.Build(maxCurve, scale);
     second.Build(UsesMinCurve(state) ? minCurve : maxCurve, scale);

@@ -85,7 +85,10 @@ struct MinMaxCurve
     }
 
 private:
-    static float FirstKeyValue(const AnimationCurve& curve) { return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f; }
+    static float FirstKeyValue(const AnimationCurve& curve)
+    {
+        return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+    }
     bool UsesMinCurve(int16_t state) const
     {
         return state == kMinMaxCurveRandomBetweenCurves || state == kMinMaxCurveRandomBetweenConstants;

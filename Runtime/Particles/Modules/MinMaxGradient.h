@@ -37,7 +37,8 @@ inline uint32_t GradientTime16(float t)
 inline uint32_t PackedColorLerp(uint32_t k0, uint32_t k1, uint32_t f)
 {
     const uint32_t low = ((k0 & 0x00FF00FFu) + ((((k1 & 0x00FF00FFu) - (k0 & 0x00FF00FFu)) * f) >> 8)) & 0x00FF00FFu;
-    const uint32_t high = ((k0 & 0xFF00FF00u) + (((k1 >> 8) & 0x00FF00FFu) - ((k0 >> 8) & 0x00FF00FFu)) * f) & 0xFF00FF00u;
+    const uint32_t high =
+        ((k0 & 0xFF00FF00u) + (((k1 >> 8) & 0x00FF00FFu) - ((k0 >> 8) & 0x00FF00FFu)) * f) & 0xFF00FF00u;
     return low | high;
 }
 
@@ -79,4 +80,7 @@ struct MinMaxGradient
 };
 
 /// A particle colour channel c tinted by the key channel k: (c·(k + 1)) >> 8.
-inline uint8_t TintChannel(uint8_t c, uint8_t k) { return uint8_t((uint32_t(c) * (uint32_t(k) + 1u)) >> 8); }
+inline uint8_t TintChannel(uint8_t c, uint8_t k)
+{
+    return uint8_t((uint32_t(c) * (uint32_t(k) + 1u)) >> 8);
+}

@@ -62,7 +62,8 @@ struct SpaceConversionPair
 inline SpaceConversionPair SelectSpaceConversionPair(bool systemInWorld, bool moduleInWorld,
                                                      const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal)
 {
-    const std::pair<Matrix4x4f, bool> chosen = SelectSpaceConversion(systemInWorld, moduleInWorld, localToWorld, worldToLocal);
+    const std::pair<Matrix4x4f, bool> chosen =
+        SelectSpaceConversion(systemInWorld, moduleInWorld, localToWorld, worldToLocal);
     if (!chosen.second)
         return {chosen.first, chosen.first, false};
     return {chosen.first, systemInWorld ? worldToLocal : localToWorld, true};

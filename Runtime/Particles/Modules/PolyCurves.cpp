@@ -21,7 +21,10 @@ void SetConstant(float segment[4], float value)
     segment[3] = value;
 }
 
-inline float Horner(const float s[4], float x) { return x * (s[3] + x * (s[2] + x * (s[1] + x * s[0]))); }
+inline float Horner(const float s[4], float x)
+{
+    return x * (s[3] + x * (s[2] + x * (s[1] + x * s[0])));
+}
 } // namespace
 
 bool OptimizedPolyCurve::IsOptimizable(const AnimationCurve& curve)

@@ -7,6 +7,18 @@
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
+/// The angular velocity curves and the separate-axes switch both rotation modules store, in their order.
+template <class TransferFunction>
+void TransferRotationCurves(TransferFunction& transfer, MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& curve,
+                            bool& separateAxes)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(curve, "curve");
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+}
+
 class RotationModule : public ParticleSystemModule
 {
 public:
@@ -16,11 +28,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(separateAxes, "separateAxes");
-        transfer.Align();
+        TransferRotationCurves(transfer, x, y, curve, separateAxes);
     }
 
     MinMaxCurve x;
@@ -41,11 +49,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(separateAxes, "separateAxes");
-        transfer.Align();
+        TransferRotationCurves(transfer, x, y, curve, separateAxes);
         transfer.Transfer(range, "range", kRangeMetaFlag);
     }
 

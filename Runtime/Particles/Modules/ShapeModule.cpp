@@ -12,7 +12,10 @@ namespace
 constexpr float kTwoPi = 6.28318530718f;
 
 /// a·u + b·(1 − u): the draw weights the first bound.
-inline float Range(float a, float b, float u) { return a * u + b * (1.0f - u); }
+inline float Range(float a, float b, float u)
+{
+    return a * u + b * (1.0f - u);
+}
 
 /// A point on the unit circle at the full-turn angle of draw u.
 inline void CirclePoint(float u, float& x, float& y)
@@ -59,7 +62,8 @@ bool ShapeModule::PlaceAnalytic(Vector3f& p, Vector3f& d, bool& finishRandom)
     const float sA = std::sin(a), cA = std::cos(a);
     const float r = radius;
     finishRandom = randomDirection;
-    auto sphere = [&](bool volume, bool upper) {
+    auto sphere = [&](bool volume, bool upper)
+    {
         const float z = 1.0f - 2.0f * m_Random.NextFloat();
         float cx, cy;
         CirclePoint(m_Random.NextFloat(), cx, cy);
@@ -70,7 +74,16 @@ bool ShapeModule::PlaceAnalytic(Vector3f& p, Vector3f& d, bool& finishRandom)
             p.z = std::fabs(p.z);
         d = p;
     };
-    auto rim = [&](float u, float& qx, float& qy) {
+    // A point of the unit disc: the angle's draw, then √(1 − u) of the next as its distance.
+    auto disc = [&](float& qx, float& qy)
+    {
+        CirclePoint(m_Random.NextFloat(), qx, qy);
+        const float k = std::sqrt(1.0f - m_Random.NextFloat());
+        qx *= k;
+        qy *= k;
+    };
+    auto rim = [&](float u, float& qx, float& qy)
+    {
         CirclePoint(u, qx, qy);
         const float l = std::sqrt(qx * qx + qy * qy);
         if (l > 1e-5f)
@@ -100,23 +113,13 @@ bool ShapeModule::PlaceAnalytic(Vector3f& p, Vector3f& d, bool& finishRandom)
     {
         float qx, qy;
         if (type == kShapeConeBase)
-        {
-            CirclePoint(m_Random.NextFloat(), qx, qy);
-            const float k = std::sqrt(1.0f - m_Random.NextFloat());
-            qx *= k;
-            qy *= k;
-        }
+            disc(qx, qy);
         else
             rim(m_Random.NextFloat(), qx, qy);
         p = Vector3f{r * qx, r * qy, 0.0f};
         float ex = qx, ey = qy;
         if (randomDirection)
-        {
-            CirclePoint(m_Random.NextFloat(), ex, ey);
-            const float k = std::sqrt(1.0f - m_Random.NextFloat());
-            ex *= k;
-            ey *= k;
-        }
+            disc(ex, ey);
         d = Vector3f{sA * ex, sA * ey, cA};
         finishRandom = false;
         return true;
@@ -126,12 +129,7 @@ bool ShapeModule::PlaceAnalytic(Vector3f& p, Vector3f& d, bool& finishRandom)
     {
         float qx, qy;
         if (type == kShapeConeVolume)
-        {
-            CirclePoint(m_Random.NextFloat(), qx, qy);
-            const float k = std::sqrt(1.0f - m_Random.NextFloat());
-            qx *= k;
-            qy *= k;
-        }
+            disc(qx, qy);
         else
             rim(m_Random.NextFloat(), qx, qy);
         d = Vector3f{sA * qx, sA * qy, cA};

@@ -8,10 +8,10 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 enum ParticleShapeType : int32_t
 {
@@ -60,7 +60,8 @@ public:
 
     /// Extends [boundsMin, boundsMax] to the local positions the shape emits from (times `scale`) plus its
     /// directions times the start speed range.
-    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& scale, float minSpeed, float maxSpeed) const;
+    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& scale, float minSpeed,
+                   float maxSpeed) const;
 
     ParticleRandom& GetRandom() { return m_Random; }
 

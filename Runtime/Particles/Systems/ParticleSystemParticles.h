@@ -89,7 +89,11 @@ struct ParticleSystemParticles
     size_t AddParticles(size_t k, size_t maxParticles);
 
     /// Particle n − 1 copied over particle i, for a pass that walks with the running count n; n decreases.
-    void RemoveParticle(size_t i, size_t& n) { CopyParticle(i, n - 1); --n; }
+    void RemoveParticle(size_t i, size_t& n)
+    {
+        CopyParticle(i, n - 1);
+        --n;
+    }
 
     /// Takes a reference for a reader such as a renderer job.
     void Retain() { refCount.fetch_add(1, std::memory_order_acq_rel); }
@@ -126,4 +130,7 @@ size_t AgeAndRemoveDeadParticles(ParticleSystemParticles& particles, size_t star
 }
 
 /// The inverse lifetime a particle of start lifetime `lifetime` stores.
-inline float InverseStartLifetime(float lifetime) { return lifetime > 1e-5f ? 1.0f / lifetime : 100000.0f; }
+inline float InverseStartLifetime(float lifetime)
+{
+    return lifetime > 1e-5f ? 1.0f / lifetime : 100000.0f;
+}

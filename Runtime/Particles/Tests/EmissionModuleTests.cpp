@@ -43,7 +43,8 @@ TEST(EmissionModule, ContinuousRateCarriesTheFractionAcrossSteps)
     for (int step = 0; step < 7; ++step)
     {
         int32_t continuous = -1;
-        const int32_t total = module.ComputeEmission(state, random, Vector3f{}, t, t + 0.016f, 0.016f, 5.0f, continuous);
+        const int32_t total =
+            module.ComputeEmission(state, random, Vector3f{}, t, t + 0.016f, 0.016f, 5.0f, continuous);
         EXPECT_EQ(total, continuous);
         counts.push_back(total);
         t += 0.016f;
@@ -86,7 +87,8 @@ TEST(EmissionModule, BurstWindowsIncludeTheirStartAndWrapAtTheCycleEnd)
         ParticleEmissionState state;
         ParticleRandom random;
         int32_t continuous = -1;
-        EXPECT_EQ(module.ComputeEmission(state, random, Vector3f{}, c.t0, c.t1, 0.02f, 5.0f, continuous), c.bursts) << c.name;
+        EXPECT_EQ(module.ComputeEmission(state, random, Vector3f{}, c.t0, c.t1, 0.02f, 5.0f, continuous), c.bursts)
+            << c.name;
         EXPECT_EQ(continuous, 0) << c.name;
     }
 
@@ -169,7 +171,8 @@ TEST(EmissionModule, OverDistanceFollowsTheEmitterSpeedAndFiresNoBursts)
         ParticleEmissionState state;
         ParticleRandom random;
         int32_t continuous = -1;
-        EXPECT_EQ(module.ComputeEmission(state, random, c.velocity, 0.0f, 1.0f, 1.0f, 5.0f, continuous), c.total) << c.name;
+        EXPECT_EQ(module.ComputeEmission(state, random, c.velocity, 0.0f, 1.0f, 1.0f, 5.0f, continuous), c.total)
+            << c.name;
         EXPECT_EQ(continuous, c.total) << c.name;
     }
 }
@@ -194,7 +197,8 @@ TEST(EmissionModule, HostileCountsSaturateAndCarryNothing)
         ParticleEmissionState state;
         ParticleRandom random;
         int32_t continuous = 0;
-        EXPECT_EQ(module.ComputeEmission(state, random, Vector3f{}, 0.0f, 1.0f, 1.0f, 5.0f, continuous), c.expected) << c.name;
+        EXPECT_EQ(module.ComputeEmission(state, random, Vector3f{}, 0.0f, 1.0f, 1.0f, 5.0f, continuous), c.expected)
+            << c.name;
         EXPECT_EQ(state.accumulator, 0.0f) << c.name;
     }
 }

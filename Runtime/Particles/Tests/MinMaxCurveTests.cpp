@@ -63,15 +63,24 @@ TEST(MinMaxCurve, EvaluatesEachStateWithItsOwnRule)
     };
     const Case cases[] = {
         {"default", kMinMaxCurveConstant, 1.0f, EvenCurve(0), EvenCurve(0), 0.7f, 0.3f, 1.0f},
-        {"constant ignores curves", kMinMaxCurveConstant, 5.0f, Curve({Key(0, 9), Key(1, 9)}), Curve({}), 0.5f, 1.0f, 5.0f},
-        {"constants, r 0", kMinMaxCurveRandomBetweenConstants, 0.5f, Curve({Key(0, 6), Key(1, 0)}), Curve({Key(0, 2), Key(1, 8)}), 0.9f, 0.0f, 1.0f},
-        {"constants, r 1", kMinMaxCurveRandomBetweenConstants, 0.5f, Curve({Key(0, 6), Key(1, 0)}), Curve({Key(0, 2), Key(1, 8)}), 0.9f, 1.0f, 3.0f},
+        {"constant ignores curves", kMinMaxCurveConstant, 5.0f, Curve({Key(0, 9), Key(1, 9)}), Curve({}), 0.5f, 1.0f,
+         5.0f},
+        {"constants, r 0", kMinMaxCurveRandomBetweenConstants, 0.5f, Curve({Key(0, 6), Key(1, 0)}),
+         Curve({Key(0, 2), Key(1, 8)}), 0.9f, 0.0f, 1.0f},
+        {"constants, r 1", kMinMaxCurveRandomBetweenConstants, 0.5f, Curve({Key(0, 6), Key(1, 0)}),
+         Curve({Key(0, 2), Key(1, 8)}), 0.9f, 1.0f, 3.0f},
         {"constants of empty curves", kMinMaxCurveRandomBetweenConstants, 2.0f, Curve({}), Curve({}), 0.5f, 0.5f, 0.0f},
-        {"curve, optimized", kMinMaxCurveCurve, 2.0f, Curve({Key(0, 0, 1, 1), Key(1, 1, 1, 1)}), Curve({}), 0.25f, 0.0f, 0.5f},
-        {"curves, optimized", kMinMaxCurveRandomBetweenCurves, 2.0f, Curve({Key(0, 4), Key(1, 4)}), Curve({Key(0, 2), Key(1, 2)}), 0.5f, 0.25f, 5.0f},
-        {"curve of four keys", kMinMaxCurveCurve, 3.0f, Curve({Key(0, 0, 1, 1), Key(0.2f, 0.2f, 1, 1), Key(0.6f, 0.6f, 1, 1), Key(1, 1, 1, 1)}), Curve({}), 0.4f, 0.0f, 1.2f},
-        {"curves ending at 0.9", kMinMaxCurveRandomBetweenCurves, 1.0f, Curve({Key(0, 4), Key(0.9f, 4)}), Curve({Key(0, 2), Key(0.9f, 2)}), 0.5f, 0.5f, 3.0f},
-        {"unknown state reads as curves", 7, 1.0f, Curve({Key(0, 4), Key(1, 4)}), Curve({Key(0, 2), Key(1, 2)}), 0.5f, 0.5f, 4.0f},
+        {"curve, optimized", kMinMaxCurveCurve, 2.0f, Curve({Key(0, 0, 1, 1), Key(1, 1, 1, 1)}), Curve({}), 0.25f, 0.0f,
+         0.5f},
+        {"curves, optimized", kMinMaxCurveRandomBetweenCurves, 2.0f, Curve({Key(0, 4), Key(1, 4)}),
+         Curve({Key(0, 2), Key(1, 2)}), 0.5f, 0.25f, 5.0f},
+        {"curve of four keys", kMinMaxCurveCurve, 3.0f,
+         Curve({Key(0, 0, 1, 1), Key(0.2f, 0.2f, 1, 1), Key(0.6f, 0.6f, 1, 1), Key(1, 1, 1, 1)}), Curve({}), 0.4f, 0.0f,
+         1.2f},
+        {"curves ending at 0.9", kMinMaxCurveRandomBetweenCurves, 1.0f, Curve({Key(0, 4), Key(0.9f, 4)}),
+         Curve({Key(0, 2), Key(0.9f, 2)}), 0.5f, 0.5f, 3.0f},
+        {"unknown state reads as curves", 7, 1.0f, Curve({Key(0, 4), Key(1, 4)}), Curve({Key(0, 2), Key(1, 2)}), 0.5f,
+         0.5f, 4.0f},
     };
     for (const Case& c : cases)
     {
@@ -128,7 +137,8 @@ TEST(OptimizedPolyCurve, OptimizableCurvesAndTheSegmentEachTimeUses)
         OptimizedPolyCurve poly;
         poly.splitTime = -7.0f;
         EXPECT_EQ(poly.Build(c.curve, 1.0f), c.optimizable) << c.name;
-        EXPECT_FLOAT_EQ(poly.splitTime, c.optimizable ? c.splitTime : -7.0f) << c.name << ": a refused build changes nothing";
+        EXPECT_FLOAT_EQ(poly.splitTime, c.optimizable ? c.splitTime : -7.0f)
+            << c.name << ": a refused build changes nothing";
     }
 
     // A stepped first segment (out-slope +infinity) holds key 0's value up to key 1: t = 0.3 still lies on
@@ -297,8 +307,10 @@ TEST(MinMaxCurve, ValueRangesIncludeTurningPointsAndBothCurves)
     {
         MinMaxCurve flat;
         flat.minMaxState = kMinMaxCurveRandomBetweenCurves;
-        flat.maxCurve = optimized ? Curve({Key(0, 2), Key(1, 2)}) : Curve({Key(0, 2), Key(0.2f, 2), Key(0.6f, 2), Key(1, 2)});
-        flat.minCurve = optimized ? Curve({Key(0, -1), Key(1, -1)}) : Curve({Key(0, -1), Key(0.2f, -1), Key(0.6f, -1), Key(1, -1)});
+        flat.maxCurve =
+            optimized ? Curve({Key(0, 2), Key(1, 2)}) : Curve({Key(0, 2), Key(0.2f, 2), Key(0.6f, 2), Key(1, 2)});
+        flat.minCurve =
+            optimized ? Curve({Key(0, -1), Key(1, -1)}) : Curve({Key(0, -1), Key(0.2f, -1), Key(0.6f, -1), Key(1, -1)});
         flat.isOptimized = flat.BuildCurves(flat.scalar);
         ASSERT_EQ(flat.isOptimized, optimized);
         const std::pair<float, float> once = flat.FindMinMaxIntegrated();
@@ -352,11 +364,13 @@ TEST(MinMaxGradient, FixedPointEvaluationInEachState)
         gradient.maxGradient = BlackToWhite();
         gradient.minGradient = BlackToWhite();
         gradient.minGradient.m_Keys[1] = ColorRGBA32{0, 0, 0, 255};
-        gradient.minColor = c.state == kMinMaxGradientRandomBetweenColors ? ColorRGBA32{0, 255, 100, 255} : ColorRGBA32{1, 2, 3, 4};
-        gradient.maxColor = c.state == kMinMaxGradientRandomBetweenColors ? ColorRGBA32{255, 0, 100, 255} : ColorRGBA32{10, 20, 30, 40};
+        gradient.minColor =
+            c.state == kMinMaxGradientRandomBetweenColors ? ColorRGBA32{0, 255, 100, 255} : ColorRGBA32{1, 2, 3, 4};
+        gradient.maxColor =
+            c.state == kMinMaxGradientRandomBetweenColors ? ColorRGBA32{255, 0, 100, 255} : ColorRGBA32{10, 20, 30, 40};
         const ColorRGBA32 got = gradient.Evaluate(c.t, c.r);
-        EXPECT_EQ(PackColor(got), PackColor(c.expected)) << c.name << ": " << int(got.r) << ", " << int(got.g) << ", "
-                                                         << int(got.b) << ", " << int(got.a);
+        EXPECT_EQ(PackColor(got), PackColor(c.expected))
+            << c.name << ": " << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", " << int(got.a);
     }
 
     // Alpha follows its own keys: opaque to clear over 0 ... 1 at 0.25.

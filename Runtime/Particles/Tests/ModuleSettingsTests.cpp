@@ -54,30 +54,65 @@ void ExpectRoundTrip(const char* name, size_t expectedSize, Change change, Check
 TEST(ModuleSettings, EachModuleWritesItsLayoutAndReadsItBack)
 {
     const size_t c = CurveBytes(), g = GradientBytes();
-    ExpectRoundTrip<ClampVelocityModule>("limit velocity", 4 + 4 * c + 4 + 4, [](auto& m) { m.dampen = 0.25f; m.inWorldSpace = true; },
-                                         [](auto& m) { return m.dampen == 0.25f && m.inWorldSpace && !m.separateAxis; });
-    ExpectRoundTrip<ColorModule>("colour", 4 + g, [](auto& m) { m.gradient.maxColor = ColorRGBA32{1, 2, 3, 4}; },
-                                 [](auto& m) { return m.gradient.maxColor.b == 3; });
-    ExpectRoundTrip<ColorBySpeedModule>("colour by speed", 4 + g + 8, [](auto& m) { m.range = Vector2f{2.0f, 9.0f}; },
-                                        [](auto& m) { return m.range.x == 2.0f && m.range.y == 9.0f; });
-    ExpectRoundTrip<ForceModule>("force", 4 + 3 * c + 4, [](auto& m) { m.z.scalar = -3.0f; m.randomizePerFrame = true; },
-                                 [](auto& m) { return m.z.scalar == -3.0f && m.randomizePerFrame && !m.inWorldSpace; });
-    ExpectRoundTrip<ExternalForcesModule>("external forces", 8, [](auto& m) { m.multiplier = 4.0f; },
-                                          [](auto& m) { return m.multiplier == 4.0f; });
-    ExpectRoundTrip<InheritVelocityModule>("inherit velocity", 8 + c, [](auto& m) { m.m_Mode = 1; },
-                                           [](auto& m) { return m.m_Mode == 1; });
-    ExpectRoundTrip<RotationModule>("rotation", 4 + 3 * c + 4, [](auto& m) { m.separateAxes = true; },
-                                    [](auto& m) { return m.separateAxes; });
-    ExpectRoundTrip<RotationBySpeedModule>("rotation by speed", 4 + 3 * c + 4 + 8, [](auto& m) { m.range = Vector2f{1.0f, 3.0f}; },
-                                           [](auto& m) { return m.range.y == 3.0f; });
-    ExpectRoundTrip<SizeModule>("size", 4 + c, [](auto& m) { m.curve.scalar = 2.0f; },
-                                [](auto& m) { return m.curve.scalar == 2.0f && m.curve.isOptimized; });
-    ExpectRoundTrip<SizeBySpeedModule>("size by speed", 4 + c + 8, [](auto& m) { m.range = Vector2f{0.5f, 4.0f}; },
-                                       [](auto& m) { return m.range.x == 0.5f; });
-    ExpectRoundTrip<VelocityModule>("velocity", 4 + 3 * c + 4, [](auto& m) { m.inWorldSpace = true; },
-                                    [](auto& m) { return m.inWorldSpace; });
-    ExpectRoundTrip<UVModule>("texture sheet", 4 + c + 5 * 4 + 4, [](auto& m) { m.tilesY = 4; m.randomRow = false; },
-                              [](auto& m) { return m.tilesY == 4 && !m.randomRow && m.cycles == 1.0f; });
+    ExpectRoundTrip<ClampVelocityModule>(
+        "limit velocity", 4 + 4 * c + 4 + 4,
+        [](auto& m)
+        {
+            m.dampen = 0.25f;
+            m.inWorldSpace = true;
+        },
+        [](auto& m) { return m.dampen == 0.25f && m.inWorldSpace && !m.separateAxis; });
+    ExpectRoundTrip<ColorModule>(
+        "colour", 4 + g,
+        [](auto& m) {
+            m.gradient.maxColor = ColorRGBA32{1, 2, 3, 4};
+        },
+        [](auto& m) { return m.gradient.maxColor.b == 3; });
+    ExpectRoundTrip<ColorBySpeedModule>(
+        "colour by speed", 4 + g + 8,
+        [](auto& m) {
+            m.range = Vector2f{2.0f, 9.0f};
+        },
+        [](auto& m) { return m.range.x == 2.0f && m.range.y == 9.0f; });
+    ExpectRoundTrip<ForceModule>(
+        "force", 4 + 3 * c + 4,
+        [](auto& m)
+        {
+            m.z.scalar = -3.0f;
+            m.randomizePerFrame = true;
+        },
+        [](auto& m) { return m.z.scalar == -3.0f && m.randomizePerFrame && !m.inWorldSpace; });
+    ExpectRoundTrip<ExternalForcesModule>(
+        "external forces", 8, [](auto& m) { m.multiplier = 4.0f; }, [](auto& m) { return m.multiplier == 4.0f; });
+    ExpectRoundTrip<InheritVelocityModule>(
+        "inherit velocity", 8 + c, [](auto& m) { m.m_Mode = 1; }, [](auto& m) { return m.m_Mode == 1; });
+    ExpectRoundTrip<RotationModule>(
+        "rotation", 4 + 3 * c + 4, [](auto& m) { m.separateAxes = true; }, [](auto& m) { return m.separateAxes; });
+    ExpectRoundTrip<RotationBySpeedModule>(
+        "rotation by speed", 4 + 3 * c + 4 + 8,
+        [](auto& m) {
+            m.range = Vector2f{1.0f, 3.0f};
+        },
+        [](auto& m) { return m.range.y == 3.0f; });
+    ExpectRoundTrip<SizeModule>(
+        "size", 4 + c, [](auto& m) { m.curve.scalar = 2.0f; },
+        [](auto& m) { return m.curve.scalar == 2.0f && m.curve.isOptimized; });
+    ExpectRoundTrip<SizeBySpeedModule>(
+        "size by speed", 4 + c + 8,
+        [](auto& m) {
+            m.range = Vector2f{0.5f, 4.0f};
+        },
+        [](auto& m) { return m.range.x == 0.5f; });
+    ExpectRoundTrip<VelocityModule>(
+        "velocity", 4 + 3 * c + 4, [](auto& m) { m.inWorldSpace = true; }, [](auto& m) { return m.inWorldSpace; });
+    ExpectRoundTrip<UVModule>(
+        "texture sheet", 4 + c + 5 * 4 + 4,
+        [](auto& m)
+        {
+            m.tilesY = 4;
+            m.randomRow = false;
+        },
+        [](auto& m) { return m.tilesY == 4 && !m.randomRow && m.cycles == 1.0f; });
 }
 
 TEST(ModuleSettings, AfterLoadChecksRepairRangesLimitsAndTheSheet)

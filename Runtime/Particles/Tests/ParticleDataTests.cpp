@@ -103,11 +103,9 @@ TEST(ParticleData, GrowthIsInStepsOf64WithinTheMaximumAndALoweredMaximumTruncate
         size_t add, maximum, first, count, capacity;
     };
     const Step steps[] = {
-        {1, 1000, 0, 1, 64},
-        {64, 1000, 1, 65, 128},
-        {100, 120, 65, 120, 128},
-        {5, 120, 120, 120, 128}, // full: nothing emitted
-        {3, 50, 50, 50, 128},    // a lowered maximum truncates here, emitting nothing
+        {1, 1000, 0, 1, 64},      {64, 1000, 1, 65, 128},
+        {100, 120, 65, 120, 128}, {5, 120, 120, 120, 128}, // full: nothing emitted
+        {3, 50, 50, 50, 128},                              // a lowered maximum truncates here, emitting nothing
     };
     for (const Step& step : steps)
     {
@@ -274,7 +272,8 @@ TEST(ParticleModule, EnabledIsOneBytePaddedToFourAndHelpersFollowTheirRules)
         bool systemInWorld, moduleInWorld, converts;
         float translation, backTranslation;
     };
-    const Case cases[] = {{true, true, false, 0, 0}, {false, false, false, 0, 0}, {true, false, true, 5, -5}, {false, true, true, -5, 5}};
+    const Case cases[] = {
+        {true, true, false, 0, 0}, {false, false, false, 0, 0}, {true, false, true, 5, -5}, {false, true, true, -5, 5}};
     for (const Case& k : cases)
     {
         const SpaceConversionPair pair = SelectSpaceConversionPair(k.systemInWorld, k.moduleInWorld, toWorld, toLocal);

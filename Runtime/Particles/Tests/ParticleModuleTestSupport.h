@@ -25,7 +25,8 @@ inline std::vector<std::string>& Logged()
 }
 
 /// A log hook recording every message.
-inline void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t, int32_t)
+inline void RecordLog(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t,
+                      int32_t)
 {
     Logged().emplace_back(message);
 }

@@ -150,7 +150,8 @@ TEST(ShapeModule, EachAnalyticShapeStaysInsideItsVolumeAndBounds)
             {
                 ASSERT_LE(p.z, 3.0f + 1e-4f) << c.name;
             }
-            for (const Vector3f& q : coneVolume ? std::initializer_list<Vector3f>{} : std::initializer_list<Vector3f>{p, end})
+            for (const Vector3f& q :
+                 coneVolume ? std::initializer_list<Vector3f>{} : std::initializer_list<Vector3f>{p, end})
             {
                 ASSERT_GE(q.x, low.x - 1e-4f) << c.name;
                 ASSERT_GE(q.y, low.y - 1e-4f) << c.name;
@@ -166,7 +167,8 @@ TEST(ShapeModule, EachAnalyticShapeStaysInsideItsVolumeAndBounds)
             }
             varies = varies || !(v == particles.velocity[0]);
         }
-        EXPECT_EQ(varies, c.fixedDirection.x == 0.0f && c.fixedDirection.y == 0.0f && c.fixedDirection.z == 0.0f) << c.name;
+        EXPECT_EQ(varies, c.fixedDirection.x == 0.0f && c.fixedDirection.y == 0.0f && c.fixedDirection.z == 0.0f)
+            << c.name;
     }
 
     // A circle of arc 90 stays in the first quadrant; its radius is linear in the draw, so half the particles
