@@ -34,3 +34,8 @@ void IPhysics::ReleaseTriangleMesh(void*)
 void IPhysics::ReleaseConvexMesh(void*)
 {
 }
+
+Vector3f IPhysics::GetGravity()
+{
+    return Vector3f{0.0f, -9.81f, 0.0f};
+}

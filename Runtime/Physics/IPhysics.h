@@ -1,11 +1,12 @@
 // IPhysics: what the scripting layer asks of the 3D physics module (the managed form of a collision handed
-// to a script's collision message), the collision meshes a mesh carries, and the registration the module
-// makes at start-up. Until a module cooks meshes, the mesh operations answer null.
+// to a script's collision message), the collision meshes a mesh carries, the gravity particles fall by, and
+// the registration the module makes at start-up. Until a module cooks meshes, the mesh operations answer null.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Services/ScriptingTypes.h"
 
 struct Matrix4x4f;
@@ -24,6 +25,8 @@ public:
     virtual void* CookMesh(Mesh& mesh, int kind, const Matrix4x4f& transform, bool transformed);
     virtual void ReleaseTriangleMesh(void* mesh);
     virtual void ReleaseConvexMesh(void* mesh);
+    /// The world's gravity; (0, −9.81, 0) until a module answers with its settings.
+    virtual Vector3f GetGravity();
 };
 
 /// The registered module, or null.

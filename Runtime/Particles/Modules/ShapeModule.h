@@ -1,0 +1,94 @@
+// ShapeModule: where a new particle starts and which way it travels, for the analytic volumes and surfaces
+// (sphere, hemisphere, cone, box, circle, edge), with the random direction option and the local bounds of
+// everything the shape can emit. The mesh shapes place nothing until meshes are resolved for particles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Particles/Modules/ParticleRandom.h"
+#include "Runtime/Particles/Modules/ParticleSystemModule.h"
+#include "Runtime/Particles/Systems/ParticleSystemParticles.h"
+#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
+
+enum ParticleShapeType : int32_t
+{
+    kShapeSphere = 0,
+    kShapeSphereSurface = 1,
+    kShapeHemisphere = 2,
+    kShapeHemisphereSurface = 3,
+    kShapeConeBase = 4,
+    kShapeBox = 5,
+    kShapeMeshAsset = 6,
+    kShapeConeBaseEdge = 7,
+    kShapeConeVolume = 8,
+    kShapeConeVolumeEdge = 9,
+    kShapeCircle = 10,
+    kShapeCircleEdge = 11,
+    kShapeEdge = 12,
+    kShapeMeshRendererMesh = 13,
+    kShapeSkinnedMeshRendererMesh = 14,
+    kShapeTypeCount = 15,
+};
+
+enum ParticleMeshPlacementMode : int32_t
+{
+    kMeshPlacementVertex = 0,
+    kMeshPlacementEdge = 1,
+    kMeshPlacementTriangle = 2,
+};
+
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    static const char* GetTypeString() { return "ShapeModule"; }
+
+    ShapeModule() : ParticleSystemModule(true) {}
+
+    /// Type 0 ... 14, placement mode 0 ... 2, angle 0 ... 90, radius above 0.01, lengths and box sizes at
+    /// least 0, arc 0 ... 360; non-finite values take their defaults. True when one was replaced.
+    bool CheckConsistency();
+    void ResetSeed(uint32_t systemSeed) { ParticleSystemModule::SeedGenerator(m_Random, systemSeed); }
+
+    /// Places particles [first, count): the shape's local position times `scale`, turned by the 3×3 part of
+    /// `emitter`, is added to the position; the velocity keeps its length along the shape's direction. With
+    /// `wantAxis` and axis arrays, the axis of rotation is set perpendicular to the direction.
+    void Start(ParticleSystemParticles& particles, const Matrix4x4f& emitter, const Vector3f& scale, size_t first,
+               bool wantAxis);
+
+    /// Extends [boundsMin, boundsMax] to the local positions the shape emits from (times `scale`) plus its
+    /// directions times the start speed range.
+    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& scale, float minSpeed,
+                   float maxSpeed) const;
+
+    ParticleRandom& GetRandom() { return m_Random; }
+
+    int32_t type = kShapeConeBase;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f;
+    float boxY = 1.0f;
+    float boxZ = 1.0f;
+    float arc = 360.0f;
+    int32_t placementMode = kMeshPlacementVertex;
+    InstanceID m_Mesh = kInstanceIDNone;
+    InstanceID m_MeshRenderer = kInstanceIDNone;
+    InstanceID m_SkinnedMeshRenderer = kInstanceIDNone;
+    int32_t m_MeshMaterialIndex = 0;
+    float m_MeshNormalOffset = 0.0f;
+    bool m_UseMeshMaterialIndex = false;
+    bool m_UseMeshColors = true;
+    bool randomDirection = false;
+
+private:
+    /// The local position and direction of one particle of an analytic shape; false for the mesh shapes and
+    /// unknown types (nothing placed). `finishRandom` says whether the finishing step may randomize.
+    bool PlaceAnalytic(Vector3f& position, Vector3f& direction, bool& finishRandom);
+    void Finish(ParticleSystemParticles& particles, size_t i, Vector3f position, Vector3f direction, bool random,
+                const Matrix4x4f& emitter, const Vector3f& scale, bool wantAxis);
+
+    ParticleRandom m_Random;
+};
