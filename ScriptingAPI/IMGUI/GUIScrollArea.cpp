@@ -45,6 +45,14 @@ float ClampLowFirst(float value, float low, float high)
         value = high;
     return value;
 }
+/// One axis's scroll position: within the part the bar leaves shown when the bar is needed and styled, 0 for a
+/// styled bar not needed, and within the frame's overflow without a bar style.
+float SettleScroll(float value, bool needed, bool styled, float view, float clipSize, float frameSize)
+{
+    if (styled && !needed)
+        return 0.0f;
+    return std::clamp(value, 0.0f, std::max(view - (needed ? clipSize : frameSize), 0.0f));
+}
 } // namespace
 
 void ScrollAreaState::Construct() {}
@@ -130,19 +138,11 @@ Vector2 GUI::OpenScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect
         // the position stays within the content's overflow.
         const bool styledH = horizontalBar.Get() != none.Get(), styledV = verticalBar.Get() != none.Get();
         takeBarIDs();
-        if (needsHorizontal && styledH)
-            scrollPosition.x = std::clamp(scrollPosition.x, 0.0f, std::max(viewRect.width - clip.width, 0.0f));
-        else if (styledH)
-            scrollPosition.x = 0.0f;
-        else
-            scrollPosition.x = std::clamp(scrollPosition.x, 0.0f, std::max(viewRect.width - position.width, 0.0f));
+        scrollPosition.x = SettleScroll(scrollPosition.x, needsHorizontal, styledH, viewRect.width, clip.width,
+                                        position.width);
         takeBarIDs();
-        if (needsVertical && styledV)
-            scrollPosition.y = std::clamp(scrollPosition.y, 0.0f, std::max(viewRect.height - clip.height, 0.0f));
-        else if (styledV)
-            scrollPosition.y = 0.0f;
-        else
-            scrollPosition.y = std::clamp(scrollPosition.y, 0.0f, std::max(viewRect.height - position.height, 0.0f));
+        scrollPosition.y = SettleScroll(scrollPosition.y, needsVertical, styledV, viewRect.height, clip.height,
+                                        position.height);
     }
     // Halves round to the even neighbour.
     const Vector2 scroll{std::nearbyint(-scrollPosition.x - viewRect.x), std::nearbyint(-scrollPosition.y - viewRect.y)};

@@ -48,15 +48,6 @@ Rectf Intersect(const Rectf& a, const Rectf& b)
     return r;
 }
 
-Rectf MakeRect(float x, float y, float width, float height)
-{
-    Rectf r;
-    r.x = x;
-    r.y = y;
-    r.width = width;
-    r.height = height;
-    return r;
-}
 } // namespace
 
 int32_t ChooseGUIStyleState(uint32_t withBackground, const GUIStyleFlags& flags, bool enabled)
@@ -89,7 +80,7 @@ Rectf SnapGUIStyleRect(const GUIStyle& style, const Rectf& rect)
     const float x = Round(rect.x), y = Round(rect.y);
     const float width = style.m_FixedWidth != 0.0f ? style.m_FixedWidth : rect.width;
     const float height = style.m_FixedHeight != 0.0f ? style.m_FixedHeight : rect.height;
-    return MakeRect(x, y, Round(rect.x + width) - x, Round(rect.y + height) - y);
+    return Rectf{x, y, Round(rect.x + width) - x, Round(rect.y + height) - y};
 }
 
 bool IsGUIStyleRectCulled(const Rectf& snapped, const Rectf& visible)
@@ -102,9 +93,9 @@ bool IsGUIStyleRectCulled(const Rectf& snapped, const Rectf& visible)
 Rectf GUIStyleContentRect(const GUIStyle& style, const Rectf& rect)
 {
     const RectOffset& inset = style.m_Padding;
-    return MakeRect(rect.x + static_cast<float>(inset.m_Left), rect.y + static_cast<float>(inset.m_Top),
+    return Rectf{rect.x + static_cast<float>(inset.m_Left), rect.y + static_cast<float>(inset.m_Top),
                     rect.width - static_cast<float>(inset.m_Left) - static_cast<float>(inset.m_Right),
-                    rect.height - static_cast<float>(inset.m_Top) - static_cast<float>(inset.m_Bottom));
+                    rect.height - static_cast<float>(inset.m_Top) - static_cast<float>(inset.m_Bottom)};
 }
 
 Vector2f GUIAlignmentFactors(int32_t alignment)
@@ -151,24 +142,24 @@ GUIContentPlacement LayoutGUIStyleContent(const GUIStyle& style, const Rectf& c,
     switch (style.m_ImagePosition)
     {
     case kGUIImageLeft:
-        out.image = MakeRect(ox, oy + (out.total.y - image.y) * 0.5f, image.x, image.y);
-        out.text = MakeRect(image.x > 0.0f ? ox + image.x + 1.0f : ox, oy + (out.total.y - text.y) * 0.5f, text.x,
-                            text.y);
+        out.image = Rectf{ox, oy + (out.total.y - image.y) * 0.5f, image.x, image.y};
+        out.text = Rectf{image.x > 0.0f ? ox + image.x + 1.0f : ox, oy + (out.total.y - text.y) * 0.5f, text.x,
+                            text.y};
         out.imagePlaced = image.x > 0.0f;
         out.textPlaced = text.x > 0.0f;
         break;
     case kGUIImageAbove:
-        out.image = MakeRect(Round(ox + (out.total.x - image.x) * 0.5f), oy, image.x, image.y);
-        out.text = MakeRect(Round(ox + (out.total.x - text.x) * 0.5f), oy + image.y, text.x, text.y);
+        out.image = Rectf{Round(ox + (out.total.x - image.x) * 0.5f), oy, image.x, image.y};
+        out.text = Rectf{Round(ox + (out.total.x - text.x) * 0.5f), oy + image.y, text.x, text.y};
         out.imagePlaced = image.x > 0.0f;
         out.textPlaced = text.x > 0.0f;
         break;
     case kGUIImageOnly:
-        out.image = MakeRect(Round(ox + (out.total.x - image.x) * 0.5f), oy, image.x, image.y);
+        out.image = Rectf{Round(ox + (out.total.x - image.x) * 0.5f), oy, image.x, image.y};
         out.imagePlaced = image.x > 0.0f;
         break;
     default:
-        out.text = MakeRect(ox, oy, text.x, text.y);
+        out.text = Rectf{ox, oy, text.x, text.y};
         out.textPlaced = text.x > 0.0f;
         break;
     }
@@ -206,10 +197,10 @@ GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& 
 
     const RectOffset& over = style.m_Overflow;
     plan.drawBackground = Has(withBackground, plan.state);
-    plan.background = MakeRect(plan.snapped.x - static_cast<float>(over.m_Left),
+    plan.background = Rectf{plan.snapped.x - static_cast<float>(over.m_Left),
                                plan.snapped.y - static_cast<float>(over.m_Top),
                                plan.snapped.width + static_cast<float>(over.m_Left) + static_cast<float>(over.m_Right),
-                               plan.snapped.height + static_cast<float>(over.m_Top) + static_cast<float>(over.m_Bottom));
+                               plan.snapped.height + static_cast<float>(over.m_Top) + static_cast<float>(over.m_Bottom)};
     plan.backgroundColor = MultiplyGUIColors(state.color, state.backgroundTint);
     plan.backgroundColor.a *= alpha;
 
@@ -226,8 +217,8 @@ GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& 
     plan.contentClip = visible;
     if (style.m_TextClipping != 0 && (plan.placement.total.x > c.width || plan.placement.total.y > c.height))
     {
-        const Rectf moved = MakeRect(c.x + style.m_ContentOffset.x + style.m_ClipOffset.x,
-                                     c.y + style.m_ContentOffset.y + style.m_ClipOffset.y, c.width, c.height);
+        const Rectf moved = Rectf{c.x + style.m_ContentOffset.x + style.m_ClipOffset.x,
+                                     c.y + style.m_ContentOffset.y + style.m_ClipOffset.y, c.width, c.height};
         plan.contentClip = Intersect(moved, visible);
         plan.contentClipNarrowed = true;
         plan.contentHidden = !(plan.contentClip.width > 0.0f && plan.contentClip.height > 0.0f);
@@ -263,5 +254,5 @@ Rectf GUIStyleCursorQuad(Vector2f p, float lineHeight, int32_t index, int32_t le
     float x = p.x;
     if (index == length && x >= rect.x + rect.width)
         x -= 1.0f;
-    return MakeRect(x, p.y, 1.0f, lineHeight);
+    return Rectf{x, p.y, 1.0f, lineHeight};
 }

@@ -20,16 +20,6 @@ constexpr uint32_t Bits(std::initializer_list<int> states)
     return bits;
 }
 
-Rectf R(float x, float y, float w, float h)
-{
-    Rectf r;
-    r.x = x;
-    r.y = y;
-    r.width = w;
-    r.height = h;
-    return r;
-}
-
 void ExpectRect(const Rectf& got, const Rectf& want)
 {
     EXPECT_FLOAT_EQ(got.x, want.x);
@@ -78,7 +68,7 @@ protected:
     GUIStyleDrawing()
     {
         state.shared = &shared;
-        state.clip.visibleArea = R(0, 0, 200, 100);
+        state.clip.visibleArea = Rectf{0, 0, 200, 100};
         style.m_Normal.m_TextColor = ColorRGBA{0.2f, 0.4f, 0.6f, 1.0f};
         style.m_Hover.m_TextColor = ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f};
         style.m_Active.m_TextColor = ColorRGBA{0.0f, 1.0f, 0.0f, 1.0f};
@@ -97,19 +87,19 @@ protected:
 TEST_F(GUIStyleDrawing, HoverWithoutBackgroundKeepsThePlainLookAndColour)
 {
     const GUIStyleDrawPlan plan =
-        PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {true, false, false, false}, Bits({0}));
+        PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {true, false, false, false}, Bits({0}));
     EXPECT_EQ(plan.state, kGUIStatePlain);
     EXPECT_TRUE(plan.drawBackground);
     EXPECT_FLOAT_EQ(plan.textColor.r, 0.2f);
     EXPECT_FLOAT_EQ(plan.textColor.b, 0.6f);
     // The background carries the overhang on each side.
-    ExpectRect(plan.background, R(9, 7, 83, 27));
+    ExpectRect(plan.background, Rectf{9, 7, 83, 27});
 }
 
 TEST_F(GUIStyleDrawing, HoverIsIgnoredWhileTheGUIDisallowsIt)
 {
     shared.hoverAllowed = 0;
-    EXPECT_EQ(PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {true, false, false, false}, 0xFF).state,
+    EXPECT_EQ(PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {true, false, false, false}, 0xFF).state,
               kGUIStatePlain);
 }
 
@@ -118,7 +108,7 @@ TEST_F(GUIStyleDrawing, DisabledDrawsAtHalfAlphaAndNeverPressedOrFocused)
     state.color = ColorRGBA{1.0f, 1.0f, 1.0f, 0.8f};
     state.enabled = 0;
     const GUIStyleDrawPlan plan =
-        PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {true, true, false, true}, 0xFF);
+        PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {true, true, false, true}, 0xFF);
     EXPECT_EQ(plan.state, kGUIStatePlain);
     EXPECT_FLOAT_EQ(plan.backgroundColor.a, 0.4f);
     EXPECT_FLOAT_EQ(plan.textColor.a, 0.4f);
@@ -128,7 +118,7 @@ TEST_F(GUIStyleDrawing, DisabledDrawsAtHalfAlphaAndNeverPressedOrFocused)
 
     state.enabled = 1;
     const GUIStyleDrawPlan enabled =
-        PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {true, true, false, true}, 0xFF);
+        PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {true, true, false, true}, 0xFF);
     EXPECT_EQ(enabled.state, kGUIStatePressed);
     EXPECT_FLOAT_EQ(enabled.textColor.a, 0.8f);
     EXPECT_FLOAT_EQ(enabled.textColor.g, 1.0f);
@@ -142,13 +132,13 @@ TEST_F(GUIStyleDrawing, CullsOnlyAboveAndBelowTheVisibleArea)
         Rectf rect;
         bool culled;
     } cases[] = {
-        {"wholly above", R(10, -40, 50, 20), true},
-        {"bottom on the top edge", R(10, -20, 50, 20), false},
-        {"wholly below", R(10, 120, 50, 20), true},
-        {"wholly to the left", R(-300, 10, 50, 20), false},
-        {"wholly to the right", R(400, 10, 50, 20), false},
-        {"a sliver snapped above", R(10, -20.6f, 50, 0.2f), true},
-        {"not a number", R(std::numeric_limits<float>::quiet_NaN(), 10, 50, 20), true},
+        {"wholly above", Rectf{10, -40, 50, 20}, true},
+        {"bottom on the top edge", Rectf{10, -20, 50, 20}, false},
+        {"wholly below", Rectf{10, 120, 50, 20}, true},
+        {"wholly to the left", Rectf{-300, 10, 50, 20}, false},
+        {"wholly to the right", Rectf{400, 10, 50, 20}, false},
+        {"a sliver snapped above", Rectf{10, -20.6f, 50, 0.2f}, true},
+        {"not a number", Rectf{std::numeric_limits<float>::quiet_NaN(), 10, 50, 20}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlanGUIStyleDraw(style, state, c.rect, text, {}, 0xFF).culled, c.culled) << c.name;
@@ -156,10 +146,10 @@ TEST_F(GUIStyleDrawing, CullsOnlyAboveAndBelowTheVisibleArea)
 
 TEST_F(GUIStyleDrawing, SnapsToWholePointsWithFixedSizes)
 {
-    ExpectRect(SnapGUIStyleRect(style, R(10.4f, 10.6f, 20.3f, 5.2f)), R(10, 11, 21, 5));
+    ExpectRect(SnapGUIStyleRect(style, Rectf{10.4f, 10.6f, 20.3f, 5.2f}), Rectf{10, 11, 21, 5});
     style.m_FixedWidth = 40;
     style.m_FixedHeight = 12;
-    ExpectRect(SnapGUIStyleRect(style, R(10.4f, 10.6f, 20.3f, 5.2f)), R(10, 11, 40, 12));
+    ExpectRect(SnapGUIStyleRect(style, Rectf{10.4f, 10.6f, 20.3f, 5.2f}), Rectf{10, 11, 40, 12});
 }
 
 TEST_F(GUIStyleDrawing, PlacesImageAndTextByImagePositionAndAlignment)
@@ -176,15 +166,15 @@ TEST_F(GUIStyleDrawing, PlacesImageAndTextByImagePositionAndAlignment)
     } cases[] = {
         // Content rectangle (14, 12, 72, 16): the 16x16 image scales to 16x16 (factor 1), the text starts a point
         // after it.
-        {"image left, upper left", kGUIImageLeft, 0, {16, 16}, R(14, 12, 16, 16), R(31, 15, 30, 10), true, true},
-        {"image left, middle centre", kGUIImageLeft, 4, {16, 16}, R(27, 12, 16, 16), R(44, 15, 30, 10), true, true},
-        {"image left without an image", kGUIImageLeft, 0, {0, 0}, R(14, 12, 0, 0), R(14, 12, 30, 10), false, true},
+        {"image left, upper left", kGUIImageLeft, 0, {16, 16}, Rectf{14, 12, 16, 16}, Rectf{31, 15, 30, 10}, true, true},
+        {"image left, middle centre", kGUIImageLeft, 4, {16, 16}, Rectf{27, 12, 16, 16}, Rectf{44, 15, 30, 10}, true, true},
+        {"image left without an image", kGUIImageLeft, 0, {0, 0}, Rectf{14, 12, 0, 0}, Rectf{14, 12, 30, 10}, false, true},
         // A 32x32 image is scaled by 16/32 to fit the content height.
-        {"image left, scaled", kGUIImageLeft, 0, {32, 32}, R(14, 12, 16, 16), R(31, 15, 30, 10), true, true},
-        {"image above", kGUIImageAbove, 0, {10, 6}, R(24, 12, 10, 6), R(14, 18, 30, 10), true, true},
-        {"image only", kGUIImageOnly, 0, {16, 16}, R(14, 12, 16, 16), R(0, 0, 0, 0), true, false},
-        {"text only, lower right", kGUITextOnly, 8, {16, 16}, R(0, 0, 0, 0), R(56, 18, 30, 10), false, true},
-        {"alignment outside its codes", kGUITextOnly, 42, {0, 0}, R(0, 0, 0, 0), R(14, 12, 30, 10), false, true},
+        {"image left, scaled", kGUIImageLeft, 0, {32, 32}, Rectf{14, 12, 16, 16}, Rectf{31, 15, 30, 10}, true, true},
+        {"image above", kGUIImageAbove, 0, {10, 6}, Rectf{24, 12, 10, 6}, Rectf{14, 18, 30, 10}, true, true},
+        {"image only", kGUIImageOnly, 0, {16, 16}, Rectf{14, 12, 16, 16}, Rectf{0, 0, 0, 0}, true, false},
+        {"text only, lower right", kGUITextOnly, 8, {16, 16}, Rectf{0, 0, 0, 0}, Rectf{56, 18, 30, 10}, false, true},
+        {"alignment outside its codes", kGUITextOnly, 42, {0, 0}, Rectf{0, 0, 0, 0}, Rectf{14, 12, 30, 10}, false, true},
     };
     for (const Case& c : cases)
     {
@@ -192,7 +182,7 @@ TEST_F(GUIStyleDrawing, PlacesImageAndTextByImagePositionAndAlignment)
         style.m_Alignment = c.alignment;
         GUIStyleContentSizes content = text;
         content.imageSize = c.image;
-        const GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), content, {}, 0xFF);
+        const GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, content, {}, 0xFF);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(plan.placement.imagePlaced, c.imagePlaced);
         EXPECT_EQ(plan.placement.textPlaced, c.textPlaced);
@@ -206,20 +196,20 @@ TEST_F(GUIStyleDrawing, PlacesImageAndTextByImagePositionAndAlignment)
 TEST_F(GUIStyleDrawing, ClipsOverflowingContentOfAClippingStyle)
 {
     text.textSize = Vector2f{300, 10};
-    GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {}, 0xFF);
+    GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {}, 0xFF);
     EXPECT_FALSE(plan.contentClipNarrowed);
     ExpectRect(plan.contentClip, state.clip.visibleArea);
 
     style.m_TextClipping = 1;
     style.m_ClipOffset = Vector2f{-5, 0};
-    plan = PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {}, 0xFF);
+    plan = PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {}, 0xFF);
     EXPECT_TRUE(plan.contentClipNarrowed);
-    ExpectRect(plan.contentClip, R(9, 12, 72, 16));
+    ExpectRect(plan.contentClip, Rectf{9, 12, 72, 16});
     EXPECT_FALSE(plan.contentHidden);
 
     // Moved wholly out of the visible area: the content is not drawn at all.
     style.m_ClipOffset = Vector2f{-500, 0};
-    EXPECT_TRUE(PlanGUIStyleDraw(style, state, R(10, 10, 80, 20), text, {}, 0xFF).contentHidden);
+    EXPECT_TRUE(PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, text, {}, 0xFF).contentHidden);
 }
 
 TEST_F(GUIStyleDrawing, DerivesHoverActiveAndFocusFromTheDisplayState)
@@ -253,7 +243,7 @@ TEST_F(GUIStyleDrawing, DerivesHoverActiveAndFocusFromTheDisplayState)
         state.enabled = c.enabled;
         state.mouseUsed = 0;
         bool overInClip = false;
-        const GUIStyleFlags flags = GUIStyleFlagsForControl(state, R(10, 10, 80, 20), 5, false, &overInClip);
+        const GUIStyleFlags flags = GUIStyleFlagsForControl(state, Rectf{10, 10, 80, 20}, 5, false, &overInClip);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(flags.hover, c.hover);
         EXPECT_EQ(flags.active, c.active);
@@ -265,10 +255,10 @@ TEST_F(GUIStyleDrawing, DerivesHoverActiveAndFocusFromTheDisplayState)
 
 TEST(GUIStyleCursor, AfterTheLastCharacterAtTheRightEdgeMovesOnePointLeft)
 {
-    const Rectf rect = R(10, 10, 80, 20);
-    ExpectRect(GUIStyleCursorQuad(Vector2f{90, 12}, 14, 5, 5, rect), R(89, 12, 1, 14));
-    ExpectRect(GUIStyleCursorQuad(Vector2f{95, 12}, 14, 5, 5, rect), R(94, 12, 1, 14));
-    ExpectRect(GUIStyleCursorQuad(Vector2f{90, 12}, 14, 4, 5, rect), R(90, 12, 1, 14));
-    ExpectRect(GUIStyleCursorQuad(Vector2f{60, 12}, 14, 5, 5, rect), R(60, 12, 1, 14));
+    const Rectf rect = Rectf{10, 10, 80, 20};
+    ExpectRect(GUIStyleCursorQuad(Vector2f{90, 12}, 14, 5, 5, rect), Rectf{89, 12, 1, 14});
+    ExpectRect(GUIStyleCursorQuad(Vector2f{95, 12}, 14, 5, 5, rect), Rectf{94, 12, 1, 14});
+    ExpectRect(GUIStyleCursorQuad(Vector2f{90, 12}, 14, 4, 5, rect), Rectf{90, 12, 1, 14});
+    ExpectRect(GUIStyleCursorQuad(Vector2f{60, 12}, 14, 5, 5, rect), Rectf{60, 12, 1, 14});
 }
 } // namespace
