@@ -2,7 +2,7 @@
 // above and beside the visible area, the image-left text gap and the cursor at the right edge.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
