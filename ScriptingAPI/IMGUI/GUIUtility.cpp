@@ -61,6 +61,9 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
     StaticFields* statics = Statics();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
+    // An outermost pass starts with no scroll area open, whatever an earlier pass left.
+    if (Internal_GetGUIDepth() <= 1)
+        GUI::ForgetScrollAreas();
     // Each pass starts with the default skin in force.
     GUI::ApplySkin(nullptr);
     GUI::set_changed(false);
@@ -74,6 +77,8 @@ void GUIUtility::EndGUI(int32_t)
 
 bool GUIUtility::EndGUIFromException(tollan::ExceptionObject* exception)
 {
+    // The pass ends here whatever was raised: the scroll areas it left open go with it.
+    GUI::ForgetScrollAreas();
     if (exception == nullptr)
         return false;
     // The exit-GUI class exactly, on the error or on the error it was raised for.
