@@ -79,7 +79,9 @@ protected:
             m_OwnsFileSystem = true;
         }
         if (GetAsyncReadManager() == nullptr)
+        {
             ASSERT_TRUE(CreateAsyncReadManager());
+        }
         if (GetPersistentManagerPtr() == nullptr)
             CreatePersistentManager();
         GetPersistentManager().SetPathRemap("library/quarn default resources",
