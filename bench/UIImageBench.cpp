@@ -38,6 +38,7 @@
 #include "bench/BenchBuiltinResources.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
+#include "bench/UIBenchScene.h"
 
 // The images make no keyboard, notification or attached-body call.
 void EngineApiTests::RegisterKeyboardStandIns() {}
@@ -57,26 +58,10 @@ constexpr float kBorder = 8.0f;
 constexpr float kImageWidth = 40.0f;
 constexpr float kImageHeight = 24.0f;
 
-const char* const kHandVertex = "#version 300 es\nin vec4 aPosition;\nin vec4 aColor;\nin vec2 aUV;\n"
-                                "uniform highp mat4 uMatrix;\nout lowp vec4 vColor;\nout highp vec2 vUV;\n"
-                                "void main() { gl_Position = uMatrix * aPosition; vColor = aColor; vUV = aUV; }\n";
-const char* const kHandFragment = "#version 300 es\nprecision mediump float;\nuniform sampler2D uTexture;\n"
-                                  "in lowp vec4 vColor;\nin highp vec2 vUV;\nout vec4 c;\n"
-                                  "void main() { c = texture(uTexture, vUV) * vColor; }\n";
-
 [[noreturn]] void Fail(const char* what)
 {
-    std::fprintf(stderr, "UIImageBench: %s\n", what);
-    std::exit(1);
+    FailUIBench("UIImageBench", what);
 }
-
-/// The hand loop's vertex: position, colour, texture coordinate.
-struct HandVertex
-{
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-};
 
 struct Fixture
 {
@@ -86,10 +71,9 @@ struct Fixture
     Quarn::GameObject* canvas = nullptr;
     std::vector<QE::Image*> images;
     // The hand loop's own GL objects and its vertex array.
-    GLuint program = 0;
-    GLint matrix = -1, sampler = -1;
+    UIHandProgram hand;
     GLuint vertices = 0, indices = 0;
-    std::vector<HandVertex> written;
+    std::vector<UIHandVertex> written;
 };
 
 /// The lower-left corner of image i on the canvas (its origin at the screen's centre).
@@ -102,28 +86,6 @@ void PlaceOf(int i, float& x, float& y)
 tollan::Object* TypeOf(tollan::Class* klass)
 {
     return tollan::GetTypeObject(tollan::GetClassType(klass));
-}
-
-void StartRuntime(Fixture& f)
-{
-    f.device = &StartBenchBuiltinResources("UIImageBench", QUARN_SOURCE_ROOT, [] {
-        // The images' material, loaded while the resource file is there.
-        Quarn::Material* material = Quarn::UI::GetDefaultCanvasMaterial();
-        if (material == nullptr || material->GetShader() == nullptr || !material->GetShader()->IsSupported())
-            Fail("the default UI material does not draw on this device");
-    });
-    // The graphics start-up completes the message table; this program starts its device by itself.
-    FinishMessageHandlerRegistration();
-    EngineApiTests::StartEngineApi();
-    if (ScriptingDomainPtr domain = GetScriptingDomain())
-        AttachScriptingThread(domain);
-    EngineApiTests::LoadScriptingManager({});
-    // The overlay covers the target.
-    ReleaseScreenManager();
-    SetScreenManagerFactory(nullptr);
-    CreateScreenManager();
-    GetScreenManager().SetResolutionImmediate(kScreen, kScreen, 0, 60);
-    f.target = CreateBenchTarget(*f.device, kScreen);
 }
 
 /// The sprite's texture: a white frame around a grey centre, opaque.
@@ -178,9 +140,7 @@ void MakeImages(Fixture& f)
 void MakeHandLoop(Fixture& f)
 {
     const GLEntryPoints& gl = f.device->GetDispatch().gl;
-    f.program = LinkHandProgram(gl, kHandVertex, kHandFragment, {{0, "aPosition"}, {1, "aColor"}, {2, "aUV"}});
-    f.matrix = gl.glGetUniformLocation(f.program, "uMatrix");
-    f.sampler = gl.glGetUniformLocation(f.program, "uTexture");
+    f.hand = LinkUIHandProgram(gl);
     std::vector<uint32_t> order;
     for (uint32_t i = 0; i < uint32_t(kImages); ++i)
         for (uint32_t row = 0; row < 3; ++row)
@@ -204,7 +164,7 @@ Fixture& GetFixture()
 {
     static Fixture* s_Fixture = [] {
         auto* f = new Fixture;
-        StartRuntime(*f);
+        f->device = &StartUIBenchRuntime("UIImageBench", kScreen, f->target);
         MakeTexture(*f);
         MakeImages(*f);
         MakeHandLoop(*f);
@@ -214,11 +174,7 @@ Fixture& GetFixture()
     return *s_Fixture;
 }
 
-void BindTarget(Fixture& f)
-{
-    const float clear[4] = {0, 0, 0, 1};
-    BindFlatTarget(*f.device, f.target, clear);
-}
+constexpr float kClear[4] = {0, 0, 0, 1};
 
 /// The frame's tint of every image.
 QE::Color TintOf(int frame)
@@ -231,18 +187,11 @@ void EngineFrame(Fixture& f, int frame)
     const QE::Color tint = TintOf(frame);
     for (QE::Image* image : f.images)
         image->set_color(tint);
-    // The canvas frame as the player loop runs it: the root's rect follows the screen, the update, the draw.
-    Quarn::UI::CanvasRegistry* registry = Quarn::UI::GetCanvasRegistry();
-    registry->UpdateRootRectTransforms();
-    registry->UpdateCanvases();
-    BindTarget(f);
-    registry->DrawOverlay(0);
-    f.device->GetDispatch().Submit(0);
-    f.device->GetDispatch().gl.glFinish();
+    DrawUIBenchCanvasFrame(*f.device, f.target, kClear);
 }
 
 /// The nine-slice grid of image i written with the tint: 4 × 4 corners over the sprite's three bands.
-void WriteNineSlice(HandVertex* out, int i, const QE::Color& tint)
+void WriteNineSlice(UIHandVertex* out, int i, const QE::Color& tint)
 {
     float x = 0, y = 0;
     PlaceOf(i, x, y);
@@ -253,7 +202,7 @@ void WriteNineSlice(HandVertex* out, int i, const QE::Color& tint)
                   a = uint8_t(tint.a * 255.0f);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            *out++ = HandVertex{xs[column], ys[row], r, g, b, a, uv[column], uv[row]};
+            *out++ = UIHandVertex{xs[column], ys[row], r, g, b, a, uv[column], uv[row]};
 }
 
 void HandFrame(Fixture& f, int frame)
@@ -261,33 +210,9 @@ void HandFrame(Fixture& f, int frame)
     const QE::Color tint = TintOf(frame);
     for (int i = 0; i < kImages; ++i)
         WriteNineSlice(&f.written[size_t(i) * 16], i, tint);
-    BindTarget(f);
-    f.device->BeforeDrawCall();
-    const GLEntryPoints& gl = f.device->GetDispatch().gl;
-    gl.glViewport(0, 0, kScreen, kScreen);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.glUseProgram(f.program);
-    // The screen in pixels, its origin at the centre.
-    const float scale = 2.0f / float(kScreen);
-    const float ortho[16] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    gl.glUniformMatrix4fv(f.matrix, 1, GL_FALSE, ortho);
-    gl.glUniform1i(f.sampler, 0);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, GLuint(f.device->GetNativeTexturePointer(f.texture->GetTextureID())));
-    gl.glBindBuffer(GL_ARRAY_BUFFER, f.vertices);
-    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(f.written.size() * sizeof(HandVertex)), f.written.data(), GL_STREAM_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), nullptr);
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HandVertex), reinterpret_cast<const void*>(uintptr_t(8)));
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), reinterpret_cast<const void*>(uintptr_t(12)));
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.indices);
-    gl.glDrawElements(GL_TRIANGLES, kImages * 54, GL_UNSIGNED_INT, nullptr);
-    gl.glFinish();
-    // The device's cache no longer knows what GL holds.
-    f.device->InvalidateState();
+    DrawUIHandQuads(*f.device, f.target, kClear, kScreen, f.hand,
+                    GLuint(f.device->GetNativeTexturePointer(f.texture->GetTextureID())), f.vertices, f.indices,
+                    f.written, f.written.size(), kImages * 54, GL_UNSIGNED_INT);
 }
 
 /// The target's pixels after a frame.
