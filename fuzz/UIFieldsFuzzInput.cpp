@@ -1,5 +1,5 @@
 // The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a
-// layout element, a mesh effect, a layout group, a fitter or a control read into a component of an inactive
+// layout element, a mesh effect, a layout group, a fitter, a control or an input field read into a component of an inactive
 // game object below a canvas (a raw image into one on the object below it), then woken and updated, a
 // control walked over by a pointer, submitted and moved.
 #include "fuzz/UIFieldsFuzzInput.h"
@@ -50,16 +50,17 @@ enum ClassIndex
     kButton,
     kToggle,
     kToggleGroup,
+    kInputField,
     kClasses
 };
-static_assert(kClasses <= 16, "the selector's low four bits choose the class");
+static_assert(kClasses <= 32, "the selector's low four bits and its top bit choose the class");
 constexpr int kUpdates = 5;
 
 StoredFieldsScript gScripts[kClasses];
 
 int ClassIndexOf(uint8_t selector)
 {
-    return (selector & 15) % kClasses;
+    return ((selector & 15) | (selector & 0x80) >> 3) % kClasses;
 }
 
 int ReadKindOf(uint8_t selector)
@@ -93,6 +94,7 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameO
     case kButton: return AddRead<QE::Button>(node);
     case kToggle: return AddRead<QE::Toggle>(node);
     case kToggleGroup: return AddRead<QE::ToggleGroup>(node);
+    case kInputField: return AddRead<QE::InputField>(node);
     default: return nullptr;
     }
 }
@@ -213,6 +215,17 @@ void SetValues(int classIndex, tollan::Object* read)
         break;
     }
     case kToggleGroup: ReadAs<QE::ToggleGroup>(read)->set_allowAllOff(true); break;
+    case kInputField:
+    {
+        auto* field = ReadAs<QE::InputField>(read);
+        field->set_entryKind(QE::TextEntryKind::PersonName);
+        field->set_maxChars(4);
+        field->set_maskChar(u'#');
+        field->set_blinkRate(0.5f);
+        field->set_caretThickness(3);
+        field->m_Content = tollan::NewString("John");
+        break;
+    }
     default: break;
     }
 }
@@ -296,6 +309,20 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         }
         break;
     }
+    case kInputField:
+    {
+        // Kinds and filters outside the known ones, a negative limit, no caret width, a NaN blink rate.
+        auto* field = ReadAs<QE::InputField>(read);
+        field->m_EntryKind = static_cast<QE::TextEntryKind>(12);
+        field->m_CharFilter = static_cast<QE::CharFilter>(9);
+        field->m_LineMode = static_cast<QE::LineMode>(-1);
+        field->m_EntryMode = static_cast<QE::EntryMode>(5);
+        field->m_MaxChars = -5;
+        field->m_CaretThickness = 0;
+        field->m_BlinkRate = kNaN;
+        field->m_Content = nullptr;
+        break;
+    }
     default: break;
     }
 }
@@ -372,7 +399,8 @@ struct Scene
 void DriveControl(int classIndex, tollan::Object* read, int update)
 {
     QE::Selectable* control = nullptr;
-    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle)
+    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle ||
+        classIndex == kInputField)
         control = ReadAs<QE::Selectable>(read);
     else if (classIndex == kToggleGroup)
         control = ReadAs<QE::ToggleGroup>(read)->get_members()->GetCount() > 0
@@ -385,7 +413,20 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
     switch (update)
     {
     case 0: control->VirtualOnPointerEntered(pointer); break;
-    case 1: control->VirtualOnPointerPressed(pointer); break;
+    case 1:
+        control->VirtualOnPointerPressed(pointer);
+        if (auto* field = QE::As<QE::InputField>(control).Get())
+        {
+            // Each character through the field's rules, at both ends and past the text.
+            const char16_t typed[] = {u'j', u' ', u'\'', u'.', u'@', u'-', u'7', u'\n', 0xD800};
+            for (char16_t c : typed)
+                for (int32_t index : {-1, 0, 2, 1 << 30})
+                    field->ValidateChar(field->get_currentText(), index, c);
+            field->set_currentText(QE::Concat(field->get_currentText(), "x"));
+            field->set_charFilter(QE::CharFilter::MailFilter);
+            field->set_entryKind(QE::TextEntryKind::HiddenDigits);
+        }
+        break;
     case 2:
         if (auto* slider = QE::As<QE::Slider>(control).Get())
             slider->VirtualOnDragged(pointer);
@@ -435,7 +476,8 @@ void Start()
         QE::GridLayoutGroup::ManagedClass(), QE::ContentSizeFitter::ManagedClass(),
         QE::AspectRatioFitter::ManagedClass(), QE::Slider::ManagedClass(),
         QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
-        QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass()};
+        QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass(),
+        QE::InputField::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }

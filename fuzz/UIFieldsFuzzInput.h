@@ -1,9 +1,9 @@
 // The stored fields of the UI components read from arbitrary bytes: one selector byte choosing the class
-// (bits 0-3, modulo the class count: an image, a stencil mask over an image, a layout element, a raw image,
+// (bits 0-3 and, as the class's bit 4, bit 7, modulo the class count: an image, a stencil mask over an image, a layout element, a raw image,
 // a shadow, an outline, a horizontal, vertical or grid layout group, a content size fitter, an aspect ratio
-// fitter, a slider, a scroll bar, a button, a toggle (in a group with another) or a toggle group (of
-// two); each beside an image, with an image below it inside a rect mask, the raw image on that mask's
-// object) and the read (bits 4-5: streamed, byte-swapped, or layout-tolerant against the class's own layout
+// fitter, a slider, a scroll bar, a button, a toggle (in a group with another), a toggle group (of two)
+// or an input field; each beside an image, with an image below it inside a rect mask, the raw image on that
+// mask's object) and the read (bits 4-5: streamed, byte-swapped, or layout-tolerant against the class's own layout
 // in either byte order), then the stored fields. The component is read while its game object is inactive,
 // as a scene load does, then woken and run through five canvas updates; a control meanwhile gets a
 // pointer's enter, press, release and click, a submit and the four moves, then exits and refuses interaction.
@@ -25,6 +25,8 @@ int ClassCount();
 /// A seed selector's bit (ignored by the read): the seed holds hostile values (NaN, infinities, zero sizes
 /// and ratios, counts of -1, enumerations out of range) rather than ordinary ones.
 constexpr uint8_t kHostileSeed = 0x40;
+/// The selector's class bits of a class index.
+constexpr uint8_t ClassSelector(int classIndex) { return uint8_t((classIndex & 15) | (classIndex & 16) << 3); }
 /// The fields of a component of the selector's class holding a few set values, as the streamed writer
 /// stores them, in the byte order the selector reads; empty when they could not be written.
 std::vector<uint8_t> SeedFields(uint8_t selector);

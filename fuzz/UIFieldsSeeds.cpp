@@ -23,7 +23,8 @@ int main(int argc, char** argv)
         const int classIndex = seed % UIFieldsFuzz::ClassCount();
         const int read = (seed / UIFieldsFuzz::ClassCount()) % 4;
         const bool hostile = seed >= UIFieldsFuzz::ClassCount() * 4;
-        const uint8_t selector = uint8_t(classIndex | read << 4 | (hostile ? UIFieldsFuzz::kHostileSeed : 0));
+        const uint8_t selector = uint8_t(UIFieldsFuzz::ClassSelector(classIndex) | read << 4 |
+                                         (hostile ? UIFieldsFuzz::kHostileSeed : 0));
         const std::vector<uint8_t> bytes = UIFieldsFuzz::SeedFields(selector);
         if (bytes.empty())
         {

@@ -1,4 +1,5 @@
 // The UI toolkit tests' callbacks.
+#include <cstdint>
 #include <string>
 
 #include "ScriptingAPI/SDK/Script.h"
@@ -67,6 +68,23 @@ void Append(tollan::String*& log, const std::string& entry)
 void SwitchListener::OnSwitched(bool value)
 {
     Append(Statics()->log, TextOf(name) + (value ? ":1" : ":0"));
+}
+
+void TextListener::OnText(tollan::String* text)
+{
+    Append(SwitchListener::Statics()->log, TextOf(name) + ":" + TextOf(text));
+}
+
+char16_t CharRules::RejectAll(tollan::String*, int32_t, char16_t)
+{
+    ++Statics()->calls;
+    return 0;
+}
+
+char16_t CharRules::Hash(tollan::String*, int32_t, char16_t)
+{
+    ++Statics()->calls;
+    return u'#';
 }
 
 void StateLoggingButton::Construct() { QuarnEngine::Button::Construct(); }
