@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Tollan/String.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/UIToolkit/UIToolkitScripts.h"
 
@@ -85,6 +86,15 @@ char16_t CharRules::Hash(tollan::String*, int32_t, char16_t)
 {
     ++Statics()->calls;
     return u'#';
+}
+
+void TypingField::Construct() { QuarnEngine::InputField::Construct(); }
+
+void TypingField::TypeChar(char16_t c)
+{
+    const std::u16string one(1, c);
+    typed = QuarnEngine::Concat(typed, tollan::NewStringFromUTF16(one.data(), 1));
+    PutChar(c);
 }
 
 void StateLoggingButton::Construct() { QuarnEngine::Button::Construct(); }
