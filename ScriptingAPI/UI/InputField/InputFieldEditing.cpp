@@ -33,6 +33,37 @@ tollan::String* Spliced(tollan::String* text, int32_t from, int32_t to, const ch
     return tollan::NewStringFromUTF16(result.data(), static_cast<int32_t>(result.size()));
 }
 
+/// The focus onto `to` (clamped), and the anchor with it unless the selection is extended.
+void MoveFocus(InputField& field, int32_t to, bool extend)
+{
+    if (!extend)
+        field.set_anchorPos(to);
+    field.set_focusPos(to);
+}
+
+/// Erases the selection, else the character before the caret (backward, the caret following) or after it;
+/// false when there was nothing to erase.
+bool EraseBesideCaret(InputField& field, bool backward)
+{
+    if (field.get_selectionNonEmpty())
+    {
+        field.EraseSelection();
+        return true;
+    }
+    const int32_t at = field.get_anchorPos();
+    tollan::String* text = field.get_currentText();
+    const int32_t from = backward ? at - 1 : at;
+    if (from < 0 || from >= LengthOf(text))
+        return false;
+    field.m_Content = Spliced(text, from, from + 1, u"", 0);
+    if (backward)
+    {
+        field.set_anchorPos(from);
+        field.set_focusPos(from);
+    }
+    return true;
+}
+
 /// The key codes the table knows.
 enum KeyCodes : int32_t
 {
@@ -107,6 +138,7 @@ void InputField::SelectEverything()
     set_focusPos(0);
 }
 
+// Without extending, the focus follows the anchor's position, which counts a pending composition.
 void InputField::JumpToEnd(bool extend)
 {
     const int32_t length = LengthOf(get_currentText());
@@ -136,58 +168,35 @@ void InputField::StepLeft(bool extend, bool byWord)
 {
     if (get_selectionNonEmpty() && !extend)
     {
-        const int32_t start = std::min(get_anchorPos(), get_focusPos());
-        set_anchorPos(start);
-        set_focusPos(start);
+        MoveFocus(*this, std::min(get_anchorPos(), get_focusPos()), false);
         return;
     }
-    const int32_t to = byWord ? PreviousWordStart() : get_focusPos() - 1;
-    if (!extend)
-        set_anchorPos(to);
-    set_focusPos(to);
+    MoveFocus(*this, byWord ? PreviousWordStart() : get_focusPos() - 1, extend);
 }
 
 void InputField::StepRight(bool extend, bool byWord)
 {
     if (get_selectionNonEmpty() && !extend)
     {
-        const int32_t end = std::max(get_anchorPos(), get_focusPos());
-        set_anchorPos(end);
-        set_focusPos(end);
+        MoveFocus(*this, std::max(get_anchorPos(), get_focusPos()), false);
         return;
     }
-    const int32_t to = byWord ? NextWordStart() : get_focusPos() + 1;
-    if (!extend)
-        set_anchorPos(to);
-    set_focusPos(to);
+    MoveFocus(*this, byWord ? NextWordStart() : get_focusPos() + 1, extend);
 }
 
 void InputField::StepUp(bool extend, bool clampToStart)
 {
     if (get_selectionNonEmpty() && !extend)
-    {
-        const int32_t start = std::min(get_anchorPos(), get_focusPos());
-        set_anchorPos(start);
-        set_focusPos(start);
-    }
-    const int32_t to = get_isMultiLine() ? IndexOnLineAbove(get_focusPos(), clampToStart) : 0;
-    if (!extend)
-        set_anchorPos(to);
-    set_focusPos(to);
+        MoveFocus(*this, std::min(get_anchorPos(), get_focusPos()), false);
+    MoveFocus(*this, get_isMultiLine() ? IndexOnLineAbove(get_focusPos(), clampToStart) : 0, extend);
 }
 
 void InputField::StepDown(bool extend, bool clampToEnd)
 {
     if (get_selectionNonEmpty() && !extend)
-    {
-        const int32_t end = std::max(get_anchorPos(), get_focusPos());
-        set_anchorPos(end);
-        set_focusPos(end);
-    }
-    const int32_t to = get_isMultiLine() ? IndexOnLineBelow(get_focusPos(), clampToEnd) : LengthOf(get_currentText());
-    if (!extend)
-        set_anchorPos(to);
-    set_focusPos(to);
+        MoveFocus(*this, std::max(get_anchorPos(), get_focusPos()), false);
+    const int32_t length = LengthOf(get_currentText());
+    MoveFocus(*this, get_isMultiLine() ? IndexOnLineBelow(get_focusPos(), clampToEnd) : length, extend);
 }
 
 void InputField::StepUpClamped(bool extend) { StepUp(extend, true); }
@@ -290,38 +299,14 @@ void InputField::EraseSelection()
 
 void InputField::EraseBackward()
 {
-    if (m_ViewOnly)
-        return;
-    if (get_selectionNonEmpty())
-        EraseSelection();
-    else
-    {
-        const int32_t at = get_anchorPos();
-        tollan::String* text = get_currentText();
-        if (at <= 0 || at > LengthOf(text))
-            return;
-        m_Content = Spliced(text, at - 1, at, u"", 0);
-        set_anchorPos(at - 1);
-        set_focusPos(at - 1);
-    }
-    RaiseTextChangedAndRefresh();
+    if (!m_ViewOnly && EraseBesideCaret(*this, true))
+        RaiseTextChangedAndRefresh();
 }
 
 void InputField::EraseForward()
 {
-    if (m_ViewOnly)
-        return;
-    if (get_selectionNonEmpty())
-        EraseSelection();
-    else
-    {
-        const int32_t at = get_anchorPos();
-        tollan::String* text = get_currentText();
-        if (at < 0 || at >= LengthOf(text))
-            return;
-        m_Content = Spliced(text, at, at + 1, u"", 0);
-    }
-    RaiseTextChangedAndRefresh();
+    if (!m_ViewOnly && EraseBesideCaret(*this, false))
+        RaiseTextChangedAndRefresh();
 }
 
 void InputField::PutChar(char16_t c)
