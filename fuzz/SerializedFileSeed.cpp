@@ -45,6 +45,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/Text/GUIText/GUIText.h"
 #include "Runtime/Text/TextMesh/TextMesh.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
@@ -140,6 +141,17 @@ constexpr int64_t kGUIPathID = 280;
 /// The banner's borders as stored, and the first word of its colour (0.75) after its texture reference.
 constexpr uint32_t kBannerBorder = 12;
 constexpr uint32_t kBannerColorRed = 0x3F400000u;
+/// A text the lens camera's GUI layer draws in the bitmap font: its game object, transform and text element
+/// (285 to 287). Its anchor and alignment (one word), pixel offset, line spacing and tab size as stored, and its
+/// font size and style before its colour.
+constexpr int64_t kGUITextPathID = 285;
+constexpr uint32_t kGUITextPlacement = 0x00010004u;
+constexpr float kGUITextOffset[2] = {3.0f, -2.0f};
+constexpr float kGUITextLineSpacing = 1.5f;
+constexpr float kGUITextTabSize = 4.0f;
+constexpr uint32_t kGUITextFontSize = 13;
+constexpr uint32_t kGUITextFontStyle = 2;
+constexpr uint32_t kGUITextColor = 0x80402010u;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -662,6 +674,28 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     bannerTexture->SetPixelInset(Rectf{-32.0f, -16.0f, 64.0f, 32.0f});
     bannerTexture->SetTexture(texture);
 
+    // A text over the banner, offset, spaced and coloured, in the bitmap font set below.
+    Quarn::GameObject* caption = NewGameObject("Seed/Caption");
+    auto* captionTransform = static_cast<Quarn::Transform*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    caption->AddComponentInternal(captionTransform);
+    captionTransform->SetLocalPosition(Vector3f{0.5f, 0.75f, 2.0f});
+    auto* captionText = static_cast<TextRenderingPrivate::GUIText*>(
+        Object::Produce(TextRenderingPrivate::GUIText::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    captionText->Reset();
+    caption->AddComponentInternal(captionText);
+    captionText->SetText("!\"#\t<b>!</b>\n#");
+    captionText->SetAnchor(int16_t(kGUITextPlacement & 0xFFFF));
+    captionText->SetAlignment(int16_t(kGUITextPlacement >> 16));
+    captionText->SetPixelOffset(Vector2f{kGUITextOffset[0], kGUITextOffset[1]});
+    captionText->SetLineSpacing(kGUITextLineSpacing);
+    captionText->SetTabSize(kGUITextTabSize);
+    captionText->SetFontSize(int32_t(kGUITextFontSize));
+    captionText->SetFontStyle(int32_t(kGUITextFontStyle));
+    captionText->SetColor(kGUITextColor);
+    captionText->SetPixelCorrect(true);
+    captionText->SetRichText(true);
+
     // A screen canvas at the limits of its sorting order and display, faded by a group, over one renderer.
     Quarn::GameObject* panel = NewGameObject("Seed/Canvas");
     auto* panelRect = static_cast<Quarn::Component*>(
@@ -697,6 +731,7 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     }
     font->SetCharacterRects(glyphs, 3);
     font->SetMaterialID(material->GetInstanceID());
+    captionText->SetFontID(font->GetInstanceID());
     Quarn::GameObject* sign = NewGameObject("Seed/Sign");
     auto* signTransform = static_cast<Quarn::Component*>(
         Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -736,6 +771,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kGUIPathID + 1, *bannerTransform);
         writer.AddObject(kGUIPathID + 2, *bannerTexture);
         writer.AddObject(kGUIPathID + 3, *guiLayer);
+        writer.AddObject(kGUITextPathID, *caption);
+        writer.AddObject(kGUITextPathID + 1, *captionTransform);
+        writer.AddObject(kGUITextPathID + 2, *captionText);
         if (sprite != nullptr)
         {
             writer.AddObject(kSpritePathID, *sprite);
@@ -1017,6 +1055,51 @@ bool BuildGUITextureBadSeeds(std::vector<std::pair<std::string, dynamic_array<ui
     if (!ReplaceRun(bytes, {uint32_t(kTexturePathID), 0u, kBannerColorRed}, uint32_t(kMaterialPathID)))
         return false;
     out.emplace_back("guitexture-texture-is-a-material", std::move(bytes));
+    return true;
+}
+
+bool BuildGUITextBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    const auto bits = [](float value) {
+        uint32_t word;
+        std::memcpy(&word, &value, 4);
+        return word;
+    };
+    const uint32_t nan = bits(std::numeric_limits<float>::quiet_NaN());
+    const uint32_t inf = bits(std::numeric_limits<float>::infinity());
+    const std::vector<uint32_t> placement = {kGUITextPlacement, bits(kGUITextOffset[0]), bits(kGUITextOffset[1]),
+                                             bits(kGUITextLineSpacing), bits(kGUITextTabSize)};
+    const std::vector<uint32_t> size = {kGUITextFontSize, kGUITextFontStyle, kGUITextColor};
+    struct Change
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        size_t word;
+        uint32_t value;
+    };
+    // Anchors and alignments outside their ranges, a non-finite offset, spacing and tab size, and font sizes
+    // of -1, 0 and a billion, with a style outside its range.
+    const Change changes[] = {
+        {"guitext-anchor-alignment-out-of-range", &placement, 0, 0x0063FFFFu},
+        {"guitext-offset-nan", &placement, 1, nan},
+        {"guitext-offset-infinite", &placement, 2, inf | 0x80000000u},
+        {"guitext-line-spacing-infinite", &placement, 3, inf},
+        {"guitext-tab-size-nan", &placement, 4, nan},
+        {"guitext-font-size-minus-one", &size, 0, 0xFFFFFFFFu},
+        {"guitext-font-size-zero", &size, 0, 0u},
+        {"guitext-font-size-billion", &size, 0, 1000000000u},
+        {"guitext-font-style-out-of-range", &size, 1, 77u},
+    };
+    for (const Change& change : changes)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!SetWordInRuns(bytes, *change.pattern, change.word, change.value))
+            return false;
+        out.emplace_back(change.name, std::move(bytes));
+    }
     return true;
 }
 

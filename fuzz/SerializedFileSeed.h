@@ -39,6 +39,9 @@ bool BuildSpriteBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_
 /// Broken forms of the version 15 seed's GUI texture, by name: its borders made -2^31 and 2^31 - 1, its texture
 /// reference pointed at the material. False when a pattern is not found.
 bool BuildGUITextureBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// The base seed with the GUI layer's text at hostile values: anchors and alignments out of range, non-finite
+/// offsets, spacing and tab size, font sizes of -1, 0 and a billion, a style out of range.
+bool BuildGUITextBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
 /// The version 15 seed with its joints stored as of class versions 1 to 4, by name ("joints-v1" ...), each
 /// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
 bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

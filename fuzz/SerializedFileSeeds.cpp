@@ -155,6 +155,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the GUI texture seeds\n");
         ++failures;
     }
+    if (!BuildGUITextBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the GUI text seeds\n");
+        ++failures;
+    }
     if (!BuildLightBadSeeds(broken))
     {
         std::fprintf(stderr, "could not write the light seeds\n");

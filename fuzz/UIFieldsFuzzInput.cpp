@@ -1,7 +1,7 @@
-// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a
-// layout element, a mesh effect, a layout group, a fitter, a control or an input field read into a component of an inactive
-// game object below a canvas (a raw image into one on the object below it), then woken and updated, a
-// control walked over by a pointer, submitted and moved.
+// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a layout
+// element, a mesh effect, a layout group, a fitter, a control or an input field read into a component of an inactive
+// game object below a canvas (a raw image into one on the object below it, a scaler or a raycaster into the inactive
+// canvas itself), then woken and updated, a control walked over by a pointer, submitted and moved.
 #include "fuzz/UIFieldsFuzzInput.h"
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
@@ -31,7 +32,7 @@ namespace
 {
 namespace QE = QuarnEngine;
 
-/// The classes read, by the selector's low four bits.
+/// The classes read, by the selector's low five bits.
 enum ClassIndex
 {
     kImage,
@@ -50,22 +51,31 @@ enum ClassIndex
     kButton,
     kToggle,
     kToggleGroup,
+    kCanvasScaler,
+    kGraphicRaycaster,
+    kSelectable,
     kInputField,
     kClasses
 };
-static_assert(kClasses <= 32, "the selector's low four bits and its top bit choose the class");
+static_assert(kClasses <= 32, "the selector's low five bits choose the class");
+
+/// Whether the class acts on the canvas it sits on: it is read into the root canvas, kept inactive until woken.
+bool OnTheCanvas(int classIndex)
+{
+    return classIndex == kCanvasScaler || classIndex == kGraphicRaycaster;
+}
 constexpr int kUpdates = 5;
 
 StoredFieldsScript gScripts[kClasses];
 
 int ClassIndexOf(uint8_t selector)
 {
-    return ((selector & 15) | (selector & 0x80) >> 3) % kClasses;
+    return (selector & 31) % kClasses;
 }
 
 int ReadKindOf(uint8_t selector)
 {
-    return (selector >> 4) % kStoredFieldReads;
+    return (selector >> 5) % kStoredFieldReads;
 }
 
 template <class T>
@@ -74,11 +84,16 @@ tollan::Object* AddRead(QE::GameObject* on)
     return AddManagedComponent<T>(on);
 }
 
-/// The read component of the class on `node` (the raw image on `below`, which has no graphic of its own).
-tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameObject* below)
+/// The read component of the class on `node` (the raw image on `below`, which has no graphic of its own; the
+/// scaler and the raycaster on the canvas `root`).
+tollan::Object* AddReadComponent(int classIndex, QE::GameObject* root, QE::GameObject* node, QE::GameObject* below)
 {
     switch (classIndex)
     {
+    case kCanvasScaler: return AddRead<QE::CanvasScaler>(root);
+    case kGraphicRaycaster: return AddRead<QE::GraphicRaycaster>(root);
+    case kSelectable: return AddRead<QE::Selectable>(node);
+    case kInputField: return AddRead<QE::InputField>(node);
     case kMask: return AddRead<QE::Mask>(node);
     case kLayoutElement: return AddRead<QE::LayoutElement>(node);
     case kRawImage: return AddRead<QE::RawImage>(below);
@@ -94,7 +109,6 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* node, QE::GameO
     case kButton: return AddRead<QE::Button>(node);
     case kToggle: return AddRead<QE::Toggle>(node);
     case kToggleGroup: return AddRead<QE::ToggleGroup>(node);
-    case kInputField: return AddRead<QE::InputField>(node);
     default: return nullptr;
     }
 }
@@ -215,6 +229,33 @@ void SetValues(int classIndex, tollan::Object* read)
         break;
     }
     case kToggleGroup: ReadAs<QE::ToggleGroup>(read)->set_allowAllOff(true); break;
+    case kCanvasScaler:
+    {
+        auto* scaler = ReadAs<QE::CanvasScaler>(read);
+        scaler->set_uiScaleMode(QE::CanvasScaleMode::ScaleWithScreenSize);
+        scaler->set_referenceResolution(QE::Vector2{1136, 640});
+        scaler->set_matchWidthOrHeight(0.5f);
+        scaler->set_referencePixelsPerUnit(200);
+        break;
+    }
+    case kGraphicRaycaster:
+    {
+        auto* raycaster = ReadAs<QE::GraphicRaycaster>(read);
+        raycaster->set_ignoreReversedGraphics(false);
+        raycaster->set_blockingObjects(QE::BlockingObjects::TwoD);
+        break;
+    }
+    case kSelectable:
+    {
+        auto* selectable = ReadAs<QE::Selectable>(read);
+        selectable->set_transition(QE::TransitionKind::SpriteChange);
+        QE::StateColors colors = QE::StateColors::DefaultColors();
+        colors.set_fadeDuration(0.5f);
+        colors.set_tintMultiplier(2);
+        selectable->set_colors(colors);
+        selectable->get_animationTriggers()->set_pressedTrigger(tollan::NewStringWithLength("Down", 4));
+        break;
+    }
     case kInputField:
     {
         auto* field = ReadAs<QE::InputField>(read);
@@ -309,6 +350,30 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         }
         break;
     }
+    case kCanvasScaler:
+    {
+        auto* scaler = ReadAs<QE::CanvasScaler>(read);
+        scaler->m_ReferenceResolution = QE::Vector2{0, kNaN};
+        scaler->m_MatchWidthOrHeight = kInf;
+        scaler->m_ReferencePixelsPerUnit = 0;
+        scaler->m_ScreenMatchMode = static_cast<QE::ScreenMatchMode>(-1);
+        scaler->m_DefaultSpriteDPI = kNaN;
+        scaler->m_DynamicPixelsPerUnit = -kInf;
+        break;
+    }
+    case kGraphicRaycaster:
+        ReadAs<QE::GraphicRaycaster>(read)->m_BlockingObjects = static_cast<QE::BlockingObjects>(99);
+        break;
+    case kSelectable:
+    {
+        auto* selectable = ReadAs<QE::Selectable>(read);
+        selectable->m_Transition = static_cast<QE::TransitionKind>(-1);
+        QE::StateColors colors = QE::StateColors::DefaultColors();
+        colors.set_fadeDuration(kNaN);
+        colors.set_tintMultiplier(kInf);
+        selectable->m_Colors = colors;
+        break;
+    }
     case kInputField:
     {
         // Kinds and filters outside the known ones, a negative limit, no caret width, a NaN blink rate.
@@ -321,6 +386,42 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         field->m_CaretThickness = 0;
         field->m_BlinkRate = kNaN;
         field->m_Content = nullptr;
+        break;
+    }
+    default: break;
+    }
+}
+
+/// What the component does each update: the scaler scales the canvas, the raycaster casts a pointer into it,
+/// the controls report their states and values.
+void RunRead(int classIndex, tollan::Object* read, int update)
+{
+    switch (classIndex)
+    {
+    case kCanvasScaler: ReadAs<QE::CanvasScaler>(read)->Update(); break;
+    case kGraphicRaycaster:
+    {
+        tollan::Ref<QE::PointerData> pointer = QE::New<QE::PointerData>(tollan::Ref<QE::EventSystem>(nullptr));
+        pointer->currentPosition = QE::Vector2{float(update) * 40.0f, 30.0f};
+        tollan::Ref<tollan::List<QE::UIRaycastHit>> hits = tollan::List<QE::UIRaycastHit>::New();
+        ReadAs<QE::GraphicRaycaster>(read)->CastInto(pointer, hits);
+        break;
+    }
+    case kSelectable:
+    case kScrollbar:
+    {
+        auto* selectable = ReadAs<QE::Selectable>(read);
+        selectable->get_colors();
+        selectable->get_navigation();
+        QE::Selectable::EnabledSelectables();
+        if (classIndex == kScrollbar)
+        {
+            auto* bar = ReadAs<QE::Scrollbar>(read);
+            bar->get_value();
+            bar->get_stepFraction();
+            bar->get_axisIndex();
+            bar->get_isReversed();
+        }
         break;
     }
     default: break;
@@ -364,7 +465,10 @@ struct Scene
         auto* managedClip = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(clip));
         managedClip->get_transform()->SetParent(managed->get_transform(), false);
         AddManagedComponent<QE::RectMask2D>(managedClip);
-        read = classIndex == kImage ? images[0] : AddReadComponent(classIndex, managed, managedClip);
+        auto* managedRoot = static_cast<QE::GameObject*>(GetOrCreateScriptingWrapper(root));
+        if (OnTheCanvas(classIndex))
+            root->SetActive(false);
+        read = classIndex == kImage ? images[0] : AddReadComponent(classIndex, managedRoot, managed, managedClip);
         if (classIndex == kToggle || classIndex == kToggleGroup)
         {
             // A toggle in a group of two: the other toggle and the group on the object below.
@@ -417,12 +521,19 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
         control->VirtualOnPointerPressed(pointer);
         if (auto* field = QE::As<QE::InputField>(control).Get())
         {
-            // Each character through the field's rules, at both ends and past the text.
+            // Each character through the field's rules, at both ends and past the text, then the edits and
+            // the keys, which a field without focus or text element must survive.
             const char16_t typed[] = {u'j', u' ', u'\'', u'.', u'@', u'-', u'7', u'\n', 0xD800};
             for (char16_t c : typed)
                 for (int32_t index : {-1, 0, 2, 1 << 30})
                     field->ValidateChar(field->get_currentText(), index, c);
             field->set_currentText(QE::Concat(field->get_currentText(), "x"));
+            field->set_caretIndex(1 << 30);
+            field->StepLeft(true, true);
+            field->EraseBackward();
+            field->PutChar(u'q');
+            field->RequestFocus();
+            field->LateUpdate();
             field->set_charFilter(QE::CharFilter::MailFilter);
             field->set_entryKind(QE::TextEntryKind::HiddenDigits);
         }
@@ -468,6 +579,13 @@ void Start()
         return;
     started = true;
     StartGameFuzzRuntime();
+    // The scaler measures the screen against its reference.
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        SetScreenManagerFactory(nullptr);
+        CreateScreenManager();
+        GetScreenManager().SetResolutionImmediate(568, 320, 0, 60);
+    }
     const ScriptingClassPtr classes[kClasses] = {
         QE::Image::ManagedClass(),          QE::Mask::ManagedClass(),
         QE::LayoutElement::ManagedClass(),  QE::RawImage::ManagedClass(),
@@ -477,7 +595,8 @@ void Start()
         QE::AspectRatioFitter::ManagedClass(), QE::Slider::ManagedClass(),
         QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
         QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass(),
-        QE::InputField::ManagedClass()};
+        QE::CanvasScaler::ManagedClass(),   QE::GraphicRaycaster::ManagedClass(),
+        QE::Selectable::ManagedClass(),     QE::InputField::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }
@@ -498,6 +617,7 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
             slider->set_fill(QE::As<QE::RectTransform>(handle->get_parent().Get()));
         }
         scene.node->SetActive(true);
+        scene.root->SetActive(true);
         for (int update = 0; update < kUpdates; ++update)
         {
             QE::LayoutRebuilder::MarkLayoutForRebuild(scene.images[update % 2]->get_rectTransform());
@@ -505,6 +625,7 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
             QE::CanvasUpdateRegistry::get_instance()->PerformUpdate();
             scene.images[0]->IsRaycastLocationValid(QE::Vector2{float(update), 3}, nullptr);
             DriveControl(classIndex, scene.read, update);
+            RunRead(classIndex, scene.read, update);
         }
     }
     catch (const tollan::ManagedException&)

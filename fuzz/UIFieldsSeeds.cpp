@@ -1,7 +1,9 @@
 // Seed-corpus generator of the UI stored-field target: the streamed writer's output for each class (an image
 // with a radial fill, a mask with its graphic hidden, a layout element's sizes, a raw image's UV rect, a
 // shadow's and an outline's colour and distance, the groups' padding, spacing and alignment, the grid's cells
-// and constraint, the fitters' modes), once with ordinary values and once with hostile ones, for each read
+// and constraint, the fitters' modes, the scaler's reference and match, the raycaster's blocking, the controls'
+// transition, colours, triggers and the scroll bar's value, size and steps), once with ordinary values and
+// once with hostile ones, for each read
 // (byte-swapped to big-endian where the read takes it), whole and cut at every fourth byte.
 //   UIFieldsSeeds <folder>
 #include <cstdio>
@@ -23,8 +25,7 @@ int main(int argc, char** argv)
         const int classIndex = seed % UIFieldsFuzz::ClassCount();
         const int read = (seed / UIFieldsFuzz::ClassCount()) % 4;
         const bool hostile = seed >= UIFieldsFuzz::ClassCount() * 4;
-        const uint8_t selector = uint8_t(UIFieldsFuzz::ClassSelector(classIndex) | read << 4 |
-                                         (hostile ? UIFieldsFuzz::kHostileSeed : 0));
+        const uint8_t selector = uint8_t(classIndex | read << 5 | (hostile ? UIFieldsFuzz::kHostileSeed : 0));
         const std::vector<uint8_t> bytes = UIFieldsFuzz::SeedFields(selector);
         if (bytes.empty())
         {

@@ -96,7 +96,7 @@ void CameraShake::OnGUI()
     // A developer's aid, off unless a scene turns it on.
     if (!showTestButton)
         return;
-    if (QE::GUI::DrawButton(QE::Rect{20.0f, 40.0f, 80.0f, 20.0f}, QE::ManagedText<Data::kTestShakeButton>()))
+    if (QE::GUI::PushButton(QE::Rect{20.0f, 40.0f, 80.0f, 20.0f}, QE::ManagedText<Data::kTestShakeButton>()))
         Shake(testDuration, testAmount, testDecrease);
 }
 

@@ -24,9 +24,9 @@ constexpr float kCaptureHoldSeconds = 4.0f;
 constexpr float kCageShakeSeconds = 1.0f;
 
 /// Puts the caged sprite at world (x, y, 0) (a null object raises).
-void PlaceCage(GameObject* sprite, float x, float y)
+void PlaceCage(Ref<GameObject> sprite, float x, float y)
 {
-    Ref<GameObject>(sprite)->get_transform()->set_position(Vector3{x, y, 0.0f});
+    sprite->get_transform()->set_position(Vector3{x, y, 0.0f});
 }
 } // namespace
 
@@ -41,13 +41,12 @@ void CaptureTrap::Awake()
 {
     player = GameObject::Find(GAME_TEXT(kPlayerName));
     Ref<GameObject> found = player;
-    playerController = GetComponentOf<KitCharacterController>(found.operator->());
-    playerAnimator = GetComponentOf<Animator>(
-        Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kAnimatedChildName)))->get_gameObject());
+    playerController = GetComponentOf<KitCharacterController>(found);
+    playerAnimator = GetComponentOf<Animator>(found->get_transform()->Find(GAME_TEXT(kAnimatedChildName))->get_gameObject());
     Ref<GameObject> fader = GameObject::Find(GAME_TEXT(kFaderName));
-    controlLocked = Ref<ControlLock>(GetComponentOf<ControlLock>(fader.operator->()))->locked;
-    cagedSprite = Ref<Transform>(found->get_transform()->Find(GAME_TEXT(kDipChildName)))->get_gameObject();
-    cagePosition = Placement::World2D((Ref<Transform>(get_transform()->Find(GAME_TEXT(kCagePointChild)))).Get());
+    controlLocked = GetComponentOf<ControlLock>(fader)->locked;
+    cagedSprite = found->get_transform()->Find(GAME_TEXT(kDipChildName))->get_gameObject();
+    cagePosition = Placement::World2D(get_transform()->Find(GAME_TEXT(kCagePointChild)));
     jitterCentre = cagePosition;
 }
 
@@ -90,8 +89,8 @@ void CaptureTrap::Capture()
     HideObject();
     Invoke(GAME_TEXT(kShowEndMenuStep), kCaptureHoldSeconds);
     capturedObject->SetActive(true);
-    Ref<SpriteRenderer>(GetComponentOf<SpriteRenderer>(Ref<GameObject>(cagedSprite).operator->()))->set_enabled(false);
-    PlaceCage(cagedSprite.Get(), cagePosition.x, cagePosition.y);
+    GetComponentOf<SpriteRenderer>(cagedSprite)->set_enabled(false);
+    PlaceCage(cagedSprite, cagePosition.x, cagePosition.y);
 }
 
 void CaptureTrap::JitterCage()
@@ -100,7 +99,7 @@ void CaptureTrap::JitterCage()
     Invoke(GAME_TEXT(kClearBusyStep), kCageShakeSeconds);
     const float x = Random::Range(jitterCentre.x - jitter, jitterCentre.x + jitter);
     const float y = Random::Range(jitterCentre.y - jitter, jitterCentre.y + jitter);
-    PlaceCage(cagedSprite.Get(), x, y);
+    PlaceCage(cagedSprite, x, y);
 }
 
 void CaptureTrap::ClearBusy()
@@ -114,7 +113,7 @@ void CaptureTrap::ShowEndMenu()
     Ref<GameObject> menu(endMenu);
     menu->SetActive(true);
     // The menu object carries its first button, selected for UI navigation.
-    Ref<Button>(GetComponentOf<Button>(menu.operator->()))->VirtualSelectThis();
+    GetComponentOf<Button>(menu)->VirtualSelectThis();
 }
 
 void CaptureTrap::HideObject()

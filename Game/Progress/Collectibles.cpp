@@ -26,7 +26,7 @@ void CollectibleCounter::Show()
     panelPartB->set_enabled(true);
     panelPartC->set_enabled(true);
     panelPartD->set_enabled(true);
-    QE::Ref<QE::Behaviour>(countLabel)->set_enabled(true);
+    countLabel->set_enabled(true);
     const int32_t sum = Store::CollectibleSum();
     QE::Debug::Log(QE::Concat(Data::kCollectiblesPrefix, sum));
     countLabel->set_text(QE::Concat(sum));
@@ -41,7 +41,7 @@ void CollectibleCounter::Hide()
     panelPartB->set_enabled(false);
     panelPartC->set_enabled(false);
     panelPartD->set_enabled(false);
-    QE::Ref<QE::Behaviour>(countLabel)->set_enabled(false);
+    countLabel->set_enabled(false);
 }
 
 void ProgressReset::Start()

@@ -43,7 +43,7 @@ void ScreenFader::OnGUI()
     QE::Color tint = QE::GUI::get_color();
     tint.a = alpha;
     QE::GUI::set_color(tint);
-    QE::GUI::DrawTextureStretched(
+    QE::GUI::DrawImageStretched(
         QE::Rect{0.0f, 0.0f, float(QE::Screen::get_width()), float(QE::Screen::get_height())}, fadeTexture);
 }
 
@@ -60,7 +60,7 @@ void FadeOnPlayerEnter::FadeToBlack()
 {
     int32_t rate = fadeOutRate;
     fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
-                                tollan::Box(tollan::GetCoreClasses().int32, &rate),
+                                QE::Box(rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }
 
@@ -69,7 +69,7 @@ void FadeOnPlayerEnter::FadeFromBlack()
     // Negated as managed integers wrap (a scene's most negative rate stays itself).
     int32_t rate = int32_t(0u - uint32_t(fadeInRate));
     fader->SendMessage(QE::ManagedText<Data::kSetDirectionMessage>(),
-                                tollan::Box(tollan::GetCoreClasses().int32, &rate),
+                                QE::Box(rate),
                                 QE::SendMessageOptions::RequireReceiver);
 }
 } // namespace Game

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "ScriptingAPI/SDK/Script.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 
@@ -177,5 +178,37 @@ TEST_F(LevelBuilderFields, EachWriteIsCheckedAgainstTheFieldsDeclaredType)
             EXPECT_EQ(managed->maxX, maxXBefore) << "a refused write leaves the field as it was";
             EXPECT_EQ(managed->target, nullptr);
         }
+    }
+}
+
+// A field of a record a reference field holds is named "record.field"; a step through a value field, a null
+// reference or a name the record lacks is refused like any missing field.
+TEST_F(LevelBuilderFields, ADottedNameWritesTheFieldOfTheRecordAReferenceFieldHolds)
+{
+    struct Case
+    {
+        const char* field;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"m_FontData.m_FontSize", true},
+        {"m_FontData.m_Size", false},
+        {"m_Color.r", false},
+        {"m_Material.m_FontSize", false},
+        {"m_FontData.", false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.field);
+        ClearLog();
+        LevelBuilder level;
+        MonoBehaviour* label = level.AddBehaviour(level.MakeUIObject("Label"), "Text", "QuarnEngine.dll", "QuarnEngine.UI");
+        ASSERT_TRUE(label != nullptr && level.IsValid());
+        auto* text = static_cast<QuarnEngine::Text*>(static_cast<void*>(label->GetInstance()));
+        level.Set(label, entry.field, int32_t(30));
+        EXPECT_EQ(level.IsValid(), entry.taken);
+        EXPECT_EQ(text->get_fontSize(), entry.taken ? 30 : 14);
+        if (!entry.taken)
+            EXPECT_TRUE(LoggedAll({"Text on \"Label\" has no field", entry.field}));
     }
 }

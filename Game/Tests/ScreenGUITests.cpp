@@ -53,7 +53,7 @@ protected:
     {
         int draws = 0;
         for (const std::string& line : lines)
-            draws += line == "DrawGUITexture: texture is null" ? 1 : 0;
+            draws += line == "GUI.DrawImage: the texture is null" ? 1 : 0;
         return draws;
     }
 };
@@ -65,7 +65,7 @@ TEST_F(ScreenGUIScene, AFadeInLastsOneOverItsSpeedWithOrWithoutInputAndDrawsOnce
     for (int clicksPerFrame : {0, 3})
     {
         SCOPED_TRACE(clicksPerFrame);
-        // No texture: the drawer logs each draw it is asked for.
+        // No texture: the image draw warns of it at each draw it is asked for.
         auto* fader = AddBehaviour<Game::ScreenFader>("Screen Fader");
         ClearLog();
         for (int frame = 1; frame <= 63; ++frame)
@@ -144,9 +144,9 @@ TEST_F(ScreenGUIScene, TheShakeTestButtonShakesOnAClickInsideItOnlyWhenShownAndT
 
 TEST_F(ScreenGUIScene, GUIControlsAndDrawsOutsideOnGUIRaiseAnArgumentError)
 {
-    EXPECT_EQ(RaisedBy([] { QE::GUI::DrawButton(QE::Rect{0.0f, 0.0f, 10.0f, 10.0f}, nullptr); }),
+    EXPECT_EQ(RaisedBy([] { QE::GUI::PushButton(QE::Rect{0.0f, 0.0f, 10.0f, 10.0f}, nullptr); }),
               "System.ArgumentException");
-    EXPECT_EQ(RaisedBy([] { QE::GUI::DrawTextureStretched(QE::Rect{0.0f, 0.0f, 10.0f, 10.0f}, nullptr); }),
+    EXPECT_EQ(RaisedBy([] { QE::GUI::DrawImageStretched(QE::Rect{0.0f, 0.0f, 10.0f, 10.0f}, nullptr); }),
               "System.ArgumentException");
     // The tint is plain state: read and written anywhere.
     EXPECT_EQ(RaisedBy([] { QE::GUI::set_color(QE::GUI::get_color()); }), "");

@@ -180,6 +180,15 @@ tollan::Ref<GUIStyle> GUIStyle::get_noneStyle()
     return statics->s_NoneStyle;
 }
 
+tollan::Ref<GUIStyle> GUIStyle::FromName(tollan::String* name)
+{
+    tollan::Ref<GUISkin> skin = GUISkin::get_skinInForce();
+    if (QuarnEngine::Object::op_Implicit(skin))
+        return skin->StyleOrError(name);
+    Debug::LogError("There is no skin in force to find a style by name in; the error style stands in."_ms);
+    return GUISkin::get_errorStyle();
+}
+
 tollan::String* GUIStyle::ToString()
 {
     return Concat("GUIStyle '", get_name(), "'");

@@ -1,6 +1,7 @@
 // The GUI pass brackets and the exit-GUI exception.
 #include "Platform/Tollan/Exception.h"
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/SDK/Exceptions.h"
 #include "ScriptingAPI/SDK/Strings.h"
 
 namespace QuarnEngine
@@ -26,11 +27,42 @@ void GUIUtility::ExitGUI()
                                                    "QuarnEngine", "ExitGUIException", "ExitGUI"));
 }
 
+void GUIUtility::EnsureInsideGUIPass()
+{
+    if (Internal_GetGUIDepth() <= 0)
+        RaiseSystemException("ArgumentException", "You can only call GUI functions from inside OnGUI.");
+}
+
+tollan::Ref<GUISkin> GUIUtility::GetDefaultSkin()
+{
+    return Internal_GetDefaultSkin(Statics()->s_SkinMode);
+}
+
+tollan::Object* GUIUtility::GetStateObject(tollan::Object* t, int32_t controlID)
+{
+    return ControlStateCache::StateObjectFor(t, controlID);
+}
+
+void GUIUtility::RotateGUIAroundPivot(float angle, Vector2 pivotPoint)
+{
+    const Matrix4x4 saved = GUIClip::GetMatrix();
+    GUIClip::SetMatrix(Matrix4x4::get_identity());
+    const Vector2 screen = GUIClip::Unclip(pivotPoint);
+    const Vector3 unclipped{screen.x, screen.y, 0.0f};
+    const Vector3 back{-screen.x, -screen.y, -0.0f};
+    const Vector3 unit{1.0f, 1.0f, 1.0f};
+    const Matrix4x4 turn = Matrix4x4::TRS(unclipped, Quaternion::Euler(0.0f, 0.0f, angle), unit);
+    const Matrix4x4 shift = Matrix4x4::TRS(back, Quaternion::get_identity(), unit);
+    GUIClip::SetMatrix(Matrix4x4::op_Multiply(Matrix4x4::op_Multiply(turn, shift), saved));
+}
+
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 {
     StaticFields* statics = Statics();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
+    // Each pass starts with the default skin in force.
+    GUI::ApplySkin(nullptr);
     GUI::set_changed(false);
 }
 

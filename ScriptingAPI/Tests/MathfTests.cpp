@@ -46,6 +46,11 @@ TEST_F(MathfTest, FloatResultsMatchTheFormulasBitForBit)
         {"Sign(-0)", Mathf::Sign(-0.0f), 1.0f},
         {"Sign(NaN)", Mathf::Sign(kMathfNaN), -1.0f},
         {"Clamp(5, 10, 0)", Mathf::Clamp(5.0f, 10.0f, 0.0f), 10.0f},
+        // Bounds the wrong way round: the lower test comes first.
+        {"Clamp(5, 3, 1)", Mathf::Clamp(5.0f, 3.0f, 1.0f), 1.0f},
+        {"Clamp(2, 3, 1)", Mathf::Clamp(2.0f, 3.0f, 1.0f), 3.0f},
+        {"Min(NaN, 1)", Mathf::Min(kMathfNaN, 1.0f), 1.0f},
+        {"Lerp(0.1, 0.7, 1.5)", Mathf::Lerp(0.1f, 0.7f, 1.5f), 0.7f},
         {"Clamp01(-1)", Mathf::Clamp01(-1.0f), 0.0f},
         {"Clamp01(2)", Mathf::Clamp01(2.0f), 1.0f},
         {"Lerp(2, 4, 2)", Mathf::Lerp(2.0f, 4.0f, 2.0f), 4.0f},
@@ -66,6 +71,7 @@ TEST_F(MathfTest, FloatResultsMatchTheFormulasBitForBit)
         EXPECT_EQ(Bits(c.got), Bits(c.expected)) << c.what << ": " << c.got << " vs " << c.expected;
     // NaN passes the clamps untouched.
     EXPECT_TRUE(std::isnan(Mathf::Clamp01(kMathfNaN)));
+    EXPECT_TRUE(std::isnan(Mathf::Min(1.0f, kMathfNaN)));
     EXPECT_TRUE(std::isnan(Mathf::Lerp(0.0f, 1.0f, kMathfNaN)));
     EXPECT_TRUE(std::isnan(Mathf::InverseLerp(0.0f, 1.0f, kMathfNaN)));
 }

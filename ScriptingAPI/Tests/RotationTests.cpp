@@ -191,6 +191,18 @@ TEST_F(RotationTest, MatrixElementsProductsAndPointsFollowTheColumnLayout)
         }
 
     Matrix4x4 identity = Matrix4x4::get_identity();
+    for (const Matrix4x4& left : {Matrix4x4::op_Multiply(identity, n), Matrix4x4::op_Multiply(n, identity)})
+        for (int i = 0; i < 16; ++i)
+            EXPECT_SAME_FLOAT((&left.m00)[i], (&n.m00)[i]);
+    // Two translations make the translation by their sum.
+    Matrix4x4 moved = Matrix4x4::op_Multiply(Matrix4x4::TRS({1.5f, -2, 0.25f}, Quaternion::get_identity(), {1, 1, 1}),
+                                                   Matrix4x4::TRS({-4, 3, 2}, Quaternion::get_identity(), {1, 1, 1}));
+    const Vector4 sum = moved.GetColumn(3);
+    EXPECT_SAME_FLOAT(sum.x, -2.5f);
+    EXPECT_SAME_FLOAT(sum.y, 1.0f);
+    EXPECT_SAME_FLOAT(sum.z, 2.25f);
+    EXPECT_SAME_FLOAT(sum.w, 1.0f);
+    EXPECT_SAME_FLOAT(moved.m00, 1.0f);
     const Vector3 v{1.25f, -3.0f, 7.5f};
     const Vector3 same = identity.MultiplyPoint(v);
     EXPECT_SAME_FLOAT(same.x, v.x);

@@ -114,7 +114,8 @@ TEST_F(UIButtons, ASubmitFlashesPressedAndShowsTheStateAgainAfterTheFadeOfUnscal
     EXPECT_EQ(m_Listener->clicks, 1);
     EXPECT_EQ(Shown(), "Pressed") << "the flash waits for the fade time";
     // The routine's first step ran inside the submit with the frame's unscaled time; every frame adds its own.
-    // It must not end before a tenth of a second of it has passed, and ends within a frame or two after.
+    // It must not end before a tenth of a second of it has passed, and ends within a few frames after: the
+    // fixture's frames and the time manager's can disagree, and each such frame skips one step of the routine.
     float elapsed = QE::Time::get_unscaledDeltaTime();
     int32_t framesDue = 0;
     for (int32_t frame = 0; frame < 200 && Shown() == "Pressed"; ++frame)
@@ -129,7 +130,7 @@ TEST_F(UIButtons, ASubmitFlashesPressedAndShowsTheStateAgainAfterTheFadeOfUnscal
         elapsed += QE::Time::get_unscaledDeltaTime();
     }
     EXPECT_GE(framesDue, 1);
-    EXPECT_LE(framesDue, 2);
+    EXPECT_LE(framesDue, 3);
     EXPECT_EQ(Shown(), "Pressed Normal") << "back to the current state";
     EXPECT_EQ(QE::Time::get_deltaTime(), 0.0f) << "the game stood still meanwhile";
     EXPECT_EQ(m_Listener->clicks, 1) << "fired once";

@@ -58,9 +58,10 @@ protected:
     }
     void TearDown() override
     {
-        // What a collection's finalisers would do at the end of a run.
+        // The labels leave the font's tracking, and their generators go as a collection's finalisers would.
         for (QE::Text* label : m_Labels)
         {
+            label->set_enabled(false);
             if (label->m_TextCache.Get() != nullptr)
                 label->m_TextCache->Dispose();
             if (label->m_TextCacheForLayout.Get() != nullptr)

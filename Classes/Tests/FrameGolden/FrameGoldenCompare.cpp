@@ -6,6 +6,8 @@
 // of the level's, and <fx>,<fy0>:<fy1>=<r>,<g>,<b> finds the colour somewhere in that stretch of a column. The
 // text:<x0>,<y0>,<x1>,<y1>=<r>,<g>,<b> checks a text's colour against the block its mesh projects to (pixels, y from the
 // bottom): every pixel of the colour lies inside it, there are some, and they fill under half of it. The
+// height:<x0>,<y0>,<x1>,<y1>=<r>,<g>,<b>:<rows> measures a label drawn over a plain backdrop of that colour: the rows of
+// the block holding a pixel of another colour span <rows>, within one. The
 // golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
 // the camera shakes at random in). Every pixel of a frame must be opaque (alpha 255), as a presented frame is.
 // Where the test tree's player wrote the frame's rectangles (<folder>.rects/<name>.rects beside
@@ -118,6 +120,31 @@ bool TextInBlock(const std::vector<uint8_t>& rgba, int width, int height, float 
     if (float(count) >= 0.5f * area)
         std::printf("text (%d, %d, %d): the colour fills the block, not the glyphs' shapes\n", colour[0], colour[1], colour[2]);
     return outside == 0 && count >= 20 && float(count) < 0.5f * area;
+}
+
+/// Whether the rows of the block [x0, x1] × [y0, y1] (pixels, y from the bottom) that hold a pixel off the backdrop
+/// colour (by more than 2) span `rows`, within one; prints the span when they do not.
+bool InkHeightIs(const std::vector<uint8_t>& rgba, int width, int height, const int block[4], const int backdrop[3], int rows)
+{
+    int first = -1, last = -1;
+    for (int y = std::max(0, block[1]); y <= std::min(height - 1, block[3]); ++y)
+        for (int x = std::max(0, block[0]); x <= std::min(width - 1, block[2]); ++x)
+        {
+            const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (std::abs(int(p[0]) - backdrop[0]) > 2 || std::abs(int(p[1]) - backdrop[1]) > 2 ||
+                std::abs(int(p[2]) - backdrop[2]) > 2)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    const int span = first < 0 ? 0 : last - first + 1;
+    if (std::abs(span - rows) <= 1)
+        return true;
+    std::printf("what differs from (%d, %d, %d) in the block (%d, %d) to (%d, %d) spans %d rows (%d to %d), not %d\n",
+                backdrop[0], backdrop[1], backdrop[2], block[0], block[1], block[2], block[3], span, first, last, rows);
+    return false;
 }
 
 /// Whether every pixel's alpha is 255; else prints the first that is not.
@@ -351,6 +378,13 @@ int main(int argc, char** argv)
                         &colour[1], &colour[2]) == 7)
         {
             ok = TextInBlock(rgba, width, height, block[0], block[1], block[2], block[3], colour) && ok;
+            continue;
+        }
+        int pixels[4] = {}, rows = 0;
+        if (std::sscanf(argv[i], "height:%d,%d,%d,%d=%d,%d,%d:%d", &pixels[0], &pixels[1], &pixels[2], &pixels[3], &colour[0],
+                        &colour[1], &colour[2], &rows) == 8)
+        {
+            ok = InkHeightIs(rgba, width, height, pixels, colour, rows) && ok;
             continue;
         }
         // <fx>,<fy0>:<fy1>=<r>,<g>,<b> asks for the colour somewhere in that stretch of the column.

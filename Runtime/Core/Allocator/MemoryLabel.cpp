@@ -50,8 +50,8 @@ const char* const kMemoryLabelNames[kMemLabelCount] = {
     "GarbageCollector", // 43
     "GLib", // 44
     "GLibImage", // 45
-    "Mono", // 46
-    "MonoCode", // 47
+    "Managed", // 46
+    "ManagedCode", // 47
     "ScriptingNativeRuntime", // 48
     "BaseObject", // 49
     "Resource", // 50

@@ -8,9 +8,14 @@
 
 namespace
 {
+constexpr const char* kDefaultSkinName = "GameSkin/GameSkin.guiskin";
 InstanceID gDefaultSkin = kInstanceIDNone;
 InstanceID gDefaultFont = kInstanceIDNone;
 InstanceID gSkinFont = kInstanceIDNone;
+/// The built-in skin's row when its fetch failed: asked for again only once that row is in memory, so that a
+/// player without the skin logs its absence once, not at every GUI pass.
+InstanceID gMissingSkinRow = kInstanceIDNone;
+bool gSkinMissing = false;
 
 /// The object of `id` when it is of class `classID` (loading it when needed); null otherwise.
 Object* Resolve(InstanceID id, ClassIDType classID)
@@ -32,7 +37,16 @@ InstanceID FetchBuiltin(ClassIDType classID, const char* name)
 Object* GetDefaultGUISkin(int index)
 {
     if (Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) == nullptr)
-        gDefaultSkin = FetchBuiltin(ClassIDOf("MonoBehaviour"), "GameSkin/GameSkin.guiskin");
+    {
+        BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        const InstanceID row =
+            resources != nullptr ? resources->GetInstanceID(ClassIDOf("MonoBehaviour"), kDefaultSkinName) : 0;
+        if (gSkinMissing && row == gMissingSkinRow && Object::FindInstanceIDInMap(row) == nullptr)
+            return nullptr;
+        gDefaultSkin = FetchBuiltin(ClassIDOf("MonoBehaviour"), kDefaultSkinName);
+        gSkinMissing = gDefaultSkin == kInstanceIDNone;
+        gMissingSkinRow = row;
+    }
     return index == 0 ? Resolve(gDefaultSkin, ClassIDOf("MonoBehaviour")) : nullptr;
 }
 

@@ -1,6 +1,5 @@
 // "QuarnEngine.Event::" and "QuarnEngine.GUIUtility::" internal calls: the managed event's native record, its
-// type as the record's display state filters it, the queue's PopEvent, the master event's binding, and the
-// process-wide copy buffer. Every
+// type as the record's display state filters it, the queue's PopEvent, and the master event's binding. Every
 // call on an event without a record raises System.NullReferenceException "GetRef", except Init and
 // Internal_SetNativeEvent; set_displayIndex refuses an index outside 0..7 with
 // System.ArgumentOutOfRangeException.
@@ -8,7 +7,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <string>
 
 #include "Platform/Tollan/GCHandle.h"
 #include "Runtime/Core/Math/Vector2f.h"
@@ -189,18 +187,6 @@ int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
     // Without display states (no module) there is no sequence to take from.
     return GUIStatesExist() ? GetControlID(GetCurrentGUIDisplayState(), hint, focusType) : -1;
 }
-/// The process-wide copy buffer, in UTF-8.
-std::string& CopyBuffer()
-{
-    static std::string text;
-    return text;
-}
-
-ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
-{
-    return CreateScriptingStringWithLength(CopyBuffer().data(), CopyBuffer().size());
-}
-void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value) { CopyBuffer() = ScriptingStringToUTF8(value); }
 } // namespace EventCalls
 
 void ReleaseMasterEventRecord()
@@ -244,6 +230,4 @@ void RegisterEventBindings()
     RegisterBinding("QuarnEngine.Event::PopEvent", &PopEvent);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_ExitGUI", &GUIUtility_Internal_ExitGUI);
     RegisterBinding("QuarnEngine.GUIUtility::GetControlID", &GUIUtility_GetControlID);
-    RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
-    RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);
 }

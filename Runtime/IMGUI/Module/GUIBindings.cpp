@@ -1,21 +1,23 @@
-// "QuarnEngine.GUI::" bindings over the current display's GUI state. The controls and the
-// texture draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a
-// script outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
+// "QuarnEngine.GUI::" bindings over the current display's GUI state, with the GUI utility's pass depth, default
+// skin, copy buffer, hot and keyboard controls and the settings' caret default. The controls and the texture
+// draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a script
+// outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 
 #include <cstdint>
+#include <string>
 
+#include "Platform/Tollan/String.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
-#include "Runtime/IMGUI/Drawing/GUITextureStretched.h"
-#include "Runtime/IMGUI/Module/GUIButton.h"
+#include "Runtime/IMGUI/Controls/GUIButton.h"
+#include "Runtime/IMGUI/Drawing/GUIDefaults.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
-#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace GUICalls
@@ -57,28 +59,72 @@ void GUI_set_depth(int32_t depth)
         state->depth = depth;
 }
 
+/// The button's face: a grey box under the GUI tint (captions are not drawn, as the GUI has no text drawing).
+void DrawGreyFace(void*, GUIDisplayState& state, const Rectf& rect, int32_t, bool)
+{
+    if (Texture2D* white = GetWhiteTexture())
+    {
+        const ColorRGBA tint = state.color;
+        const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
+        DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
+                       nullptr);
+    }
+}
+
 ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
 {
     const Rectf rect = *CheckScriptingArgumentNotNull(position);
     GUIDisplayState& state = InsideOnGUI();
-    const bool clicked = GUIButtonBehaviour(state, rect.x, rect.y, rect.width, rect.height);
-    // Its face: a grey box (captions are not drawn, as the GUI has no text drawing).
-    if (state.currentEvent->type == kInputEventRepaint)
-        if (Texture2D* white = GetWhiteTexture())
-        {
-            const ColorRGBA tint = state.color;
-            const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
-            DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
-                           nullptr);
-        }
-    return clicked ? 1 : 0;
+    return GUIButtonBehaviour(state, rect, GUIControlDrawing{&DrawGreyFace, nullptr}) ? 1 : 0;
 }
 
-void GUI_DrawTextureStretched(const Rectf* position, ScriptingObjectPtr texture)
+int32_t GUIUtility_Internal_GetGUIDepth()
 {
-    const Rectf rect = *CheckScriptingArgumentNotNull(position);
-    InsideOnGUI();
-    DrawGUITextureStretched(rect, GetNativeOrNull<Texture>(texture));
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->passDepth : 0;
+}
+
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
+{
+    // One built-in skin serves every skin mode.
+    return TwinOf(GetDefaultGUISkin(0));
+}
+
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
+{
+    const std::u16string& text = GetGUICopyBuffer();
+    return tollan::NewStringFromUTF16(text.data(), int32_t(text.size()));
+}
+
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr value)
+{
+    const char16_t* units = tollan::GetStringChars(static_cast<const tollan::String*>(value));
+    SetGUICopyBuffer(units != nullptr ? std::u16string(units, size_t(tollan::GetStringLength(value))) : std::u16string());
+}
+
+int32_t GUIUtility_Internal_GetHotControl()
+{
+    GUISharedState* shared = GetGUISharedStatePtr();
+    return shared != nullptr ? shared->hotControl : 0;
+}
+
+void GUIUtility_Internal_SetHotControl(int32_t id)
+{
+    if (GUISharedState* shared = GetGUISharedStatePtr())
+        shared->hotControl = id;
+}
+
+int32_t GUIUtility_get_keyboardControl()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->keyboardControl : 0;
+}
+
+/// The caret's blink period, in seconds, of a skin that sets none.
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    constexpr float kDefaultCaretBlinkPeriod = 2.0f;
+    return kDefaultCaretBlinkPeriod;
 }
 
 void GUI_set_changed(ScriptingBool changed)
@@ -95,8 +141,15 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_set_color", &GUI_INTERNAL_set_color);
     RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
-    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawTextureStretched", &GUI_DrawTextureStretched);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
+    RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
+    RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
+    RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetHotControl", &GUIUtility_Internal_GetHotControl);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_SetHotControl", &GUIUtility_Internal_SetHotControl);
+    RegisterBinding("QuarnEngine.GUIUtility::get_keyboardControl", &GUIUtility_get_keyboardControl);
     RegisterEventBindings();
     RegisterStylePartBindings();
     RegisterGUIStyleBindings();

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Core/ScriptingClassQueries.h"
 #include "Runtime/Scripting/Core/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/Core/ScriptingInvocation.h"
 
@@ -31,6 +32,7 @@ struct GUIScriptHooks
     ScriptingMethodPtr beginGUI = nullptr;
     ScriptingMethodPtr endGUI = nullptr;
     ScriptingMethodPtr endGUIFromException = nullptr;
+    ScriptingMethodPtr guiTarget = nullptr;
     ScriptingClassPtr styleClass = nullptr;
 };
 GUIScriptHooks gHooks;
@@ -44,6 +46,8 @@ void ResolveHooks()
     gHooks.endGUI = FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUI");
     gHooks.endGUIFromException =
         FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUIUtility", "EndGUIFromException");
+    gHooks.guiTarget =
+        FindScriptingMethod("QuarnEngine.dll", "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
     gHooks.styleClass = FindScriptingClass("QuarnEngine.dll", "QuarnEngine", "GUIStyle");
 }
 
@@ -137,8 +141,21 @@ public:
             dispatcher->RegisterGUIBehaviour(node);
     }
     ScriptingClassPtr GetGUIStyleScriptingClass() override { return Hooks().styleClass; }
-    // Without the GUI target attribute every OnGUI receives display 0's events.
-    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 1; }
+    // The displays of the script's GUI target attribute on its OnGUI; display 0 alone without one, or when the
+    // lookup is missing or fails.
+    int32_t GetGUITargetDisplays(ScriptingClassPtr scriptClass) override
+    {
+        ScriptingMethodPtr method = Hooks().guiTarget;
+        ScriptingObjectPtr type = scriptClass != nullptr ? GetScriptingTypeObject(scriptClass) : nullptr;
+        if (method == nullptr || type == nullptr)
+            return 1;
+        ScriptingInvocation invocation(method);
+        invocation.Arguments().AddObject(type);
+        invocation.Arguments().AddString("OnGUI");
+        ScriptingExceptionPtr exception = nullptr;
+        const int32_t mask = invocation.InvokeInt(exception);
+        return exception != nullptr || mask == -1 ? 1 : mask;
+    }
 };
 
 IMGUIModule* gModule = nullptr;

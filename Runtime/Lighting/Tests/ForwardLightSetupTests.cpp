@@ -74,25 +74,25 @@ protected:
     void MakeLights(const std::vector<LightSpec>& specs, bool hasMain)
     {
         m_Lights.Release();
-        for (const LightSpec& spec : specs)
+        for (const LightSpec& wanted : specs)
         {
             SharedLightData* data = QUARN_NEW(SharedLightData, kMemVertexData)();
             data->Reset();
-            data->m_Type = spec.type;
-            data->m_RenderMode = spec.renderMode;
-            data->m_HasCookie = spec.cookie;
+            data->m_Type = wanted.type;
+            data->m_RenderMode = wanted.renderMode;
+            data->m_HasCookie = wanted.cookie;
             Matrix4x4f m;
-            m.SetTranslate(spec.position);
+            m.SetTranslate(wanted.position);
             data->SetTransformMatrices(m);
             data->Precalc();
             ActiveLight record;
             record.lightData = data;
             record.lightReference = data;
-            record.type = spec.type;
-            record.renderMode = spec.renderMode;
-            record.hasCookie = spec.cookie;
+            record.type = wanted.type;
+            record.renderMode = wanted.renderMode;
+            record.hasCookie = wanted.cookie;
             record.cullingMask = ~0u;
-            record.position = spec.position;
+            record.position = wanted.position;
             record.range = data->m_Range;
             m_Lights.lights.push_back(record);
         }

@@ -12,7 +12,7 @@ constexpr ScriptTransferKind kCachedKinds[] = {kScriptTransferRead, kScriptTrans
 
 TransferCommandCache* BuildTransferCommandCache(ScriptingClassPtr klass, bool& depthErrorReported)
 {
-    TransferCommandCache* cache = QUARN_NEW(TransferCommandCache, kMemMono)();
+    TransferCommandCache* cache = QUARN_NEW(TransferCommandCache, kMemManaged)();
     for (ScriptTransferKind kind : kCachedKinds)
     {
         TransferCommandCache::Entry& entry = cache->entries[cache->count++];
@@ -27,7 +27,7 @@ TransferCommandCache* BuildTransferCommandCache(ScriptingClassPtr klass, bool& d
 
 void DestroyTransferCommandCache(TransferCommandCache* cache)
 {
-    QuarnDelete(cache, kMemMono);
+    QuarnDelete(cache, kMemManaged);
 }
 
 const ScriptCommandList* GetScriptCommandList(MonoScriptCache* cache, ScriptTransferKey key, bool& depthErrorReported)

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
@@ -60,4 +61,23 @@ Quarn::UI::CanvasGroup* AddCanvasGroup(LevelBuilder& level, Object* gameObject, 
     group->SetAlpha(alpha);
     group->SetIgnoreParentGroups(ignoreParentGroups);
     return group;
+}
+
+MonoBehaviour* AddUIText(LevelBuilder& level, Object* gameObject, Object* font, const char* text,
+                         const UITextStyle& style)
+{
+    // The stored overflow modes: the label's text is never wrapped or cut by its rect.
+    constexpr int32_t kOverflow = 1;
+    AddCanvasRenderer(level, gameObject);
+    MonoBehaviour* label = level.AddBehaviour(gameObject, "Text", kEngineUIImage, kEngineUINamespace);
+    if (label == nullptr)
+        return nullptr;
+    level.SetReference(label, "m_FontData.m_Font", font);
+    level.Set(label, "m_FontData.m_FontSize", style.fontSize);
+    level.Set(label, "m_FontData.m_Alignment", style.alignment);
+    level.Set(label, "m_FontData.m_HorizontalOverflow", kOverflow);
+    level.Set(label, "m_FontData.m_VerticalOverflow", kOverflow);
+    level.Set(label, "m_Color", style.color);
+    level.SetText(label, "m_Text", text);
+    return label;
 }

@@ -1,14 +1,16 @@
 // CanvasObjects: the UI pieces the data builder writes into a scene: game objects with a RectTransform placed
-// by anchors, a Canvas with its stored settings, a CanvasRenderer and a CanvasGroup. The renderers carry no
+// by anchors, a Canvas with its stored settings, a CanvasRenderer, a CanvasGroup and a text label. The renderers carry no
 // geometry of their own: the scene's behaviours hand them meshes, materials and textures when they run.
 #pragma once
 
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2f.h"
 
 class Camera;
 class LevelBuilder;
+class MonoBehaviour;
 class Object;
 namespace Quarn::UI
 {
@@ -44,6 +46,15 @@ struct CanvasSettings
     int32_t targetDisplay = 0;
 };
 
+/// How a UI text label is laid out.
+struct UITextStyle
+{
+    int32_t fontSize = 14;
+    /// 0 to 8: upper left to lower right of the label's rect.
+    int32_t alignment = 0;
+    ColorRGBA color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 /// A new UI game object of the level below `parent` (a root when null), its rect transform placed by
 /// `placement`; null (the level invalid, logged) when it cannot be made.
 Object* MakeUIElement(LevelBuilder& level, const char* name, const UIPlacement& placement, Object* parent = nullptr,
@@ -58,3 +69,7 @@ Quarn::UI::CanvasRenderer* AddCanvasRenderer(LevelBuilder& level, Object* gameOb
 /// refused.
 Quarn::UI::CanvasGroup* AddCanvasGroup(LevelBuilder& level, Object* gameObject, float alpha,
                                        bool ignoreParentGroups = false);
+/// A CanvasRenderer and a Text showing `text` in `font` with `style` on the UI game object, overflowing its rect
+/// rather than wrapping; the text, null (the level invalid, logged) when refused.
+MonoBehaviour* AddUIText(LevelBuilder& level, Object* gameObject, Object* font, const char* text,
+                         const UITextStyle& style);

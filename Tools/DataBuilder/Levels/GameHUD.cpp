@@ -6,10 +6,12 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Tools/DataBuilder/GameArt.h"
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -31,7 +33,12 @@ enum class ImageType : int32_t
 };
 constexpr int32_t kFillRadial360 = 4;
 
-/// The HUD's sprites.
+/// The stored values of the text anchors, the scale and fit modes the HUD uses.
+constexpr int32_t kMiddleCenter = 4;
+constexpr int32_t kScaleWithScreenSize = 1;
+constexpr int32_t kPreferredSize = 2;
+
+/// The HUD's sprites and its labels' font.
 struct HUDArt
 {
     Sprite* panel = nullptr;
@@ -40,6 +47,7 @@ struct HUDArt
     Sprite* ring = nullptr;
     Sprite* hero = nullptr;
     Sprite* coin = nullptr;
+    Object* font = nullptr;
 };
 
 /// The interface picture of the atlas's tile.
@@ -77,6 +85,40 @@ MonoBehaviour* MakeImage(LevelBuilder& level, const char* name, const UIPlacemen
     return element != nullptr ? AddImage(level, element, sprite, type) : nullptr;
 }
 
+/// A UI element showing `text` centred in its rect in the label font; the text, null when it cannot be made.
+MonoBehaviour* MakeLabel(LevelBuilder& level, const char* name, const UIPlacement& placement, Object* parent,
+                         const HUDArt& art, const char* text, int32_t fontSize, ColorRGBA color)
+{
+    Object* element = MakeUIElement(level, name, placement, parent);
+    return element != nullptr ? AddUIText(level, element, art.font, text, UITextStyle{fontSize, kMiddleCenter, color})
+                              : nullptr;
+}
+
+/// The pause panel's title over its hint: a vertical stack sized by a fitter to the texts' preferred sizes.
+void AddPauseTitle(LevelBuilder& level, const HUDArt& art, Object* panel)
+{
+    using namespace GameHUDLayout;
+    Object* stack = MakeUIElement(level, "Pause Title", Centred(kPauseTitleCentre, {0.0f, 0.0f}), panel);
+    if (stack == nullptr)
+        return;
+    MonoBehaviour* group = level.AddBehaviour(stack, "VerticalLayoutGroup", kEngineUIImage, kEngineUINamespace);
+    if (group != nullptr)
+    {
+        level.Set(group, "m_ChildAlignment", kMiddleCenter);
+        level.Set(group, "m_Spacing", kPauseTitleSpacing);
+        level.Set(group, "m_ChildForceExpandWidth", false);
+        level.Set(group, "m_ChildForceExpandHeight", false);
+    }
+    MonoBehaviour* fitter = level.AddBehaviour(stack, "ContentSizeFitter", kEngineUIImage, kEngineUINamespace);
+    if (fitter != nullptr)
+    {
+        level.Set(fitter, "m_HorizontalFit", kPreferredSize);
+        level.Set(fitter, "m_VerticalFit", kPreferredSize);
+    }
+    MakeLabel(level, "Title", UIPlacement{}, stack, art, "PAUSED", kPauseTitleFontSize, kPanelTextColor);
+    MakeLabel(level, "Hint", UIPlacement{}, stack, art, "P to resume", kPauseHintFontSize, kPanelTextColor);
+}
+
 /// The pause panel: the sliced board, the portrait within its round mask, the strip within its rect mask.
 Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
 {
@@ -101,23 +143,30 @@ Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
         level.AddBehaviour(strip, "RectMask2D", kEngineUIImage, kEngineUINamespace);
         MakeImage(level, "Strip", Centred({0.0f, 0.0f}, kStripSize), strip, art.strip, ImageType::Tiled);
     }
+    AddPauseTitle(level, art, panel);
     level.KeepInactive(panel);
     return panel;
 }
 
-/// A hidden sliced panel of the in-game menu.
+/// A hidden sliced panel of the in-game menu with its title.
 Object* AddMenuPanel(LevelBuilder& level, const HUDArt& art, Object* canvas, const char* name, Vector2f centre,
-                     Vector2f size)
+                     Vector2f size, const char* title)
 {
+    using namespace GameHUDLayout;
     MonoBehaviour* image = MakeImage(level, name, Centred(centre, size), canvas, art.panel, ImageType::Sliced);
     Object* panel = image != nullptr ? image->GetGameObjectPtr() : nullptr;
-    if (panel != nullptr)
-        level.KeepInactive(panel);
+    if (panel == nullptr)
+        return nullptr;
+    MakeLabel(level, "Title", Centred({0.0f, 0.5f * size.y - kMenuTitleBelowTop}, kMenuTitleSize), panel, art, title,
+              kMenuTitleFontSize, kMenuTitleColor);
+    level.KeepInactive(panel);
     return panel;
 }
 
-/// The counter's images from the canvas's top-left corner, each disabled until the counter shows.
-void AddCounter(LevelBuilder& level, const HUDArt& art, Object* canvas, MonoBehaviour* (&parts)[3])
+/// The counter's images from the canvas's top-left corner and its count between the coin and the ring, each
+/// disabled until the counter shows.
+void AddCounter(LevelBuilder& level, const HUDArt& art, Object* canvas, MonoBehaviour* (&parts)[3],
+                MonoBehaviour*& count)
 {
     using namespace GameHUDLayout;
     UIPlacement corner = Centred(kCounterCentre, kCounterSize);
@@ -138,9 +187,34 @@ void AddCounter(LevelBuilder& level, const HUDArt& art, Object* canvas, MonoBeha
         level.Set(parts[2], "m_FillAmount", 0.5f);
         level.Set(parts[2], "m_Color", ColorRGBA{1.0f, 0.82f, 0.24f, 1.0f});
     }
+    count = MakeLabel(level, "Counter Count", Centred({0.0f, 0.0f}, kCounterCountSize), backdrop, art, "0",
+                      kCounterCountFontSize, kCountColor);
+    if (count != nullptr)
+    {
+        if (MonoBehaviour* shadow = level.AddBehaviour(count->GetGameObjectPtr(), "Shadow", kEngineUIImage, kEngineUINamespace))
+        {
+            level.Set(shadow, "m_EffectColor", kCountShadowColor);
+            level.Set(shadow, "m_EffectDistance", kCountShadowDistance);
+        }
+        count->SetEnabled(false);
+    }
     for (MonoBehaviour* part : parts)
         if (part != nullptr)
             part->SetEnabled(false);
+}
+
+/// The canvas's scaler (with the screen, from the reference resolution) and its graphics' raycaster.
+void AddScalerAndRaycaster(LevelBuilder& level, Object* canvas)
+{
+    using namespace GameHUDLayout;
+    if (MonoBehaviour* scaler = level.AddBehaviour(canvas, "CanvasScaler", kEngineUIImage, kEngineUINamespace))
+    {
+        level.Set(scaler, "m_UiScaleMode", kScaleWithScreenSize);
+        level.Set(scaler, "m_ReferenceResolution", kReferenceResolution);
+        level.Set(scaler, "m_MatchWidthOrHeight", kMatchWidthOrHeight);
+        level.Set(scaler, "m_ReferencePixelsPerUnit", kReferencePixelsPerUnit);
+    }
+    level.AddBehaviour(canvas, "GraphicRaycaster", kEngineUIImage, kEngineUINamespace);
 }
 } // namespace
 
@@ -162,6 +236,7 @@ GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
     art.ring = CutPicture(*sprites, "HUD Ring", kRingTile);
     art.hero = sprites->Cut("HUD Portrait", kHero, 0.0f, 0.0f, 64.0f, 64.0f);
     art.coin = sprites->Cut("HUD Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f);
+    art.font = LevelUILabelFont(*sprites);
 
     CanvasSettings settings;
     settings.renderMode = Quarn::UI::kOverlayMode;
@@ -169,10 +244,11 @@ GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
     Object* canvas = MakeUIElement(level, "HUD", UIPlacement{});
     if (canvas == nullptr || AddCanvas(level, canvas, settings) == nullptr)
         return hud;
+    AddScalerAndRaycaster(level, canvas);
     using namespace GameHUDLayout;
     hud.pausePanel = AddPausePanel(level, art, canvas);
-    hud.menuPanelA = AddMenuPanel(level, art, canvas, "Menu Panel A", kMenuPanelACentre, kMenuPanelASize);
-    hud.menuPanelB = AddMenuPanel(level, art, canvas, "Menu Panel B", kMenuPanelBCentre, kMenuPanelBSize);
-    AddCounter(level, art, canvas, hud.counterParts);
+    hud.menuPanelA = AddMenuPanel(level, art, canvas, "Menu Panel A", kMenuPanelACentre, kMenuPanelASize, "Menu");
+    hud.menuPanelB = AddMenuPanel(level, art, canvas, "Menu Panel B", kMenuPanelBCentre, kMenuPanelBSize, "Info");
+    AddCounter(level, art, canvas, hud.counterParts, hud.countLabel);
     return hud;
 }

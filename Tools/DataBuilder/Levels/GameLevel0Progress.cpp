@@ -137,15 +137,15 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
     SetField(level, beam, LEVEL_FIELD(LaserHazard, hitLayers), 1u | (1u << 8));
 
     // A collectible over the near platform, at the height of the run through it, its sparkle beside it, and
-    // the counter it shows: the HUD's backdrop, coin and ring (a UI label for the fourth part, and the count a
-    // UI text, neither drawn yet).
+    // the counter it shows: the HUD's backdrop, coin, ring and count (a UI label, not drawn, for the fourth
+    // part).
     Object* counter = level.MakeObject(Data::kCollectibleCounterName, 0.0f, 0.0f);
     MonoBehaviour* count = level.AddBehaviour(counter, "CollectibleCounter");
     const char* parts[] = {"panelPartA", "panelPartB", "panelPartC", "panelPartD", "countLabel"};
     for (size_t n = 0; n < std::size(parts); ++n)
     {
-        Object* shown = n < std::size(hud.counterParts) ? hud.counterParts[n] : nullptr;
         const bool isCount = n + 1 == std::size(parts);
+        Object* shown = n < std::size(hud.counterParts) ? hud.counterParts[n] : isCount ? hud.countLabel : nullptr;
         if (shown == nullptr)
             shown = level.AddBehaviour(level.MakeObject(parts[n], 0.0f, 0.0f, counter), isCount ? "Text" : "UIText",
                                        "QuarnEngine.dll", "QuarnEngine.UI");

@@ -6,14 +6,18 @@
 
 #include "Game/GameData.h"
 #include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
+#include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -36,19 +40,51 @@ Object* AddSummaryPicture(LevelBuilder& level, LevelSprites* sprites, const char
     return object;
 }
 
-/// An image of the statistics canvas drawing `sprite` over `width` by `height` units at the world point (x, y).
-Object* AddSummaryImage(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
-                        float height, Sprite* sprite)
+/// A UI element of the statistics canvas over `width` by `height` units at the world point (x, y).
+Object* MakeSummaryElement(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
+                           float height)
 {
     UIPlacement placement;
     placement.anchoredPosition = {(x - kBoardX) * kCanvasPixelsPerUnit, (y - kBoardY) * kCanvasPixelsPerUnit};
     placement.sizeDelta = {width * kCanvasPixelsPerUnit, height * kCanvasPixelsPerUnit};
-    Object* element = MakeUIElement(level, name, placement, canvas);
+    return MakeUIElement(level, name, placement, canvas);
+}
+
+/// An image of the statistics canvas drawing `sprite` over `width` by `height` units at the world point (x, y).
+Object* AddSummaryImage(LevelBuilder& level, Object* canvas, const char* name, float x, float y, float width,
+                        float height, Sprite* sprite)
+{
+    Object* element = MakeSummaryElement(level, canvas, name, x, y, width, height);
     if (element == nullptr)
         return nullptr;
     AddCanvasRenderer(level, element);
     if (MonoBehaviour* image = level.AddBehaviour(element, "Image", kEngineUIImage, kEngineUINamespace))
         level.SetReference(image, "m_Sprite", sprite);
+    return element;
+}
+
+/// The counts' labels: light, outlined dark, in canvas units.
+constexpr int32_t kCountFontSize = 60;
+constexpr int32_t kMiddleCenter = 4;
+constexpr ColorRGBA kCountColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr ColorRGBA kCountOutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Vector2f kCountOutlineDistance{4.0f, -4.0f};
+
+/// A text of the statistics canvas over `width` by `height` units at the world point (x, y), empty until the
+/// level's progress fills it, in the UI label font (none without sprites) with an outline; the text's element.
+Object* AddSummaryCount(LevelBuilder& level, LevelSprites* sprites, Object* canvas, const char* name, float x,
+                        float y, float width, float height, MonoBehaviour*& text)
+{
+    Object* element = MakeSummaryElement(level, canvas, name, x, y, width, height);
+    if (element == nullptr)
+        return nullptr;
+    Object* font = sprites != nullptr ? LevelUILabelFont(*sprites) : nullptr;
+    text = AddUIText(level, element, font, "", UITextStyle{kCountFontSize, kMiddleCenter, kCountColor});
+    if (MonoBehaviour* outline = level.AddBehaviour(element, "Outline", kEngineUIImage, kEngineUINamespace))
+    {
+        level.Set(outline, "m_EffectColor", kCountOutlineColor);
+        level.Set(outline, "m_EffectDistance", kCountOutlineDistance);
+    }
     return element;
 }
 
@@ -77,15 +113,17 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
 {
     // The board over the room, images on a world canvas: the deaths (the hero's picture, then its count) and
     // the collectibles (a coin, then its count), with a mark for each of the four levels; hidden until the
-    // game is completed. The counts are labels, which nothing draws yet. Each image covers what the board's
+    // game is completed. The counts are outlined texts in the label font. Each image covers what the board's
     // pictures did: the tile 9 by 1.6 units, the hero (2 units of art) and the coin 1 unit square, the marks
     // 0.8 by 0.4.
     Object* canvas = AddSummaryCanvas(level);
     Object* board = AddSummaryImage(level, canvas, "Statistics Board", kBoardX, kBoardY, 9.0f, 1.6f, pictures.tile);
     Object* deathsIcon = AddSummaryImage(level, canvas, "Deaths Icon", -1.5f, 4.5f, 1.0f, 1.0f, pictures.hero);
-    Object* deathsCount = level.MakeObject("Deaths Count", -0.5f, 4.5f);
+    MonoBehaviour* deathsText = nullptr;
+    Object* deathsCount = AddSummaryCount(level, sprites, canvas, "Deaths Count", -0.5f, 4.5f, 1.0f, 1.0f, deathsText);
     Object* coinIcon = AddSummaryImage(level, canvas, "Collectibles Icon", 1.5f, 4.5f, 1.0f, 1.0f, pictures.coin);
-    Object* coinCount = level.MakeObject("Collectibles Count", 2.5f, 4.5f);
+    MonoBehaviour* coinText = nullptr;
+    Object* coinCount = AddSummaryCount(level, sprites, canvas, "Collectibles Count", 2.5f, 4.5f, 1.0f, 1.0f, coinText);
     std::vector<Object*> stats = {board, deathsIcon, deathsCount, coinIcon, coinCount};
     for (int i = 0; i < 4; ++i)
     {
@@ -95,9 +133,6 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
     }
     for (Object* stat : stats)
         level.KeepInactive(stat);
-    const auto label = [&](Object* holder) {
-        return level.AddBehaviour(holder, "Text", "QuarnEngine.dll", "QuarnEngine.UI");
-    };
 
     // Waiting off screen: the trophy for the board's right end and the caged hero in its cage beyond it, the
     // end of the game; and the sign that stands where the board goes while the game is not yet completed.
@@ -120,7 +155,7 @@ void AddGameMenuSummary(LevelBuilder& level, LevelSprites* sprites, const GameMe
     const char* const statFields[] = {"stat1", "stat2", "stat3", "stat4", "stat5", "stat6", "stat7", "stat8", "stat9"};
     for (size_t i = 0; i < stats.size(); ++i)
         level.SetReference(progress, statFields[i], stats[i]);
-    SetField(level, progress, LEVEL_FIELD(LevelProgress, collectiblesText), label(coinCount));
-    SetField(level, progress, LEVEL_FIELD(LevelProgress, deathsText), label(deathsCount));
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, collectiblesText), coinText);
+    SetField(level, progress, LEVEL_FIELD(LevelProgress, deathsText), deathsText);
     SetField(level, progress, LEVEL_FIELD(LevelProgress, hideWhenComplete), sign);
 }

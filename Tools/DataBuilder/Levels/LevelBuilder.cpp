@@ -212,18 +212,31 @@ LevelBuilder::DeclaredField LevelBuilder::FindDeclared(MonoBehaviour* behaviour,
     if (IsStandIn(behaviour))
         return {};
     tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    tollan::Field* found = nullptr;
-    for (tollan::Class* at = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr; at != nullptr && found == nullptr;
-         at = tollan::GetClassParent(at))
-        found = tollan::FindField(at, field);
-    tollan::Class* type = found != nullptr ? tollan::GetTypeClass(tollan::GetFieldType(found)) : nullptr;
-    if (type == nullptr)
+    // "a.b" names the field b of the object the reference field a holds.
+    const std::string_view path(field);
+    size_t start = 0;
+    for (;;)
     {
-        ErrorString("Data builder: " + Describe(behaviour) + " has no field " + field);
-        m_Valid = false;
-        return {};
+        const size_t dot = path.find('.', start);
+        const std::string name(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        tollan::Field* found = nullptr;
+        for (tollan::Class* at = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr; at != nullptr && found == nullptr;
+             at = tollan::GetClassParent(at))
+            found = tollan::FindField(at, name.c_str());
+        tollan::Class* type = found != nullptr ? tollan::GetTypeClass(tollan::GetFieldType(found)) : nullptr;
+        if (type == nullptr)
+        {
+            ErrorString("Data builder: " + Describe(behaviour) + " has no field " + field);
+            m_Valid = false;
+            return {};
+        }
+        char* address = reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found);
+        if (dot == std::string_view::npos)
+            return {address, type};
+        // Only a reference field holding an object leads further.
+        instance = !tollan::IsClassValueType(type) ? *reinterpret_cast<tollan::Object**>(address) : nullptr;
+        start = dot + 1;
     }
-    return {reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found), type};
 }
 
 void LevelBuilder::Refuse(MonoBehaviour* behaviour, const char* field, const tollan::Class* declared, const std::string& written)

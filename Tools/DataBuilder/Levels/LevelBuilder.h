@@ -67,7 +67,8 @@ public:
     /// Fields of a behaviour's managed instance by name. Each write is checked against the field's declared
     /// type (the same value class; a reference of the field's class or one derived from it; an array of the
     /// field's element class): a missing field, a field of another type or a behaviour without an instance
-    /// logs the behaviour, its game object, the field and both types, and makes the level invalid.
+    /// logs the behaviour, its game object, the field and both types, and makes the level invalid. A field
+    /// "record.field" is a field of the object a reference field holds.
     void Set(MonoBehaviour* behaviour, const char* field, float value);
     void Set(MonoBehaviour* behaviour, const char* field, int32_t value);
     void Set(MonoBehaviour* behaviour, const char* field, bool value);

@@ -16,40 +16,58 @@
 
 namespace
 {
-constexpr const char* kLabelFontName = "Label Font";
-/// The first path ID of the label font's assets in the shared assets file.
-constexpr int64_t kLabelFontPathID = 280;
-
-/// The label font kept among the sprites' assets, made on first use; null (logged) when it cannot be.
-TextRendering::Font* LabelFont(LevelSprites& sprites)
+/// A font of the label face, with its own glyph texture and material.
+struct KeptFont
 {
-    if (auto* kept = dynamic_cast<TextRendering::Font*>(sprites.FindAsset(kLabelFontName)))
-        return kept;
+    const char* name;
+    const char* textureName;
+    const char* materialName;
+    /// The first path ID of its assets in the shared assets file.
+    int64_t firstPathID;
+};
+constexpr KeptFont kLabelFont{"Label Font", "Label Font Texture", "Label Font Material", 280};
+constexpr KeptFont kUILabelFont{"UI Label Font", "UI Label Font Texture", "UI Label Font Material", 285};
+
+/// The font kept among the sprites' assets, made on first use; null (logged) when it cannot be.
+TextRendering::Font* FindOrMakeFont(LevelSprites& sprites, const KeptFont& kept)
+{
+    if (auto* found = dynamic_cast<TextRendering::Font*>(sprites.FindAsset(kept.name)))
+        return found;
     std::vector<Object*> made;
-    const DynamicFontAsset asset = MakeDynamicFontAsset(kLabelFontName, "DejaVu Sans", true, kLevelLabelFontSize,
+    const DynamicFontAsset asset = MakeDynamicFontAsset(kept.name, "DejaVu Sans", true, kLevelLabelFontSize,
                                                         sprites.GetBuiltinShader("Font.shader"), made);
     if (asset.font == nullptr)
     {
         for (Object* object : made)
             Object::DeleteObject(object);
         // The sprites hold no null asset: they are invalid from now on.
-        sprites.AddAsset(nullptr, kLabelFontPathID);
+        sprites.AddAsset(nullptr, kept.firstPathID);
         return nullptr;
     }
-    asset.texture->SetName("Label Font Texture");
-    asset.material->SetName("Label Font Material");
-    sprites.AddAsset(asset.texture, kLabelFontPathID);
-    sprites.AddAsset(asset.material, kLabelFontPathID);
-    sprites.AddAsset(asset.font, kLabelFontPathID);
+    asset.texture->SetName(kept.textureName);
+    asset.material->SetName(kept.materialName);
+    sprites.AddAsset(asset.texture, kept.firstPathID);
+    sprites.AddAsset(asset.material, kept.firstPathID);
+    sprites.AddAsset(asset.font, kept.firstPathID);
     return asset.font;
 }
 } // namespace
+
+TextRendering::Font* LevelLabelFont(LevelSprites& sprites)
+{
+    return FindOrMakeFont(sprites, kLabelFont);
+}
+
+TextRendering::Font* LevelUILabelFont(LevelSprites& sprites)
+{
+    return FindOrMakeFont(sprites, kUILabelFont);
+}
 
 Object* AddLevelLabel(LevelBuilder& level, LevelSprites& sprites, Object* gameObject, const char* text,
                       const LevelLabelStyle& style)
 {
     // A font that cannot be made leaves the sprites invalid, a refused component the level.
-    TextRendering::Font* font = LabelFont(sprites);
+    TextRendering::Font* font = LevelLabelFont(sprites);
     auto* renderer = font != nullptr ? static_cast<MeshRenderer*>(level.AddComponent(gameObject, MeshRenderer::kClassID)) : nullptr;
     auto* label = renderer != nullptr ? static_cast<TextRenderingPrivate::TextMesh*>(
                                             level.AddComponent(gameObject, TextRenderingPrivate::TextMesh::kClassID))

@@ -1,5 +1,5 @@
-// LevelLabels: the texts the game's levels show in the world. Each is a TextMesh with a MeshRenderer on a game
-// object, laid out in the game's label font: DejaVu Sans Bold (found through the system's font matching), a
+// LevelLabels: the texts the game's levels show in the world, and their face for the UI's texts. Each is a
+// TextMesh with a MeshRenderer on a game object, laid out in the game's label font: DejaVu Sans Bold (found through the system's font matching), a
 // dynamic font kept beside the art in the levels' shared assets, its material over the built-in text shader.
 #pragma once
 
@@ -8,6 +8,10 @@
 class LevelBuilder;
 class LevelSprites;
 class Object;
+namespace TextRendering
+{
+class Font;
+}
 
 /// How a label is laid out.
 struct LevelLabelStyle
@@ -26,6 +30,13 @@ struct LevelLabelStyle
 
 /// The label font's size in pixels.
 constexpr int32_t kLevelLabelFontSize = 32;
+
+/// The label font kept among the sprites' assets, made on first use; null (logged, the sprites invalid) when
+/// it cannot be made.
+TextRendering::Font* LevelLabelFont(LevelSprites& sprites);
+/// The same face as a second font for the UI's texts, so that their glyphs, laid out at the canvases' sizes,
+/// fill a glyph texture of their own and leave the world labels' as it is.
+TextRendering::Font* LevelUILabelFont(LevelSprites& sprites);
 
 /// A TextMesh showing `text` (with its markup) and its MeshRenderer on `gameObject`, in the label font (made once
 /// per `sprites`); null (logged, the level invalid) when the font or a component cannot be made.

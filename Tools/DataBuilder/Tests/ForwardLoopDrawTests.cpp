@@ -5,6 +5,7 @@
 // filters draws into their temporaries and the filters hand the image on into its target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Core/Device/GfxBuffer.h"
@@ -47,8 +49,11 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
+#include "Runtime/Text/GUIText/GUIText.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/DynamicFontAsset.h"
 
 using namespace LoadingTests;
 
@@ -576,6 +581,78 @@ TEST_F(ForwardLoopDraw, TheCamerasGUILayerDrawsItsElementsByLocalZOverThePicture
         ExpectColour(at(e.x, e.y), e.r, e.g, e.b);
     }
     GUILayer::CleanupClass();
+}
+
+// A screen text of the camera's GUI layer, drawn after the picture in its colour at the anchor's point plus
+// its pixel offset: "II" in 16-pixel bold, anchored by its middle at the screen's centre moved (4, -6) pixels,
+// in one draw of its generated mesh (which keeps its vertices in its channels: it drew nothing before); its
+// stems are the colour, the text's colour lies only inside the block the glyphs can cover, and the rest is the
+// picture.
+TEST_F(ForwardLoopDraw, TheCamerasGUILayerDrawsAScreenTextInItsColourAtItsAnchor)
+{
+    GUILayer::InitializeClass();
+    AddComponent(m_Camera->GetGameObjectPtr(), GUILayer::kClassID, nullptr, nullptr);
+    m_Camera->SetCullingMask(~0u);
+    auto* fontShader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Font.shader"));
+    ASSERT_NE(fontShader, nullptr);
+    std::vector<Object*> made;
+    const DynamicFontAsset asset = MakeDynamicFontAsset("Screen Text Font", "DejaVu Sans", true, 16, fontShader, made);
+    ASSERT_NE(asset.font, nullptr);
+    // The text's material as the scene would load it: over the text shader's defaults, the glyph texture.
+    Quarn::Material* textMaterial = Quarn::Material::CreateMaterial(fontShader, 0);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    textMaterial->SetTexture(mainTex, asset.texture);
+    asset.font->SetMaterialID(textMaterial->GetInstanceID());
+    // On the device, as a loaded texture is, so that the glyphs the text asks for are written into it there.
+    asset.texture->UploadToDevice(false);
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Caption", "Transform", "GUIText", nullptr);
+    static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition({0.5f, 0.5f, 0.0f});
+    auto* caption = static_cast<TextRenderingPrivate::GUIText*>(
+        go->FindComponentDerivedFrom(TextRenderingPrivate::GUIText::kClassID));
+    ASSERT_NE(caption, nullptr);
+    caption->SetText("II");
+    caption->SetFontID(asset.font->GetInstanceID());
+    caption->SetAnchor(4);
+    caption->SetAlignment(1);
+    caption->SetPixelOffset(Vector2f{4.0f, -6.0f});
+    caption->SetColor(0xFF0000FFu);
+
+    std::vector<uint8_t> pixels;
+    {
+        GLCallCounter counter(m_Device->GetDispatch().gl);
+        pixels = Render();
+        EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), 1)
+            << "the text's one sub-mesh in one draw";
+    }
+    // The text's block: within 16 pixels across and 10 up and down of its anchor at (36, 26), y from the bottom.
+    const int anchorX = 36, anchorY = 26;
+    int red = 0, outside = 0, inkX0 = kSize, inkX1 = -1, inkY0 = kSize, inkY1 = -1;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+                continue;
+            EXPECT_EQ(p[1], 0) << x << ", " << y << ": the text's colour blends over the black picture";
+            if (p[0] < 250)
+                continue;
+            ++red;
+            inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x), inkY0 = std::min(inkY0, y), inkY1 = std::max(inkY1, y);
+            outside += std::abs(x - anchorX) > 16 || std::abs(y - anchorY) > 10;
+        }
+    EXPECT_GE(red, 20) << "the stems are drawn in the text's colour";
+    EXPECT_EQ(outside, 0);
+    // The two stems side by side round the anchor, as tall as the capitals (about 12 pixels at 16), above the
+    // line's baseline in the block's lower half.
+    EXPECT_LE(inkX0, anchorX - 2);
+    EXPECT_GE(inkX1, anchorX + 2);
+    EXPECT_NEAR(inkY1 - inkY0 + 1, 12, 2);
+    EXPECT_GE(inkY0, anchorY - 10);
+    EXPECT_EQ(CompareWithGolden("gui-text-layer", pixels, kSize, kSize, 2), "");
+    TextRenderingPrivate::ClearGeneratedTextMeshes();
+    GUILayer::CleanupClass();
+    TextRenderingPrivate::GUIText::CleanupClass();
 }
 
 class CameraFilterDraw : public ForwardLoopDraw

@@ -1,5 +1,6 @@
 // The GUI's fall-backs in a player without its built-in resources file: a missing built-in font is logged at
-// every attempt and a missing skin answers null, and a style's font falls back through the skin's default font.
+// every attempt and a missing skin answers null (told once), and a style's font falls back through the
+// skin's default font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,11 @@ TEST_F(GUIDefaults, AMissingBuiltinFontIsLoggedAtEachAttemptAndAMissingSkinIsNul
     EXPECT_EQ(Count(log, kNoFont), 2);
     for (int index : {0, 1, 3})
         EXPECT_EQ(GetDefaultGUISkin(index), nullptr) << index;
+    // Every GUI pass asks for the skin: its absence is told once, not at every pass.
+    LogCapture later;
+    for (int pass = 0; pass < 4; ++pass)
+        EXPECT_EQ(GetDefaultGUISkin(0), nullptr) << pass;
+    EXPECT_EQ(later.Messages().size(), 0u);
 }
 
 TEST_F(GUIDefaults, AStyleWithoutAFontUsesTheSkinsDefaultFontThenTheBuiltinOne)
