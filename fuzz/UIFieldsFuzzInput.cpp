@@ -1,7 +1,7 @@
-// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a
-// layout element, a mesh effect, a layout group, a fitter or a control read into a component of an inactive
-// game object below a canvas (a raw image into one on the object below it, a scaler or a raycaster into the
-// inactive canvas itself), then woken and updated, a control walked over by a pointer, submitted and moved.
+// The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a layout
+// element, a mesh effect, a layout group, a fitter, a control or an input field read into a component of an inactive
+// game object below a canvas (a raw image into one on the object below it, a scaler or a raycaster into the inactive
+// canvas itself), then woken and updated, a control walked over by a pointer, submitted and moved.
 #include "fuzz/UIFieldsFuzzInput.h"
 
 #include <cmath>
@@ -54,6 +54,7 @@ enum ClassIndex
     kCanvasScaler,
     kGraphicRaycaster,
     kSelectable,
+    kInputField,
     kClasses
 };
 static_assert(kClasses <= 32, "the selector's low five bits choose the class");
@@ -92,6 +93,7 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* root, QE::GameO
     case kCanvasScaler: return AddRead<QE::CanvasScaler>(root);
     case kGraphicRaycaster: return AddRead<QE::GraphicRaycaster>(root);
     case kSelectable: return AddRead<QE::Selectable>(node);
+    case kInputField: return AddRead<QE::InputField>(node);
     case kMask: return AddRead<QE::Mask>(node);
     case kLayoutElement: return AddRead<QE::LayoutElement>(node);
     case kRawImage: return AddRead<QE::RawImage>(below);
@@ -254,6 +256,17 @@ void SetValues(int classIndex, tollan::Object* read)
         selectable->get_animationTriggers()->set_pressedTrigger(tollan::NewStringWithLength("Down", 4));
         break;
     }
+    case kInputField:
+    {
+        auto* field = ReadAs<QE::InputField>(read);
+        field->set_entryKind(QE::TextEntryKind::PersonName);
+        field->set_maxChars(4);
+        field->set_maskChar(u'#');
+        field->set_blinkRate(0.5f);
+        field->set_caretThickness(3);
+        field->m_Content = tollan::NewString("John");
+        break;
+    }
     default: break;
     }
 }
@@ -359,6 +372,20 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         colors.set_fadeDuration(kNaN);
         colors.set_tintMultiplier(kInf);
         selectable->m_Colors = colors;
+        break;
+    }
+    case kInputField:
+    {
+        // Kinds and filters outside the known ones, a negative limit, no caret width, a NaN blink rate.
+        auto* field = ReadAs<QE::InputField>(read);
+        field->m_EntryKind = static_cast<QE::TextEntryKind>(12);
+        field->m_CharFilter = static_cast<QE::CharFilter>(9);
+        field->m_LineMode = static_cast<QE::LineMode>(-1);
+        field->m_EntryMode = static_cast<QE::EntryMode>(5);
+        field->m_MaxChars = -5;
+        field->m_CaretThickness = 0;
+        field->m_BlinkRate = kNaN;
+        field->m_Content = nullptr;
         break;
     }
     default: break;
@@ -476,7 +503,8 @@ struct Scene
 void DriveControl(int classIndex, tollan::Object* read, int update)
 {
     QE::Selectable* control = nullptr;
-    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle)
+    if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle ||
+        classIndex == kInputField)
         control = ReadAs<QE::Selectable>(read);
     else if (classIndex == kToggleGroup)
         control = ReadAs<QE::ToggleGroup>(read)->get_members()->GetCount() > 0
@@ -489,7 +517,27 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
     switch (update)
     {
     case 0: control->VirtualOnPointerEntered(pointer); break;
-    case 1: control->VirtualOnPointerPressed(pointer); break;
+    case 1:
+        control->VirtualOnPointerPressed(pointer);
+        if (auto* field = QE::As<QE::InputField>(control).Get())
+        {
+            // Each character through the field's rules, at both ends and past the text, then the edits and
+            // the keys, which a field without focus or text element must survive.
+            const char16_t typed[] = {u'j', u' ', u'\'', u'.', u'@', u'-', u'7', u'\n', 0xD800};
+            for (char16_t c : typed)
+                for (int32_t index : {-1, 0, 2, 1 << 30})
+                    field->ValidateChar(field->get_currentText(), index, c);
+            field->set_currentText(QE::Concat(field->get_currentText(), "x"));
+            field->set_caretIndex(1 << 30);
+            field->StepLeft(true, true);
+            field->EraseBackward();
+            field->PutChar(u'q');
+            field->RequestFocus();
+            field->LateUpdate();
+            field->set_charFilter(QE::CharFilter::MailFilter);
+            field->set_entryKind(QE::TextEntryKind::HiddenDigits);
+        }
+        break;
     case 2:
         if (auto* slider = QE::As<QE::Slider>(control).Get())
             slider->VirtualOnDragged(pointer);
@@ -548,7 +596,7 @@ void Start()
         QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
         QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass(),
         QE::CanvasScaler::ManagedClass(),   QE::GraphicRaycaster::ManagedClass(),
-        QE::Selectable::ManagedClass()};
+        QE::Selectable::ManagedClass(),     QE::InputField::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }

@@ -85,7 +85,7 @@ void AchievementDebugPanel::OnResetDone(bool success)
 
 void AchievementDebugPanel::ReportFromInput()
 {
-    QE::String* text = idInput->GetText();
+    QE::String* text = idInput->get_currentText();
     statusLabel->set_text(achievements->UnlockWithStatus(text));
 }
 

@@ -226,7 +226,7 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
     Game::OnlineCenterAchievements* achievements = MakeAchievements();
     auto* panel = AddBehaviour<Game::AchievementDebugPanel>("DebugPanel");
     auto* status = AddBehaviour<QE::Text>("Status");
-    auto* input = AddBehaviour<QE::UIInputField>("IdInput");
+    auto* input = AddBehaviour<QE::InputField>("IdInput");
     panel->statusLabel = status;
     panel->controlA = AddBehaviour<QE::UIText>("ControlA");
     panel->controlB = AddBehaviour<QE::UIText>("ControlB");
@@ -238,7 +238,7 @@ TEST_F(ProgressLevel, AHiddenPanelHidesItsFourControlsAndStillWorks)
                                    static_cast<QE::Component*>(panel->controlA.Get()), static_cast<QE::Component*>(panel->controlB.Get())})
         EXPECT_FALSE(control->get_gameObject()->get_activeSelf()) << tollan::StringToUTF8(control->get_name());
 
-    input->SetText(tollan::NewString(Data::kCollectorAchievement));
+    input->set_currentText(tollan::NewString(Data::kCollectorAchievement));
     panel->ReportFromInput();
     EXPECT_EQ(tollan::StringToUTF8(status->get_text()), Data::kReportPendingText);
     DeliverAnswers();

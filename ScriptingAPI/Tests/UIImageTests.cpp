@@ -1,6 +1,7 @@
 // The image's meshes: sliced (with and without its centre, borders shrunk to a small rect), tiled (the last
 // tile of a row cut with its UVs, hostile tile sizes bounded), filled (horizontal from the right, radial
-// quadrants), native size, layout sizes, the alpha test (a hit from the threshold up), and fill settings clamped when read from a file.
+// quadrants), native size, layout sizes, the alpha test (a hit from the threshold up), fill settings clamped
+// when read from a file, and the sprite, type and mask setters marking only on change.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +77,42 @@ protected:
     Texture2D* m_Texture = nullptr;
 };
 } // namespace
+
+TEST_F(UIImages, TheSpriteTypeAndMaskSettersMarkOnlyOnChange)
+{
+    QE::Sprite* first = MakeSprite(32, 32);
+    QE::Sprite* second = MakeSprite(16, 16);
+    m_Image->set_sprite(first);
+    QE::CanvasUpdateRegistry::get_instance()->PerformUpdate();
+    const auto clear = [this] {
+        m_Image->m_VertsDirty = false;
+        m_Image->m_MaterialDirty = false;
+    };
+    clear();
+    m_Image->set_sprite(first);
+    m_Image->set_type(QE::ImageType::Simple);
+    EXPECT_FALSE(m_Image->m_VertsDirty) << "the same sprite and type";
+    EXPECT_FALSE(m_Image->m_MaterialDirty);
+    m_Image->set_type(QE::ImageType::Sliced);
+    EXPECT_TRUE(m_Image->m_VertsDirty);
+    EXPECT_FALSE(m_Image->m_MaterialDirty) << "a new type marks the vertices only";
+    clear();
+    m_Image->set_sprite(second);
+    EXPECT_TRUE(m_Image->m_VertsDirty);
+    EXPECT_TRUE(m_Image->m_MaterialDirty) << "a new sprite marks everything";
+    EXPECT_EQ(m_Image->get_sprite().Get(), second);
+
+    // The mask's flag: no change does nothing; a mask without a graphic only stores it.
+    auto* mask = AddTo<QE::Mask>(m_Image->get_rectTransform().Get());
+    clear();
+    mask->set_showMaskGraphic(true);
+    EXPECT_FALSE(m_Image->m_MaterialDirty);
+    mask->set_showMaskGraphic(false);
+    EXPECT_TRUE(m_Image->m_MaterialDirty);
+    auto* bare = AddTo<QE::Mask>(AddRect("Bare"));
+    bare->set_showMaskGraphic(false);
+    EXPECT_FALSE(bare->get_showMaskGraphic());
+}
 
 TEST_F(UIImages, ASlicedImageKeepsItsBordersAndShrinksThemToARectSmallerThanTheirSum)
 {

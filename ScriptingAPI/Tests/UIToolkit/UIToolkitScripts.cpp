@@ -1,6 +1,8 @@
 // The UI toolkit tests' callbacks.
+#include <cstdint>
 #include <string>
 
+#include "Platform/Tollan/String.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/UIToolkit/UIToolkitScripts.h"
 
@@ -67,6 +69,32 @@ void Append(tollan::String*& log, const std::string& entry)
 void SwitchListener::OnSwitched(bool value)
 {
     Append(Statics()->log, TextOf(name) + (value ? ":1" : ":0"));
+}
+
+void TextListener::OnText(tollan::String* text)
+{
+    Append(SwitchListener::Statics()->log, TextOf(name) + ":" + TextOf(text));
+}
+
+char16_t CharRules::RejectAll(tollan::String*, int32_t, char16_t)
+{
+    ++Statics()->calls;
+    return 0;
+}
+
+char16_t CharRules::Hash(tollan::String*, int32_t, char16_t)
+{
+    ++Statics()->calls;
+    return u'#';
+}
+
+void TypingField::Construct() { QuarnEngine::InputField::Construct(); }
+
+void TypingField::TypeChar(char16_t c)
+{
+    const std::u16string one(1, c);
+    typed = QuarnEngine::Concat(typed, tollan::NewStringFromUTF16(one.data(), 1));
+    PutChar(c);
 }
 
 void StateLoggingButton::Construct() { QuarnEngine::Button::Construct(); }
