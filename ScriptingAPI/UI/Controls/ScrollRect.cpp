@@ -22,6 +22,7 @@ constexpr float kRestSpeed = 1.0f;
 /// Dragging blends the measured speed in at this rate per second.
 constexpr float kVelocityBlendRate = 10.0f;
 constexpr float kMaxFloat = 3.4028235e38f;
+constexpr int32_t kCornerCount = 4;
 
 Bounds BoundsOf(Vector3 center, Vector3 size)
 {
@@ -49,7 +50,7 @@ void ScrollRect::Construct()
     m_DragStartContentPosition = Vector2{0.0f, 0.0f};
     m_Velocity = Vector2{0.0f, 0.0f};
     m_PreviousPosition = Vector2{0.0f, 0.0f};
-    m_CornerScratch = tollan::ArrayRef<Vector3>::New(4);
+    m_CornerScratch = tollan::ArrayRef<Vector3>::New(kCornerCount);
     UIComponent::Construct();
 }
 
@@ -186,13 +187,18 @@ bool ScrollRect::IsInEffect() { return UIComponent::IsInEffect() && m_ContentRec
 
 // Bounds
 
-void ScrollRect::RefreshBounds()
+void ScrollRect::MeasureViewAndContent()
 {
     Rect view = get_viewRect()->get_rect();
     const Vector2 centre = view.GetCenter();
     const Vector2 size = view.GetSize();
     m_ViewBounds = BoundsOf({centre.x, centre.y, 0.0f}, {size.x, size.y, 0.0f});
     m_ContentBounds = ContentBoundsInView();
+}
+
+void ScrollRect::RefreshBounds()
+{
+    MeasureViewAndContent();
     if (m_ContentRect.Get() == nullptr)
         return;
     // A content smaller than the view counts as large as the view, grown away from its pivot.
@@ -226,7 +232,7 @@ Bounds ScrollRect::ContentBoundsInView()
     Matrix4x4 toView = get_viewRect()->get_worldToLocalMatrix();
     Vector3 min{kMaxFloat, kMaxFloat, kMaxFloat};
     Vector3 max{-kMaxFloat, -kMaxFloat, -kMaxFloat};
-    for (int32_t i = 0; i < 4; ++i)
+    for (int32_t i = 0; i < kCornerCount; ++i)
     {
         const Vector3 p = toView.MultiplyPoint3x4(corners[i]);
         min = Vector3::Min(p, min);
@@ -445,25 +451,18 @@ void ScrollRect::RememberFrame()
 
 // Normalised positions
 
-float ScrollRect::get_horizontalFraction()
+float ScrollRect::FractionOn(int32_t axis)
 {
     RefreshBounds();
-    const Vector3 contentMin = m_ContentBounds.GetMin(), viewMin = m_ViewBounds.GetMin();
-    const float contentWidth = m_ContentBounds.GetSize().x, viewWidth = m_ViewBounds.GetSize().x;
-    if (contentWidth <= viewWidth)
-        return viewMin.x > contentMin.x ? 1.0f : 0.0f;
-    return (viewMin.x - contentMin.x) / (contentWidth - viewWidth);
+    const float contentMin = Axis(m_ContentBounds.GetMin(), axis), viewMin = Axis(m_ViewBounds.GetMin(), axis);
+    const float contentSize = Axis(m_ContentBounds.GetSize(), axis), viewSize = Axis(m_ViewBounds.GetSize(), axis);
+    if (contentSize <= viewSize)
+        return viewMin > contentMin ? 1.0f : 0.0f;
+    return (viewMin - contentMin) / (contentSize - viewSize);
 }
 
-float ScrollRect::get_verticalFraction()
-{
-    RefreshBounds();
-    const Vector3 contentMin = m_ContentBounds.GetMin(), viewMin = m_ViewBounds.GetMin();
-    const float contentHeight = m_ContentBounds.GetSize().y, viewHeight = m_ViewBounds.GetSize().y;
-    if (contentHeight <= viewHeight)
-        return viewMin.y > contentMin.y ? 1.0f : 0.0f;
-    return (viewMin.y - contentMin.y) / (contentHeight - viewHeight);
-}
+float ScrollRect::get_horizontalFraction() { return FractionOn(0); }
+float ScrollRect::get_verticalFraction() { return FractionOn(1); }
 
 Vector2 ScrollRect::get_scrollFraction() { return Vector2{get_horizontalFraction(), get_verticalFraction()}; }
 
@@ -498,16 +497,15 @@ void ScrollRect::SetFraction(float value, int32_t axis)
 
 void ScrollRect::SyncBars(Vector2 offset)
 {
-    const Vector3 contentSize = m_ContentBounds.GetSize(), viewSize = m_ViewBounds.GetSize();
-    if (Exists(m_HorizontalBar.Get()))
+    Scrollbar* bars[2] = {m_HorizontalBar.Get(), m_VerticalBar.Get()};
+    for (int32_t axis = 0; axis < 2; ++axis)
     {
-        m_HorizontalBar->set_size(contentSize.x > 0.0f ? Mathf::Clamp01((viewSize.x - std::fabs(offset.x)) / contentSize.x) : 1.0f);
-        m_HorizontalBar->set_value(get_horizontalFraction());
-    }
-    if (Exists(m_VerticalBar.Get()))
-    {
-        m_VerticalBar->set_size(contentSize.y > 0.0f ? Mathf::Clamp01((viewSize.y - std::fabs(offset.y)) / contentSize.y) : 1.0f);
-        m_VerticalBar->set_value(get_verticalFraction());
+        if (!Exists(bars[axis]))
+            continue;
+        const float content = Axis(m_ContentBounds.GetSize(), axis), view = Axis(m_ViewBounds.GetSize(), axis);
+        // The bar's value goes through its setter: the bar announces it, and the echo moves nothing.
+        bars[axis]->set_size(content > 0.0f ? Mathf::Clamp01((view - std::fabs(offset.GetItem(axis))) / content) : 1.0f);
+        bars[axis]->set_value(FractionOn(axis));
     }
 }
 
@@ -566,12 +564,6 @@ void ScrollRect::SetLayoutHorizontal()
 {
     m_Tracker.Clear();
     RectTransform* view = get_viewRect().Get();
-    const auto measure = [this, view]() {
-        Rect area = view->get_rect();
-        const Vector2 centre = area.GetCenter(), size = area.GetSize();
-        m_ViewBounds = BoundsOf({centre.x, centre.y, 0.0f}, {size.x, size.y, 0.0f});
-        m_ContentBounds = ContentBoundsInView();
-    };
     if (m_HorizontalBarExpands || m_VerticalBarExpands)
     {
         view->set_anchorMin(Vector2{0.0f, 0.0f});
@@ -580,19 +572,19 @@ void ScrollRect::SetLayoutHorizontal()
         view->set_anchoredPosition(Vector2{0.0f, 0.0f});
         if (m_ContentRect.Get() != nullptr)
             LayoutRebuilder::ForceRebuildLayoutImmediate(m_ContentRect);
-        measure();
+        MeasureViewAndContent();
     }
     if (m_VerticalBarExpands && get_needsVerticalScroll())
     {
         view->set_sizeDelta(Vector2{-(m_VerticalBarWidth + m_VerticalBarGap), view->get_sizeDelta().y});
         if (m_ContentRect.Get() != nullptr)
             LayoutRebuilder::ForceRebuildLayoutImmediate(m_ContentRect);
-        measure();
+        MeasureViewAndContent();
     }
     if (m_HorizontalBarExpands && get_needsHorizontalScroll())
     {
         view->set_sizeDelta(Vector2{view->get_sizeDelta().x, -(m_HorizontalBarHeight + m_HorizontalBarGap)});
-        measure();
+        MeasureViewAndContent();
     }
     // The horizontal bar appeared and made the vertical one needed as well.
     if (m_VerticalBarExpands && get_needsVerticalScroll() && view->get_sizeDelta().x == 0.0f && view->get_sizeDelta().y < 0.0f)
@@ -602,10 +594,7 @@ void ScrollRect::SetLayoutHorizontal()
 void ScrollRect::SetLayoutVertical()
 {
     LayOutBars();
-    Rect area = get_viewRect()->get_rect();
-    const Vector2 centre = area.GetCenter(), size = area.GetSize();
-    m_ViewBounds = BoundsOf({centre.x, centre.y, 0.0f}, {size.x, size.y, 0.0f});
-    m_ContentBounds = ContentBoundsInView();
+    MeasureViewAndContent();
 }
 
 void ScrollRect::LayOutBars()
