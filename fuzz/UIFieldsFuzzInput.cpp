@@ -1,7 +1,7 @@
 // The UI components' stored fields for the fuzz target and its seed generator: an image, a stencil mask, a layout
-// element, a mesh effect, a layout group, a fitter, a control or an input field read into a component of an inactive
-// game object below a canvas (a raw image into one on the object below it, a scaler or a raycaster into the inactive
-// canvas itself), then woken and updated, a control walked over by a pointer, submitted and moved.
+// element, a mesh effect, a layout group, a fitter, a control, an input field or a scroll view read into a component
+// of an inactive game object below a canvas (a raw image into one on the object below it, a scaler or a raycaster
+// into the inactive canvas itself), then woken and updated, a control walked over by a pointer, submitted and moved.
 #include "fuzz/UIFieldsFuzzInput.h"
 
 #include <cmath>
@@ -55,6 +55,7 @@ enum ClassIndex
     kGraphicRaycaster,
     kSelectable,
     kInputField,
+    kScrollRect,
     kClasses
 };
 static_assert(kClasses <= 32, "the selector's low five bits choose the class");
@@ -109,6 +110,7 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* root, QE::GameO
     case kButton: return AddRead<QE::Button>(node);
     case kToggle: return AddRead<QE::Toggle>(node);
     case kToggleGroup: return AddRead<QE::ToggleGroup>(node);
+    case kScrollRect: return AddRead<QE::ScrollRect>(node);
     default: return nullptr;
     }
 }
@@ -229,6 +231,16 @@ void SetValues(int classIndex, tollan::Object* read)
         break;
     }
     case kToggleGroup: ReadAs<QE::ToggleGroup>(read)->set_allowAllOff(true); break;
+    case kScrollRect:
+    {
+        auto* scroll = ReadAs<QE::ScrollRect>(read);
+        scroll->set_scrollsHorizontally(false);
+        scroll->set_movement(QE::ScrollMovement::HardStop);
+        scroll->set_springTime(0.2f);
+        scroll->set_momentumRetention(0.5f);
+        scroll->set_wheelScale(3);
+        break;
+    }
     case kCanvasScaler:
     {
         auto* scaler = ReadAs<QE::CanvasScaler>(read);
@@ -364,6 +376,17 @@ void SetHostileValues(int classIndex, tollan::Object* read)
     case kGraphicRaycaster:
         ReadAs<QE::GraphicRaycaster>(read)->m_BlockingObjects = static_cast<QE::BlockingObjects>(99);
         break;
+    case kScrollRect:
+    {
+        auto* scroll = ReadAs<QE::ScrollRect>(read);
+        scroll->m_Movement = static_cast<QE::ScrollMovement>(7);
+        scroll->m_SpringTime = 0;
+        scroll->m_MomentumRetention = kNaN;
+        scroll->m_WheelScale = kInf;
+        scroll->m_HorizontalBarMode = static_cast<QE::ScrollbarShowMode>(-3);
+        scroll->m_VerticalBarGap = kNaN;
+        break;
+    }
     case kSelectable:
     {
         auto* selectable = ReadAs<QE::Selectable>(read);
@@ -422,6 +445,24 @@ void RunRead(int classIndex, tollan::Object* read, int update)
             bar->get_axisIndex();
             bar->get_isReversed();
         }
+        break;
+    }
+    case kScrollRect:
+    {
+        // A drag, a wheel step and a glide of the rect mask's object as the content.
+        auto* scroll = ReadAs<QE::ScrollRect>(read);
+        tollan::Ref<QE::PointerData> pointer = QE::New<QE::PointerData>(QE::EventSystem::get_activeSystem());
+        pointer->currentPosition = QE::Vector2{float(update) * 40.0f, 30.0f};
+        pointer->scrollAmount = QE::Vector2{1, float(update)};
+        if (update == 0)
+            scroll->VirtualOnDragBegan(pointer);
+        scroll->VirtualOnDragged(pointer);
+        if (update == 2)
+            scroll->VirtualOnDragEnded(pointer);
+        scroll->VirtualOnScrolled(pointer);
+        scroll->set_velocity(QE::Vector2{300, -300});
+        scroll->StepFrame(update == 3 ? 0.0f : 0.02f);
+        scroll->get_scrollFraction();
         break;
     }
     default: break;
@@ -596,7 +637,8 @@ void Start()
         QE::Scrollbar::ManagedClass(),      QE::Button::ManagedClass(),
         QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass(),
         QE::CanvasScaler::ManagedClass(),   QE::GraphicRaycaster::ManagedClass(),
-        QE::Selectable::ManagedClass(),     QE::InputField::ManagedClass()};
+        QE::Selectable::ManagedClass(),     QE::InputField::ManagedClass(),
+        QE::ScrollRect::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }
@@ -616,6 +658,9 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
             slider->set_handle(handle);
             slider->set_fill(QE::As<QE::RectTransform>(handle->get_parent().Get()));
         }
+        if (classIndex == kScrollRect)
+            ReadAs<QE::ScrollRect>(scene.read)->set_contentRect(
+                QE::As<QE::RectTransform>(scene.images[1]->get_rectTransform()->get_parent().Get()));
         scene.node->SetActive(true);
         scene.root->SetActive(true);
         for (int update = 0; update < kUpdates; ++update)

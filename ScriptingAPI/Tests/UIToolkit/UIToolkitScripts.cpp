@@ -49,6 +49,12 @@ void ValueListener::OnValue(float value)
     ++calls;
 }
 
+void PositionListener::OnPosition(QuarnEngine::Vector2 value)
+{
+    last = value;
+    ++calls;
+}
+
 void ClickListener::OnClick()
 {
     ++clicks;
