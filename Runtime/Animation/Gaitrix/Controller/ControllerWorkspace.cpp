@@ -1,42 +1,15 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 
-#include <cstring>
 #include <new>
 
+#include "Runtime/Animation/Gaitrix/Memory/AllocatorRecords.h"
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineRecord.h"
 
 namespace gaitrix
 {
-namespace controllerworkspace
-{
-template <class T> T* NewRecord(memory::Allocator& allocator)
-{
-    void* memory = allocator.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
-    return memory != nullptr ? new (memory) T() : nullptr;
-}
-
-/// `count` zeroed elements; null for 0. `failed` is set when memory runs out.
-template <class T> T* NewZeroed(memory::Allocator& allocator, uint32_t count, bool& failed)
-{
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(uint64_t(count) * sizeof(T), alignof(T));
-    if (memory == nullptr)
-    {
-        failed = true;
-        return nullptr;
-    }
-    std::memset(memory, 0, size_t(count) * sizeof(T));
-    return static_cast<T*>(memory);
-}
-
-void Free(memory::Allocator& allocator, void* address)
-{
-    if (address != nullptr)
-        allocator.Deallocate(address);
-}
-} // namespace controllerworkspace
-using namespace controllerworkspace;
+using memory::Free;
+using memory::NewRecord;
+using memory::NewZeroed;
 
 ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator)
 {

@@ -1,33 +1,11 @@
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineRecord.h"
 
-#include <new>
+#include "Runtime/Animation/Gaitrix/Memory/AllocatorRecords.h"
 
 namespace gaitrix
 {
 namespace statemachinerecord
 {
-template <class T> T* NewArrayOf(memory::Allocator& allocator, uint32_t count, bool& failed)
-{
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(uint64_t(count) * sizeof(T), alignof(T));
-    if (memory == nullptr)
-    {
-        failed = true;
-        return nullptr;
-    }
-    T* items = static_cast<T*>(memory);
-    for (uint32_t i = 0; i < count; ++i)
-        new (&items[i]) T();
-    return items;
-}
-
-void Free(memory::Allocator& allocator, void* address)
-{
-    if (address != nullptr)
-        allocator.Deallocate(address);
-}
-
 const TransitionConstant* TransitionAt(const StateMachineConstant& machine, uint32_t state, uint32_t index)
 {
     if (state == kNoDestination)
@@ -57,6 +35,7 @@ void WriteTransitions(StateMachineRecord& record, const StateMachineConstant& ma
 
 } // namespace statemachinerecord
 using namespace statemachinerecord;
+using memory::Free;
 
 ParameterSlot ResolveParameter(const ValueArrayConstant* values, uint32_t id)
 {
@@ -97,11 +76,11 @@ StateMachineRecord* CreateStateMachineRecord(const StateMachineConstant& machine
     bool failed = transitions > UINT32_MAX || conditions > UINT32_MAX || treeSlots > UINT32_MAX || stateSets > UINT32_MAX;
     if (!failed)
     {
-        record->transitions = NewArrayOf<TransitionRecord>(allocator, uint32_t(transitions), failed);
-        record->conditions = NewArrayOf<ConditionRecord>(allocator, uint32_t(conditions), failed);
-        record->states = NewArrayOf<StateRecord>(allocator, machine.m_StateCount, failed);
-        record->treeSlots = NewArrayOf<ParameterSlot>(allocator, uint32_t(treeSlots), failed);
-        record->stateTreeSlots = NewArrayOf<uint32_t>(allocator, uint32_t(stateSets), failed);
+        record->transitions = memory::NewConstructed<TransitionRecord>(allocator, uint32_t(transitions), failed);
+        record->conditions = memory::NewConstructed<ConditionRecord>(allocator, uint32_t(conditions), failed);
+        record->states = memory::NewConstructed<StateRecord>(allocator, machine.m_StateCount, failed);
+        record->treeSlots = memory::NewConstructed<ParameterSlot>(allocator, uint32_t(treeSlots), failed);
+        record->stateTreeSlots = memory::NewConstructed<uint32_t>(allocator, uint32_t(stateSets), failed);
     }
     if (failed)
     {
