@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
+#include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
@@ -91,10 +92,13 @@ void StartLighting()
     SetForwardLightingHooks(&LoopLightingHooks());
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseSkyboxMeshes);
 }
 
 void StopLighting()
 {
+    GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseSkyboxMeshes);
+    ReleaseSkyboxMeshes();
     SetRendererMaterialValueHooks(nullptr);
     SetRenderNodeMaterialHooks(nullptr);
     SetForwardLightingHooks(nullptr);

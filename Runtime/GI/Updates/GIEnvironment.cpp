@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/GI/Inputs/GIInputHashes.h"
+#include "Runtime/GI/Updates/GISkyboxCapture.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 
 namespace gienvironment
@@ -88,5 +89,9 @@ bool FillGIEnvironment(const RenderSettings& settings, int32_t resolution, float
 bool RenderEnvironmentForGI(int32_t resolution, float* out)
 {
     const RenderSettings* settings = GetRenderSettings();
-    return settings != nullptr && FillGIEnvironment(*settings, resolution, out);
+    if (settings == nullptr || out == nullptr || resolution <= 0)
+        return false;
+    if (settings->GetAmbientMode() == gienvironment::kSkyboxMode && settings->GetSkyboxMaterial() != nullptr)
+        return CaptureGISkybox(*settings, resolution, out);
+    return FillGIEnvironment(*settings, resolution, out);
 }

@@ -157,6 +157,11 @@ Light* RenderSettings::GetSun() const
     return FindBrightestDirectionalLight(false);
 }
 
+Light* RenderSettings::GetNamedSun() const
+{
+    return m_Sun;
+}
+
 Cubemap* RenderSettings::GetCustomReflection() const
 {
     return m_CustomReflection;

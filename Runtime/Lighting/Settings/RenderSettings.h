@@ -69,6 +69,8 @@ public:
     /// The light named as the sun (its transform gives the sky's sun direction); when it does not resolve, the
     /// brightest directional light of the light list; null without either.
     Light* GetSun() const;
+    /// The light named as the sun, without the fallback; null when it does not resolve.
+    Light* GetNamedSun() const;
     void SetSun(Light* sun) { m_Sun = sun; }
     void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
 
