@@ -11,6 +11,8 @@
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
+#include "Runtime/Lighting/Skybox/SkyboxRendering.h"
+#include "Runtime/Camera/Rendering/CameraSkyboxHooks.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
@@ -70,6 +72,7 @@ void SetupLoopObjectLightmaps(uint32_t lightmapIndices, ShaderPassContext& conte
 }
 
 const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
+const CameraSkyboxHooks kSkyboxHooks{&GetSceneSkyboxMaterial, &RenderSkybox};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
 
 /// The forward loop's lit set-ups with the scene's lightmaps bound.
@@ -92,6 +95,7 @@ void StartLighting()
     SetForwardLightingHooks(&LoopLightingHooks());
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
+    SetCameraSkyboxHooks(&kSkyboxHooks);
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseSkyboxMeshes);
 }
 
@@ -99,6 +103,7 @@ void StopLighting()
 {
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseSkyboxMeshes);
     ReleaseSkyboxMeshes();
+    SetCameraSkyboxHooks(nullptr);
     SetRendererMaterialValueHooks(nullptr);
     SetRenderNodeMaterialHooks(nullptr);
     SetForwardLightingHooks(nullptr);

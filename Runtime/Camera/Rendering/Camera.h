@@ -24,6 +24,10 @@ struct SceneCullingParameters;
 struct ShaderPassContext;
 
 class ImageFilters;
+namespace Quarn
+{
+class Material;
+}
 
 class Camera : public Behaviour
 {
@@ -168,6 +172,10 @@ public:
     float PrepareRenderPass(ShaderPassContext& context, uint32_t flags);
     /// Clears the camera's area by its clear flags (one scissored device clear).
     void Clear(bool colorOnly);
+    /// The sky material this camera draws: the scene's (CameraSkyboxHooks), or null.
+    Quarn::Material* GetSkyboxMaterial() const;
+    /// Draws the sky behind the opaque objects when the camera clears to the sky and the scene has a sky.
+    void RenderSkybox();
     /// The rendering path this camera renders with: 0 vertex-lit or 1 forward (the deferred paths need
     /// capabilities no device here has).
     int ResolveRenderingPath() const;

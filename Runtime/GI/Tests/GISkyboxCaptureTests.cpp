@@ -27,88 +27,14 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/Transfer.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Tools/DataBuilder/ShaderProgramBlob.h"
+#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
 
 namespace
 {
 constexpr int kResolution = 4;
-
-/// One pass drawing `fragment` (statements setting `colour`), with the sky's direction in `dir`; the vertex
-/// program holds both stages.
-std::string SkyPass(const std::string& fragment)
-{
-    const std::string code = "#ifdef VERTEX\n#version 300 es\n"
-                             "in vec4 _glesVertex;\n"
-                             "uniform highp mat4 glstate_matrix_mvp;\n"
-                             "out highp vec3 xlv_DIR;\n"
-                             "void main () { xlv_DIR = _glesVertex.xyz; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-                             "#endif\n"
-                             "#ifdef FRAGMENT\n#version 300 es\n"
-                             "out highp vec4 _glesFragData;\n"
-                             "uniform highp vec4 _WorldSpaceLightPos0;\n"
-                             "uniform highp vec4 _LightColor0;\n"
-                             "in highp vec3 xlv_DIR;\n"
-                             "void main () { highp vec3 dir = normalize(xlv_DIR); highp vec4 colour; " +
-                             fragment + " _glesFragData = colour; }\n#endif\n";
-    return "Pass { Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles3 \" { Vector 0 [_WorldSpaceLightPos0] "
-           "Vector 1 [_LightColor0] \"" + code + "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"\" } } } ";
-}
-
-/// A shader stored as the data builder stores one (its text with its programs' blob) and read back.
-Shader* StoredShaderFromText(const std::string& text)
-{
-    ShaderProgramBlob programs;
-    std::string error;
-    EXPECT_TRUE(BuildShaderProgramBlob(text, programs, error)) << error;
-    const std::vector<uint8_t> compressed = CompressShaderProgramBlob(programs.blob);
-    std::vector<uint8_t> bytes;
-    const auto word = [&bytes](uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(value >> (8 * i)));
-    };
-    const auto align = [&bytes] {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    };
-    const auto string = [&](const std::string& value) {
-        word(uint32_t(value.size()));
-        bytes.insert(bytes.end(), value.begin(), value.end());
-        align();
-    };
-    string("Sky");
-    string(programs.text);
-    string("Sky.shader");
-    word(uint32_t(programs.blob.size()));
-    word(uint32_t(compressed.size()));
-    bytes.insert(bytes.end(), compressed.begin(), compressed.end());
-    align();
-    word(0);       // no dependencies
-    bytes.push_back(1); // baked
-    align();
-
-    BlockMemoryCacheWriter sink(kMemTempAlloc);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    for (uint8_t byte : bytes)
-        writer.Transfer(byte, "byte");
-    EXPECT_TRUE(writer.FinishWriting());
-    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(sink.GetSize()), BlockMemoryCacheWriter::kBlockSize);
-    StreamBinaryReader reader(0, kMemTempAlloc);
-    reader.InitRead(source, 0, sink.GetSize());
-    auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (shader == nullptr)
-        return nullptr;
-    shader->TransferRead(reader);
-    EXPECT_FALSE(reader.HasFailed());
-    shader->AwakeOnLoadingThread();
-    shader->ParseIfNeeded();
-    return shader;
-}
 
 class GISkyboxCapture : public ObjectTests::ObjectFixture
 {
@@ -117,6 +43,7 @@ protected:
     {
         ASSERT_TRUE(GLTestContextReady()) << GLTestContextError();
         ObjectTests::ObjectFixture::SetUp();
+        InitPropertyNameRegistry();
         m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         InstallTempRenderTextureOps();
@@ -187,7 +114,7 @@ Vector3f CubeMapDirection(int face, int x, int y)
 TEST_F(GISkyboxCapture, ASphereSkyFillsEachFaceInCubeMapOrderWithEachTexelLookingItsOwnWay)
 {
     RenderSettings settings(kMemBaseObject, kCreateObjectDefault);
-    Quarn::Material* sky = Sky(SkyPass("colour = vec4(dir * 0.5 + 0.5, 1.0);"));
+    Quarn::Material* sky = Sky(TestSkyPass("colour = vec4(dir * 0.5 + 0.5, 1.0);"));
     ASSERT_NE(sky, nullptr);
     settings.SetSkyboxMaterial(sky);
     const std::vector<float> cube = Capture(settings);
@@ -210,7 +137,7 @@ TEST_F(GISkyboxCapture, ASixSidedSkyDrawsEachFaceWithItsPassScaledByTheIntensity
     RenderSettings settings(kMemBaseObject, kCreateObjectDefault);
     std::string passes;
     for (int pass = 0; pass < 6; ++pass)
-        passes += SkyPass("colour = vec4(" + std::to_string(pass + 1) + ".0 / 8.0, 0.0, 0.0, 1.0);");
+        passes += TestSkyPass("colour = vec4(" + std::to_string(pass + 1) + ".0 / 8.0, 0.0, 0.0, 1.0);");
     Quarn::Material* sky = Sky(passes);
     ASSERT_NE(sky, nullptr);
     settings.SetSkyboxMaterial(sky);
@@ -253,7 +180,18 @@ TEST_F(GISkyboxCapture, TheSkySeesTheNamedSunsDirectionAndTheDeviceStateComesBac
         EXPECT_NEAR(direction.z, c.direction.z, 1e-5f);
     }
 
-    settings.SetSkyboxMaterial(Sky(SkyPass("colour = vec4(1.0);")));
+    // The sky sees the named sun (set last, the turned one) shining from -x, in black.
+    settings.SetSkyboxMaterial(Sky(TestSkyPass("colour = vec4(lightPosition.xyz * 0.5 + 0.5, 1.0) + lightColour;")));
+    {
+        const std::vector<float> cube = Capture(settings);
+        for (int face = 0; face < 6; ++face)
+        {
+            const float* texel = TexelOf(cube, face, 1, 2);
+            EXPECT_NEAR(Written(texel[0]) * 2 - 1, -1.0f, 5e-3f) << "face " << face;
+            EXPECT_NEAR(Written(texel[1]) * 2 - 1, 0.0f, 5e-3f) << "face " << face;
+            EXPECT_NEAR(Written(texel[2]) * 2 - 1, 0.0f, 5e-3f) << "face " << face;
+        }
+    }
     int lightPosition = -1, lightColor = -1;
     ASSERT_TRUE(FindBuiltinVector("_WorldSpaceLightPos0", &lightPosition));
     ASSERT_TRUE(FindBuiltinVector("_LightColor0", &lightColor));
@@ -276,7 +214,7 @@ TEST_F(GISkyboxCapture, NothingIsCapturedWithoutAnOutputAResolutionOrASky)
     RenderSettings settings(kMemBaseObject, kCreateObjectDefault);
     std::vector<float> cube(size_t(kResolution * kResolution * 6 * 4), -1.0f);
     EXPECT_FALSE(CaptureGISkybox(settings, kResolution, cube.data())) << "no sky material";
-    settings.SetSkyboxMaterial(Sky(SkyPass("colour = vec4(1.0);")));
+    settings.SetSkyboxMaterial(Sky(TestSkyPass("colour = vec4(1.0);")));
     EXPECT_FALSE(CaptureGISkybox(settings, kResolution, nullptr));
     EXPECT_FALSE(CaptureGISkybox(settings, 0, cube.data()));
     EXPECT_EQ(cube, std::vector<float>(cube.size(), -1.0f));

@@ -146,7 +146,7 @@ void RenderScene(RenderLoop& loop, int renderPath, CullResults& results)
     loop.queueRangeStart = 0;
     loop.queueRangeEnd = kOpaqueQueueLimit + 1;
     RenderForwardObjects(loop, loop.opaqueObjects, true, renderPath, true, false);
-    // The skybox draws for clear flags 1 only, from the render settings' material, which this system has not.
+    camera.RenderSkybox();
     RenderImageEffects(loop, camera.GetTargetTexture(), true);
     loop.queueRangeStart = kOpaqueQueueLimit + 1;
     loop.queueRangeEnd = kQueueRangeEnd;
