@@ -62,6 +62,7 @@ void InputField::BeginEditing()
     m_HasFocus = true;
     m_TextBeforeEdit = get_currentText();
     m_EditCancelled = false;
+    ShowCaretNow();
     RefreshLabel();
 }
 
@@ -87,11 +88,24 @@ void InputField::EndEditing()
         RaiseEditEnded();
         Input::set_imeCompositionMode(IMECompositionMode::Auto);
     }
+    RequestCaretRedraw();
 }
 
 void InputField::OnDisable()
 {
+    m_BlinkRoutine = nullptr;
     EndEditing();
+    if (Text* view = m_TextView.Get(); Exists(view))
+    {
+        view->UnregisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RequestCaretRedraw"));
+        view->UnregisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RefreshLabel"));
+    }
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+    if (CanvasRenderer* renderer = m_CaretRenderer.Get(); Exists(renderer))
+        renderer->Clear();
+    if (Mesh* mesh = m_CaretMesh.Get(); Exists(mesh))
+        Object::DestroyImmediate(mesh, false);
+    m_CaretMesh = nullptr;
     Selectable::OnDisable();
 }
 
