@@ -55,8 +55,12 @@ tollan::Ref<Mesh> InputField::get_textMesh()
 {
     if (!Exists(m_CaretMesh.Get()))
     {
-        auto mesh = New<Mesh>();
-        m_CaretMesh = mesh.Get();
+        tollan::Object* failure = nullptr;
+        auto* mesh = static_cast<Mesh*>(static_cast<void*>(tollan::NewObject(Mesh::ManagedClass(), &failure)));
+        if (mesh == nullptr)
+            tollan::RaiseException(failure);
+        mesh->ConstructEmpty();
+        m_CaretMesh = mesh;
     }
     return m_CaretMesh;
 }
