@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
 
