@@ -249,6 +249,11 @@ TEST_F(UIInputFieldLabels, APressStartsEditingHereAndADragOutsideSelectsACharact
     field->LateUpdate();
     ASSERT_TRUE(field->get_hasFocus());
     EXPECT_EQ(field->get_caretIndex(), 26);
+    ASSERT_NE(field->get_touchKeyboard().Get(), nullptr);
+    field->OnDragBegan(press);
+    EXPECT_FALSE(field->m_DragActive) << "the open keyboard edits, not the pointer";
+    // Where no keyboard is open (gone until the next late update ends the edit) the pointer selects.
+    field->m_TouchKeyboard = nullptr;
 
     press->pressedButton = QE::PointerButton::Secondary;
     field->OnDragBegan(press);

@@ -46,6 +46,9 @@ void InputField::LateUpdate()
             return;
         }
     }
+    if (EditsInPlace() || !m_HasFocus)
+        return;
+    SyncKeyboard();
 }
 
 void InputField::BeginEditing()
@@ -54,7 +57,10 @@ void InputField::BeginEditing()
     if (Exists(system) && !SameObject(system->get_selection(), get_gameObject()))
         system->SetSelection(get_gameObject(), system->get_selectionEventData());
     if (TouchScreenKeyboard::get_isSupported())
+    {
+        OpenKeyboard();
         JumpToEnd(false);
+    }
     else
     {
         Input::set_imeCompositionMode(IMECompositionMode::On);
