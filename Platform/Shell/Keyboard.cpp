@@ -2,6 +2,8 @@
 // is also the system taking the keyboard down.
 #include "Platform/Shell/Keyboard.h"
 
+#include "Platform/Shell/TextInput.h"
+
 namespace
 {
 constexpr int32_t kKeyboardTypes = 8;
@@ -17,6 +19,14 @@ QuarnKeyboardRecord& Record()
 void ApplyInputHidden(QuarnKeyboardRecord& k)
 {
     k.inputHidden = k.hideInputRequest && ((kHideableTypes >> k.type) & 1u) != 0;
+}
+
+/// Typed text (a window's text input) goes at the end of an active keyboard's text.
+void AppendTypedText(const char* utf8)
+{
+    QuarnKeyboardRecord& k = Record();
+    if (k.exists && k.active)
+        k.text += utf8;
 }
 
 void TakeDown(QuarnKeyboardRecord& k)
@@ -50,6 +60,7 @@ void QuarnKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multil
     k.done = false;
     k.canceled = false;
     k.active = true;
+    SetTextInputListener(&AppendTypedText);
 }
 
 void QuarnKeyboardShow()
@@ -107,6 +118,19 @@ bool QuarnKeyboardUserDone()
     if (!k.exists || !k.active)
         return false;
     TakeDown(k);
+    return true;
+}
+
+bool QuarnKeyboardUserErase()
+{
+    QuarnKeyboardRecord& k = Record();
+    if (!k.exists || !k.active)
+        return false;
+    // The last character, with the continuation bytes of its UTF-8 form.
+    while (!k.text.empty() && (static_cast<unsigned char>(k.text.back()) & 0xC0u) == 0x80u)
+        k.text.pop_back();
+    if (!k.text.empty())
+        k.text.pop_back();
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Keyboard: the shell's one on-screen keyboard. The engine sets it up, shows, hides and reads it through the
-// C functions below; the user's side (the input script, the window's text input) edits, finishes or cancels
-// it. This shell draws no keyboard and no text line above it: the state is all there is, and its area stays
+// C functions below; the user's side (the input script, the window's text input, which an opened keyboard
+// listens to) edits, finishes or cancels it. This shell draws no keyboard and no text line above it: the state is all there is, and its area stays
 // zero.
 #pragma once
 
@@ -55,6 +55,8 @@ void QuarnKeyboardSetInputHidden(bool hide);
 bool QuarnKeyboardUserEdit(std::string_view text);
 /// The user's Done (or Return): the keyboard finishes and goes down. False when none is active.
 bool QuarnKeyboardUserDone();
+/// The user's backspace: the last character of an active keyboard's text goes. False when none is active.
+bool QuarnKeyboardUserErase();
 /// The user's Cancel: as Done, and the keyboard answers its initial text. False when none is active.
 bool QuarnKeyboardUserCancel();
 
