@@ -39,6 +39,7 @@
 #include "Runtime/ShellGlue/Notifications/ReceivedNotifications.h"
 #include "Runtime/ShellGlue/Input/TouchTracking.h"
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
+#include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
 
 void InstallAppControllerServices();
@@ -437,6 +438,7 @@ void QuarnAppController::Repaint()
         m_QuarnView->RecreateGLESSurfaceIfNeeded();
     if (QuarnIsPaused())
         return;
+    OnScreenKeyboard::RepaintNotice();
     QuarnDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->GetSurface() : nullptr;
     GLContextScope scope(surface);
     QuarnBeginFrameInput();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Classes/Views/RenderingView.h"
+#include "Platform/Shell/Keyboard.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/ShellGlue/DeviceQueries.h"
@@ -167,6 +168,15 @@ void ScriptedInput::Apply(const InputScriptEvent& event)
         break;
     }
     case InputScriptKind::kWait: break;
+    case InputScriptKind::kKeyboard:
+    {
+        const bool applied = event.keyboard == InputScriptKeyboardAction::kText  ? QuarnKeyboardUserEdit(event.text)
+                             : event.keyboard == InputScriptKeyboardAction::kDone ? QuarnKeyboardUserDone()
+                                                                                 : QuarnKeyboardUserCancel();
+        if (!applied)
+            WarningString(("Input file, line " + std::to_string(event.line) + ": no on-screen keyboard is open").c_str());
+        break;
+    }
     case InputScriptKind::kPadButton:
     {
         if (event.pad < 1 || event.pad > kInputScriptMaxPad)

@@ -9,6 +9,7 @@
 #include "Classes/Input/GameControllerPoll.h"
 #include "Classes/Input/ScriptedInput.h"
 #include "Classes/Views/RenderingView.h"
+#include "Platform/Shell/Keyboard.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -147,6 +148,23 @@ TEST_F(ScriptedInputTest, KeysRotationsAndApplicationEventsArriveOnTheirTick)
     EXPECT_TRUE(appEvents.empty());
     Tick(script);
     EXPECT_EQ(appEvents, (std::vector<InputScriptAppEvent>{InputScriptAppEvent::kResign, InputScriptAppEvent::kActive}));
+}
+
+TEST_F(ScriptedInputTest, KeyboardLinesEditAndFinishTheOpenKeyboardOnTheirTick)
+{
+    QuarnKeyboardReset();
+    ScriptedInput script = Script("0 keyboard text early\n"
+                                  "1 keyboard text jOHN SMITH\n"
+                                  "2 keyboard done\n");
+    Tick(script);
+    EXPECT_FALSE(QuarnKeyboardIsActive()) << "no keyboard to edit yet";
+    QuarnKeyboardSetParams(0, 0, 0, 0, 0, "", "");
+    Tick(script);
+    EXPECT_EQ(QuarnKeyboardGetText(), "jOHN SMITH");
+    EXPECT_FALSE(QuarnKeyboardIsDone());
+    Tick(script);
+    EXPECT_TRUE(QuarnKeyboardIsDone());
+    QuarnKeyboardReset();
 }
 
 TEST_F(ScriptedInputTest, AWaitHoldsTheLinesAfterItUntilItsTextIsLoggedThenTheyCountFromThere)

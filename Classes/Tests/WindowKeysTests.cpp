@@ -16,7 +16,9 @@
 
 #include "Classes/Input/WindowKeys.h"
 #include "Platform/Display/FrameSink.h"
+#include "Platform/Shell/Keyboard.h"
 #include "Platform/Shell/MonotonicClock.h"
+#include "Platform/Shell/TextInput.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/KeyNames.h"
@@ -229,5 +231,40 @@ TEST_F(WindowKeys, TypedTextReachesTheTextHandler)
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     Frame();
     EXPECT_EQ(typed, "h\xC3\xA9");
+}
+TEST_F(WindowKeys, AnOpenKeyboardTakesTypedTextReturnEscapeAndBackspace)
+{
+    QuarnKeyboardReset();
+    SetWindowTextHandler(&QuarnReportTextInput);
+    QuarnKeyboardSetParams(0, 0, 0, 0, 0, "ab", "");
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, "c\xC3\xA9", sizeof(event.text.text));
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    Push(SDLK_BACKSPACE, true);
+    Push(SDLK_BACKSPACE, false);
+    Frame();
+    EXPECT_EQ(QuarnKeyboardGetText(), "abc") << "the typed text, then one character (two bytes) erased";
+    EXPECT_EQ(Key("backspace"), (KeyState{false, false, false})) << "the keyboard took the key";
+    Push(SDLK_RETURN, true);
+    Frame();
+    EXPECT_TRUE(QuarnKeyboardIsDone());
+    EXPECT_FALSE(QuarnKeyboardWasCanceled());
+    EXPECT_EQ(Key("return"), (KeyState{false, false, false}));
+    Push(SDLK_RETURN, false);
+    Frame();
+
+    QuarnKeyboardSetParams(0, 0, 0, 0, 0, "ab", "");
+    QuarnReportTextInput("x");
+    Push(SDLK_ESCAPE, true);
+    Frame();
+    EXPECT_TRUE(QuarnKeyboardWasCanceled());
+    EXPECT_EQ(QuarnKeyboardGetText(), "ab");
+    // With the keyboard down the keys reach the engine again.
+    Push(SDLK_ESCAPE, false);
+    Push(SDLK_BACKSPACE, true);
+    Frame();
+    EXPECT_EQ(Key("backspace"), (KeyState{true, true, false}));
+    QuarnKeyboardReset();
 }
 } // namespace

@@ -219,6 +219,27 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
         if (!Trimmed(rest).empty())
             return Fail(error, lineNumber, "unexpected text after the pad event", Trimmed(rest));
     }
+    else if (word == "keyboard")
+    {
+        parsed.kind = InputScriptKind::kKeyboard;
+        const std::string_view what = NextWord(rest);
+        if (what == "text")
+        {
+            parsed.keyboard = InputScriptKeyboardAction::kText;
+            // One separating space; the rest of the line is the text.
+            if (!rest.empty())
+                rest.remove_prefix(1);
+            parsed.text.assign(rest);
+        }
+        else if (what == "done" || what == "cancel")
+        {
+            parsed.keyboard = what == "done" ? InputScriptKeyboardAction::kDone : InputScriptKeyboardAction::kCancel;
+            if (!Trimmed(rest).empty())
+                return Fail(error, lineNumber, "unexpected text after the keyboard event", Trimmed(rest));
+        }
+        else
+            return Fail(error, lineNumber, "keyboard event is neither text, done nor cancel:", what);
+    }
     else if (word == "wait")
     {
         parsed.kind = InputScriptKind::kWait;

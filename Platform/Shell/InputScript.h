@@ -6,6 +6,8 @@
 //   "<tick> app resign|active|background|foreground|terminate"
 //   "<tick> pad <n> stick left|right <x> <y>"                                  (-1..1, y up)
 //   "<tick> pad <n> button a|b|x|y|l1|r1|l2|r2|up|down|left|right|pause down|up"
+//   "<tick> keyboard text <text>"    (the user's edit: the on-screen keyboard's whole text becomes <text>)
+//   "<tick> keyboard done|cancel"
 //   "<tick> wait <text>"             (holds the lines after it until a log message holds <text>)
 // Pad n (1..kInputScriptMaxPad) is a scripted extended gamepad, connected at its first line.
 // A tick written "+<n>" is n ticks after the last line's (the first line's counts from 0). Ticks never go back; a touch moves, rests or ends only while it is down and begins only while it is not.
@@ -31,6 +33,15 @@ enum class InputScriptKind : uint8_t
     kPadStick,
     kPadButton,
     kWait,
+    kKeyboard,
+};
+
+/// What the user does to the on-screen keyboard.
+enum class InputScriptKeyboardAction : uint8_t
+{
+    kText,
+    kDone,
+    kCancel,
 };
 
 /// The buttons of a scripted pad, in the order of the script's names.
@@ -85,7 +96,9 @@ struct InputScriptEvent
     bool rightStick = false;
     InputScriptPadButton padButton = InputScriptPadButton::kA;
     bool padDown = false;
-    /// A wait line's text, found anywhere in a log message.
+    InputScriptKeyboardAction keyboard = InputScriptKeyboardAction::kText;
+    /// A wait line's text, found anywhere in a log message; a keyboard line's new text (spaces inside and at
+    /// the end kept).
     std::string text;
 };
 

@@ -34,8 +34,8 @@ void SetKeyboardText(TouchScreenKeyboard* self, tollan::String* value) { Of(self
 void SetHideInput(bool value) { gHideInput = value ? 1 : 0; }
 bool GetActive(TouchScreenKeyboard* self) { return Of(self)->active != 0; }
 void SetActive(TouchScreenKeyboard* self, bool value) { Of(self)->active = value ? 1 : 0; }
-bool GetDone(TouchScreenKeyboard*) { return false; }
-bool GetCanceled(TouchScreenKeyboard*) { return true; }
+bool GetDone(TouchScreenKeyboard* self) { return Of(self)->done != 0; }
+bool GetCanceled(TouchScreenKeyboard* self) { return Of(self)->canceled != 0; }
 
 void TouchScreenKeyboardRegisterStandIns()
 {

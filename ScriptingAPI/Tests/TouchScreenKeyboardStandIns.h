@@ -16,6 +16,9 @@ struct StandInKeyboard
     std::string text;
     std::string placeholder;
     int32_t active = 0;
+    int32_t done = 0;
+    /// A fresh stand-in answers that it was cancelled, as the engine's first keyboards did.
+    int32_t canceled = 1;
 };
 
 /// Keyboards released so far.

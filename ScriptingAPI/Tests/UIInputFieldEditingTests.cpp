@@ -6,19 +6,12 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
-#include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
-#include "Runtime/Text/Fonts/Font.h"
-#include "Runtime/Text/Tests/FontTestSupport.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "ScriptingAPI/SDK/Delegates.h"
+#include "ScriptingAPI/Tests/UIInputFieldFixture.h"
 #include "ScriptingAPI/Tests/UIToolkit/UIToolkitScripts.h"
-#include "ScriptingAPI/Tests/UIToolkitFixture.h"
 
 using namespace EngineApiTests;
 namespace QE = QuarnEngine;
@@ -33,105 +26,10 @@ constexpr int32_t kShift = 1;
 constexpr int32_t kControl = 2;
 constexpr int32_t kCommand = 8;
 
-std::string Text(tollan::String* text) { return text != nullptr ? tollan::StringToUTF8(text) : "<null>"; }
+std::string Text(tollan::String* text) { return TextOf(text); }
 
-class UIInputFieldEditing : public UIToolkitFixture
+class UIInputFieldEditing : public InputFieldFixture
 {
-protected:
-    void SetUp() override
-    {
-        UIToolkitFixture::SetUp();
-        UIToolkitScripts::GetUIToolkitScriptsClasses();
-        UIToolkitScripts::SwitchListener::Statics()->log = nullptr;
-        if (!GUIStatesExist())
-        {
-            CreateGUIStates();
-            m_OwnGUIStates = true;
-        }
-        m_FontNative = TextTests::ProduceDynamicFont(TextTests::kRegularFontPath, {"DejaVu Sans"}, 16);
-        auto* texture =
-            static_cast<Texture2D*>(::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        m_FontNative->SetTextureID(texture->GetInstanceID());
-        m_FontNative->LoadFontFaces();
-        ASSERT_TRUE(m_FontNative->RebuildGlyphAtlas());
-    }
-    void TearDown() override
-    {
-        // The labels leave the font's tracking, and their generators go as a collection's finalisers would.
-        for (QE::Text* label : m_Labels)
-        {
-            label->set_enabled(false);
-            if (label->m_TextCache.Get() != nullptr)
-                label->m_TextCache->Dispose();
-            if (label->m_TextCacheForLayout.Get() != nullptr)
-                label->m_TextCacheForLayout->Dispose();
-        }
-        GetGUIEventManager().Clear();
-        if (m_OwnGUIStates)
-            DestroyGUIStates();
-        UIToolkitFixture::TearDown();
-    }
-    /// A field that types in place, with a label in the test font, and its change and end listeners.
-    UIToolkitScripts::TypingField* Make(const char* text = "")
-    {
-        QE::RectTransform* rect = AddRect("Field");
-        auto* field = AddTo<UIToolkitScripts::TypingField>(rect);
-        field->set_textView(Label(rect));
-        field->m_Content = tollan::NewString(text);
-        auto* changed = AddTo<UIToolkitScripts::TextListener>(rect);
-        changed->name = tollan::NewString("changed");
-        field->get_onValueChanged()->AddListener(QE::BindMethod<QE::EventAction1<tollan::String*>>(changed, "OnText"));
-        auto* ended = AddTo<UIToolkitScripts::TextListener>(rect);
-        ended->name = tollan::NewString("ended");
-        field->get_onEditEnded()->AddListener(QE::BindMethod<QE::EventAction1<tollan::String*>>(ended, "OnText"));
-        return field;
-    }
-    /// A label in the test font below `rect`.
-    QE::Text* Label(QE::RectTransform* rect)
-    {
-        auto* label = AddTo<QE::Text>(AddRect("Label", rect));
-        label->set_font(Handle<QE::Font>(m_FontNative));
-        m_Labels.push_back(label);
-        return label;
-    }
-    static void Focus(QE::InputField* field)
-    {
-        field->RequestFocus();
-        field->LateUpdate();
-        ASSERT_TRUE(field->get_hasFocus());
-    }
-    static std::string Log()
-    {
-        tollan::String* log = UIToolkitScripts::SwitchListener::Statics()->log;
-        UIToolkitScripts::SwitchListener::Statics()->log = nullptr;
-        return log != nullptr ? tollan::StringToUTF8(log) : std::string();
-    }
-    static InputEvent KeyRecord(int32_t key, int32_t modifiers, char16_t character)
-    {
-        InputEvent record(0);
-        record.type = kInputEventKeyDown;
-        record.keyCode = static_cast<uint16_t>(key);
-        record.modifiers = modifiers;
-        record.character = character;
-        return record;
-    }
-    /// A managed event holding a pressed key.
-    static QE::Event* Key(int32_t key, int32_t modifiers = 0, char16_t character = 0)
-    {
-        auto* event = static_cast<QE::Event*>(static_cast<void*>(tollan::NewObject(QE::Event::ManagedClass())));
-        event->Construct(0);
-        *static_cast<InputEvent*>(event->m_Ptr) = KeyRecord(key, modifiers, character);
-        return event;
-    }
-    static tollan::Ref<QE::SystemEventData> Data()
-    {
-        return QE::New<QE::SystemEventData>(tollan::Ref<QE::EventSystem>(nullptr));
-    }
-
-    TextRendering::Font* m_FontNative = nullptr;
-    std::vector<QE::Text*> m_Labels;
-    bool m_OwnGUIStates = false;
 };
 
 TEST_F(UIInputFieldEditing, FocusBeginsAtTheNextLateUpdateAndOnlyWithAFont)
@@ -333,6 +231,7 @@ TEST_F(UIInputFieldEditing, OnThisPlatformOnlyTheKeyboardTypesAndTheFontDecidesW
 {
     QE::RectTransform* rect = AddRect("Plain");
     auto* field = AddTo<QE::InputField>(rect);
+    Track(field);
     field->set_textView(Label(rect));
     Focus(field);
     field->TypeChar(u'a');

@@ -11,7 +11,7 @@
 #include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "ScriptingAPI/Tests/UIToolkit/UIToolkitScripts.h"
-#include "ScriptingAPI/Tests/UIToolkitFixture.h"
+#include "ScriptingAPI/Tests/UIInputFieldFixture.h"
 
 using namespace EngineApiTests;
 namespace QE = QuarnEngine;
@@ -36,12 +36,12 @@ std::u16string Units(tollan::String* text)
                           static_cast<std::size_t>(tollan::GetStringLength(text)));
 }
 
-class UIInputFields : public UIToolkitFixture
+class UIInputFields : public InputFieldFixture
 {
 protected:
     void SetUp() override
     {
-        UIToolkitFixture::SetUp();
+        InputFieldFixture::SetUp();
         UIToolkitScripts::GetUIToolkitScriptsClasses();
         UIToolkitScripts::SwitchListener::Statics()->log = nullptr;
         UIToolkitScripts::CharRules::Statics()->calls = 0;
@@ -50,6 +50,7 @@ protected:
     {
         QE::RectTransform* rect = AddRect(name);
         auto* field = AddTo<QE::InputField>(rect);
+        Track(field);
         EXPECT_NE(field, nullptr) << name;
         return field;
     }
@@ -267,8 +268,7 @@ TEST_F(UIInputFields, ADisabledFieldTakesEveryCharacterAndAValidatorOverridesThe
 TEST_F(UIInputFields, SettingTheTextStoresItWholePullsTheCaretBackAndNotifiesOnce)
 {
     QE::InputField* field = Make();
-    QE::RectTransform* labelRect = AddRect("Label");
-    auto* label = AddTo<QE::Text>(labelRect);
+    QE::Text* label = Label(AddRect("Holder"));
     field->set_textView(label);
     field->set_maxChars(3);
     Listen(field, "changed");

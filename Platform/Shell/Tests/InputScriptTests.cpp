@@ -205,6 +205,30 @@ TEST(InputScript, AWaitLineRestartsTheCountOfTheLinesAfterIt)
     }
 }
 
+TEST(InputScript, KeyboardLinesEditFinishOrCancelTheOnScreenKeyboard)
+{
+    std::vector<std::string> errors;
+    const auto events = ParseInputScript("0 keyboard text jOHN  SMITH \n"
+                                         "1 keyboard text\n"
+                                         "2 keyboard done\n"
+                                         "3 keyboard cancel\n"
+                                         "4 keyboard done now\n"
+                                         "5 keyboard type x\n"
+                                         "6 keyboard\n",
+                                         errors);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, InputScriptKind::kKeyboard);
+    EXPECT_EQ(events[0].keyboard, InputScriptKeyboardAction::kText);
+    EXPECT_EQ(events[0].text, "jOHN  SMITH ") << "the text as written, spaces inside and at the end kept";
+    EXPECT_EQ(events[1].text, "") << "an edit may empty the text";
+    EXPECT_EQ(events[2].keyboard, InputScriptKeyboardAction::kDone);
+    EXPECT_EQ(events[3].keyboard, InputScriptKeyboardAction::kCancel);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("line 5"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("neither text, done nor cancel"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("line 7"), std::string::npos) << errors[2];
+}
+
 TEST(InputScript, AMissingFileIsAnError)
 {
     std::vector<InputScriptEvent> events;

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Bindings/Application/ApplicationBindings.h"
 #include "Runtime/Scripting/Bindings/Camera/CameraBindings.h"
 #include "Runtime/Scripting/Bindings/Director/PlayableBindings.h"
+#include "Runtime/Scripting/Bindings/Keyboard/KeyboardBindings.h"
 #include "Runtime/Scripting/Bindings/LegacyGUI/LegacyGUIBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
@@ -40,4 +41,5 @@ void RegisterCoreBindings()
     RegisterSocialBindings();
     RegisterAnimationBindings();
     RegisterPlayableBindings();
+    RegisterKeyboardBindings();
 }

@@ -49,6 +49,12 @@ void ValueListener::OnValue(float value)
     ++calls;
 }
 
+void IndexListener::OnIndex(int32_t value)
+{
+    last = value;
+    ++calls;
+}
+
 void PositionListener::OnPosition(QuarnEngine::Vector2 value)
 {
     last = value;

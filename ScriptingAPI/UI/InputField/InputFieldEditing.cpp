@@ -6,6 +6,7 @@
 
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/SDK/Script.h"
+#include "ScriptingAPI/UI/InputField/TextRecords.h"
 
 namespace QuarnEngine
 {
@@ -13,12 +14,7 @@ namespace
 {
 constexpr char16_t kWordBreaks[] = {u' ', u'.', u','};
 
-int32_t LengthOf(tollan::String* text) { return text != nullptr ? tollan::GetStringLength(text) : 0; }
-
-const char16_t* UnitsOf(tollan::String* text)
-{
-    return text != nullptr ? tollan::GetStringChars(static_cast<const tollan::String*>(text)) : u"";
-}
+using namespace input_text;
 
 bool IsWordBreak(char16_t c) { return std::find(std::begin(kWordBreaks), std::end(kWordBreaks), c) != std::end(kWordBreaks); }
 
@@ -227,44 +223,6 @@ int32_t InputField::PreviousWordStart()
         if (IsWordBreak(units[i]))
             return i + 1;
     return 0;
-}
-
-int32_t InputField::IndexOnLineAbove(int32_t index, bool clampToStart)
-{
-    tollan::String* text = get_currentText();
-    const char16_t* units = UnitsOf(text);
-    index = std::clamp(index, 0, LengthOf(text));
-    int32_t lineStart = index;
-    while (lineStart > 0 && units[lineStart - 1] != u'\n')
-        --lineStart;
-    if (lineStart == 0)
-        return clampToStart ? 0 : index;
-    const int32_t column = index - lineStart;
-    int32_t aboveStart = lineStart - 1;
-    while (aboveStart > 0 && units[aboveStart - 1] != u'\n')
-        --aboveStart;
-    return aboveStart + std::min(column, lineStart - 1 - aboveStart);
-}
-
-int32_t InputField::IndexOnLineBelow(int32_t index, bool clampToEnd)
-{
-    tollan::String* text = get_currentText();
-    const char16_t* units = UnitsOf(text);
-    const int32_t length = LengthOf(text);
-    index = std::clamp(index, 0, length);
-    int32_t lineStart = index;
-    while (lineStart > 0 && units[lineStart - 1] != u'\n')
-        --lineStart;
-    int32_t lineEnd = index;
-    while (lineEnd < length && units[lineEnd] != u'\n')
-        ++lineEnd;
-    if (lineEnd == length)
-        return clampToEnd ? length : index;
-    const int32_t belowStart = lineEnd + 1;
-    int32_t belowEnd = belowStart;
-    while (belowEnd < length && units[belowEnd] != u'\n')
-        ++belowEnd;
-    return belowStart + std::min(index - lineStart, belowEnd - belowStart);
 }
 
 // Edits

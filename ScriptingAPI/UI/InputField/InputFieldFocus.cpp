@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 
 namespace QuarnEngine
@@ -45,6 +46,9 @@ void InputField::LateUpdate()
             return;
         }
     }
+    if (EditsInPlace() || !m_HasFocus)
+        return;
+    SyncKeyboard();
 }
 
 void InputField::BeginEditing()
@@ -53,7 +57,10 @@ void InputField::BeginEditing()
     if (Exists(system) && !SameObject(system->get_selection(), get_gameObject()))
         system->SetSelection(get_gameObject(), system->get_selectionEventData());
     if (TouchScreenKeyboard::get_isSupported())
+    {
+        OpenKeyboard();
         JumpToEnd(false);
+    }
     else
     {
         Input::set_imeCompositionMode(IMECompositionMode::On);
@@ -62,6 +69,7 @@ void InputField::BeginEditing()
     m_HasFocus = true;
     m_TextBeforeEdit = get_currentText();
     m_EditCancelled = false;
+    ShowCaretNow();
     RefreshLabel();
 }
 
@@ -87,11 +95,24 @@ void InputField::EndEditing()
         RaiseEditEnded();
         Input::set_imeCompositionMode(IMECompositionMode::Auto);
     }
+    RequestCaretRedraw();
 }
 
 void InputField::OnDisable()
 {
+    m_BlinkRoutine = nullptr;
     EndEditing();
+    if (Text* view = m_TextView.Get(); Exists(view))
+    {
+        view->UnregisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RequestCaretRedraw"));
+        view->UnregisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RefreshLabel"));
+    }
+    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+    if (CanvasRenderer* renderer = m_CaretRenderer.Get(); Exists(renderer))
+        renderer->Clear();
+    if (Mesh* mesh = m_CaretMesh.Get(); Exists(mesh))
+        Object::DestroyImmediate(mesh, false);
+    m_CaretMesh = nullptr;
     Selectable::OnDisable();
 }
 

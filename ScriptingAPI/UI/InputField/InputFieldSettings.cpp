@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/UI/Core/ValueSetter.h"
 
@@ -60,7 +61,16 @@ void InputField::OnEnable()
     Selectable::OnEnable();
     if (m_Content == nullptr)
         m_Content = EmptyText();
-    RefreshLabel();
+    m_WindowStart = 0;
+    m_WindowEnd = tollan::GetStringLength(m_Content);
+    if (CanvasRenderer* renderer = m_CaretRenderer.Get(); Exists(renderer))
+        renderer->SetMaterialAndTexture(Graphic::get_defaultGraphicMaterial(), Texture2D::get_whiteTexture());
+    if (Text* view = m_TextView.Get(); Exists(view))
+    {
+        view->RegisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RequestCaretRedraw"));
+        view->RegisterDirtyVerticesCallback(BindMethod<EventAction>(this, "RefreshLabel"));
+        RefreshLabel();
+    }
 }
 
 tollan::String* InputField::get_currentText()
@@ -104,9 +114,18 @@ void InputField::set_textView(tollan::Ref<Text> value) { ReplaceReferenceOf(m_Te
 tollan::Ref<Graphic> InputField::get_emptyHint() { return m_EmptyHint; }
 void InputField::set_emptyHint(tollan::Ref<Graphic> value) { ReplaceReferenceOf(m_EmptyHint, value.Get()); }
 float InputField::get_blinkRate() { return m_BlinkRate; }
-void InputField::set_blinkRate(float value) { ReplaceValueOf(m_BlinkRate, value); }
+void InputField::set_blinkRate(float value)
+{
+    if (ReplaceValueOf(m_BlinkRate, value) && m_HasFocus)
+        EnsureBlinking();
+}
+
 int32_t InputField::get_caretThickness() { return m_CaretThickness; }
-void InputField::set_caretThickness(int32_t value) { ReplaceValueOf(m_CaretThickness, value); }
+void InputField::set_caretThickness(int32_t value)
+{
+    if (ReplaceValueOf(m_CaretThickness, value))
+        RequestCaretRedraw();
+}
 
 Color InputField::get_effectiveCaretColour()
 {
@@ -116,11 +135,28 @@ Color InputField::get_effectiveCaretColour()
     return Exists(view) ? view->Virtualget_color() : m_CaretTint;
 }
 
-void InputField::set_effectiveCaretColour(Color value) { ReplaceColorValue(m_CaretTint, value); }
+void InputField::set_effectiveCaretColour(Color value)
+{
+    if (ReplaceColorValue(m_CaretTint, value))
+        RequestCaretRedraw();
+}
+
 bool InputField::get_useCaretTint() { return m_UseCaretTint; }
-void InputField::set_useCaretTint(bool value) { m_UseCaretTint = value; }
+void InputField::set_useCaretTint(bool value)
+{
+    if (m_UseCaretTint == value)
+        return;
+    m_UseCaretTint = value;
+    RequestCaretRedraw();
+}
+
 Color InputField::get_highlightTint() { return m_HighlightTint; }
-void InputField::set_highlightTint(Color value) { ReplaceColorValue(m_HighlightTint, value); }
+void InputField::set_highlightTint(Color value)
+{
+    if (ReplaceColorValue(m_HighlightTint, value))
+        RequestCaretRedraw();
+}
+
 tollan::Ref<EndEditEvent> InputField::get_onEditEnded() { return m_OnEditEnded; }
 void InputField::set_onEditEnded(tollan::Ref<EndEditEvent> value) { ReplaceReferenceOf(m_OnEditEnded, value.Get()); }
 tollan::Ref<TextChangedEvent> InputField::get_onValueChanged() { return m_OnValueChanged; }

@@ -1,0 +1,45 @@
+// OnScreenKeyboard: forwards to the shell's keyboard functions and keeps the show-pending flag.
+#include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
+
+#include "Platform/Shell/Keyboard.h"
+
+namespace
+{
+bool gShowPending = false;
+} // namespace
+
+OnScreenKeyboard::OnScreenKeyboard(const std::string& text, int32_t keyboardType, bool withAutocorrection,
+                                   bool isMultiline, bool isSecure, bool isAlert, const std::string& placeholderText)
+    : type(keyboardType), placeholder(placeholderText), autocorrection(withAutocorrection), multiline(isMultiline),
+      secure(isSecure), alert(isAlert)
+{
+    QuarnKeyboardSetParams(type, autocorrection, multiline, secure, alert, text.c_str(), placeholder.c_str());
+    gShowPending = true;
+}
+
+bool OnScreenKeyboard::IsActive() const { return QuarnKeyboardIsActive(); }
+bool OnScreenKeyboard::IsDone() const { return QuarnKeyboardIsDone(); }
+bool OnScreenKeyboard::WasCanceled() const { return QuarnKeyboardWasCanceled(); }
+
+void OnScreenKeyboard::SetActive(bool active)
+{
+    if (active)
+        QuarnKeyboardShow();
+    else
+        QuarnKeyboardHide();
+}
+
+std::string OnScreenKeyboard::GetText() const { return QuarnKeyboardGetText(); }
+void OnScreenKeyboard::SetText(const std::string& text) { QuarnKeyboardSetText(text.c_str()); }
+void OnScreenKeyboard::SetInputHidden(bool hidden) { QuarnKeyboardSetInputHidden(hidden); }
+void OnScreenKeyboard::Hide() { QuarnKeyboardHide(); }
+
+void OnScreenKeyboard::RepaintNotice()
+{
+    if (!gShowPending)
+        return;
+    gShowPending = false;
+    QuarnKeyboardShow();
+}
+
+bool OnScreenKeyboard::IsShowPending() { return gShowPending; }

@@ -1,0 +1,37 @@
+// The engine's side of the on-screen keyboard: making one hands its parameters to the shell and waits for the
+// next repaint notice to show it; the queries and setters reach the shell's one keyboard.
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/Keyboard.h"
+#include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
+
+namespace
+{
+TEST(OnScreenKeyboard, AKeyboardShowsAtTheNextRepaintAndForwardsToTheShell)
+{
+    QuarnKeyboardReset();
+    OnScreenKeyboard::RepaintNotice();
+    OnScreenKeyboard keyboard("12", 4, false, false, true, false, "Code");
+    EXPECT_TRUE(OnScreenKeyboard::IsShowPending());
+    EXPECT_EQ(QuarnKeyboardState().type, 4);
+    EXPECT_TRUE(QuarnKeyboardState().secure);
+    EXPECT_EQ(QuarnKeyboardState().placeholder, "Code");
+    keyboard.SetActive(false);
+    EXPECT_FALSE(keyboard.IsActive());
+    OnScreenKeyboard::RepaintNotice();
+    EXPECT_FALSE(OnScreenKeyboard::IsShowPending());
+    EXPECT_TRUE(keyboard.IsActive()) << "shown by the repaint";
+    OnScreenKeyboard::RepaintNotice();
+    EXPECT_TRUE(keyboard.IsActive());
+
+    keyboard.SetText("1234");
+    EXPECT_EQ(keyboard.GetText(), "1234");
+    QuarnKeyboardUserCancel();
+    EXPECT_TRUE(keyboard.WasCanceled());
+    EXPECT_TRUE(keyboard.IsDone());
+    EXPECT_EQ(keyboard.GetText(), "12") << "the text it was opened with";
+    OnScreenKeyboard::SetInputHidden(true);
+    EXPECT_TRUE(QuarnKeyboardState().hideInputRequest);
+    QuarnKeyboardReset();
+}
+} // namespace
