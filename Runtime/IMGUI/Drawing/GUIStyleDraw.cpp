@@ -1,8 +1,5 @@
-// Drawing a style on the device and the text queries over the text module's generators.
+// Drawing a style on the device.
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
@@ -29,10 +26,6 @@
 
 namespace
 {
-/// The two request values the GUI's text passes unchanged: the tab size and the line spacing.
-constexpr float kGUITabSize = 16.0f;
-constexpr float kGUILineSpacing = 1.0f;
-
 const Rectf kFullSource{0.0f, 0.0f, 1.0f, 1.0f};
 
 FastPropertyName PropertyName(const char* text)
@@ -42,47 +35,13 @@ FastPropertyName PropertyName(const char* text)
     return name;
 }
 
-Texture* ResolveTexture(InstanceID id)
-{
-    return id != kInstanceIDNone ? dynamic_cast<Texture*>(Object::IDToPointer(id)) : nullptr;
-}
-
-TextRenderingPrivate::Font* StyleFont(const GUIStyle& style)
-{
-    return dynamic_cast<TextRenderingPrivate::Font*>(GetGUIStyleFont(style));
-}
-
-float Round(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
-/// The wrap width of the request: 0 without word wrap; the content width less a left image's fitted width.
-float WrapWidth(const GUIStyle& style, const Rectf& content, const GUIContentNative& native)
-{
-    if (!style.m_WordWrap)
-        return 0.0f;
-    float width = content.width;
-    if (style.m_ImagePosition == kGUIImageLeft)
-    {
-        const Vector2f image = GUIContentImageSize(native);
-        if (image.x > 0.0f && image.y > 0.0f)
-        {
-            const float factor = std::min(content.height / image.y, content.width / image.x);
-            const float clamped = factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
-            width -= Round(image.x * clamped);
-        }
-    }
-    return width;
-}
-
 /// Draws the generator's mesh translated by its placement offset in `textRect`, with the text material.
 void DrawText(const GUIStyle& style, TextRenderingPrivate::CachedTextMesh& generator, const Rectf& textRect,
               const ColorRGBA& color)
 {
     TextRendering::ITextRendering* text = GetITextRendering();
     Mesh* mesh = dynamic_cast<Mesh*>(Object::IDToPointer(generator.meshID));
-    TextRenderingPrivate::Font* font = StyleFont(style);
+    TextRenderingPrivate::Font* font = GUIStyleTextFont(style);
     Quarn::Material* material = GetGUITextMaterial();
     ShaderPassContext* context = GetGlobalPassContext();
     if (text == nullptr || mesh == nullptr || mesh->GetIndices().empty() || font == nullptr || material == nullptr ||
@@ -90,7 +49,7 @@ void DrawText(const GUIStyle& style, TextRenderingPrivate::CachedTextMesh& gener
         return;
     static const FastPropertyName kMainTex = PropertyName("_MainTex"), kColor = PropertyName("_Color");
     material->SetColor(kColor, color);
-    if (Texture* glyphs = ResolveTexture(font->GetTexture()))
+    if (Texture* glyphs = ResolveGUITexture(font->GetTexture()))
         material->SetTexture(kMainTex, glyphs);
     GfxDevice& device = GetGfxDevice();
     SavedDeviceMatrices saved(device);
@@ -116,55 +75,9 @@ uint32_t GUIStyleBackgroundMask(const GUIStyle& style)
 {
     uint32_t mask = 0;
     for (int i = 0; i < GUIStyle::kStateCount; ++i)
-        if (ResolveTexture(style.GetState(i).m_Background) != nullptr)
+        if (ResolveGUITexture(style.GetState(i).m_Background) != nullptr)
             mask |= 1u << i;
     return mask;
-}
-
-Vector2f GUIContentImageSize(const GUIContentNative& content)
-{
-    const Texture* image = ResolveTexture(content.image);
-    return image != nullptr ? Vector2f{float(image->GetDataWidth()), float(image->GetDataHeight())} : Vector2f{};
-}
-
-ColorRGBA32 GUIStyleMeasureColor(const GUIStyle& style, const GUIDisplayState& state)
-{
-    ColorRGBA color = MultiplyGUIColors(MultiplyGUIColors(state.color, state.contentTint), style.m_Normal.m_TextColor);
-    if (state.enabled == 0)
-        color.a *= 0.5f;
-    return ToGUIVertexColor(color);
-}
-
-TextRenderingPrivate::CachedTextMesh* GUIStyleGetTextGenerator(const GUIStyle& style, const GUIDisplayState& state,
-                                                               const Rectf& rect, const GUIContentNative& content,
-                                                               ColorRGBA32 color)
-{
-    TextRendering::ITextRendering* text = GetITextRendering();
-    if (text == nullptr || (style.m_WordWrap && style.m_ImagePosition == kGUIImageOnly))
-        return nullptr;
-    const Rectf c = GUIStyleContentRect(style, rect);
-    const int32_t anchor = style.m_Alignment >= 0 && style.m_Alignment <= 8 ? style.m_Alignment : 0;
-    const float width = WrapWidth(style, c, content);
-    return text->GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(content.text.data()), content.text.size(),
-                                      StyleFont(style), anchor, anchor % 3, style.m_RichText, true, color,
-                                      style.m_FontSize, std::isfinite(width) && width > 0.0f ? width : 0.0f,
-                                      kGUITabSize, kGUILineSpacing, state.pixelsPerPoint, style.m_FontStyle);
-}
-
-float GUIStyleGetLineHeight(const GUIStyle& style)
-{
-    const TextRenderingPrivate::Font* font = StyleFont(style);
-    if (font == nullptr)
-        return 0.0f;
-    constexpr int32_t kLargestFontSize = 500;
-    if (style.m_FontSize != 0 && font->GetFontSize() != 0)
-        return float(std::min(style.m_FontSize, kLargestFontSize)) * font->GetLineSpacing() / float(font->GetFontSize());
-    return font->GetLineSpacing();
-}
-
-Vector2f GUIStyleTextSize(const TextRenderingPrivate::CachedTextMesh* generator)
-{
-    return generator != nullptr ? Vector2f{generator->bounds.width, generator->bounds.height} : Vector2f{};
 }
 
 void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
@@ -190,7 +103,7 @@ void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const 
     if (plan.drawBackground)
     {
         const RectOffset& border = style.m_Border;
-        DrawQuad(plan.background, ResolveTexture(style.GetState(plan.state).m_Background), plan.backgroundColor,
+        DrawQuad(plan.background, ResolveGUITexture(style.GetState(plan.state).m_Background), plan.backgroundColor,
                  border.m_Left, border.m_Right, border.m_Top, border.m_Bottom);
     }
     if (plan.contentHidden)
@@ -200,7 +113,7 @@ void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const 
     if (plan.placement.textPlaced && generator != nullptr)
         DrawText(style, *generator, plan.placement.text, plan.textColor);
     if (plan.placement.imagePlaced)
-        DrawQuad(plan.placement.image, ResolveTexture(content.image), plan.imageColor, 0, 0, 0, 0);
+        DrawQuad(plan.placement.image, ResolveGUITexture(content.image), plan.imageColor, 0, 0, 0, 0);
     if (plan.contentClipNarrowed)
         SetGUIClipRect(visible);
 }
@@ -218,19 +131,6 @@ void GUIStyleDraw(const GUIStyle& style, GUIDisplayState& state, const Rectf& re
         state.hoverTooltip.assign(content.tooltip);
     if (flags.keyboardFocus)
         state.focusTooltip.assign(content.tooltip);
-}
-
-Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
-                                       const GUIContentNative& content, int32_t index)
-{
-    const Rectf c = GUIStyleContentRect(style, rect);
-    TextRendering::ITextRendering* text = GetITextRendering();
-    TextRenderingPrivate::CachedTextMesh* generator =
-        GUIStyleGetTextGenerator(style, state, rect, content, GUIStyleMeasureColor(style, state));
-    if (text == nullptr || generator == nullptr)
-        return Vector2f{c.x, c.y};
-    const Rectf moved{c.x + style.m_ContentOffset.x, c.y + style.m_ContentOffset.y, c.width, c.height};
-    return text->GetCursorPosition(*generator, moved, index);
 }
 
 void GUIStyleDrawCursor(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
