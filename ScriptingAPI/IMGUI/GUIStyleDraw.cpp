@@ -52,7 +52,8 @@ void GUIStyle::DrawCursor(Rect position, tollan::Ref<GUIContent> content, int32_
     // A skin's negative period already reads the native default.
     const float period = settings->get_caretBlinkPeriod();
     const float phase = std::fmod(Time::get_realtimeSinceStartup() - Internal_GetCursorFlashOffset(), period);
-    Color colour = period == 0.0f || phase / period < 0.5f ? settings->get_caretColour() : Color{0.0f, 0.0f, 0.0f, 0.0f};
+    Color colour =
+        period == 0.0f || phase / period < 0.5f ? settings->get_caretColour() : Color{0.0f, 0.0f, 0.0f, 0.0f};
     INTERNAL_CALL_Internal_DrawCursor(m_Ptr, &position, content, character, &colour);
 }
 

@@ -139,12 +139,14 @@ Rect SliderInteraction::GetThumbRect()
     if (horizontal)
     {
         if (start < end)
-            return Rect{position.x + p * (c - start) + left, position.y + top, p * size + length, position.height - down};
+            return Rect{position.x + p * (c - start) + left, position.y + top, p * size + length,
+                        position.height - down};
         return Rect{position.x + p * (c + size - start) + left, position.y, length - p * size, position.height};
     }
     if (start < end)
         return Rect{position.x + left, position.y + p * (c - start) + top, position.width - across, p * size + length};
-    return Rect{position.x + left, position.y + p * (c + size - start) + top, position.width - across, length - p * size};
+    return Rect{position.x + left, position.y + p * (c + size - start) + top, position.width - across,
+                length - p * size};
 }
 
 float SliderInteraction::ProcessEvent()
@@ -189,8 +191,8 @@ float SliderInteraction::ProcessEvent()
             return currentValue;
         GUI::set_changed(true);
         current->Use();
-        return slider.Clamp(state->dragStartValue + (slider.MouseAlongAxis() - state->dragStartPosition) /
-                                                        slider.PixelsPerUnit());
+        return slider.Clamp(state->dragStartValue +
+                            (slider.MouseAlongAxis() - state->dragStartPosition) / slider.PixelsPerUnit());
     }
     case EventType::MouseUp:
         if (GUIUtility::get_hotControl() == id)

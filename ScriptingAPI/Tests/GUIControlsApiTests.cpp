@@ -144,14 +144,18 @@ TEST_F(GUIControlsApi, ANullContentIsWarnedOfAndANullStyleRaises)
     SetLogPreprocessHook(nullptr);
     ASSERT_EQ(gContentLogged.size(), 1u);
     EXPECT_EQ(gContentLogged[0], "GUIContent is null. Use GUIContent.none.");
-    EXPECT_EQ(EngineApiTests::RaisedClass([&] {
-                  QE::GUI::PushButtonStyled(QE::Rect{0, 0, 10, 10}, QE::GUIContent::TempText("x"_ms), nullptr);
-              }),
+    EXPECT_EQ(EngineApiTests::RaisedClass(
+                  [&] {
+                      QE::GUI::PushButtonStyled(QE::Rect{0, 0, 10, 10}, QE::GUIContent::TempText("x"_ms), nullptr);
+                  }),
               "System.NullReferenceException");
     // Without a skin in force the text form still draws (in the style of nothing) and clicks.
     EXPECT_EQ(EngineApiTests::RaisedClass([&] { QE::GUI::PushButton(QE::Rect{0, 0, 10, 10}, "x"_ms); }), "");
     End();
-    EXPECT_EQ(EngineApiTests::RaisedClass([&] { QE::GUI::ShowLabel(QE::Rect{0, 0, 10, 10}, nullptr, style); }),
+    EXPECT_EQ(EngineApiTests::RaisedClass(
+                  [&] {
+                      QE::GUI::ShowLabel(QE::Rect{0, 0, 10, 10}, nullptr, style);
+                  }),
               "System.ArgumentException")
         << "outside a pass";
 }

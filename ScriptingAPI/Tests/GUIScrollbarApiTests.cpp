@@ -79,7 +79,8 @@ TEST_F(GUIScrollbarApi, AHeldButtonIsTrueOnRepaintsOnlyWhileThePointerStaysInsid
 {
     tollan::Ref<QE::GUIStyle> style = QE::New<QE::GUIStyle>();
     const QE::Rect button{10, 10, 40, 20};
-    const auto hold = [&] { return QE::GUI::HoldButton(button, QE::GUIContent::Statics()->none, style, QE::FocusType::Passive); };
+    const auto hold = [&]
+    { return QE::GUI::HoldButton(button, QE::GUIContent::Statics()->none, style, QE::FocusType::Passive); };
     EXPECT_FALSE(Pass(kInputEventMouseDown, 15, 15, hold)) << "the press only makes it hot";
     const int32_t hot = QE::GUIUtility::get_hotControl();
     EXPECT_NE(hot, 0);
@@ -143,9 +144,8 @@ TEST_F(GUIScrollbarApi, AReversedBarsArrowsMoveTheOtherWayAndItsValueClampsFromR
         SCOPED_TRACE(c.what);
         QE::GUI::Statics()->s_ActiveScrollerId = 0;
         list = ControlIDList{};
-        const auto core = [&] {
-            return QE::GUI::ScrollBarCore(bar, c.value, 20.0f, c.left, c.right, slider, thumb, arrows, arrows, true);
-        };
+        const auto core = [&]
+        { return QE::GUI::ScrollBarCore(bar, c.value, 20.0f, c.left, c.right, slider, thumb, arrows, arrows, true); };
         Pass(kInputEventMouseDown, c.x, 5, core);
         EXPECT_EQ(Pass(kInputEventRepaint, c.x, 5, core), c.expected);
         Pass(kInputEventMouseUp, c.x, 5, core);
@@ -159,10 +159,10 @@ TEST_F(GUIScrollbarApi, ADraggedThumbFollowsThePointerAndAPressOnTheTroughPagesT
     thumb->set_fixedWidth(10.0f);
     const QE::Rect track{0, 0, 110, 10};
     // 100 units over 110 - 10 pixels: one pixel a unit; the thumb of size 10 is 20 pixels long.
-    const auto slide = [&](float value, float size) {
-        return [&, value, size] {
-            return QE::GUI::ThumbSlider(track, value, size, 0.0f, 100.0f, slider, thumb, true, 42);
-        };
+    const auto slide = [&](float value, float size)
+    {
+        return [&, value, size]
+        { return QE::GUI::ThumbSlider(track, value, size, 0.0f, 100.0f, slider, thumb, true, 42); };
     };
     EXPECT_EQ(Pass(kInputEventMouseDown, 35, 5, slide(30, 10)), 30.0f) << "a press on the thumb starts a drag";
     EXPECT_EQ(QE::GUIUtility::get_hotControl(), 42);

@@ -34,7 +34,8 @@ InstanceID gClipTexture = kInstanceIDNone;
 
 FastPropertyName ClipTextureName()
 {
-    static FastPropertyName name = [] {
+    static FastPropertyName name = []
+    {
         FastPropertyName n;
         n.Init("_GUIClipTexture");
         return n;
@@ -44,8 +45,8 @@ FastPropertyName ClipTextureName()
 
 Texture2D* MakeClipTexture()
 {
-    auto* texture = static_cast<Texture2D*>(
-        Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)
         return nullptr;
     if (!texture->Reinitialize(kClipTextureSize, kClipTextureSize, kTexFormatAlpha8, 0, 1, 1, 0))
@@ -78,8 +79,8 @@ Quarn::Material* Ensure(GUIMaterialSlot& slot)
         return material;
     Texture2D* clip = GetGUIClipTexture();
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
-    auto* shader = resources != nullptr ? dynamic_cast<Shader*>(resources->GetResource(Shader::kClassID, slot.shader))
-                                        : nullptr;
+    auto* shader =
+        resources != nullptr ? dynamic_cast<Shader*>(resources->GetResource(Shader::kClassID, slot.shader)) : nullptr;
     if (shader == nullptr)
         return nullptr;
     Quarn::Material* material = Quarn::Material::CreateMaterial(shader, kGUIHideFlags);

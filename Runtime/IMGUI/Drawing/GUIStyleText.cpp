@@ -102,9 +102,8 @@ TextRenderingPrivate::CachedTextMesh* GUIStyleRequestText(const GUIStyle& style,
         return nullptr;
     const int32_t anchor = style.m_Alignment >= 0 && style.m_Alignment <= 8 ? style.m_Alignment : 0;
     const float width = std::isfinite(wrapWidth) && wrapWidth > 0.0f ? wrapWidth : 0.0f;
-    const float pixelsPerPoint = std::isfinite(state.pixelsPerPoint) && state.pixelsPerPoint > 0.0f
-                                     ? state.pixelsPerPoint
-                                     : 1.0f;
+    const float pixelsPerPoint =
+        std::isfinite(state.pixelsPerPoint) && state.pixelsPerPoint > 0.0f ? state.pixelsPerPoint : 1.0f;
     return text->GetGeneratedTextMesh(reinterpret_cast<const UTF16Char*>(content.text.data()), content.text.size(),
                                       GUIStyleTextFont(style), anchor, anchor % 3, style.m_RichText, true, color,
                                       style.m_FontSize, width, kGUITabSize, kGUILineSpacing, pixelsPerPoint,
@@ -128,7 +127,8 @@ float GUIStyleGetLineHeight(const GUIStyle& style)
         return 0.0f;
     constexpr int32_t kLargestFontSize = 500;
     if (style.m_FontSize != 0 && font->GetFontSize() != 0)
-        return float(std::min(style.m_FontSize, kLargestFontSize)) * font->GetLineSpacing() / float(font->GetFontSize());
+        return float(std::min(style.m_FontSize, kLargestFontSize)) * font->GetLineSpacing() /
+               float(font->GetFontSize());
     return font->GetLineSpacing();
 }
 
@@ -138,7 +138,7 @@ Vector2f GUIStyleTextSize(const TextRenderingPrivate::CachedTextMesh* generator)
 }
 
 Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
-                                       const GUIContentNative& content, int32_t index)
+                                        const GUIContentNative& content, int32_t index)
 {
     TextRendering::ITextRendering* text = GetITextRendering();
     const TextRenderingPrivate::CachedTextMesh* generator =

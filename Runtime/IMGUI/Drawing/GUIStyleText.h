@@ -19,7 +19,7 @@ namespace TextRenderingPrivate
 {
 class Font;
 struct CachedTextMesh;
-}
+} // namespace TextRenderingPrivate
 
 /// A content as the native drawing reads it: its text and tooltip (UTF-16) and its image (0 for none).
 struct GUIContentNative
@@ -58,7 +58,7 @@ TextRenderingPrivate::CachedTextMesh* GUIStyleRequestText(const GUIStyle& style,
 /// The cursor position of character `index` of the content laid out in the content rectangle of `rect`, plus
 /// the content and clip offsets; (0, 0) without a generator.
 Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
-                                       const GUIContentNative& content, int32_t index);
+                                        const GUIContentNative& content, int32_t index);
 /// The size the style gives the content (`maxSize` (0, 0): unconstrained): fixed sizes first, the text as laid
 /// out unwrapped in a zero rectangle, the image fitted into the maximum, the line height for empty content, the
 /// content inset added.

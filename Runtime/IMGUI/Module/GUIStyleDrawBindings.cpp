@@ -43,8 +43,8 @@ ContentScratch& Scratch()
 
 void CopyString(std::u16string& into, ScriptingStringPtr string)
 {
-    const char16_t* units = string != nullptr ? tollan::GetStringChars(static_cast<const tollan::String*>(string))
-                                              : nullptr;
+    const char16_t* units =
+        string != nullptr ? tollan::GetStringChars(static_cast<const tollan::String*>(string)) : nullptr;
     if (units == nullptr)
         into.clear();
     else
@@ -80,8 +80,8 @@ void INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, Scripting
     GUIStyleDraw(style, State(), rect, ReadGUIContent(content), controlID, on != 0);
 }
 
-void INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content,
-                                       int32_t index, const ColorRGBA* cursorColour)
+void INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index,
+                                       const ColorRGBA* cursorColour)
 {
     const GUIStyle& style = GUIStyleRecordOrThrow(target);
     const Rectf rect = *CheckScriptingArgumentNotNull(position);

@@ -34,8 +34,8 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 using namespace LoadingTests;
@@ -179,7 +179,8 @@ TEST_F(GUIStyleDrawGLES, AStyleDrawsItsBackgroundAndCaptionInOneDrawEachHalfAlph
     const Rectf enabledRect{20.5f, 20.4f, 100.0f, 40.0f}, disabledRect{20.0f, 80.0f, 100.0f, 40.0f};
     int draws = 0;
     const std::vector<uint8_t> pixels = Render(
-        [&] {
+        [&]
+        {
             GUIStyleDrawWithFlags(style, *m_State, enabledRect, content, GUIStyleFlags{});
             m_State->enabled = 0;
             GUIStyleDrawWithFlags(style, *m_State, disabledRect, content, GUIStyleFlags{});
@@ -232,7 +233,9 @@ TEST_F(GUIStyleDrawGLES, TheClipRectangleCutsWhatLiesPastIt)
     m_State->color = ColorRGBA{0.0f, 1.0f, 0.0f, 1.0f};
     int draws = 0;
     const std::vector<uint8_t> pixels = Render(
-        [&] { GUIStyleDrawWithFlags(style, *m_State, Rectf{60.0f, 10.0f, 80.0f, 30.0f}, content, GUIStyleFlags{}); },
+        [&] {
+            GUIStyleDrawWithFlags(style, *m_State, Rectf{60.0f, 10.0f, 80.0f, 30.0f}, content, GUIStyleFlags{});
+        },
         &draws);
     EXPECT_EQ(draws, 1);
     const float green[3] = {0.0f, 1.0f, 0.0f}, clear[3] = {kClear[0], kClear[1], kClear[2]};
