@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Platform/Tollan/Library/DateTime.h"
 #include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Exceptions.h"
@@ -45,13 +46,13 @@ float ClampLowFirst(float value, float low, float high)
         value = high;
     return value;
 }
-/// One axis's scroll position: within the part the bar leaves shown when the bar is needed and styled, 0 for a
-/// styled bar not needed, and within the frame's overflow without a bar style.
-float SettleScroll(float value, bool needed, bool styled, float view, float clipSize, float frameSize)
+/// One axis's scroll position without a bar to move it: 0 for a styled bar (not needed), within the frame's
+/// overflow without a bar style.
+float SettleScroll(float value, bool styled, float view, float frameSize)
 {
-    if (styled && !needed)
+    if (styled)
         return 0.0f;
-    return std::clamp(value, 0.0f, std::max(view - (needed ? clipSize : frameSize), 0.0f));
+    return std::clamp(value, 0.0f, std::max(view - frameSize, 0.0f));
 }
 } // namespace
 
@@ -64,6 +65,11 @@ void GUI::StaticConstructor()
     statics->s_ScrollAreaHint = HintOf("ScrollArea");
     statics->s_SliderHint = HintOf("Slider");
     statics->s_RepeatButtonHint = HintOf("RepeatButton");
+    statics->s_BoxHint = HintOf("Box");
+    statics->s_ToggleHint = HintOf("Toggle");
+    statics->s_GroupHint = HintOf("BeginGroup");
+    statics->s_ScrollerStep = 10.0f;
+    statics->s_NextRepeatTime = tollan::GetDateTimeNow();
 }
 
 void GUI::ForgetScrollAreas()
@@ -134,15 +140,31 @@ Vector2 GUI::OpenScrollArea(Rect position, Vector2 scrollPosition, Rect viewRect
                 needsHorizontal = true;
             }
         }
-        // The bars' own drawing and handling comes with the scrollbars; until then a bar takes its IDs and
-        // the position stays within the content's overflow.
+        if (type == EventType::Repaint && background.Get() != none.Get())
+            background->DrawWithFlags(position, GUIContent::Statics()->none,
+                                      Inside(position, current->get_mousePosition()), false,
+                                      needsHorizontal && needsVertical, false);
         const bool styledH = horizontalBar.Get() != none.Get(), styledV = verticalBar.Get() != none.Get();
-        takeBarIDs();
-        scrollPosition.x = SettleScroll(scrollPosition.x, needsHorizontal, styledH, viewRect.width, clip.width,
-                                        position.width);
-        takeBarIDs();
-        scrollPosition.y = SettleScroll(scrollPosition.y, needsVertical, styledV, viewRect.height, clip.height,
-                                        position.height);
+        if (needsHorizontal && styledH)
+            scrollPosition.x = HorizontalBar(
+                Rect{position.x, position.y + position.height - hBar.get_fixedHeight(), clip.width,
+                     hBar.get_fixedHeight()},
+                scrollPosition.x, std::min(clip.width, viewRect.width), 0.0f, viewRect.width, horizontalBar);
+        else
+        {
+            takeBarIDs();
+            scrollPosition.x = SettleScroll(scrollPosition.x, styledH, viewRect.width, position.width);
+        }
+        if (needsVertical && styledV)
+            scrollPosition.y = VerticalBar(
+                Rect{clip.x + clip.width + float(vBar.get_outerMargin()->get_left()), clip.y, vBar.get_fixedWidth(),
+                     clip.height},
+                scrollPosition.y, std::min(clip.height, viewRect.height), 0.0f, viewRect.height, verticalBar);
+        else
+        {
+            takeBarIDs();
+            scrollPosition.y = SettleScroll(scrollPosition.y, styledV, viewRect.height, position.height);
+        }
     }
     // Halves round to the even neighbour.
     const Vector2 scroll{std::nearbyint(-scrollPosition.x - viewRect.x), std::nearbyint(-scrollPosition.y - viewRect.y)};

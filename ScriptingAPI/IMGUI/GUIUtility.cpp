@@ -27,6 +27,11 @@ void GUIUtility::ExitGUI()
                                                    "QuarnEngine", "ExitGUIException", "ExitGUI"));
 }
 
+int32_t GUIUtility::GetControlIDWithRect(int32_t hint, FocusType focus, Rect position)
+{
+    return INTERNAL_CALL_GetControlID(hint, focus, &position);
+}
+
 void GUIUtility::EnsureInsideGUIPass()
 {
     if (Internal_GetGUIDepth() <= 0)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Platform/Tollan/GCHandle.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
@@ -187,6 +188,18 @@ int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
     // Without display states (no module) there is no sequence to take from.
     return GUIStatesExist() ? GetControlID(GetCurrentGUIDisplayState(), hint, focusType) : -1;
 }
+
+void GUIUtility_set_mouseUsed(ScriptingBool value)
+{
+    if (GUIStatesExist())
+        GetCurrentGUIDisplayState().mouseUsed = value != 0 ? 1 : 0;
+}
+
+int32_t GUIUtility_INTERNAL_CALL_GetControlID(int32_t hint, int32_t focusType, const Rectf* position)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    return GUIStatesExist() ? GetControlID(GetCurrentGUIDisplayState(), hint, focusType, rect) : -1;
+}
 } // namespace EventCalls
 
 void ReleaseMasterEventRecord()
@@ -230,4 +243,6 @@ void RegisterEventBindings()
     RegisterBinding("QuarnEngine.Event::PopEvent", &PopEvent);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_ExitGUI", &GUIUtility_Internal_ExitGUI);
     RegisterBinding("QuarnEngine.GUIUtility::GetControlID", &GUIUtility_GetControlID);
+    RegisterBinding("QuarnEngine.GUIUtility::INTERNAL_CALL_GetControlID", &GUIUtility_INTERNAL_CALL_GetControlID);
+    RegisterBinding("QuarnEngine.GUIUtility::set_mouseUsed", &GUIUtility_set_mouseUsed);
 }

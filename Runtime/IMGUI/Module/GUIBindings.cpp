@@ -9,22 +9,19 @@
 
 #include "Platform/Tollan/String.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
-#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
-#include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/IMGUI/Controls/GUIButton.h"
+#include "Runtime/IMGUI/Controls/GUILabel.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
+#include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
+#include "Runtime/IMGUI/Interface/GUIStyle.h"
+#include "Runtime/IMGUI/Module/GUIContentReader.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
-#include "Runtime/Textures/Builtins/BuiltinTextures.h"
-#include "Runtime/Textures/Texture2D.h"
 
 namespace GUICalls
 {
-/// The grey of a button's face, under the GUI tint (there is no skin to take it from).
-constexpr float kButtonFace = 0.5f;
-
 /// The current display's state; null while the module has none.
 GUIDisplayState* CurrentState()
 {
@@ -59,23 +56,58 @@ void GUI_set_depth(int32_t depth)
         state->depth = depth;
 }
 
-/// The button's face: a grey box under the GUI tint (captions are not drawn, as the GUI has no text drawing).
-void DrawGreyFace(void*, GUIDisplayState& state, const Rectf& rect, int32_t, bool)
+/// What a native control draws: the style with the content read for the call, for its control ID and on flag.
+struct StyleDrawing
 {
-    if (Texture2D* white = GetWhiteTexture())
-    {
-        const ColorRGBA tint = state.color;
-        const ColorRGBA face{tint.r * kButtonFace, tint.g * kButtonFace, tint.b * kButtonFace, tint.a};
-        DrawGUITexture(rect, white, Rectf{0.0f, 0.0f, 1.0f, 1.0f}, 0, 0, 0, 0, ColorRGBA32::FromFloatColor(face),
-                       nullptr);
-    }
-}
+    const GUIStyle* style;
+    const GUIContentNative* content;
 
-ScriptingBool GUI_DrawButton(const Rectf* position, ScriptingStringPtr)
+    static void Draw(void* context, GUIDisplayState& state, const Rectf& rect, int32_t controlID, bool on)
+    {
+        const auto* drawing = static_cast<const StyleDrawing*>(context);
+        GUIStyleDraw(*drawing->style, state, rect, *drawing->content, controlID, on);
+    }
+    /// The label's look: never hovered, pressed or focused, the pointer left unmarked.
+    static void DrawPlain(void* context, GUIDisplayState& state, const Rectf& rect, int32_t, bool)
+    {
+        const auto* drawing = static_cast<const StyleDrawing*>(context);
+        GUIStyleDrawWithFlags(*drawing->style, state, rect, *drawing->content, GUIStyleFlags{});
+    }
+};
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
 {
     const Rectf rect = *CheckScriptingArgumentNotNull(position);
     GUIDisplayState& state = InsideOnGUI();
-    return GUIButtonBehaviour(state, rect, GUIControlDrawing{&DrawGreyFace, nullptr}) ? 1 : 0;
+    StyleDrawing drawing{&GUIStyleRecordOrThrow(style), &ReadGUIContent(content)};
+    GUILabelDraw(state, rect, drawing.content->tooltip, GUIControlDrawing{&StyleDrawing::DrawPlain, &drawing});
+}
+
+ScriptingBool GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    GUIDisplayState& state = InsideOnGUI();
+    StyleDrawing drawing{&GUIStyleRecordOrThrow(style), &ReadGUIContent(content)};
+    return GUIButtonBehaviour(state, rect, GUIControlDrawing{&StyleDrawing::Draw, &drawing}) ? 1 : 0;
+}
+
+ScriptingBool GUI_INTERNAL_CALL_DoToggle(const Rectf* position, int32_t id, ScriptingBool value,
+                                         ScriptingObjectPtr content, void* style)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    GUIDisplayState& state = InsideOnGUI();
+    StyleDrawing drawing{&GUIStyleRecordOrThrow(style), &ReadGUIContent(content)};
+    return GUIToggleBehaviour(state, rect, value != 0, id, GUIControlDrawing{&StyleDrawing::Draw, &drawing}) ? 1 : 0;
+}
+
+ScriptingBool GUI_get_usePageScrollbars()
+{
+    return 1;
+}
+
+void GUI_InternalRepaintEditorWindow()
+{
+    // This player repaints every frame: there is no window to ask.
 }
 
 int32_t GUIUtility_Internal_GetGUIDepth()
@@ -140,8 +172,12 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_get_color", &GUI_INTERNAL_get_color);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_set_color", &GUI_INTERNAL_set_color);
     RegisterBinding("QuarnEngine.GUI::set_depth", &GUI_set_depth);
-    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DrawButton", &GUI_DrawButton);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoLabel", &GUI_INTERNAL_CALL_DoLabel);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoButton", &GUI_INTERNAL_CALL_DoButton);
+    RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoToggle", &GUI_INTERNAL_CALL_DoToggle);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterBinding("QuarnEngine.GUI::get_usePageScrollbars", &GUI_get_usePageScrollbars);
+    RegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", &GUI_InternalRepaintEditorWindow);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
     RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
@@ -153,5 +189,6 @@ void RegisterIMGUIBindings()
     RegisterEventBindings();
     RegisterStylePartBindings();
     RegisterGUIStyleBindings();
+    RegisterGUIStyleDrawBindings();
     RegisterGUIClipBindings();
 }

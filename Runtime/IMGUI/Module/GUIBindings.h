@@ -8,8 +8,9 @@ void RegisterIMGUIBindings();
 void RegisterEventBindings();
 /// The "QuarnEngine.RectOffset::" and "QuarnEngine.GUIStyleState::" part of it.
 void RegisterStylePartBindings();
-/// The "QuarnEngine.GUIStyle::" part of it.
+/// The "QuarnEngine.GUIStyle::" part of it: the record's settings, and its drawing and measuring.
 void RegisterGUIStyleBindings();
+void RegisterGUIStyleDrawBindings();
 /// The "QuarnEngine.GUIClip::" part of it.
 void RegisterGUIClipBindings();
 /// Frees the record of the managed master event and leaves the event without one (it binds a new record on

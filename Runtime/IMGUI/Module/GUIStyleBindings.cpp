@@ -4,12 +4,12 @@
 // inside such a style): any other address raises "GetRef" too.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
+#include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Interface/RectOffset.h"
 #include "Runtime/IMGUI/Module/OwnedRecords.h"
@@ -19,7 +19,6 @@
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/Core/ScriptingStrings.h"
-#include "Runtime/Text/Fonts/Font.h"
 
 namespace GUIStyleCalls
 {
@@ -175,19 +174,6 @@ void SetFontInternal(ScriptingObjectPtr self, ScriptingObjectPtr font)
 {
     GUIStyle& style = Style(self);
     style.m_Font = FontID(font);
-}
-
-/// The height of a line of the style's text: 0 without a font; the font's line spacing scaled from its size to
-/// the style's size (at most 500) when both are set; else the font's line spacing.
-float GUIStyleGetLineHeight(const GUIStyle& style)
-{
-    const auto* font = dynamic_cast<const TextRenderingPrivate::Font*>(GetGUIStyleFont(style));
-    if (font == nullptr)
-        return 0.0f;
-    constexpr int32_t kLargestFontSize = 500;
-    if (style.m_FontSize != 0 && font->GetFontSize() != 0)
-        return float(std::min(style.m_FontSize, kLargestFontSize)) * font->GetLineSpacing() / float(font->GetFontSize());
-    return font->GetLineSpacing();
 }
 
 float Internal_GetLineHeight(void* target)

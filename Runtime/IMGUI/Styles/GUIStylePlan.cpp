@@ -213,6 +213,9 @@ GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& 
     const Vector2f image = style.m_ImagePosition != kGUITextOnly ? content.imageSize : Vector2f{};
     const Rectf c = GUIStyleContentRect(style, plan.snapped);
     plan.placement = LayoutGUIStyleContent(style, c, text, image);
+    // Offsets or sizes at the ends of the float range (or not numbers) place nothing the device could draw.
+    plan.placement.imagePlaced = plan.placement.imagePlaced && Finite(plan.placement.image);
+    plan.placement.textPlaced = plan.placement.textPlaced && Finite(plan.placement.text);
 
     plan.contentClip = visible;
     if (style.m_TextClipping != 0 && (plan.placement.total.x > c.width || plan.placement.total.y > c.height))
@@ -221,7 +224,8 @@ GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& 
                                      c.y + style.m_ContentOffset.y + style.m_ClipOffset.y, c.width, c.height};
         plan.contentClip = Intersect(moved, visible);
         plan.contentClipNarrowed = true;
-        plan.contentHidden = !(plan.contentClip.width > 0.0f && plan.contentClip.height > 0.0f);
+        plan.contentHidden =
+            !(plan.contentClip.width > 0.0f && plan.contentClip.height > 0.0f) || !Finite(plan.contentClip);
     }
     return plan;
 }

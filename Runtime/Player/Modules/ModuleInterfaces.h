@@ -58,6 +58,8 @@ public:
         const UTF16Char* text, size_t length, TextRenderingPrivate::Font* font, int32_t anchor, int32_t alignment,
         bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, float width, float tabSize,
         float lineSpacing, float roundingScale, int32_t fontStyle) = 0;
+    /// Where the mesh's block goes in `rect` (y-down) for the mesh's anchor: the translation it is drawn with.
+    virtual Vector2f GetTextOffset(const TextRenderingPrivate::CachedTextMesh& mesh, const Rectf& rect) = 0;
     virtual Vector2f GetCursorPosition(const TextRenderingPrivate::CachedTextMesh& mesh, const Rectf& rect,
                                        int32_t index) = 0;
     virtual int32_t GetCharacterIndexAtPosition(const TextRenderingPrivate::CachedTextMesh& mesh, const Rectf& rect,

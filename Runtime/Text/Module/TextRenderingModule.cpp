@@ -27,6 +27,10 @@ public:
                                                           color, fontSize, width, tabSize, lineSpacing, roundingScale,
                                                           fontStyle);
     }
+    Vector2f GetTextOffset(const CachedTextMesh& mesh, const Rectf& rect) override
+    {
+        return TextRenderingPrivate::GetTextOffset(mesh, rect);
+    }
     Vector2f GetCursorPosition(const CachedTextMesh& mesh, const Rectf& rect, int32_t index) override
     {
         return TextRenderingPrivate::GetCursorPosition(mesh, rect, index);

@@ -2,6 +2,8 @@
 // overrides, sizes folded to 500, the mesh's geometry, the placement in a rectangle and the cursor queries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
@@ -167,6 +169,16 @@ TEST_F(TextMeshCache, TheModuleAgesEntriesEachFrameFlushesThemOnSceneLoadsAndLea
     EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, 1.0f), 0);
     EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, m + 0.5f), 1);
     EXPECT_EQ(module->GetCharacterIndexAtWidth(*font, units, text.size(), 0, 0, 1.0e6f), int32_t(text.size()));
+    // The placement offset of a block anchored in the middle centre of a rectangle: its horizontal centre and
+    // its top half the leftover height down, in whole pixels.
+    CachedTextMesh* centred = module->GetGeneratedTextMesh(units, text.size(), font, 4, 1, false, true,
+                                                           ColorRGBA32{255, 255, 255, 255}, 0, 0.0f, 4.0f, 1.0f,
+                                                           1.0f, 0);
+    ASSERT_NE(centred, nullptr);
+    const Vector2f at = module->GetTextOffset(*centred, Rectf{10.0f, 20.0f, 200.0f, 100.0f});
+    EXPECT_EQ(at.x, 110.0f);
+    EXPECT_EQ(at.y, std::floor((140.0f - centred->bounds.height) * 0.5f + 0.5f));
+    EXPECT_GT(centred->bounds.height, 0.0f);
     time->SetFrameCount(6);
     GetPlayerLoopHooks().textCacheUpdate();
     EXPECT_EQ(GetGeneratedTextMeshCount(), 0u) << "six frames unused";

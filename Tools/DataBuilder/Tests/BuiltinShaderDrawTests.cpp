@@ -426,6 +426,14 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     int shRed = -1, shGreen = -1, shBlue = -1;
     ASSERT_TRUE(FindBuiltinVector("quarn_SHAr", &shRed) && FindBuiltinVector("quarn_SHAg", &shGreen) &&
                 FindBuiltinVector("quarn_SHAb", &shBlue));
+    // The GUI shaders sample their clip mask where the clip-texture matrix takes the position: here the quad's
+    // own corners onto 0..1, as its texture coordinates run.
+    int clipMatrix = -1;
+    ASSERT_TRUE(FindBuiltinMatrix("_GUIClipTextureMatrix", &clipMatrix));
+    Matrix4x4f quadToClip;
+    quadToClip.SetIdentity();
+    quadToClip.Get(0, 0) = quadToClip.Get(1, 1) = 1.0f / 1.6f;
+    quadToClip.Get(0, 3) = quadToClip.Get(1, 3) = 0.5f;
 
     enum Blending
     {
@@ -500,6 +508,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         LogCapture log;
         const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&, pass = c.pass](GfxDeviceGLES& gl) {
             gl.GetBuiltinParamValues().vectors[ambient] = Vector4f{kAmbient, kAmbient, kAmbient, 1.0f};
+            gl.GetBuiltinParamValues().matrices[clipMatrix] = quadToClip;
             for (int sh : {shRed, shGreen, shBlue})
                 gl.GetBuiltinParamValues().vectors[sh] = Vector4f{0.0f, 0.0f, 0.0f, kAmbient};
             ShaderPassContext context;

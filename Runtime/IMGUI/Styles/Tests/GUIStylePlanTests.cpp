@@ -193,6 +193,25 @@ TEST_F(GUIStyleDrawing, PlacesImageAndTextByImagePositionAndAlignment)
     }
 }
 
+// A stored style's content offset may hold anything: one that is not a number or infinite places neither image
+// nor text, so no such vertex reaches the device; the background stays.
+TEST_F(GUIStyleDrawing, AnOffsetNotFinitePlacesNoContent)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    GUIStyleContentSizes content = text;
+    content.imageSize = Vector2f{16, 16};
+    for (const Vector2f offset : {Vector2f{nan, 0}, Vector2f{0, nan}, Vector2f{inf, 0}, Vector2f{0, -inf}})
+    {
+        style.m_ContentOffset = offset;
+        const GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, Rectf{10, 10, 80, 20}, content, {}, 0xFF);
+        SCOPED_TRACE(testing::Message() << offset.x << ", " << offset.y);
+        EXPECT_FALSE(plan.culled);
+        EXPECT_TRUE(plan.drawBackground);
+        EXPECT_FALSE(plan.placement.imagePlaced);
+        EXPECT_FALSE(plan.placement.textPlaced);
+    }
+}
+
 TEST_F(GUIStyleDrawing, ClipsOverflowingContentOfAClippingStyle)
 {
     text.textSize = Vector2f{300, 10};

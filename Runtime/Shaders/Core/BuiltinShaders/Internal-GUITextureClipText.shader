@@ -1,4 +1,5 @@
-// Immediate-mode GUI text: the glyph alpha shapes the vertex colour, cut to the clip mask.
+// Immediate-mode GUI text: the glyph alpha shapes the vertex colour, cut to the clip mask (sampled where the
+// GUI clip-texture matrix takes the world position).
 Shader "Hidden/Internal-GUITextureClipText" {
   Properties {
     _MainTex ("Texture", 2D) = "white" { }
@@ -21,10 +22,14 @@ attribute vec4 _glesVertex;
 attribute vec4 _glesColor;
 attribute vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _GUIClipTextureMatrix;
 varying lowp vec4 xlv_COLOR;
 varying highp vec2 xlv_TEXCOORD0;
+varying highp vec2 xlv_TEXCOORD1;
 void main ()
 {
+  xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (_Object2World * _glesVertex)).xy;
   xlv_COLOR = _glesColor;
   xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
   gl_Position = glstate_matrix_mvp * _glesVertex;
@@ -33,12 +38,13 @@ void main ()
 #ifdef FRAGMENT
 varying lowp vec4 xlv_COLOR;
 varying highp vec2 xlv_TEXCOORD0;
+varying highp vec2 xlv_TEXCOORD1;
 uniform sampler2D _MainTex;
 uniform sampler2D _GUIClipTexture;
 void main ()
 {
   lowp vec4 c = xlv_COLOR;
-  c.a *= texture2D(_MainTex, xlv_TEXCOORD0).a * texture2D(_GUIClipTexture, xlv_TEXCOORD0).a;
+  c.a *= texture2D(_MainTex, xlv_TEXCOORD0).a * texture2D(_GUIClipTexture, xlv_TEXCOORD1).a;
   gl_FragData[0] = c;
 }
 #endif
@@ -53,10 +59,14 @@ in vec4 _glesVertex;
 in vec4 _glesColor;
 in vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _GUIClipTextureMatrix;
 out lowp vec4 xlv_COLOR;
 out highp vec2 xlv_TEXCOORD0;
+out highp vec2 xlv_TEXCOORD1;
 void main ()
 {
+  xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (_Object2World * _glesVertex)).xy;
   xlv_COLOR = _glesColor;
   xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
   gl_Position = glstate_matrix_mvp * _glesVertex;
@@ -67,12 +77,13 @@ void main ()
 out lowp vec4 _glesFragData;
 in lowp vec4 xlv_COLOR;
 in highp vec2 xlv_TEXCOORD0;
+in highp vec2 xlv_TEXCOORD1;
 uniform sampler2D _MainTex;
 uniform sampler2D _GUIClipTexture;
 void main ()
 {
   lowp vec4 c = xlv_COLOR;
-  c.a *= texture(_MainTex, xlv_TEXCOORD0).a * texture(_GUIClipTexture, xlv_TEXCOORD0).a;
+  c.a *= texture(_MainTex, xlv_TEXCOORD0).a * texture(_GUIClipTexture, xlv_TEXCOORD1).a;
   _glesFragData = c;
 }
 #endif
