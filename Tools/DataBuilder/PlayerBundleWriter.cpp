@@ -246,6 +246,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         const int32_t sharedFileID = ++externals;
         gameAudio->ReferToClips(file, sharedFileID, kGameClipPathID);
         gameSprites->ReferToSprites(file, externals, sharedFileID, kGameSpritePathID);
+        // The art's textures themselves, where a scene's UI draws one.
+        for (size_t i = 0; art && i < art->GetTextures().size(); ++i)
+            file.MapInstanceID(art->GetTextures()[i]->GetInstanceID(), sharedFileID, kGameTexturePathID + int64_t(i));
         file.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
                            CharacterControllerPlan::kControllerPathID);
         gameCharacter->ReferToSprites(file, sharedFileID);
