@@ -61,6 +61,9 @@ inline constexpr const char kLevelSelectScene[] = "LevelSelect";
 inline constexpr const auto& kLevelSelectBackScene = kBootScene;
 /// The door of the menu scene that leads to the level select (a name the door table does not hold).
 inline constexpr const char kLevelSelectDoorName[] = "Level Select Door";
+/// The options scene and the menu's door that leads to it.
+inline constexpr const char kOptionsScene[] = "Options";
+inline constexpr const char kOptionsDoorName[] = "Options Door";
 /// The fixed scene of the one-call loader.
 inline constexpr const char kLoaderScene[] = "Credits";
 } // namespace Game::Data

@@ -9,6 +9,7 @@
 #include "Game/Interactables/UseZone.h"
 #include "Game/Movers/MoverPlacement.h"
 #include "Game/Progress/ProgressStore.h"
+#include "ScriptingAPI/Core/GenericWrappers.h"
 
 namespace Game
 {
@@ -112,8 +113,9 @@ void CaptureTrap::ShowEndMenu()
     Debug::Log(GAME_TEXT(kEndMenuLog));
     Ref<GameObject> menu(endMenu);
     menu->SetActive(true);
-    // The menu object carries its first button, selected for UI navigation.
-    GetComponentOf<Button>(menu)->VirtualSelectThis();
+    // The menu's first button (the menu object's own, else the first below it) is selected for UI navigation.
+    Ref<Button> first = GetComponentInChildrenGeneric<Button>(menu.operator->());
+    first->VirtualSelectThis();
 }
 
 void CaptureTrap::HideObject()

@@ -21,12 +21,15 @@ constexpr int32_t kKeyP = 112;
 constexpr int32_t kKeyUp = 273;
 constexpr int32_t kKeyRight = 275;
 constexpr int32_t kKeyLeft = 276;
+/// A game pad's "a" on any pad (the pads report it as their button 14).
+constexpr int32_t kPadButtonA = 344;
 
-/// The keys of a button action, two at most (0 for none).
+/// The keys of a button action, three at most (0 for none).
 struct KitKeys
 {
     int32_t first = 0;
     int32_t second = 0;
+    int32_t third = 0;
 };
 
 KitKeys KitButtonKeys(const QE::String* action)
@@ -34,7 +37,7 @@ KitKeys KitButtonKeys(const QE::String* action)
     if (QE::TextEquals(action, Data::kJumpAction))
         return {kKeySpace, kKeyUp};
     if (QE::TextEquals(action, Data::kInteractAction))
-        return {kKeyE, kKeyReturn};
+        return {kKeyE, kKeyReturn, kPadButtonA};
     if (QE::TextEquals(action, Data::kPauseAction))
         return {kKeyP, 0};
     return {};
@@ -50,7 +53,8 @@ bool InputKitPlayer::ActionPressed(QE::String* action)
 {
     const KitKeys keys = KitButtonKeys(action);
     return (keys.first != 0 && QE::Input::GetKeyDown(keys.first)) ||
-           (keys.second != 0 && QE::Input::GetKeyDown(keys.second));
+           (keys.second != 0 && QE::Input::GetKeyDown(keys.second)) ||
+           (keys.third != 0 && QE::Input::GetKeyDown(keys.third));
 }
 
 float InputKitPlayer::ActionAxis(QE::String* action)

@@ -49,14 +49,19 @@ void LevelSelectMenu::Start()
         QE::Ref<QE::Transform> item = levels[i];
         QE::GetComponentOf<QE::SpriteRenderer>(item.operator->())
             ->set_color(QE::Color{1.0f, 1.0f, 1.0f, open ? 1.0f : 0.0f});
-        QE::GetComponentOf<LevelItem>(item.operator->())->unlocked = open;
+        QE::Ref<LevelItem> choice = QE::GetComponentOf<LevelItem>(item.operator->());
+        choice->unlocked = open;
+        if (QE::Exists(choice->numberLabel))
+            choice->numberLabel->set_enabled(open);
     }
 }
 
 void LevelSelectMenu::Update()
 {
     QE::Ref<InputKitPlayer> kit = inputPlayer;
-    if (kit->ActionPressed(QE::ManagedText<Data::kInteractAction>()) || QE::Input::GetButtonDown(QE::ManagedText<Data::kActionButton>()) ||
+    // The keys, the pad and the on-screen button choose the cursor's item; a pointer chooses the item it taps
+    // through that item's button (so the action button's mouse press is not read here).
+    if (kit->ActionPressed(QE::ManagedText<Data::kInteractAction>()) ||
         VirtualInputRegistry::GetButtonDown(QE::ManagedText<Data::kActionButton>()))
     {
         QE::ArrayRef<QE::Transform*> levels(items);

@@ -1,5 +1,6 @@
 // The capture trap at the end of the game: the completion key, the frozen and caged player, the zoom, the
-// end menu four seconds on and the cage's shake, captured once however often the player walks in.
+// end menu four seconds on with its first button selected, and the cage's shake, captured once however often the
+// player walks in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,4 +167,27 @@ TEST_F(CaptureScene, AMissingReferenceStopsTheCaptureAfterTheStepsBeforeIt)
     ClearLog();
     AddRun<Game::CaptureTrap>(unnamed);
     EXPECT_FALSE(Exceptions().empty()) << "the missing cage point raises in Awake";
+}
+
+TEST_F(CaptureScene, AMenuWithoutAButtonOfItsOwnSelectsTheFirstButtonBelowIt)
+{
+    Game::CaptureTrap* trap = MakeTrap(false);
+    QE::GameObject* canvas = MakePoint("End Canvas", 0.0f, 0.0f);
+    QE::GameObject* again = MakePoint("Play Again", 0.0f, 0.0f);
+    QE::GameObject* title = MakePoint("Title", 0.0f, 0.0f);
+    SetParent(again, canvas);
+    SetParent(title, canvas);
+    auto* first = AddTo<QE::Button>(again);
+    auto* second = AddTo<QE::Button>(title);
+    AddTo<QE::EventSystem>(canvas);
+    canvas->SetActive(false);
+    trap->endMenu = canvas;
+    RunFrame();
+    trap->OnTriggerEnter2D(m_PlayerCollider);
+    RunSeconds(4.2);
+    EXPECT_TRUE(canvas->get_activeSelf());
+    EXPECT_TRUE(first->get_isSelected());
+    EXPECT_FALSE(second->get_isSelected());
+    EXPECT_EQ(QE::EventSystem::get_activeSystem()->get_selection().Get(), again);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }

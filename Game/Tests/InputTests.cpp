@@ -69,6 +69,25 @@ TEST_F(InputKitScene, AnActionFiresOnceAPressHoweverLongTheKeyIsHeld)
     EXPECT_FALSE(Player()->ActionPressed(nullptr));
 }
 
+TEST_F(InputKitScene, TheInteractActionTakesEReturnAndAPadsAButNotItsPauseButton)
+{
+    constexpr int32_t kKeyE = 101, kKeyReturn = 13, kPadA = 344, kPadPause = 330, kKeyF = 102;
+    const struct
+    {
+        int32_t key;
+        bool interacts;
+    } keys[] = {{kKeyE, true}, {kKeyReturn, true}, {kPadA, true}, {kPadPause, false}, {kKeyF, false}};
+    for (const auto& entry : keys)
+    {
+        bool reported = false;
+        SetKey(entry.key, true);
+        RunFrame([&] { reported = Player()->ActionPressed(QE::ManagedText<Game::Data::kInteractAction>()); });
+        SetKey(entry.key, false);
+        RunFrame();
+        EXPECT_EQ(reported, entry.interacts) << "key " << entry.key;
+    }
+}
+
 TEST_F(InputKitScene, TheHorizontalAxisIsMinusOneZeroOrOne)
 {
     struct Case

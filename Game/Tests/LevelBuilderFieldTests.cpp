@@ -1,7 +1,7 @@
 // The data builder's writes into the game's behaviours: each is checked against the field's declared type,
 // and a wrong one is refused with the behaviour's game object, the field and both types named, leaving the
 // field as it was and the level invalid; the typed writes take only a value of the field's kind when they
-// compile (a misspelt field does not compile at all).
+// compile (a misspelt field does not compile at all). Listeners go into events the same checked way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -210,5 +210,69 @@ TEST_F(LevelBuilderFields, ADottedNameWritesTheFieldOfTheRecordAReferenceFieldHo
         EXPECT_EQ(text->get_fontSize(), entry.taken ? 30 : 14);
         if (!entry.taken)
             EXPECT_TRUE(LoggedAll({"Text on \"Label\" has no field", entry.field}));
+    }
+}
+
+// A listener goes into the event an event field holds only when the event will find its method for the
+// argument it stores; the stored listener then runs when the event does. Anything else is refused, naming the
+// behaviour, the event and what is missing, and stores nothing.
+TEST_F(LevelBuilderFields, AListenerIsStoredOnlyWhereTheEventFindsItsMethod)
+{
+    struct Case
+    {
+        const char* what;
+        const char* field;
+        const char* method;
+        LevelListenerArgument argument;
+        bool withTarget;
+        std::vector<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"a flag to a setter", "m_OnPressed", "set_enabled", LevelListenerArgument::Flag(false), true, {}},
+        {"the event's own (no) arguments", "m_OnPressed", "EnableInput", LevelListenerArgument::FromEvent(), true, {}},
+        {"no argument", "m_OnPressed", "EnableInput", LevelListenerArgument::None(), true, {}},
+        {"a method the target lacks", "m_OnPressed", "set_enabledd", LevelListenerArgument::Flag(false), true,
+         {"Button on \"Item\"", "event m_OnPressed", "no method set_enabledd", "LevelSelectMenu", "a bool"}},
+        {"an argument the method does not take", "m_OnPressed", "set_enabled", LevelListenerArgument::Int(1), true,
+         {"event m_OnPressed", "no method set_enabled", "an int"}},
+        {"a flag field", "m_Interactable", "set_enabled", LevelListenerArgument::Flag(false), true,
+         {"Button on \"Item\"", "field m_Interactable", "System.Boolean", "not an event's listener"}},
+        {"a field the button lacks", "m_OnClicked", "set_enabled", LevelListenerArgument::Flag(false), true,
+         {"Button on \"Item\" has no field m_OnClicked"}},
+        {"no target", "m_OnPressed", "set_enabled", LevelListenerArgument::Flag(false), false,
+         {"Button on \"Item\"", "no listener for the event m_OnPressed", "no target"}},
+        {"an unknown mode", "m_OnPressed", "set_enabled", LevelListenerArgument{9}, true, {"an unknown argument mode"}},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        ClearLog();
+        LevelBuilder level;
+        Object* item = level.MakeObject("Item", 0.0f, 0.0f);
+        MonoBehaviour* menu = level.AddBehaviour(item, "LevelSelectMenu");
+        MonoBehaviour* button = level.AddBehaviour(item, "Button", "QuarnEngine.dll", "QuarnEngine.UI");
+        ASSERT_TRUE(menu != nullptr && button != nullptr && level.IsValid());
+        auto* control = static_cast<QuarnEngine::Button*>(static_cast<void*>(button->GetInstance()));
+        level.AddListener(button, entry.field, entry.withTarget ? menu : nullptr, entry.method, entry.argument);
+        EXPECT_EQ(level.IsValid(), entry.refusal.empty());
+        const int32_t stored = control->m_OnPressed->m_SerializedListeners->m_Entries->GetCount();
+        if (!entry.refusal.empty())
+        {
+            EXPECT_TRUE(LoggedAll(entry.refusal)) << "the refusal names the behaviour, the event and what is missing";
+            EXPECT_EQ(stored, 0) << "a refused listener is not stored";
+            continue;
+        }
+        ASSERT_EQ(stored, 1);
+        QuarnEngine::SerializedListener* listener = control->m_OnPressed->m_SerializedListeners->m_Entries->GetItem(0);
+        EXPECT_EQ(int32_t(listener->m_ListenerMode), entry.argument.mode);
+        EXPECT_EQ(int32_t(listener->m_ListenerState), int32_t(QuarnEngine::ListenerState::PlayerOnly));
+        auto* select = static_cast<Game::LevelSelectMenu*>(static_cast<void*>(menu->GetInstance()));
+        select->ready = false;
+        ASSERT_TRUE(menu->GetEnabled());
+        control->m_OnPressed->InvokeEvent();
+        const std::string method = entry.method;
+        EXPECT_EQ(menu->GetEnabled(), method != "set_enabled") << "the stored listener runs";
+        EXPECT_EQ(select->ready, method == "EnableInput") << "and only it";
+        EXPECT_TRUE(Exceptions().empty());
     }
 }

@@ -1,5 +1,6 @@
 // Menus and scene changes: the in-game menu's pause key and action, the door table, the level select's
-// cursor and items over a stored unlocked count, and the level exit's load and messages.
+// cursor and items over a stored unlocked count (their numbers shown only on open items), and the level exit's
+// load and messages.
 #include <gtest/gtest.h>
 
 #include "Game/GameData.h"
@@ -31,8 +32,9 @@ protected:
         RunFrame();
     }
 
-    /// A level select over `levels` items at x = 0, 1, 2, ... with `stored` levels unlocked.
-    Game::LevelSelectMenu* MakeLevelSelect(int levels, int stored)
+    /// A level select over `levels` items at x = 0, 1, 2, ... with `stored` levels unlocked, each item numbered
+    /// by a text of its own when `numbered`.
+    Game::LevelSelectMenu* MakeLevelSelect(int levels, int stored, bool numbered = false)
     {
         SetPrefInt(Data::kLevelsUnlockedKey, stored);
         auto* menu = AddBehaviour<Game::LevelSelectMenu>("LevelSelect");
@@ -48,6 +50,8 @@ protected:
                 tollan::GetTypeObject(tollan::GetClassType(QE::SpriteRenderer::ManagedClass())));
             item->get_transform()->set_localPosition(QE::Vector3{float(i), 0.0f, 0.0f});
             items[i] = item->get_transform();
+            if (numbered)
+                item->numberLabel = AddBehaviour<QE::Text>(("Number" + std::to_string(i + 1)).c_str());
             m_Items.push_back(item);
         }
         menu->items = items;
@@ -167,6 +171,14 @@ TEST_F(MenuLevel, LockedItemsRefuseAndAStoredCountOutsideTheItemsIsClamped)
             EXPECT_EQ(LoggedCount("Scene '"), 0) << "a locked item loads nothing";
         }
     }
+}
+
+TEST_F(MenuLevel, AnItemsNumberShowsOnlyWhileTheItemIsOpen)
+{
+    MakeLevelSelect(4, 2, true);
+    EXPECT_TRUE(Exceptions().empty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Items[size_t(i)]->numberLabel->get_enabled(), i < 2) << "item " << i + 1;
 }
 
 TEST_F(MenuLevel, AnExitWithoutANextSceneReloadsAndMismatchedArraysSendNothing)

@@ -1,9 +1,11 @@
 // A behaviour's event loaded from stored data: listeners of every mode, stored under the current field names
 // or the former ones, are read with the layout-tolerant read and run in their stored order, then the callbacks
-// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0.
+// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0; the UI
+// controls' events are stored with them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,4 +114,64 @@ TEST_F(StoredEventLoad, AStoredBooleanOfAnyNonZeroByteIsPassedAsTrue)
     HeardCalls().clear();
     holder->onHit->InvokeEvent(5);
     EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"TakeBool true"}));
+}
+
+namespace
+{
+/// The managed instance of a behaviour as its class.
+template <class T>
+T* InstanceAs(::MonoBehaviour* behaviour)
+{
+    return static_cast<T*>(static_cast<void*>(behaviour->GetInstance()));
+}
+} // namespace
+
+// The controls' events are stored with the control: a listener put in before the fields are written runs from
+// the control read back, whatever the event's argument.
+TEST_F(StoredEventLoad, TheControlsEventsAreStoredWithTheirListeners)
+{
+    struct Control
+    {
+        const char* what;
+        tollan::Class* klass;
+        std::function<api::PersistentEventBase*(::MonoBehaviour*)> event;
+        std::function<void(::MonoBehaviour*)> invoke;
+    };
+    const Control controls[] = {
+        {"button", api::Button::ManagedClass(), [](::MonoBehaviour* b) { return InstanceAs<api::Button>(b)->m_OnPressed.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Button>(b)->m_OnPressed->InvokeEvent(); }},
+        {"toggle", api::Toggle::ManagedClass(), [](::MonoBehaviour* b) { return InstanceAs<api::Toggle>(b)->m_OnToggled.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Toggle>(b)->m_OnToggled->InvokeEvent(true); }},
+        {"slider", api::Slider::ManagedClass(), [](::MonoBehaviour* b) { return InstanceAs<api::Slider>(b)->m_OnValueChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Slider>(b)->m_OnValueChanged->InvokeEvent(0.5f); }},
+        {"scroll bar", api::Scrollbar::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::Scrollbar>(b)->m_OnValueChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Scrollbar>(b)->m_OnValueChanged->InvokeEvent(0.5f); }},
+        {"scroll view", api::ScrollRect::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::ScrollRect>(b)->m_PositionChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::ScrollRect>(b)->m_PositionChanged->InvokeEvent(api::Vector2{0.5f, 0.5f}); }},
+    };
+    const auto add = [](tollan::Class* klass) {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Control", "RectTransform", nullptr);
+        std::string error;
+        auto* behaviour = dynamic_cast<::MonoBehaviour*>(AddComponent(go, ::MonoBehaviour::kClassID, klass, &error));
+        EXPECT_NE(behaviour, nullptr) << error;
+        return behaviour;
+    };
+    for (const Control& control : controls)
+    {
+        SCOPED_TRACE(control.what);
+        ::MonoBehaviour* source = add(control.klass);
+        ::MonoBehaviour* loaded = add(control.klass);
+        ASSERT_TRUE(source != nullptr && loaded != nullptr);
+        control.event(source)->m_SerializedListeners->m_Entries->Add(NewSerializedListener(TargetHandle(), {1, "Ping"}));
+        StoredFields stored;
+        WriteStoredFields(source->GetInstance(), control.klass, source->GetScriptCache(), stored);
+        ASSERT_TRUE(TolerantReadStoredFields(loaded->GetInstance(), control.klass, loaded->GetScriptCache(), stored.layout,
+                                             stored.bytes.data(), stored.bytes.size()));
+        ASSERT_EQ(control.event(loaded)->m_SerializedListeners->m_Entries->GetCount(), 1) << "the listener is stored";
+        HeardCalls().clear();
+        EXPECT_EQ(RaisedClass([&] { control.invoke(loaded); }), "");
+        EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"Ping"}));
+    }
 }

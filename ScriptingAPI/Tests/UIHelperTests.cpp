@@ -1,6 +1,6 @@
 // The UI toolkit's helpers: the component base's queries, the ordered set's positions after every change,
-// the reuse pool's counters and double-recycle check, pooled lists, compare-and-store, and colour tweens on a
-// host's coroutines.
+// the reuse pool's counters and double-recycle check, pooled lists, compare-and-store, colour tweens on a
+// host's coroutines and the steps of a tween's routine.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -447,4 +447,68 @@ TEST_F(ColourTweens, ANumberTweenInterpolatesItsEndsStepsByFrameTimeAndPlaysANaN
     EXPECT_GT(listener->last, 0.0f) << "the played copy keeps its own end";
     EXPECT_LT(listener->last, 8.0f);
     EXPECT_TRUE(Exceptions().empty());
+}
+
+TEST_F(ColourTweens, ARoutineStepsItsOwnCopyAppliesTheEndTwiceAndCannotBeReset)
+{
+    auto* listener = AddUIComponent<UIToolkitScripts::ValueListener>("Numbers");
+    auto numberTween = [&](float seconds, bool listened = true) {
+        QE::FloatTweenValue tween{};
+        tween.set_fromValue(0.0f);
+        tween.set_toValue(8.0f);
+        tween.set_durationSeconds(seconds);
+        tween.set_useUnscaledTime(true);
+        if (listened)
+            tween.AddValueListener(QE::BindMethod<QE::EventAction1<float>>(listener, "OnValue"));
+        return tween;
+    };
+    auto nextFrame = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_Time->Update();
+    };
+    using Routine = QE::TweenRoutine<QE::FloatTweenValue>;
+    using Step = QE::TweenStep;
+
+    // Without a listener the first step ends it.
+    Routine* silent = QE::TweenPlayer<QE::FloatTweenValue>::MakeRoutine(numberTween(1.0f, false)).Get();
+    EXPECT_EQ(silent->get_step(), Step::NotStarted);
+    EXPECT_FALSE(silent->MoveNext());
+    EXPECT_EQ(silent->get_step(), Step::Finished);
+    EXPECT_EQ(listener->calls, 0);
+
+    // A tween shorter than a frame: its first step passes the duration and applies 1, the next applies 1
+    // again and ends; nothing after that.
+    Routine* brief = QE::TweenPlayer<QE::FloatTweenValue>::MakeRoutine(numberTween(1e-6f)).Get();
+    nextFrame();
+    EXPECT_TRUE(brief->MoveNext());
+    EXPECT_EQ(brief->get_step(), Step::Waiting);
+    EXPECT_EQ(brief->get_percentage(), 1.0f);
+    EXPECT_GE(brief->get_elapsedSeconds(), 1e-6f);
+    EXPECT_EQ(brief->get_Current(), nullptr) << "a step waits for no instruction";
+    EXPECT_FALSE(brief->MoveNext());
+    EXPECT_FALSE(brief->MoveNext());
+    EXPECT_EQ(brief->get_step(), Step::Finished);
+    EXPECT_EQ(listener->calls, 2);
+    EXPECT_EQ(listener->last, 8.0f);
+
+    // A long one keeps its own copy, moves by the frame's time, refuses a reset and applies nothing once
+    // disposed.
+    QE::FloatTweenValue slow = numberTween(1000.0f);
+    Routine* routine = QE::TweenPlayer<QE::FloatTweenValue>::MakeRoutine(slow).Get();
+    slow.set_toValue(-100.0f);
+    nextFrame();
+    EXPECT_TRUE(routine->MoveNext());
+    const float first = routine->get_elapsedSeconds();
+    EXPECT_GT(first, 0.0f);
+    EXPECT_FLOAT_EQ(routine->get_percentage(), first / 1000.0f);
+    EXPECT_FLOAT_EQ(listener->last, 8.0f * routine->get_percentage()) << "the copy keeps its own end";
+    nextFrame();
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_GT(routine->get_elapsedSeconds(), first) << "elapsed time adds up";
+    EXPECT_EQ(RaisedClass([&] { routine->Reset(); }), "System.NotSupportedException");
+    const int32_t before = listener->calls;
+    routine->Dispose();
+    EXPECT_EQ(routine->get_step(), Step::Finished);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(listener->calls, before);
 }

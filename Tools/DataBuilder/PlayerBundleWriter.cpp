@@ -34,6 +34,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel2.h"
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 #include "Tools/DataBuilder/Levels/GameMenus.h"
+#include "Tools/DataBuilder/Levels/GameOptions.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
@@ -73,9 +74,10 @@ struct GameScene
     std::unique_ptr<LevelBuilder> level;
 };
 
-/// The game's build order: the boot scene, the level select, levels 0 to 3, the menu; with a start level,
-/// that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
-/// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select); the dial grid's test scene (`dialGrid`) and
+/// The game's build order: the boot scene, the level select, levels 0 to 3, the menu, the options; with a start
+/// level, that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
+/// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select,
+/// `kOptionsStartLevel` the options); the dial grid's test scene (`dialGrid`) and
 /// the canvas check's (`canvasCheck`) take that place the same way. Empty (logged) when a scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
                                        int startLevel, bool dialGrid, bool canvasCheck)
@@ -91,7 +93,8 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     constexpr int kGameLevels = 4;
     const size_t menuIndex = size_t(kGameLevels) + 2;
     const bool testScene = dialGrid || canvasCheck;
-    std::vector<GameScene> scenes(startLevel >= 0 || testScene ? menuIndex + 2 : menuIndex + 1);
+    const size_t optionsIndex = menuIndex + 1;
+    std::vector<GameScene> scenes(startLevel >= 0 || testScene ? optionsIndex + 2 : optionsIndex + 1);
     for (GameScene& scene : scenes)
         scene.level = std::make_unique<LevelBuilder>(scripts);
     bool built = true;
@@ -109,10 +112,15 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
         AddGameAchievements(*scenes[0].level);
         const bool menu = startLevel == PlayerBundleOptions::kMenuStartLevel;
         const bool select = startLevel == PlayerBundleOptions::kLevelSelectStartLevel;
-        built = menu     ? BuildGameMenu(*scenes[0].level, audio, sprites)
-                : select ? BuildGameLevelSelect(*scenes[0].level, audio, sprites, kGameLevels)
-                         : buildLevel(startLevel, *scenes[0].level);
-        scenes[0].name = menu ? Data::kMenuScene : select ? Data::kLevelSelectScene : Data::kLevelScenes[startLevel];
+        const bool options = startLevel == PlayerBundleOptions::kOptionsStartLevel;
+        built = menu      ? BuildGameMenu(*scenes[0].level, audio, sprites)
+                : select  ? BuildGameLevelSelect(*scenes[0].level, audio, sprites, kGameLevels)
+                : options ? BuildGameOptions(*scenes[0].level, audio, sprites)
+                          : buildLevel(startLevel, *scenes[0].level);
+        scenes[0].name = menu      ? Data::kMenuScene
+                         : select  ? Data::kLevelSelectScene
+                         : options ? Data::kOptionsScene
+                                   : Data::kLevelScenes[startLevel];
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
@@ -131,6 +139,8 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     }
     scenes[menuIndex].name = Data::kMenuScene;
     built = BuildGameMenu(*scenes[menuIndex].level, audio, sprites) && built;
+    scenes[optionsIndex].name = Data::kOptionsScene;
+    built = BuildGameOptions(*scenes[optionsIndex].level, audio, sprites) && built;
     if (!built)
     {
         ErrorString("Data builder: the game's scenes could not be made");
@@ -211,7 +221,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     }
     const bool startLevelKnown = (options.startLevel >= -1 && options.startLevel <= 3) ||
                                  options.startLevel == PlayerBundleOptions::kMenuStartLevel ||
-                                 options.startLevel == PlayerBundleOptions::kLevelSelectStartLevel;
+                                 options.startLevel == PlayerBundleOptions::kLevelSelectStartLevel ||
+                                 options.startLevel == PlayerBundleOptions::kOptionsStartLevel;
     if (!startLevelKnown)
         ErrorString("Data builder: the game has no start level " + std::to_string(options.startLevel));
     const std::vector<GameScene> gameScenes =
@@ -235,6 +246,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         const int32_t sharedFileID = ++externals;
         gameAudio->ReferToClips(file, sharedFileID, kGameClipPathID);
         gameSprites->ReferToSprites(file, externals, sharedFileID, kGameSpritePathID);
+        // The art's textures themselves, where a scene's UI draws one.
+        for (size_t i = 0; art && i < art->GetTextures().size(); ++i)
+            file.MapInstanceID(art->GetTextures()[i]->GetInstanceID(), sharedFileID, kGameTexturePathID + int64_t(i));
         file.MapInstanceID(gameCharacterController->Get()->GetInstanceID(), sharedFileID,
                            CharacterControllerPlan::kControllerPathID);
         gameCharacter->ReferToSprites(file, sharedFileID);

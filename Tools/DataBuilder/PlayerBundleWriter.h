@@ -34,19 +34,20 @@ struct PlayerBundleOptions
     /// With the art: level0 holds, beside the behaviours, the sprite check's camera and two sprites
     /// (SpriteCheckScene.h) instead of the level.
     bool spriteCheckScene = false;
-    /// The game's scenes instead of the showcase, in the game's build order (at least seven scenes): the boot
-    /// scene (Levels/GameBoot.h), the level select, levels 0 to 3 (Levels/GameLevel0.h … GameLevel3.h) and the
-    /// menu (Levels/GameMenus.h), named as the game loads them; the sounds, the art and the sprites are the
+    /// The game's scenes instead of the showcase, in the game's build order (at least eight scenes): the boot
+    /// scene (Levels/GameBoot.h), the level select, levels 0 to 3 (Levels/GameLevel0.h … GameLevel3.h), the
+    /// menu (Levels/GameMenus.h) and the options (Levels/GameOptions.h), named as the game loads them; the sounds, the art and the sprites are the
     /// first scene's shared assets (from path ID 500 when the art is on), which the others refer to.
     bool gameLevel = false;
-    /// With the game's scenes: the level (0 to 3, `kMenuStartLevel` for the menu scene or `kLevelSelectStartLevel`
-    /// for the level select) whose copy, with the
+    /// With the game's scenes: the level (0 to 3, `kMenuStartLevel` for the menu scene, `kLevelSelectStartLevel`
+    /// for the level select or `kOptionsStartLevel` for the options) whose copy, with the
     /// achievements object, takes the boot scene's place at build index 0, so that a run starts in it; the boot
     /// scene then comes last. -1 (the game's own order) starts at the boot scene.
     int startLevel = -1;
-    /// The start levels that copy the menu scene and the level select.
+    /// The start levels that copy the menu scene, the level select and the options.
     static constexpr int kMenuStartLevel = 100;
     static constexpr int kLevelSelectStartLevel = 101;
+    static constexpr int kOptionsStartLevel = 102;
     /// With the game's scenes: when its class is named, every behaviour of the game's image in them is one of
     /// this class instead, its fields unset (a benchmark's peer: the same scenes with empty updates).
     SceneScript gameBehaviourStandIn;

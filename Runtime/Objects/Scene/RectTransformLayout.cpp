@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -41,6 +42,13 @@ RectTransform* RectTransform::GetParentRectTransform() const
 
 void RectTransform::SetProperty(Vector2f& property, const Vector2f& value)
 {
+    // A non-finite component never compares equal to itself: the rect's update would chase it through the
+    // position-change message without end. It is refused, and the property kept.
+    if (!std::isfinite(value.x) || !std::isfinite(value.y))
+    {
+        WarningStringObject("A rect transform refuses a non-finite anchor, pivot, position or size", GetInstanceID());
+        return;
+    }
     if (ApproximatelyEqual(property.x, value.x) && ApproximatelyEqual(property.y, value.y))
         return;
     property = value;

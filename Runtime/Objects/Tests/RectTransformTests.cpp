@@ -1,6 +1,8 @@
-// Rect transforms: placement by anchors, offsets and pivots, the approximate-equality rule of the setters,
-// rect propagation and its messages, outside position changes, re-parenting, removal and resets.
+// Rect transforms: placement by anchors, offsets and pivots, the approximate-equality rule of the setters and
+// their refusal of non-finite values, rect propagation and its messages, outside position changes, re-parenting,
+// removal and resets.
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
@@ -102,6 +104,45 @@ TEST_F(RectTransformPlacement, PositionSetFromOutsideMovesTheAnchoredPosition)
     EXPECT_TRUE(Near(child->GetAnchoredPosition().x, 20.0f));
     EXPECT_TRUE(NearRect(child->GetRect(), Rectf{-100, -50, 200, 100})) << ToString(child->GetRect());
     EXPECT_TRUE(Near(child->GetLocalPosition().x, 20.0f));
+}
+
+// A NaN or infinite component is refused by every setter: the property keeps its value and nothing moves. A NaN
+// anchored position used to chase itself through the position-change message until the stack ran out.
+TEST_F(RectTransformPlacement, SettersRefuseNonFiniteValuesAndKeepTheRect)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    using Setter = void (RectTransform::*)(const Vector2f&);
+    using Getter = const Vector2f& (RectTransform::*)() const;
+    const struct
+    {
+        const char* what;
+        Setter set;
+        Getter get;
+    } properties[] = {
+        {"anchored position", &RectTransform::SetAnchoredPosition, &RectTransform::GetAnchoredPosition},
+        {"size delta", &RectTransform::SetSizeDelta, &RectTransform::GetSizeDelta},
+        {"anchor min", &RectTransform::SetAnchorMin, &RectTransform::GetAnchorMin},
+        {"anchor max", &RectTransform::SetAnchorMax, &RectTransform::GetAnchorMax},
+        {"pivot", &RectTransform::SetPivot, &RectTransform::GetPivot},
+    };
+    RectTransform* parent = NewNode("parent");
+    RectTransform* child = NewStretchedChild("child", parent);
+    child->SetAnchoredPosition(Vector2f{10, 0});
+    const Rectf rect = child->GetRect();
+    const Vector3f position = child->GetLocalPosition();
+    for (const auto& property : properties)
+        for (const Vector2f bad : {Vector2f{nan, 0}, Vector2f{0, inf}, Vector2f{-inf, nan}})
+        {
+            SCOPED_TRACE(property.what);
+            const Vector2f before = (child->*property.get)();
+            (child->*property.set)(bad);
+            EXPECT_EQ((child->*property.get)(), before);
+            EXPECT_TRUE(NearRect(child->GetRect(), rect)) << ToString(child->GetRect());
+            EXPECT_EQ(child->GetLocalPosition(), position);
+        }
+    // A position set from outside that is not finite reaches the anchored position no more.
+    child->SetLocalPosition(Vector3f{nan, 0, 0});
+    EXPECT_TRUE(Near(child->GetAnchoredPosition().x, 10.0f));
 }
 
 TEST_F(RectTransformPlacement, SettersIgnoreApproximatelyEqualValues)

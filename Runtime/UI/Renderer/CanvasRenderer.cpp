@@ -1,6 +1,7 @@
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -170,6 +171,12 @@ void CanvasRenderer::AwakeAfterLoad(int32_t mode)
 
 void CanvasRenderer::SetColor(const ColorRGBA& color)
 {
+    // A non-finite channel would reach every vertex of the batch: it is refused, and the colour kept.
+    if (!std::isfinite(color.r) || !std::isfinite(color.g) || !std::isfinite(color.b) || !std::isfinite(color.a))
+    {
+        WarningStringObject("A canvas renderer refuses a colour with a non-finite channel", GetInstanceID());
+        return;
+    }
     m_Color = color;
     MarkDirty(kDirtyRebatch | kDirtyColor);
 }

@@ -1,9 +1,11 @@
-// Canvas renderers: material slots and their errors, the dirty bits each change sets, the drawn vertex and
+// Canvas renderers: material slots and their errors, the dirty bits each change sets (none for a refused
+// non-finite colour), the drawn vertex and
 // index contributions, sub-mesh limits, and the canvas group's stored alpha checks on load.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Objects/Registry/Object.h"
@@ -74,6 +76,13 @@ TEST_F(CanvasRendererTest, EachChangeSetsItsDirtyBits)
         {"colour", [](CanvasRenderer& r, const Rectf&) { r.SetColor(ColorRGBA{0.2f, 0.4f, 0.6f, 1.0f}); }, 0x840},
         {"same colour", [](CanvasRenderer& r, const Rectf&) { r.SetColor(ColorRGBA{0.2f, 0.4f, 0.6f, 1.0f}); },
          0x840},
+        // A colour with a non-finite channel is refused: nothing changes.
+        {"NaN red",
+         [](CanvasRenderer& r, const Rectf&) { r.SetColor(ColorRGBA{std::numeric_limits<float>::quiet_NaN(), 0.4f, 0.6f, 1.0f}); },
+         0},
+        {"infinite alpha",
+         [](CanvasRenderer& r, const Rectf&) { r.SetColor(ColorRGBA{0.2f, 0.4f, 0.6f, std::numeric_limits<float>::infinity()}); },
+         0},
         {"clip on", [](CanvasRenderer& r, const Rectf& c) { r.EnableRectClipping(c); }, 0x810},
         {"same clip", [](CanvasRenderer& r, const Rectf& c) { r.EnableRectClipping(c); }, 0},
         {"clip off", [](CanvasRenderer& r, const Rectf&) { r.DisableRectClipping(); }, 0x810},
@@ -90,6 +99,8 @@ TEST_F(CanvasRendererTest, EachChangeSetsItsDirtyBits)
         renderer->ClearDirtyBits();
         step.change(*renderer, clip);
         EXPECT_EQ(renderer->GetDirtyBits(), step.bits);
+        if (std::string(step.name) == "infinite alpha")
+            EXPECT_EQ(renderer->GetColor().a, 1.0f) << "the refused colours leave the colour as it was";
     }
     EXPECT_EQ(renderer->GetColor().r, 1.0f) << "clearing restores white";
     EXPECT_TRUE(renderer->GetHasMoved()) << "clearing applies even while inactive";

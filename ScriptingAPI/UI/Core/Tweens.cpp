@@ -1,6 +1,9 @@
-// The colour and number tween values and the tween player: a value interpolates and tells its listeners; the player
-// runs one routine at a time on its host, which advances the tween by the frame's delta time.
+// The colour and number tween values, their routine and the tween player: a value interpolates and tells its
+// listeners; a routine advances its copy of the value by the frame's delta time; the player runs one routine at a
+// time on its host.
 #include <cstdint>
+
+#include "ScriptingAPI/SDK/Exceptions.h"
 
 #include "ScriptingAPI/SDK/Script.h"
 
@@ -79,6 +82,83 @@ void FloatTweenValue::ApplyAt(float percentage)
     m_OnValue->InvokeEvent(Mathf::Lerp(m_FromValue, m_ToValue, percentage));
 }
 
+// QuarnEngine.UI.TweenRoutine`1
+
+template <class T>
+void TweenRoutine<T>::Construct(T tween)
+{
+    m_Tween = tween;
+    m_Elapsed = 0.0f;
+    m_Percentage = 0.0f;
+    m_Step = TweenStep::NotStarted;
+}
+
+template <class T>
+bool TweenRoutine<T>::MoveNext()
+{
+    if (m_Step == TweenStep::Finished)
+        return false;
+    if (m_Step == TweenStep::NotStarted)
+    {
+        if (!m_Tween.HasTarget())
+        {
+            m_Step = TweenStep::Finished;
+            return false;
+        }
+        m_Elapsed = 0.0f;
+    }
+    // Written so that a NaN duration ends here too: it plays as a duration of 0.
+    const float duration = m_Tween.get_durationSeconds();
+    if (!(m_Elapsed < duration))
+    {
+        m_Percentage = 1.0f;
+        m_Step = TweenStep::Finished;
+        m_Tween.ApplyAt(1.0f);
+        return false;
+    }
+    m_Elapsed += m_Tween.get_useUnscaledTime() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
+    m_Percentage = Mathf::Clamp01(m_Elapsed / duration);
+    m_Step = TweenStep::Waiting;
+    m_Tween.ApplyAt(m_Percentage);
+    return true;
+}
+
+template <class T>
+tollan::Object* TweenRoutine<T>::get_Current()
+{
+    return nullptr;
+}
+
+template <class T>
+void TweenRoutine<T>::Reset()
+{
+    RaiseSystemException("NotSupportedException", "A tween routine cannot be reset.");
+}
+
+template <class T>
+void TweenRoutine<T>::Dispose()
+{
+    m_Step = TweenStep::Finished;
+}
+
+template <class T>
+float TweenRoutine<T>::get_elapsedSeconds()
+{
+    return m_Elapsed;
+}
+
+template <class T>
+float TweenRoutine<T>::get_percentage()
+{
+    return m_Percentage;
+}
+
+template <class T>
+TweenStep TweenRoutine<T>::get_step()
+{
+    return m_Step;
+}
+
 // QuarnEngine.UI.TweenPlayer`1
 
 template <class T>
@@ -110,26 +190,19 @@ void TweenPlayer<T>::Play(T tween)
         tween.ApplyAt(1.0f);
         return;
     }
-    m_Running = MakeRoutine(tween);
+    m_Running = MakeRoutine(tween).Get();
     m_Host->StartCoroutineOfEnumerator(m_Running);
 }
 
 template <class T>
-tollan::Object* TweenPlayer<T>::MakeRoutine(T tween)
+tollan::Ref<TweenRoutine<T>> TweenPlayer<T>::MakeRoutine(T tween)
 {
-    if (!tween.HasTarget())
-        co_return;
-    float elapsed = 0.0f;
-    while (elapsed < tween.get_durationSeconds())
-    {
-        elapsed += tween.get_useUnscaledTime() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
-        tween.ApplyAt(Mathf::Clamp01(elapsed / tween.get_durationSeconds()));
-        co_yield nullptr;
-    }
-    tween.ApplyAt(1.0f);
+    return New<TweenRoutine<T>>(tween);
 }
 
 // The constructed forms the image declares.
+template struct TweenRoutine<ColorTweenValue>;
+template struct TweenRoutine<FloatTweenValue>;
 template struct TweenPlayer<ColorTweenValue>;
 template struct TweenPlayer<FloatTweenValue>;
 } // namespace QuarnEngine

@@ -5,8 +5,10 @@
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/UI/Canvas/Canvas.h"
+#include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Runtime/UI/Group/CanvasGroup.h"
 #include "Runtime/UI/Renderer/CanvasRenderer.h"
+#include "ScriptingAPI/QuarnEngine.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 Quarn::UI::RectTransform* PlaceUIElement(Object* gameObject, const UIPlacement& placement)
@@ -80,4 +82,36 @@ MonoBehaviour* AddUIText(LevelBuilder& level, Object* gameObject, Object* font, 
     level.Set(label, "m_Color", style.color);
     level.SetText(label, "m_Text", text);
     return label;
+}
+
+MonoBehaviour* AddUIButton(LevelBuilder& level, Object* gameObject, Object* target, const char* method, UINavigation navigation)
+{
+    MonoBehaviour* button = level.AddBehaviour(gameObject, "Button", kEngineUIImage, kEngineUINamespace);
+    if (button == nullptr)
+        return nullptr;
+    // The navigation record is a value inside the control: written in place, as the stored field it is.
+    if (auto* control = static_cast<QuarnEngine::Button*>(static_cast<void*>(button->GetInstance())))
+        control->m_Navigation.m_Mode = QuarnEngine::NavigationMode(navigation);
+    level.AddListener(button, "m_OnPressed", target, method);
+    return button;
+}
+
+Object* AddScreenCanvas(LevelBuilder& level, const char* name, int32_t sortingOrder)
+{
+    constexpr int32_t kScaleWithScreenSize = 1;
+    constexpr float kMatchWidthOrHeight = 0.5f;
+    Object* canvas = MakeUIElement(level, name, UIPlacement{});
+    CanvasSettings settings;
+    settings.renderMode = Quarn::UI::kOverlayMode;
+    settings.sortingOrder = sortingOrder;
+    if (canvas == nullptr || AddCanvas(level, canvas, settings) == nullptr)
+        return nullptr;
+    if (MonoBehaviour* scaler = level.AddBehaviour(canvas, "CanvasScaler", kEngineUIImage, kEngineUINamespace))
+    {
+        level.Set(scaler, "m_UiScaleMode", kScaleWithScreenSize);
+        level.Set(scaler, "m_ReferenceResolution", kScreenCanvasReference);
+        level.Set(scaler, "m_MatchWidthOrHeight", kMatchWidthOrHeight);
+    }
+    level.AddBehaviour(canvas, "GraphicRaycaster", kEngineUIImage, kEngineUINamespace);
+    return canvas;
 }

@@ -1,5 +1,5 @@
 // CanvasObjects: the UI pieces the data builder writes into a scene: game objects with a RectTransform placed
-// by anchors, a Canvas with its stored settings, a CanvasRenderer, a CanvasGroup and a text label. The renderers carry no
+// by anchors, a Canvas with its stored settings, a CanvasRenderer, a CanvasGroup, a text label and a push button. The renderers carry no
 // geometry of their own: the scene's behaviours hand them meshes, materials and textures when they run.
 #pragma once
 
@@ -73,3 +73,25 @@ Quarn::UI::CanvasGroup* AddCanvasGroup(LevelBuilder& level, Object* gameObject, 
 /// rather than wrapping; the text, null (the level invalid, logged) when refused.
 MonoBehaviour* AddUIText(LevelBuilder& level, Object* gameObject, Object* font, const char* text,
                          const UITextStyle& style);
+
+/// How a selectable control finds its neighbours (the stored navigation mode).
+enum class UINavigation : int32_t
+{
+    None = 0,
+    Horizontal = 1,
+    Vertical = 2,
+    Automatic = 3,
+    Explicit = 4,
+};
+
+/// The reference resolution the game's screen canvases scale from (width and height matched half and half).
+inline constexpr Vector2f kScreenCanvasReference{1136.0f, 640.0f};
+
+/// A root UI object `name` with an overlay Canvas at `sortingOrder` that scales with the screen from the
+/// reference resolution and takes pointer hits on its graphics; null (the level invalid, logged) when refused.
+Object* AddScreenCanvas(LevelBuilder& level, const char* name, int32_t sortingOrder);
+
+/// A Button on the game object whose click and submit run `method` of `target` (a listener stored with the
+/// scene), navigating as `navigation` says; null (the level invalid, logged) when refused.
+MonoBehaviour* AddUIButton(LevelBuilder& level, Object* gameObject, Object* target, const char* method,
+                           UINavigation navigation = UINavigation::Automatic);

@@ -13,6 +13,8 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "ScriptingAPI/QuarnEngine.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -20,6 +22,7 @@ namespace
 constexpr size_t kAtlas = 0;
 constexpr size_t kHero = 1;
 constexpr size_t kCoin = 2;
+constexpr size_t kSky = 3;
 /// The HUD draws over the levels' other canvases.
 constexpr int32_t kHUDSortingOrder = 10;
 
@@ -48,6 +51,7 @@ struct HUDArt
     Sprite* hero = nullptr;
     Sprite* coin = nullptr;
     Object* font = nullptr;
+    Object* sky = nullptr;
 };
 
 /// The interface picture of the atlas's tile.
@@ -56,6 +60,16 @@ Sprite* CutPicture(LevelSprites& sprites, const char* name, int tile)
     using namespace GameArtUI;
     const float size = float(kPictureSize);
     return sprites.Cut(name, kAtlas, float(tile % 8 * 32 + kPictureInset), float(tile / 8 * 32 + kPictureInset), size, size);
+}
+
+/// A placement over the whole parent rectangle.
+UIPlacement WholeCanvas()
+{
+    UIPlacement placement;
+    placement.anchorMin = {0.0f, 0.0f};
+    placement.anchorMax = {1.0f, 1.0f};
+    placement.sizeDelta = {0.0f, 0.0f};
+    return placement;
 }
 
 UIPlacement Centred(Vector2f centre, Vector2f size)
@@ -119,16 +133,39 @@ void AddPauseTitle(LevelBuilder& level, const HUDArt& art, Object* panel)
     MakeLabel(level, "Hint", UIPlacement{}, stack, art, "P to resume", kPauseHintFontSize, kPanelTextColor);
 }
 
-/// The pause panel: the sliced board, the portrait within its round mask, the strip within its rect mask.
+/// The pause panel's backdrop over the whole canvas, under the panel's board: a raw image of the sky's middle
+/// band, hiding the level while it is paused.
+void AddPauseBackdrop(LevelBuilder& level, const HUDArt& art, Object* panel)
+{
+    using namespace GameHUDLayout;
+    Object* backdrop = MakeUIElement(level, "Pause Backdrop", WholeCanvas(), panel);
+    if (backdrop == nullptr)
+        return;
+    AddCanvasRenderer(level, backdrop);
+    MonoBehaviour* image = level.AddBehaviour(backdrop, "RawImage", kEngineUIImage, kEngineUINamespace);
+    if (image == nullptr)
+        return;
+    level.SetReference(image, "m_Texture", art.sky);
+    // The UV rectangle is a value inside the graphic: written in place, as the stored field it is.
+    if (auto* raw = static_cast<QuarnEngine::RawImage*>(static_cast<void*>(image->GetInstance())))
+        raw->m_UVRect = QuarnEngine::Rect{kPauseBackdropUV.x, kPauseBackdropUV.y, kPauseBackdropUV.z, kPauseBackdropUV.w};
+}
+
+/// The pause panel over the whole canvas: the sky's backdrop, then the sliced board with the portrait within its
+/// round mask, the strip within its rect mask and the title.
 Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
 {
     using namespace GameHUDLayout;
-    Object* panel = MakeUIElement(level, "Pause Panel", Centred(kPausePanelCentre, kPausePanelSize), canvas);
+    Object* panel = MakeUIElement(level, "Pause Panel", WholeCanvas(), canvas);
     if (panel == nullptr)
         return nullptr;
-    AddImage(level, panel, art.panel, ImageType::Sliced);
+    AddPauseBackdrop(level, art, panel);
+    Object* board = MakeUIElement(level, "Pause Board", Centred(kPausePanelCentre, kPausePanelSize), panel);
+    if (board == nullptr)
+        return nullptr;
+    AddImage(level, board, art.panel, ImageType::Sliced);
     const Vector2f maskSize{kPortraitMaskSize, kPortraitMaskSize};
-    MonoBehaviour* maskImage = MakeImage(level, "Portrait Mask", Centred(kPortraitCentre, maskSize), panel, art.round,
+    MonoBehaviour* maskImage = MakeImage(level, "Portrait Mask", Centred(kPortraitCentre, maskSize), board, art.round,
                                          ImageType::Simple);
     if (maskImage != nullptr)
     {
@@ -137,13 +174,13 @@ Object* AddPausePanel(LevelBuilder& level, const HUDArt& art, Object* canvas)
         MakeImage(level, "Portrait", Centred({0.0f, 0.0f}, {kPortraitSize, kPortraitSize}), maskObject, art.hero,
                   ImageType::Simple);
     }
-    Object* strip = MakeUIElement(level, "Strip Mask", Centred(kStripCentre, kStripMaskSize), panel);
+    Object* strip = MakeUIElement(level, "Strip Mask", Centred(kStripCentre, kStripMaskSize), board);
     if (strip != nullptr)
     {
         level.AddBehaviour(strip, "RectMask2D", kEngineUIImage, kEngineUINamespace);
         MakeImage(level, "Strip", Centred({0.0f, 0.0f}, kStripSize), strip, art.strip, ImageType::Tiled);
     }
-    AddPauseTitle(level, art, panel);
+    AddPauseTitle(level, art, board);
     level.KeepInactive(panel);
     return panel;
 }
@@ -237,6 +274,7 @@ GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
     art.hero = sprites->Cut("HUD Portrait", kHero, 0.0f, 0.0f, 64.0f, 64.0f);
     art.coin = sprites->Cut("HUD Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f);
     art.font = LevelUILabelFont(*sprites);
+    art.sky = sprites->GetArtTexture(kSky);
 
     CanvasSettings settings;
     settings.renderMode = Quarn::UI::kOverlayMode;

@@ -1,5 +1,5 @@
-// GameHUD: the overlay canvas "HUD" the builder gives each game level: the pause panel (a sliced board, the
-// hero's portrait under a round stencil mask, a striped strip clipped by a rect mask), the in-game menu's two
+// GameHUD: the overlay canvas "HUD" the builder gives each game level: the pause panel (a raw image of the sky over
+// the whole screen under a sliced board, the hero's portrait under a round stencil mask, a striped strip clipped by a rect mask), the in-game menu's two
 // sliced panels and the collectible counter's images (a sliced backdrop, the coin keeping its aspect, a
 // radial-filled ring), with their labels in the game's label font: the pause title over its hint, the menu
 // panels' titles and the counter's shadowed count. The canvas scales with the screen and takes pointer hits on
@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 class LevelBuilder;
 class LevelSprites;
@@ -32,6 +33,9 @@ inline constexpr Vector2f kMenuPanelACentre{-400.0f, 0.0f};
 inline constexpr Vector2f kMenuPanelASize{220.0f, 300.0f};
 inline constexpr Vector2f kMenuPanelBCentre{400.0f, 40.0f};
 inline constexpr Vector2f kMenuPanelBSize{220.0f, 180.0f};
+/// The pause panel's backdrop over the whole canvas: the sky's texture, its middle half in height (u, v, width,
+/// height of its UV rectangle).
+inline constexpr Vector4f kPauseBackdropUV{0.0f, 0.25f, 1.0f, 0.5f};
 /// The portrait's round mask and the portrait, larger than it, both centred there on the pause panel.
 inline constexpr Vector2f kPortraitCentre{-110.0f, 40.0f};
 inline constexpr float kPortraitMaskSize = 128.0f;

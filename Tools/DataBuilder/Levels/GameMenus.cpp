@@ -15,11 +15,15 @@
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
+#include "Runtime/Text/Fonts/Font.h"
+#include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Tools/DataBuilder/GameAudio.h"
+#include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/GameUIEvents.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
+#include "Tools/DataBuilder/Levels/LevelLabels.h"
 #include "Tools/DataBuilder/Levels/LevelSelectBanner.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
@@ -32,21 +36,6 @@ namespace Data = Game::Data;
 constexpr size_t kMenuAtlas = 0;
 constexpr size_t kMenuHero = 1;
 constexpr size_t kMenuCoin = 2;
-
-/// The still main camera at (x, y) over a background colour.
-Object* AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
-{
-    Object* cameraObject = level.MakeObject(Data::kMainCameraName, x, y, nullptr, 0, -10.0f);
-    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
-    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
-    {
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(4.0f);
-        camera->SetClearFlags(2);
-        camera->SetBackgroundColor(background);
-    }
-    return cameraObject;
-}
 
 /// A station of the room at x: a marker above it, shown while the player is away, and a zone in front that
 /// sends `message` to `target` on the action.
@@ -76,6 +65,20 @@ void AddStation(LevelBuilder& level, LevelSprites* sprites, const GameAudioClips
 }
 } // namespace
 
+Object* AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background)
+{
+    Object* cameraObject = level.MakeObject(Data::kMainCameraName, x, y, nullptr, 0, -10.0f);
+    static_cast<Quarn::GameObject*>(cameraObject)->SetTag(Quarn::kMainCameraTag);
+    if (auto* camera = static_cast<Camera*>(level.AddComponent(cameraObject, Camera::kClassID)))
+    {
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(4.0f);
+        camera->SetClearFlags(2);
+        camera->SetBackgroundColor(background);
+    }
+    return cameraObject;
+}
+
 bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
     Sprite* tile = sprites != nullptr ? sprites->Cut("Menu Ground Tile", kMenuAtlas, 192, 0, 32, 32) : nullptr;
@@ -103,13 +106,15 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
         sprites->AddRenderer(progress, tile, 1);
     AddStation(level, sprites, audio, coin, "Continue", -2.5f, progress, "PressButton");
 
-    // Right of the start: the level select's door, then the first level's (named as in the door table).
+    // Left of the post: the options' door; right of the start: the level select's door, then the first level's
+    // (named as in the door table).
     const struct
     {
         std::string name;
         const char* sceneName;
         float x;
-    } doors[] = {{Data::kLevelSelectDoorName, Data::kLevelSelectScene, 2.5f},
+    } doors[] = {{Data::kOptionsDoorName, Data::kOptionsScene, -4.5f},
+                 {Data::kLevelSelectDoorName, Data::kLevelSelectScene, 2.5f},
                  {std::string(Data::kLevelDoorPrefix) + "1", nullptr, 5.5f}};
     for (const auto& entry : doors)
     {
@@ -130,6 +135,59 @@ bool BuildGameMenu(LevelBuilder& level, const GameAudioClips* audio, LevelSprite
     return level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }
 
+namespace
+{
+/// The level numbers' world canvas: 100 of its pixels to the unit, centred on the row of items, drawn over them.
+constexpr float kNumbersPixelsPerUnit = 100.0f;
+constexpr int32_t kNumbersSortingOrder = 4;
+/// Each number's label under its item, light outlined dark.
+constexpr float kNumberBelowItem = 1.9f;
+constexpr Vector2f kNumberSize{100.0f, 60.0f};
+constexpr int32_t kNumberFontSize = 48;
+constexpr int32_t kNumberAlignment = 4; ///< middle centre
+constexpr ColorRGBA kNumberColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr ColorRGBA kNumberOutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr Vector2f kNumberOutlineDistance{3.0f, -3.0f};
+
+/// The world canvas of the level numbers, seen by `cameraObject`'s camera; null (the level invalid) on failure.
+Object* AddLevelNumbersCanvas(LevelBuilder& level, Object* cameraObject)
+{
+    Object* canvas = MakeUIElement(level, "Level Numbers", UIPlacement{});
+    if (canvas == nullptr)
+        return nullptr;
+    const float scale = 1.0f / kNumbersPixelsPerUnit;
+    if (Quarn::Transform* transform = LevelBuilder::TransformOf(canvas))
+        transform->SetLocalScale({scale, scale, scale});
+    CanvasSettings settings;
+    settings.renderMode = Quarn::UI::kWorldMode;
+    settings.camera = static_cast<Camera*>(static_cast<Quarn::GameObject*>(cameraObject)->FindComponentOfExactClass(Camera::kClassID));
+    settings.sortingOrder = kNumbersSortingOrder;
+    AddCanvas(level, canvas, settings);
+    return canvas;
+}
+
+/// The number of the item at (x, y) on the canvas, a UI text in the label font (none without sprites); the text.
+MonoBehaviour* AddLevelNumber(LevelBuilder& level, LevelSprites* sprites, Object* canvas, int number, float x, float y)
+{
+    UIPlacement placement;
+    placement.anchoredPosition = {x * kNumbersPixelsPerUnit, (y - kNumberBelowItem) * kNumbersPixelsPerUnit};
+    placement.sizeDelta = kNumberSize;
+    const std::string name = "Level Number " + std::to_string(number);
+    Object* element = MakeUIElement(level, name.c_str(), placement, canvas);
+    if (element == nullptr)
+        return nullptr;
+    Object* font = sprites != nullptr ? LevelUILabelFont(*sprites) : nullptr;
+    MonoBehaviour* text = AddUIText(level, element, font, std::to_string(number).c_str(),
+                                    UITextStyle{kNumberFontSize, kNumberAlignment, kNumberColor});
+    if (MonoBehaviour* outline = level.AddBehaviour(element, "Outline", kEngineUIImage, kEngineUINamespace))
+    {
+        level.Set(outline, "m_EffectColor", kNumberOutlineColor);
+        level.Set(outline, "m_EffectDistance", kNumberOutlineDistance);
+    }
+    return text;
+}
+} // namespace
+
 bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites, int levelCount)
 {
     Sprite* crate = sprites != nullptr ? sprites->Cut("Level Select Item", kMenuAtlas, 32, 32, 32, 32) : nullptr;
@@ -145,13 +203,17 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
     const bool banner = AddLevelSelectBanner(level, sprites, cameraObject);
 
     // One item per level in a row, three units apart and centred; each with its lock icon and the icon's
-    // detail above it.
+    // detail above it, and its number below it on the numbers' canvas.
     std::vector<Object*> items;
     const int count = levelCount < 1 ? 1 : levelCount;
+    Object* numbers = AddLevelNumbersCanvas(level, cameraObject);
     for (int i = 0; i < count; ++i)
     {
         const std::string name = "Level Item " + std::to_string(i + 1);
-        Object* item = level.MakeObject(name.c_str(), (float(i) - float(count - 1) * 0.5f) * 3.0f, -0.5f);
+        const float x = (float(i) - float(count - 1) * 0.5f) * 3.0f;
+        constexpr float kItemY = -0.5f;
+        Object* item = level.MakeObject(name.c_str(), x, kItemY);
+        MonoBehaviour* number = AddLevelNumber(level, sprites, numbers, i + 1, x, kItemY);
         level.Scale(item, 2.0f, 2.0f);
         if (sprites != nullptr)
             sprites->AddRenderer(item, crate, 1);
@@ -160,7 +222,12 @@ bool BuildGameLevelSelect(LevelBuilder& level, const GameAudioClips* audio, Leve
         level.AddQuietSource(item, click);
         // Its animator has no controller yet: the choose trigger plays nothing.
         level.AddComponent(item, Animator::kClassID);
-        SetField(level, level.AddBehaviour(item, "LevelItem"), LEVEL_FIELD(LevelItem, levelNumber), int32_t(i + 1));
+        MonoBehaviour* choice = level.AddBehaviour(item, "LevelItem");
+        SetField(level, choice, LEVEL_FIELD(LevelItem, levelNumber), int32_t(i + 1));
+        SetField(level, choice, LEVEL_FIELD(LevelItem, numberLabel), number);
+        // A tap or a click on the item chooses it through its button. The keys and the pad move the level
+        // select's own cursor, so the button takes no part in navigation (and a press selects nothing).
+        AddUIButton(level, item, choice, "ChooseThis", UINavigation::None);
         Object* icon = level.MakeObject("Lock Icon", 0.0f, 0.0f, item);
         level.Scale(icon, 0.5f, 0.5f);
         Object* detail = level.MakeObject(Data::kLockIconDetailName, 0.0f, -1.0f, icon);

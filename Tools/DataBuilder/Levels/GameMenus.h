@@ -1,13 +1,20 @@
 // The game's menu scenes. The menu (scene "Menu") is a room the player walks in: a post whose action continues
-// at the furthest level reached (the progress menu), the door of the first level (by the door table) and the
-// door of the level select; above them, once the game is completed, the statistics screen. The level select (scene "LevelSelect") shows one item per level of the bundle with
-// its lock icon, the cursor over the chosen one, and the banner with its badge in the camera's GUI layer.
+// at the furthest level reached (the progress menu), the door of the options, the door of the first level (by
+// the door table) and the door of the level select; above them, once the game is completed, the statistics screen. The level select (scene "LevelSelect") shows one item per level of the bundle with
+// its lock icon and its number (a UI text on a world canvas), the cursor over the chosen one, and the banner with its badge
+// in the camera's GUI layer; a tap on an item chooses it through its button.
 #pragma once
+
+#include "Runtime/Core/Math/ColorRGBA.h"
 
 class GameAudioClips;
 class LevelBuilder;
 class LevelSprites;
+class Object;
 class Sprite;
+
+/// The menus' still main camera at (x, y), orthographic of half height 4, over a background colour.
+Object* AddMenuCamera(LevelBuilder& level, float x, float y, ColorRGBA background);
 
 /// The menu's pictures (all null without the art).
 struct GameMenuPictures

@@ -76,10 +76,11 @@ void AddGameFader(LevelBuilder& level, LevelSprites* sprites)
         SetField(level, fader, LEVEL_FIELD(ScreenFader, fadeTexture), sprites->GetFadeTexture());
 }
 
-void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio)
+AudioSource* AddGameMusic(LevelBuilder& level, const GameAudioClips* audio)
 {
     Object* music = level.MakeObject(Game::Data::kMusicName, 0.0f, 0.0f);
-    if (auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID)))
+    auto* source = static_cast<AudioSource*>(level.AddComponent(music, AudioSource::kClassID));
+    if (source != nullptr)
     {
         if (audio != nullptr)
             source->SetClip(audio->Find("Music"));
@@ -87,4 +88,5 @@ void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio)
         source->SetLoop(true);
         source->SetPlayOnAwake(true);
     }
+    return source;
 }

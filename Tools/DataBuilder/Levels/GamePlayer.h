@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class GameAudioClips;
+class AudioSource;
 class LevelBuilder;
 class LevelSprites;
 class Object;
@@ -33,5 +34,5 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
 /// The screen fader, drawing the shared black texture.
 void AddGameFader(LevelBuilder& level, LevelSprites* sprites);
 
-/// The level's music: looping at half volume from the start.
-void AddGameMusic(LevelBuilder& level, const GameAudioClips* audio);
+/// The level's music: looping at half volume from the start; its source, null (logged) when refused.
+AudioSource* AddGameMusic(LevelBuilder& level, const GameAudioClips* audio);

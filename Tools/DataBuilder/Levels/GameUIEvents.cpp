@@ -4,9 +4,10 @@
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
-void AddUIEventSystem(LevelBuilder& level, Object* holder, Object* cameraObject)
+MonoBehaviour* AddUIEventSystem(LevelBuilder& level, Object* holder, Object* cameraObject)
 {
-    level.AddBehaviour(holder, "EventSystem", kEngineUIImage, kEngineUINamespace);
+    MonoBehaviour* system = level.AddBehaviour(holder, "EventSystem", kEngineUIImage, kEngineUINamespace);
     level.AddBehaviour(holder, "StandaloneInputModule", kEngineUIImage, kEngineUINamespace);
     level.AddBehaviour(cameraObject, "Physics2DRaycaster", kEngineUIImage, kEngineUINamespace);
+    return system;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 class LevelBuilder;
+class MonoBehaviour;
 class Object;
 
 /// The event system and its standalone module on `holder` (the module's stored settings are its own:
 /// the "Horizontal", "Vertical", "Submit" and "Cancel" names, navigation on); the raycaster on `cameraObject`.
-void AddUIEventSystem(LevelBuilder& level, Object* holder, Object* cameraObject);
+/// The event system, null (logged) when refused.
+MonoBehaviour* AddUIEventSystem(LevelBuilder& level, Object* holder, Object* cameraObject);

@@ -3,7 +3,8 @@
 // ("Game.dll") whose fields it sets by name: numbers, flags, vectors, and references to the level's objects
 // and to assets. The behaviours' scripts go to the game-manager assets file from kFirstGameScriptPathID, the
 // objects into a scene at consecutive path IDs. The class registry must be up; with the managed runtime
-// running (and the game's image named by the build's script manager) the behaviours store their fields.
+// running (and the game's image named by the build's script manager) the behaviours store their fields, the
+// listeners their events keep among them.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +33,27 @@ namespace Quarn
 {
 class Transform;
 }
+
+/// What a stored listener hands its method: the event's own arguments, nothing, or a value fixed in the level.
+struct LevelListenerArgument
+{
+    /// The listener mode as stored: 0 the event's arguments, 1 none, 2 an engine object, 3 an int, 4 a float,
+    /// 5 a string, 6 a bool.
+    int32_t mode = 1;
+    Object* object = nullptr;
+    int32_t number = 0;
+    float value = 0.0f;
+    const char* text = nullptr;
+    bool flag = false;
+
+    static LevelListenerArgument FromEvent() { return {0}; }
+    static LevelListenerArgument None() { return {1}; }
+    static LevelListenerArgument Of(Object* object) { return {2, object}; }
+    static LevelListenerArgument Int(int32_t number) { return {3, nullptr, number}; }
+    static LevelListenerArgument Float(float value) { return {4, nullptr, 0, value}; }
+    static LevelListenerArgument Text(const char* text) { return {5, nullptr, 0, 0.0f, text}; }
+    static LevelListenerArgument Flag(bool flag) { return {6, nullptr, 0, 0.0f, nullptr, flag}; }
+};
 
 class LevelBuilder
 {
@@ -86,6 +108,13 @@ public:
     /// A string field, and an array field of strings.
     void SetText(MonoBehaviour* behaviour, const char* field, const char* text);
     void SetTexts(MonoBehaviour* behaviour, const char* field, const std::vector<std::string>& texts);
+    /// Adds a stored listener to the event an event field of the behaviour holds (a dotted name reaches into a
+    /// record): `method` of `target` (a component or a game object of the level, or an asset), called with
+    /// `argument` when the event runs after the level is loaded. The method must exist for that argument, as
+    /// the event looks it up; a field that holds no event, a missing target or method logs and makes the level
+    /// invalid.
+    void AddListener(MonoBehaviour* behaviour, const char* eventField, Object* target, const char* method,
+                     const LevelListenerArgument& argument = LevelListenerArgument::None());
     /// Runs a method of the behaviour's managed instance, as an editing tool would: one without parameters,
     /// or one taking a 2D point. A missing method or a managed exception logs and makes the level invalid.
     void Call(MonoBehaviour* behaviour, const char* method);

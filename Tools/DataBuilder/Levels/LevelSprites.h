@@ -35,6 +35,9 @@ public:
     Object* AddRenderer(Object* gameObject, Sprite* sprite, int16_t order);
     /// The texture the levels' screen faders stretch over the screen: one opaque black pixel.
     Object* GetFadeTexture() const;
+    /// The art's picture `texture` (an index of its textures) itself, null past the last; the scenes refer to it
+    /// in the shared assets file as the bundle writer maps the art's textures.
+    Texture2D* GetArtTexture(size_t texture) const;
 
     bool IsValid() const { return m_Valid; }
     /// In the scene: the sprites' references through the shared assets file (local file ID `sharedFileID`),

@@ -10,7 +10,7 @@
 // default, "--level0 game"), "--level0 showcase" the engine's showcase level. The game's scenes start at its
 // boot scene; "--start-level 0" (or 1, 2, 3) puts a copy of that level first instead, so that a run starts in it
 // (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level select"
-// with the level select, "--start-level boot" keeps
+// with the level select, "--start-level options" with the options, "--start-level boot" keeps
 // the game's order, "--start-level dial-grid" puts the dial grid's test scene there ("--start-level
 // canvas-check" the canvas check's). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
@@ -79,6 +79,7 @@ int main(int argc, char** argv)
             const bool boot = std::strcmp(argv[i + 1], "boot") == 0;
             const bool menu = std::strcmp(argv[i + 1], "menu") == 0;
             const bool select = std::strcmp(argv[i + 1], "select") == 0;
+            const bool settings = std::strcmp(argv[i + 1], "options") == 0;
             options.dialGridScene = std::strcmp(argv[i + 1], "dial-grid") == 0;
             options.canvasCheckScene = std::strcmp(argv[i + 1], "canvas-check") == 0;
             const char* number = argv[i + 1];
@@ -87,9 +88,10 @@ int main(int argc, char** argv)
             options.startLevel = boot     ? -1
                                  : menu   ? PlayerBundleOptions::kMenuStartLevel
                                  : select ? PlayerBundleOptions::kLevelSelectStartLevel
+                                 : settings ? PlayerBundleOptions::kOptionsStartLevel
                                  : known  ? number[0] - '0'
                                           : 0;
-            usage = !boot && !menu && !select && !known && !options.dialGridScene && !options.canvasCheckScene;
+            usage = !boot && !menu && !select && !settings && !known && !options.dialGridScene && !options.canvasCheckScene;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
@@ -118,7 +120,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|dial-grid|canvas-check] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();
