@@ -29,8 +29,6 @@
 
 namespace
 {
-constexpr ClassIDType kParticleSystemRendererClassID = ParticleSystemRenderer::kClassID;
-
 /// The system on the game object of `transform`, or null.
 ParticleSystem* SystemOn(const Quarn::Transform& transform)
 {
@@ -195,10 +193,10 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
 
 void ParticleSystem::ResetFromContext()
 {
-    if (m_GameObject != nullptr && m_GameObject->FindComponentOfExactClass(kParticleSystemRendererClassID) == nullptr)
+    if (m_GameObject != nullptr && m_GameObject->FindComponentOfExactClass(ParticleSystemRenderer::kClassID) == nullptr)
     {
         std::string error;
-        Quarn::Component* added = AddComponent(m_GameObject, kParticleSystemRendererClassID, nullptr, &error);
+        Quarn::Component* added = AddComponent(m_GameObject, ParticleSystemRenderer::kClassID, nullptr, &error);
         if (!error.empty())
             LogString(FormatString("%s", error.c_str()));
         else if (added != nullptr)

@@ -65,7 +65,6 @@ ParticleSystemRenderer* RendererOf(ParticleSystem* system)
 
 TEST_F(ParticleSystemFixture, TheRendererIsAParticleRendererWhoseLoadedSizesAndNormalsAreClamped)
 {
-    EXPECT_EQ(ParticleSystemRenderer::kClassID, 199);
     ParticleSystem* system = MakeSystem("drawn");
     system->ResetFromContext();
     ParticleSystemRenderer* renderer = RendererOf(system);

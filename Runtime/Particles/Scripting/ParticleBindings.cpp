@@ -1,6 +1,6 @@
 // Particle bindings: the particle jobs are finished first, then `this` is resolved with GetNativeOrThrow and the
 // value forwarded. Play and Stop answer false, so that a walk over a hierarchy never stops at them.
-#include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
+#include "Runtime/Particles/Scripting/ParticleBindings.h"
 
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
