@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
