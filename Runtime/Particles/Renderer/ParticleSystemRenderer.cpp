@@ -138,19 +138,8 @@ void ParticleSystemRenderer::OnBecameInvisible()
 
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
-    const Quarn::Transform* transform = GetTransformForRendering();
-    if (m_TransformDirty != 0)
-    {
-        if (transform != nullptr)
-            m_TransformType = transform->GetLocalToWorldMatrix(m_WorldMatrix);
-        else
-        {
-            m_WorldMatrix.SetIdentity();
-            m_TransformType = 0;
-        }
-    }
-    if (m_BoundsDirty != 0)
-        UpdateLocalAABB();
+    Renderer::UpdateTransformInfo();
+    // The stored bounds are in world space already.
     m_WorldAABB = m_StoredWorldBounds;
 }
 
