@@ -44,6 +44,11 @@
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/GUIText/GUIText.h"
 #include "Runtime/Text/TextMesh/TextMesh.h"
@@ -152,6 +157,18 @@ constexpr float kGUITextTabSize = 4.0f;
 constexpr uint32_t kGUITextFontSize = 13;
 constexpr uint32_t kGUITextFontStyle = 2;
 constexpr uint32_t kGUITextColor = 0x80402010u;
+/// A particle system with its renderer on an inactive game object (300 to 303). Its gravity modifier and
+/// capacity (one run), its emission rate,
+/// its shape's type, radius and angle, and its shape's arc and placement mode as stored, each a run of its own.
+constexpr int64_t kParticlesPathID = 300;
+constexpr float kParticleGravity = 0.625f;
+constexpr uint32_t kParticleCapacity = 777;
+constexpr float kParticleRate = 13.5f;
+constexpr uint32_t kParticleShapeType = 8;
+constexpr float kParticleShapeRadius = 0.75f;
+constexpr float kParticleShapeAngle = 33.0f;
+constexpr float kParticleShapeArc = 270.0f;
+constexpr uint32_t kParticlePlacement = 2;
 /// An ID no live object has, stored as path 7 of the external file.
 constexpr InstanceID kExternalObjectID = 424242;
 
@@ -409,6 +426,31 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         volume->SetName("Seed/Volume");
         volume->InitTexture(4, 4, 2, kTexFormatARGB32, true);
     }
+    // The particle system: a cone volume emitting by rate, its renderer drawing meshes.
+    Quarn::GameObject* emitter = NewGameObject("Seed/Particles");
+    Object* particleObjects[4] = {emitter, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i)
+    {
+        const ClassIDType classes[3] = {Quarn::Transform::kClassID, ParticleSystem::kClassID,
+                                        ParticleSystemRenderer::kClassID};
+        auto* component = static_cast<Quarn::Component*>(
+            Object::Produce(classes[i], 0, kMemBaseObject, kCreateObjectDefault));
+        component->Reset();
+        emitter->AddComponentInternal(component);
+        particleObjects[1 + i] = component;
+    }
+    auto* particles = static_cast<ParticleSystem*>(particleObjects[2]);
+    particles->GetInitialModule().gravityModifier = kParticleGravity;
+    particles->GetInitialModule().maxNumParticles = int32_t(kParticleCapacity);
+    particles->SetEmissionRate(kParticleRate);
+    particles->GetEmissionModule().m_BurstCount = 2;
+    ShapeModule& particleShape = particles->GetShapeModule();
+    particleShape.type = int32_t(kParticleShapeType);
+    particleShape.radius = kParticleShapeRadius;
+    particleShape.angle = kParticleShapeAngle;
+    particleShape.arc = kParticleShapeArc;
+    particleShape.placementMode = int32_t(kParticlePlacement);
+    static_cast<ParticleSystemRenderer*>(particleObjects[3])->m_RenderMode = ParticleSystemRenderer::kMeshParticles;
     Quarn::GameObject* lamp = NewGameObject("Seed/Lamp");
     auto* lampTransform = static_cast<Quarn::Component*>(
         Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -819,6 +861,8 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
             writer.AddObject(kVolumePathID, *volume);
         if (renderSettings != nullptr)
             writer.AddObject(kRenderSettingsPathID, *renderSettings);
+        for (int i = 0; i < 4; ++i)
+            writer.AddObject(kParticlesPathID + i, *particleObjects[i]);
         writer.AddObject(kLightPathID, *lamp);
         writer.AddObject(kLightPathID + 1, *lampTransform);
         if (lightVersion > 0)
@@ -1174,5 +1218,30 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
             return false;
         out.emplace_back("light-v" + std::to_string(version), std::move(seed));
     }
+    return true;
+}
+
+bool BuildParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    const uint32_t rate = std::bit_cast<uint32_t>(kParticleRate);
+    const uint32_t radius = std::bit_cast<uint32_t>(kParticleShapeRadius);
+    const uint32_t angle = std::bit_cast<uint32_t>(kParticleShapeAngle);
+    // The capacity at the largest count with a rate of 1e9, the shape type 99 and the placement mode 9.
+    dynamic_array<uint8_t> flood(base);
+    if (!SetWordInRuns(flood, {std::bit_cast<uint32_t>(kParticleGravity), kParticleCapacity}, 1, 0x7FFFFFFFu) ||
+        !ReplaceRun(flood, {rate}, std::bit_cast<uint32_t>(1e9f)))
+        return false;
+    out.emplace_back("particles-capacity-and-rate", std::move(flood));
+    dynamic_array<uint8_t> shape(base);
+    if (!ReplaceRun(shape, {kParticleShapeType, radius, angle}, 99u))
+        return false;
+    out.emplace_back("particles-shape-type-99", std::move(shape));
+    dynamic_array<uint8_t> placement(base);
+    if (!SetWordInRuns(placement, {std::bit_cast<uint32_t>(kParticleShapeArc), kParticlePlacement}, 1, 9u))
+        return false;
+    out.emplace_back("particles-placement-9", std::move(placement));
     return true;
 }

@@ -1,8 +1,8 @@
 // The serialized file of the seed corpora: a preload data object, a small game-object hierarchy, a shader with
 // its name map, a material and a variant collection, the 2D physics settings, a physics material and a game
 // object with a body and the four colliders, a sprite with a sprite renderer, an external reference and a
-// script type, a renderer and a camera, in any version, byte order and type-tree setting the player reads; and broken forms of it for
-// the 2D physics, renderer, sprite, light and render-settings readers, and the joints and the light stored as of
+// script type, a renderer and a camera, a particle system with its renderer, in any version, byte order and type-tree setting the player reads; and broken forms of it for
+// the 2D physics, renderer, sprite, light, render-settings and particle system readers, and the joints and the light stored as of
 // older class versions.
 #pragma once
 
@@ -49,3 +49,6 @@ bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uin
 /// culling mask 0, the cube map as its (spot) cookie, the render settings' sun naming the cube map; and the seed
 /// with the light stored as of class versions 2 and 5. False when a pattern is not found.
 bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's particle system, by name: its capacity made 0x7FFFFFFF with a rate of
+/// 1e9, its shape type 99, its shape's placement mode 9. False when a pattern is not found.
+bool BuildParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

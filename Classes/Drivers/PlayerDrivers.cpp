@@ -64,7 +64,7 @@
 #include "Runtime/ShellGlue/Screen/ScreenManagerIPhone.h"
 #include "Runtime/ShellGlue/Services/PlayerPreferences.h"
 
-#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio) X(UI) X(IMGUI) X(TextRendering)
+#define QUARN_OPTIONAL_MODULES(X) X(Animation) X(Director) X(Physics2D) X(Audio) X(Particles) X(UI) X(IMGUI) X(TextRendering)
 
 #define QUARN_CALL_MODULE(Name) RegisterModule_##Name();
 

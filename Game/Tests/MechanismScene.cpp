@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -88,7 +89,15 @@ bool MechanismScene::RendererOn(QE::GameObject* object)
 
 QE::ParticleSystem* MechanismScene::AddParticles(QE::GameObject* object)
 {
-    return Add<::ParticleSystem, QE::ParticleSystem>(object);
+    QE::ParticleSystem* particles = Add<::ParticleSystem, QE::ParticleSystem>(object);
+    // As the levels store them: the scripts play them, they do not play on awake.
+    if (auto* system = static_cast<::ParticleSystem*>(Native(object)->FindComponentOfExactClass(::ParticleSystem::kClassID)))
+    {
+        system->GetReadOnlyState().playOnAwake = false;
+        system->Stop();
+        system->Clear(false, false);
+    }
+    return particles;
 }
 
 void MechanismScene::AddAnimation(QE::GameObject* object)

@@ -46,7 +46,7 @@ protected:
     /// A body on `object`.
     QuarnEngine::Rigidbody2D* AddBody(QuarnEngine::GameObject* object);
 
-    /// A particle system on `object`.
+    /// A particle system on `object`, stopped (it does not play on awake).
     QuarnEngine::ParticleSystem* AddParticles(QuarnEngine::GameObject* object);
     /// The legacy animation that the button scripts play, on `object`.
     void AddAnimation(QuarnEngine::GameObject* object);

@@ -3,10 +3,12 @@
 void RegisterClassRecord_EllipsoidParticleEmitter();
 void RegisterClassRecord_ParticleEmitter();
 void RegisterClassRecord_ParticleSystem();
+void RegisterClassRecord_ParticleSystemRenderer();
 
 void RegisterParticlesClasses()
 {
     RegisterClassRecord_EllipsoidParticleEmitter(); // 15
     RegisterClassRecord_ParticleEmitter();          // 88
     RegisterClassRecord_ParticleSystem();           // 198
+    RegisterClassRecord_ParticleSystemRenderer();   // 199
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator/AnimatorScriptCalls.h"
 #include "Runtime/Audio/Core/Scripting/AudioBindings.h"
 #include "Runtime/IMGUI/Module/GUIBindings.h"
+#include "Runtime/Particles/Scripting/ParticleBindings.h"
 #include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
@@ -35,6 +36,7 @@ void StartEngineApi()
         // The modules' own bindings, as their registration enters them in a program with the modules.
         RegisterPhysics2DBindings();
         RegisterAudioBindings();
+        RegisterParticleBindings();
         RegisterAnimatorBindings();
         RegisterIMGUIBindings();
         RegisterUIBindings();

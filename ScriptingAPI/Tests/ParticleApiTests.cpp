@@ -73,11 +73,13 @@ protected:
         return names;
     }
 
+    /// Stops every system; at the end of the frame the stopped ones, holding no particles, stop playing.
     void StopAll()
     {
         for (const auto& [name, go] : m_Named)
             if (::ParticleSystem* system = SystemOf(go))
                 system->Stop();
+        ::ParticleSystem::EndUpdateAll();
     }
 
     void PlayAll()
@@ -120,8 +122,7 @@ TEST_F(ParticleApi, AWalkReachesTheSystemsBelowAChainOfSystemsOnly)
         {"Play(false)", false, [](QE::ParticleSystem* s) { s->Play(false); }, {"root"}},
         // Stop reaches the set Play reaches: the cut-off ones keep playing.
         {"Stop()", true, [](QE::ParticleSystem* s) { s->StopWithChildren(); }, {"p1", "b2"}},
-        {"Stop(false)", true, [](QE::ParticleSystem* s) { s->Stop(false); },
-         {"a", "a1", "p1", "b", "b2"}},
+        {"Stop(false)", true, [](QE::ParticleSystem* s) { s->Stop(false); }, {"a", "a1", "p1", "b", "b2"}},
     };
     for (const auto& c : cases)
     {
@@ -131,6 +132,7 @@ TEST_F(ParticleApi, AWalkReachesTheSystemsBelowAChainOfSystemsOnly)
         else
             StopAll();
         c.call(script);
+        ::ParticleSystem::EndUpdateAll();
         EXPECT_EQ(Playing(), c.after);
         EXPECT_EQ(script->get_isPlaying(), c.after.count("root") != 0);
     }
@@ -167,8 +169,8 @@ TEST_F(ParticleApi, SettingsAndTheLegacyEmittersSwitchReachTheNativeObjects)
 {
     Quarn::GameObject* root = Add("root", nullptr, true);
     std::string error;
-    auto* emitter = static_cast<::ParticleEmitter*>(
-        AddComponent(root, ::EllipsoidParticleEmitter::kClassID, nullptr, &error));
+    auto* emitter =
+        static_cast<::ParticleEmitter*>(AddComponent(root, ::EllipsoidParticleEmitter::kClassID, nullptr, &error));
     ASSERT_NE(emitter, nullptr) << error;
     ::ParticleSystem* native = SystemOf(root);
     QE::ParticleSystem* script = Handle<QE::ParticleSystem>(native);
@@ -178,6 +180,9 @@ TEST_F(ParticleApi, SettingsAndTheLegacyEmittersSwitchReachTheNativeObjects)
     EXPECT_EQ(native->GetPlaybackSpeed(), 2.5f);
     EXPECT_EQ(native->GetEmissionRate(), 40.0f);
     EXPECT_EQ(native->GetStartSpeed(), -1.0f);
+    // A negative playback speed is stored as given; the simulation treats it as 0.
+    script->set_playbackSpeed(-1.0f);
+    EXPECT_EQ(native->GetPlaybackSpeed(), -1.0f);
 
     // The emitter's handle is of the legacy base class.
     auto* legacy = Handle<QE::ParticleEmitter>(emitter);

@@ -6,7 +6,8 @@
 // sprite the player's sprite child draws; in level 0 the hero's world x in every frame from 130 to 185; the
 // frame in which that child first draws each of the character's sprites; the frame in which the player's first
 // jump starts (its jump sound with it); each landing of the player, the ground it lands on and when he nears its right end; in the last level, its puzzles' state, its camera shakes as they start, its bomb's throw and
-// explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics.
+// explosion, each rebuild of its reset room and each change its cutscene makes; in the menu, its statistics;
+// every 60 frames too, each particle system that plays or holds particles with its particle count.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Colliders/Collider2D.h"
 #include "Runtime/Physics2D/Core/Queries/OverlapQueries2D.h"
 #include "Runtime/Player/TimeManager.h"
@@ -46,6 +49,22 @@ const Sprite* DrawnSprite(QuarnEngine::GameObject* player, float* localY = nullp
     auto renderer = QuarnEngine::GetComponentOf<QuarnEngine::SpriteRenderer>(child->get_gameObject());
     const ::SpriteRenderer* native = GetNativeOrNull<::SpriteRenderer>(reinterpret_cast<ScriptingObjectPtr>(renderer.Get()));
     return native != nullptr ? static_cast<const Sprite*>(native->GetSprite()) : nullptr;
+}
+
+/// Every particle system that plays or holds particles, by its game object's name, with its particle count.
+void LogParticles()
+{
+    dynamic_array<Object*> systems(kMemTempAlloc);
+    Object::FindObjectsOfClass(::ParticleSystem::kClassID, systems, false);
+    char line[160];
+    for (Object* object : systems)
+    {
+        auto* system = static_cast<::ParticleSystem*>(object);
+        if (!system->IsPlaying() && system->GetParticleCount() == 0)
+            continue;
+        std::snprintf(line, sizeof line, "particles %s %d", system->GetName(), int(system->GetParticleCount()));
+        QuarnEngine::Debug::Log(tollan::NewString(line));
+    }
 }
 } // namespace gameprobe
 
@@ -408,6 +427,7 @@ void GameProbe::Update()
     if (frame % 60 != 0)
         return;
     gameprobe::LogPuzzles(frame);
+    gameprobe::LogParticles();
     if (player == nullptr)
     {
         QuarnEngine::Debug::Log(tollan::NewString("game probe: no player"));

@@ -1,10 +1,11 @@
-// The after-load checks of the modules whose behaviour lies elsewhere: speed limits, speed ranges and the
-// texture sheet.
+// The after-load checks of the modules whose behaviour lies elsewhere: speed limits, speed ranges, the
+// texture sheet and collisions.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ColorModules.h"
 #include "Runtime/Particles/Modules/LoadedValues.h"
 #include "Runtime/Particles/Modules/RotationModules.h"
@@ -27,7 +28,37 @@ bool RepairRangeStart(Vector2f& range)
     range.x = std::min(range.x, range.y - 0.001f);
     return replaced;
 }
+
+/// The curve's scalar within [low, high] (a non-finite one takes `fallback`), its fast forms rebuilt.
+bool ClampCurveScalar(MinMaxCurve& curve, float fallback, float low, float high)
+{
+    const bool replaced = ReplaceNonFinite(curve.scalar, fallback);
+    curve.scalar = std::clamp(curve.scalar, low, high);
+    curve.isOptimized = curve.BuildCurves(curve.scalar);
+    return replaced;
+}
 } // namespace
+
+CollisionModule::CollisionModule() : ParticleSystemModule(false)
+{
+    for (MinMaxCurve* curve : {&m_Dampen, &m_EnergyLossOnCollision})
+    {
+        curve->scalar = 0.0f;
+        curve->isOptimized = curve->BuildCurves(0.0f);
+    }
+}
+
+bool CollisionModule::CheckConsistency()
+{
+    bool replaced = ClampCurveScalar(m_Dampen, 0.0f, 0.0f, 1.0f);
+    replaced = ClampCurveScalar(m_Bounce, 1.0f, 0.0f, 2.0f) || replaced;
+    replaced = ClampCurveScalar(m_EnergyLossOnCollision, 0.0f, 0.0f, 1.0f) || replaced;
+    replaced = ReplaceNonFinite(radiusScale, 1.0f) || replaced;
+    radiusScale = std::max(radiusScale, 0.01f);
+    replaced = ReplaceNonFinite(minKillSpeed, 0.0f) || replaced;
+    replaced = ReplaceNonFinite(voxelSize, 0.5f) || replaced;
+    return replaced;
+}
 
 bool ClampVelocityModule::CheckConsistency()
 {
@@ -68,8 +99,5 @@ bool UVModule::CheckConsistency()
     const float whole = std::trunc(cycles);
     cycles = whole > 1.0f ? whole : 1.0f;
     rowIndex = std::clamp<int32_t>(rowIndex, 0, tilesY - 1);
-    replaced = ReplaceNonFinite(frameOverTime, 1.0f) || replaced;
-    frameOverTime.scalar = std::clamp(frameOverTime.scalar, 0.0f, 1.0f);
-    frameOverTime.isOptimized = frameOverTime.BuildCurves(frameOverTime.scalar);
-    return replaced;
+    return ClampCurveScalar(frameOverTime, 1.0f, 0.0f, 1.0f) || replaced;
 }

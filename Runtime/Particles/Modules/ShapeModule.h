@@ -8,10 +8,10 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Particles/Modules/ModuleReferences.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
-#include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 enum ParticleShapeType : int32_t
 {
@@ -47,6 +47,9 @@ public:
 
     ShapeModule() : ParticleSystemModule(true) {}
 
+    /// Version 2. A tolerant read of version-1 data of the cone base type turns the random direction on.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
     /// Type 0 ... 14, placement mode 0 ... 2, angle 0 ... 90, radius above 0.01, lengths and box sizes at
     /// least 0, arc 0 ... 360; non-finite values take their defaults. True when one was replaced.
     bool CheckConsistency();
@@ -74,9 +77,9 @@ public:
     float boxZ = 1.0f;
     float arc = 360.0f;
     int32_t placementMode = kMeshPlacementVertex;
-    InstanceID m_Mesh = kInstanceIDNone;
-    InstanceID m_MeshRenderer = kInstanceIDNone;
-    InstanceID m_SkinnedMeshRenderer = kInstanceIDNone;
+    MeshReference m_Mesh;
+    MeshRendererReference m_MeshRenderer;
+    SkinnedMeshRendererReference m_SkinnedMeshRenderer;
     int32_t m_MeshMaterialIndex = 0;
     float m_MeshNormalOffset = 0.0f;
     bool m_UseMeshMaterialIndex = false;
@@ -92,3 +95,30 @@ private:
 
     ParticleRandom m_Random;
 };
+
+template <class TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    ParticleSystemModule::Transfer(transfer);
+    transfer.Transfer(type, "type");
+    transfer.Transfer(radius, "radius");
+    transfer.Transfer(angle, "angle");
+    transfer.Transfer(length, "length");
+    transfer.Transfer(boxX, "boxX");
+    transfer.Transfer(boxY, "boxY");
+    transfer.Transfer(boxZ, "boxZ");
+    transfer.Transfer(arc, "arc");
+    transfer.Transfer(placementMode, "placementMode");
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_MeshRenderer, "m_MeshRenderer");
+    transfer.Transfer(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer");
+    transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
+    transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
+    transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+    transfer.Transfer(m_UseMeshColors, "m_UseMeshColors");
+    transfer.Transfer(randomDirection, "randomDirection");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+        if (transfer.IsVersion(1) && type == kShapeConeBase)
+            randomDirection = true;
+}

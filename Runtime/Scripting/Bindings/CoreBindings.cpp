@@ -10,7 +10,6 @@
 #include "Runtime/Scripting/Bindings/LegacyGUI/LegacyGUIBindings.h"
 #include "Runtime/Scripting/Bindings/Math/MathBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModel/ObjectModelBindings.h"
-#include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/MeshBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/TextureBindings.h"
@@ -37,7 +36,6 @@ void RegisterCoreBindings()
     RegisterMeshBindings();
     RegisterTextureBindings();
     RegisterMaterialBindings();
-    RegisterParticleBindings();
     RegisterSocialBindings();
     RegisterAnimationBindings();
     RegisterPlayableBindings();

@@ -5,12 +5,13 @@
 #include "Game/GameData.h"
 #include "Game/Progress/ProgressData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -20,6 +21,7 @@
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
+#include "Tools/DataBuilder/Levels/ParticleEffects.h"
 
 namespace
 {
@@ -152,7 +154,16 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
         level.SetReference(count, parts[n], shown);
     }
     Object* hoard = level.MakeObject("Collectibles", 0.5f * (kNearLeft + kNearRight), 0.25f);
-    level.AddComponent(level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), ParticleSystem::kClassID);
+    // The sparkle a collected coin plays: a looping sphere of short-lived golden motes.
+    ParticleEffect sparkle;
+    sparkle.rate = 12.0f;
+    sparkle.lifetime = 1.5f;
+    sparkle.speed = 0.5f;
+    sparkle.size = 0.15f;
+    sparkle.color = ColorRGBA32{255, 230, 120, 255};
+    sparkle.shape = kShapeSphere;
+    sparkle.radius = 0.4f;
+    AddParticleEffect(level, level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), sparkle);
     Object* item = level.MakeObject("Collectible", 0.0f, 0.0f, level.MakeObject("Collectible Holder", 0.0f, 0.0f, hoard));
     level.Scale(item, 0.5f, 0.5f);
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))

@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
@@ -24,6 +26,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/ParticleEffects.h"
 
 namespace
 {
@@ -93,6 +96,21 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
 {
     Object* splash = level.MakeObject("Splash", 0.0f, -40.0f);
     level.AddComponent(splash, SpriteRenderer::kClassID);
+    // Beside the spray, one burst of droplets up a narrow cone: the copy's quarter turn points +Z up.
+    ParticleEffect droplets;
+    droplets.looping = false;
+    droplets.playOnAwake = true;
+    droplets.duration = 1.0f;
+    droplets.burst = 30;
+    droplets.shape = kShapeConeBase;
+    droplets.angle = 20.0f;
+    droplets.radius = 0.3f;
+    droplets.speed = 4.0f;
+    droplets.lifetime = 0.8f;
+    droplets.size = 0.1f;
+    droplets.gravityModifier = 1.0f;
+    droplets.color = ColorRGBA32{200, 230, 255, 220};
+    AddParticleEffect(level, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
     if (sprites != nullptr)
     {
         Object* spray = level.MakeObject("Spray", 0.0f, 0.0f, splash, 0, 0.35f);

@@ -4,6 +4,8 @@
 
 #include "Game/Hazards/HazardData.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
@@ -12,6 +14,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel3Parts.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
+#include "Tools/DataBuilder/Levels/ParticleEffects.h"
 
 namespace level3_hazards
 {
@@ -74,10 +77,35 @@ Object* MakeBombPrefab(const Level3Kit& kit)
     kit.Draw(flash, kit.flash, 4);
     Object* partA = level.MakeObject("Bomb Part A", -0.3f, 0.0f, bomb);
     Object* partB = level.MakeObject("Bomb Part B", 0.3f, 0.0f, bomb);
-    std::vector<Object*> bursts;
-    for (const char* name : {"Burst 1", "Burst 2", "Burst 3", "Burst 4"})
+    // Four bursts at the explosion, each once at its start: fire, sparks, smoke and debris.
+    struct Burst
     {
-        bursts.push_back(level.AddComponent(level.MakeObject(name, 0.0f, 0.0f, bomb), ParticleSystem::kClassID));
+        const char* name;
+        uint16_t count;
+        int32_t shape;
+        float speed, lifetime, size;
+        ColorRGBA32 color;
+    };
+    const Burst kBursts[] = {
+        {"Burst 1", 40, kShapeSphere, 4.0f, 0.6f, 0.4f, ColorRGBA32{255, 140, 40, 255}},
+        {"Burst 2", 25, kShapeHemisphere, 7.0f, 0.4f, 0.1f, ColorRGBA32{255, 240, 160, 255}},
+        {"Burst 3", 15, kShapeConeBase, 1.5f, 1.5f, 0.8f, ColorRGBA32{90, 90, 90, 200}},
+        {"Burst 4", 10, kShapeCircle, 3.0f, 1.0f, 0.2f, ColorRGBA32{110, 80, 50, 255}},
+    };
+    std::vector<Object*> bursts;
+    for (const Burst& burst : kBursts)
+    {
+        ParticleEffect effect;
+        effect.looping = false;
+        effect.duration = 1.0f;
+        effect.burst = burst.count;
+        effect.shape = burst.shape;
+        effect.speed = burst.speed;
+        effect.lifetime = burst.lifetime;
+        effect.size = burst.size;
+        effect.color = burst.color;
+        effect.radius = 0.3f;
+        bursts.push_back(AddParticleEffect(level, level.MakeObject(burst.name, 0.0f, 0.0f, bomb), effect));
     }
 
     MonoBehaviour* timed = level.AddBehaviour(bomb, "TimedBomb");

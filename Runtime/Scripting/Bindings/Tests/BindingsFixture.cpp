@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
 #include "Runtime/Audio/Core/Scripting/AudioBindings.h"
+#include "Runtime/Particles/Scripting/ParticleBindings.h"
 #include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
@@ -40,6 +41,7 @@ void BindingsFixture::SetUp()
     // The modules' own bindings, as their registration enters them in a program with the modules.
     RegisterPhysics2DBindings();
     RegisterAudioBindings();
+    RegisterParticleBindings();
     ScriptingTests::ClearLoggedEntries();
 }
 

@@ -1,6 +1,6 @@
-// Particle bindings: `this` is resolved with GetNativeOrThrow, then the value forwarded. Play and Stop
-// answer false, so that a walk over a hierarchy never stops at them.
-#include "Runtime/Scripting/Bindings/Particles/ParticleBindings.h"
+// Particle bindings: the particle jobs are finished first, then `this` is resolved with GetNativeOrThrow and the
+// value forwarded. Play and Stop answer false, so that a walk over a hierarchy never stops at them.
+#include "Runtime/Particles/Scripting/ParticleBindings.h"
 
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
@@ -8,35 +8,42 @@
 
 namespace ParticleCalls
 {
+/// The system behind `self` once no particle job runs; raises for a destroyed or missing one.
+ParticleSystem* SyncedSystem(ScriptingObjectPtr self)
+{
+    ParticleSystem::SyncJobs();
+    return GetNativeOrThrow<ParticleSystem>(self);
+}
+
 ScriptingBool get_isPlaying(ScriptingObjectPtr self)
 {
-    return GetNativeOrThrow<ParticleSystem>(self)->IsPlaying() ? 1 : 0;
+    return SyncedSystem(self)->IsPlaying() ? 1 : 0;
 }
 
 void set_playbackSpeed(ScriptingObjectPtr self, float speed)
 {
-    GetNativeOrThrow<ParticleSystem>(self)->SetPlaybackSpeed(speed);
+    SyncedSystem(self)->SetPlaybackSpeed(speed);
 }
 
 void set_emissionRate(ScriptingObjectPtr self, float rate)
 {
-    GetNativeOrThrow<ParticleSystem>(self)->SetEmissionRate(rate);
+    SyncedSystem(self)->SetEmissionRate(rate);
 }
 
 void set_startSpeed(ScriptingObjectPtr self, float speed)
 {
-    GetNativeOrThrow<ParticleSystem>(self)->SetStartSpeed(speed);
+    SyncedSystem(self)->SetStartSpeed(speed);
 }
 
 ScriptingBool Internal_Play(ScriptingObjectPtr system)
 {
-    GetNativeOrThrow<ParticleSystem>(system)->Play();
+    SyncedSystem(system)->Play(true);
     return 0;
 }
 
 ScriptingBool Internal_Stop(ScriptingObjectPtr system)
 {
-    GetNativeOrThrow<ParticleSystem>(system)->Stop();
+    SyncedSystem(system)->Stop();
     return 0;
 }
 

@@ -1,0 +1,106 @@
+// ParticleSystemRenderer: the renderer that draws the particles of the system on its game object: its stored
+// settings (render and sort modes, size limits, stretching, normals, alignment, pivot, up to four particle
+// meshes) with their after-load clamps, the meshes it caches with their triangle lists, and the world bounds
+// the system hands it after each update. Drawing itself is not built yet: it draws nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
+
+class ParticleSystem;
+
+class ParticleSystemRenderer : public Renderer
+{
+    QUARN_DECLARE_CLASS(ParticleSystemRenderer, Renderer)
+
+public:
+    enum RenderMode : uint16_t
+    {
+        kBillboard = 0,
+        kStretchedBillboard = 1,
+        kHorizontalBillboard = 2,
+        kVerticalBillboard = 3,
+        kMeshParticles = 4,
+    };
+    enum SortMode : uint16_t
+    {
+        kSortNone = 0,
+        kSortByDistance = 1,
+        kSortOldestOnTop = 2,
+        kSortYoungestOnTop = 3,
+    };
+    static constexpr int kMaxMeshes = 4;
+    /// Meta flag of the pivot's node in the type tree.
+    static constexpr TransferMetaFlags kPivotMetaFlag = 0x200000;
+
+    ParticleSystemRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~ParticleSystemRenderer() override;
+
+    /// Registers the handler of a mesh going away.
+    static void InitializeClass();
+    static const char* GetTypeString() { return kClassName; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    QUARN_DECLARE_OBJECT_TRANSFERS
+
+    void ReleaseBeforeDestroy() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    /// The minimum size at least 0, the maximum at least the minimum, the normal direction within 0 ... 1.
+    void CheckConsistency() override;
+    void Reset() override;
+
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+    float GetSortOffset() const override { return m_SortingFudge; }
+    /// The world bounds are the stored ones as they are.
+    void UpdateTransformInfo() override;
+    void UpdateLocalAABB() override;
+    /// Renderable only beside a particle system.
+    void UpdateRenderer() override;
+    /// Runs the particle preparation of the camera for this renderer; nothing is drawn yet.
+    void Render(int subMesh, const VertexChannelMap& channels) override;
+
+    /// Caches the usable meshes among the four slots, packed from the front, with their triangle lists.
+    void UpdateCachedMeshes();
+    /// Drops `mesh` from every cached slot that holds it.
+    void OnMeshDeleted(const Mesh* mesh);
+    /// Stores the particles' world bounds and queues the renderer for a bounds refresh.
+    void SetWorldBounds(const AABB& bounds);
+    const AABB& GetStoredWorldBounds() const { return m_StoredWorldBounds; }
+
+    Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
+    const dynamic_array<uint16_t>& GetCachedTriangles(int index) const { return m_CachedTriangles[index]; }
+    float GetLargestMeshExtent() const { return m_LargestMeshExtent; }
+
+    uint16_t m_RenderMode = kBillboard;
+    uint16_t m_SortMode = kSortNone;
+    float m_MinParticleSize = 0.0f;
+    float m_MaxParticleSize = 0.5f;
+    float m_CameraVelocityScale = 0.0f;
+    float m_VelocityScale = 0.0f;
+    float m_LengthScale = 2.0f;
+    float m_SortingFudge = 0.0f;
+    float m_NormalDirection = 1.0f;
+    int32_t m_RenderAlignment = 0;
+    Vector3f m_Pivot;
+    PPtr<Mesh> m_Meshes[kMaxMeshes];
+
+private:
+    /// The particle system on the same game object, or null.
+    ParticleSystem* GetParticleSystem() const;
+    void ClearCachedMesh(int index);
+
+    Mesh* m_CachedMeshes[kMaxMeshes] = {};
+    dynamic_array<uint16_t> m_CachedTriangles[kMaxMeshes];
+    MeshUserNode m_MeshUsers[kMaxMeshes];
+    float m_LargestMeshExtent = 0.0f;
+    AABB m_StoredWorldBounds;
+};
+
+/// The world bounds of a system's particles: its simulation-space box, moved by the emitter's matrix when the
+/// system simulates in local space.
+AABB ComputeParticleSystemWorldBounds(const ParticleSystem& system);

@@ -1,0 +1,318 @@
+// One particle system's frame: the main-thread preparation (emitter matrices, staging merge), the job body
+// (emitter velocity, sub-steps, start delay, loop time, emission with the new particles spread over their
+// step, the modules in their order, integration, ageing), and the main-thread finish.
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/InheritVelocityModule.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/RotationModules.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemSettings.h"
+#include "Runtime/Particles/Systems/ParticleSystemState.h"
+
+namespace
+{
+/// The longest step of the per-frame update.
+constexpr float kMaxStep = 0.03f;
+/// Inherit-velocity offset of a particle's seed.
+constexpr uint32_t kInheritVelocityRandomOffset = 0x33E627u;
+} // namespace
+
+float ParticleSystem::SubStep(float time, bool fixedSteps)
+{
+    if (fixedSteps)
+        return GetClock().fixedDeltaTime;
+    if (time <= kMaxStep)
+        return time;
+    return time / std::ceil(time / kMaxStep);
+}
+
+void ParticleSystem::MergeStaging()
+{
+    const size_t staged = m_StagingParticles.GetCount();
+    if (staged == 0)
+        return;
+    ParticleSystemParticles& main = *m_Particles;
+    const size_t n = main.GetCount();
+    if (!main.SetCount(n + staged))
+        return;
+    main.AppendFrom(m_StagingParticles, n, main.usesAxisOfRotation, main.numEmitAccumulators > 0);
+    m_StagingParticles.SetCount(0);
+}
+
+void ParticleSystem::UpdateEmitterMatrices()
+{
+    if (m_GameObject == nullptr)
+        return;
+    auto* transform = static_cast<Quarn::Transform*>(m_GameObject->FindTransform());
+    if (transform == nullptr)
+        return;
+    ParticleSystemState& state = *m_State;
+    const Vector3f one{1.0f, 1.0f, 1.0f};
+    switch (m_ReadOnlyState->scalingMode)
+    {
+    case kScalingHierarchy:
+        state.localToWorld = transform->GetLocalToWorldMatrix();
+        state.renderScale = transform->GetLossyScale();
+        state.shapeScale = one;
+        break;
+    case kScalingLocal:
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        state.localToWorld.Scale(transform->GetLocalScale());
+        state.renderScale = transform->GetLocalScale();
+        state.shapeScale = one;
+        break;
+    default:
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        state.renderScale = one;
+        state.shapeScale = transform->GetLossyScale();
+        break;
+    }
+    if (!InvertMatrix4x4Affine(state.localToWorld, state.worldToLocal))
+        state.worldToLocal.SetIdentity();
+}
+
+void ParticleSystem::PrepareUpdate(bool /*fixedSteps*/, float /*dt*/)
+{
+    ParticleSystemState& state = *m_State;
+    state.oldEmitterPosition = state.localToWorld.GetPosition();
+    UpdateEmitterMatrices();
+    MergeStaging();
+}
+
+void ParticleSystem::EnableNeededAttributes(ParticleSystemParticles& particles)
+{
+    if (!particles.usesAxisOfRotation)
+        if (const ParticleSystemRenderer* renderer = GetRenderer();
+            renderer != nullptr && renderer->m_RenderMode == ParticleSystemRenderer::kMeshParticles)
+            particles.EnableAxisOfRotation();
+    if (m_InitialModule->GetEnabled() && m_InitialModule->rotation3D && !particles.uses3DRotation)
+        particles.Enable3DRotation();
+    const bool rotation = m_RotationModule->GetEnabled(), bySpeed = m_RotationBySpeedModule->GetEnabled();
+    if (((rotation && m_RotationModule->separateAxes) || (bySpeed && m_RotationBySpeedModule->separateAxes)) &&
+        !particles.uses3DRotation)
+        particles.Enable3DRotation();
+    if ((rotation || bySpeed) && !particles.usesRotationalSpeed)
+        particles.EnableRotationalSpeed();
+    const InheritVelocityModule& inherit = *m_InheritVelocityModule;
+    const int16_t curveState = inherit.m_Curve.minMaxState;
+    if (inherit.GetEnabled() && inherit.m_Mode == InheritVelocityModule::kInitial &&
+        (curveState == kMinMaxCurveCurve || curveState == kMinMaxCurveRandomBetweenCurves) &&
+        !particles.usesEmitterVelocity)
+        particles.EnableEmitterVelocity();
+}
+
+int32_t ParticleSystem::ComputeEmission(ParticleEmissionState& state, float t0, float t1, float dt, int32_t& continuous)
+{
+    continuous = 0;
+    if (!m_EmissionModule.GetEnabled())
+        return 0;
+    return m_EmissionModule.ComputeEmission(state, m_EmissionModule.GetRandom(), m_State->emitterVelocity, t0, t1, dt,
+                                            m_ReadOnlyState->lengthInSec, continuous);
+}
+
+void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fixedSteps, bool procedural,
+                                    int32_t /*rayBudget*/, float dt)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    if (!InvertMatrix4x4Affine(state.localToWorld, state.worldToLocal))
+        state.worldToLocal.SetIdentity();
+    const Vector3f position = state.localToWorld.GetPosition();
+    if (state.firstUpdate)
+    {
+        state.oldEmitterPosition = position;
+        if (state.cullTime == 0.0)
+            state.delayT = settings.EvaluateStartDelay();
+        state.firstUpdate = false;
+    }
+    if (dt > 0.0001f && state.playing)
+        state.emitterVelocity =
+            settings.moveWithTransform ? Vector3f{} : (position - state.oldEmitterPosition) * (1.0f / dt);
+    EnableNeededAttributes(particles);
+    EnableNeededAttributes(m_StagingParticles);
+
+    const float scaled = std::max(settings.speed, 0.0f) * dt;
+    const float step = SubStep(scaled, fixedSteps);
+    if (!(step >= 0.00001f))
+        return;
+    if (!state.playing)
+        return;
+    m_FrameGravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
+    state.accumulatedDt += scaled;
+    if (m_EmissionModule.m_Type != EmissionModule::kRateOverTime && !state.stopEmitting)
+    {
+        float end = state.t + state.accumulatedDt;
+        end = settings.looping ? std::fmod(end, settings.lengthInSec) : std::min(end, settings.lengthInSec);
+        int32_t continuous = 0;
+        const int32_t count = ComputeEmission(state.emissionState, state.t, end, scaled, continuous);
+        EmitParticles(particles, continuous, count, end, scaled, 0.0f);
+    }
+    UpdateLoop(step, procedural);
+}
+
+void ParticleSystem::UpdateLoop(float step, bool /*procedural*/)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemParticles& particles = *m_Particles;
+    ConsumeStartDelay(state.delayT, state.accumulatedDt);
+    float taken = step;
+    while (state.accumulatedDt >= taken)
+    {
+        float current = step;
+        if (state.accumulatedDt > 1000.0f)
+            current = std::min(settings.lengthInSec, 10.0f);
+        else if (state.accumulatedDt > 100.0f)
+            current = std::min(settings.lengthInSec, 1.0f);
+        taken = current;
+
+        const float previous = state.t;
+        state.t += current;
+        if (!settings.looping)
+            state.t = std::min(state.t, settings.lengthInSec);
+        else if (state.t > settings.lengthInSec)
+        {
+            state.t -= settings.lengthInSec;
+            ++state.numLoops;
+        }
+        if (state.t >= settings.lengthInSec && !settings.looping)
+        {
+            state.needRestart = true;
+            state.stopEmitting = true;
+            state.cullTime = 0.0;
+        }
+        UpdateParticles(particles, 0, current);
+        if (m_EmissionModule.m_Type == EmissionModule::kRateOverTime && !state.stopEmitting)
+        {
+            int32_t continuous = 0;
+            const int32_t count = ComputeEmission(state.emissionState, previous, state.t, current, continuous);
+            const float extra = std::max(state.accumulatedDt / current - 1.0f, 0.0f);
+            EmitParticles(particles, continuous, count, state.t, current, extra);
+        }
+        state.accumulatedDt -= current;
+        MergeStaging();
+    }
+}
+
+void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step)
+{
+    const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
+    m_InitialModule->Update(particles, first, end, rotationModules, m_FrameGravity, step);
+}
+
+void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t first, float step)
+{
+    UpdateModules(particles, first, particles.GetCount(), step);
+    const size_t n = AgeAndRemoveDeadParticles(particles, first, step, [](size_t) {});
+    for (size_t i = first; i < n; ++i)
+        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * step;
+    if (particles.usesRotationalSpeed)
+    {
+        for (size_t i = first; i < n; ++i)
+            particles.rotation[i] += particles.rotationalSpeed[i] * step;
+        if (particles.uses3DRotation)
+            for (size_t i = first; i < n; ++i)
+            {
+                particles.rotationX[i] += particles.rotationalSpeedX[i] * step;
+                particles.rotationY[i] += particles.rotationalSpeedY[i] * step;
+            }
+    }
+}
+
+void ParticleSystem::EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t,
+                                   float step, float extra)
+{
+    if (count <= 0)
+        return;
+    const size_t maximum = size_t(std::max(m_InitialModule->maxNumParticles, 0));
+    const size_t first = particles.AddParticles(size_t(count), maximum);
+    if (first >= particles.GetCount())
+        return;
+    StartParticles(particles, first, step, t, extra, continuous);
+}
+
+void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t first, float step, float t, float extra,
+                                    int32_t continuous)
+{
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    Matrix4x4f emitter;
+    if (settings.moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = state.localToWorld;
+    const Vector3f v = state.emitterVelocity;
+    const float normalizedTime = t / settings.lengthInSec;
+    m_InitialModule->Start(particles, emitter, first, normalizedTime, v);
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.Start(particles, emitter, state.shapeScale, first, particles.usesAxisOfRotation);
+    m_InitialModule->ApplyStartSpeed(particles, first, normalizedTime);
+    const InheritVelocityModule& inherit = *m_InheritVelocityModule;
+    const int16_t curveState = inherit.m_Curve.minMaxState;
+    if (!settings.moveWithTransform && inherit.GetEnabled() && inherit.m_Mode == InheritVelocityModule::kInitial &&
+        (curveState == kMinMaxCurveConstant || curveState == kMinMaxCurveRandomBetweenConstants))
+        for (size_t i = first; i < particles.GetCount(); ++i)
+        {
+            ParticleRandom random;
+            random.Seed(particles.randomSeed[i] + kInheritVelocityRandomOffset);
+            particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, random.NextFloat());
+        }
+
+    const ParticleEmissionState& emission = state.emissionState;
+    size_t n = particles.GetCount();
+    size_t k = first;
+    for (size_t j = 0; k < n; ++j)
+    {
+        const float f = int64_t(j) < continuous
+                            ? std::clamp((float(j) + emission.accumulator) * emission.interval, 0.0f, 1.0f)
+                            : 0.0f;
+        const float tau = f * step;
+        UpdateModules(particles, k, k + 1, tau);
+        particles.position[k] -= v * ((f + extra) * step);
+        particles.lifetime[k] += tau * 100.0f * particles.invStartLifetime[k];
+        if (particles.lifetime[k] > 100.0f)
+        {
+            particles.RemoveParticle(k, n);
+            continue;
+        }
+        particles.position[k] += (particles.velocity[k] + particles.animatedVelocity[k]) * tau;
+        if (particles.usesRotationalSpeed)
+        {
+            particles.rotation[k] += particles.rotationalSpeed[k] * tau;
+            if (particles.uses3DRotation)
+            {
+                particles.rotationX[k] += particles.rotationalSpeedX[k] * tau;
+                particles.rotationY[k] += particles.rotationalSpeedY[k] * tau;
+            }
+        }
+        ++k;
+    }
+    particles.SetCount(n);
+}
+
+void ParticleSystem::SimulateFixed(float time, bool procedural)
+{
+    m_State->recordSubEmits = false;
+    PrepareUpdate(true, time);
+    UpdateFunction(*m_Particles, true, procedural, 0, time);
+    FinishUpdate();
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    MergeStaging();
+    ParticleSystemState& state = *m_State;
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+        renderer->SetWorldBounds(ComputeParticleSystemWorldBounds(*this));
+    if (state.scalingModeChanged && m_GameObject != nullptr)
+    {
+        state.scalingModeChanged = false;
+        if (auto* transform = static_cast<Quarn::Transform*>(m_GameObject->FindTransform()))
+            transform->SendTransformChanged(8);
+    }
+}

@@ -1,0 +1,75 @@
+// Shared fixture of the particle system component tests: the object model started the way the player starts
+// it, a clock the tests set, systems on their own game objects, and frames run through the two update hooks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Tests/ObjectTestFixture.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemSettings.h"
+#include "Runtime/Particles/Systems/ParticleSystemState.h"
+
+namespace ParticleSystemTests
+{
+/// A curve's constant value, its fast forms rebuilt.
+inline void SetConstant(MinMaxCurve& curve, float value)
+{
+    curve.minMaxState = kMinMaxCurveConstant;
+    curve.scalar = value;
+    curve.isOptimized = curve.BuildCurves(value);
+}
+
+class ParticleSystemFixture : public ObjectTests::ObjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        CreateMessageHandlerTable();
+        Object::CallClassInitializeCallbacks();
+        FinishMessageHandlerRegistration();
+        ParticleSystem::SetClockOverride(&clock);
+    }
+
+    void TearDown() override
+    {
+        ParticleSystem::SetClockOverride(nullptr);
+        ObjectFixture::TearDown();
+        DestroyMessageHandlerTable();
+    }
+
+    /// A stopped, empty system on a new active game object, emitting `rate` particles per second of
+    /// `lifetime` seconds from no shape (every particle at the emitter, moving along +Z at speed 1).
+    ParticleSystem* MakeSystem(const char* name, float rate = 10.0f, float lifetime = 5.0f)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "ParticleSystem", nullptr);
+        auto* system = static_cast<ParticleSystem*>(go->FindComponentOfExactClass(ParticleSystem::kClassID));
+        system->Stop();
+        system->Clear(false, false);
+        system->GetShapeModule().SetEnabled(false);
+        SetConstant(system->GetEmissionModule().rate, rate);
+        SetConstant(system->GetInitialModule().startLifetime, lifetime);
+        return system;
+    }
+
+    /// `count` frames of `dt` seconds through the player loop's two hooks.
+    void RunFrames(int count, float dt)
+    {
+        clock.deltaTime = dt;
+        for (int i = 0; i < count; ++i)
+        {
+            clock.time += dt;
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+    }
+
+    ParticleClock clock{0.016f, 0.02f, 0.0};
+};
+} // namespace ParticleSystemTests

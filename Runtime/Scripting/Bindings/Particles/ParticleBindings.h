@@ -1,4 +1,0 @@
-// Particle bindings: the particle system's playing state and settings, and the legacy emitter's switch.
-#pragma once
-
-void RegisterParticleBindings();
