@@ -15,7 +15,7 @@ struct SideInputs
     void Evaluate(int32_t i, const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
                   AnimationOutput& output) const
     {
-        side.leaves[size_t(i)]->Evaluate(constant, input, output);
+        static_cast<AnimationPlayable*>(side.leaves[size_t(i)])->Evaluate(constant, input, output);
     }
 };
 
@@ -42,11 +42,12 @@ struct SlotInputs
 /// Destroys a side's leaves through `allocator` and gives the side back, its scratch freed.
 void DestroySide(FlatStateSide& side, gaitrix::memory::Allocator& allocator)
 {
-    for (AnimationPlayable* leaf : side.leaves)
-        if (leaf != nullptr)
+    for (Playable* node : side.leaves)
+        if (auto* leaf = static_cast<AnimationPlayable*>(node))
             leaf->DestroyTree(allocator);
     side.leaves.clear();
     side.weights.clear();
+    side.clipStates.clear();
     side.scratch.Free(allocator);
     side.inUse = false;
 }
@@ -54,8 +55,8 @@ void DestroySide(FlatStateSide& side, gaitrix::memory::Allocator& allocator)
 
 void ReleaseFlatStateSide(FlatStateSide& side, gaitrix::memory::Allocator& allocator)
 {
-    for (AnimationPlayable* leaf : side.leaves)
-        if (leaf != nullptr)
+    for (Playable* node : side.leaves)
+        if (auto* leaf = static_cast<AnimationPlayable*>(node))
             ReleaseTree(leaf);
     flatstatetree::DestroySide(side, allocator);
 }
@@ -122,8 +123,8 @@ void FlatMotionSetPlayable::CollectClips(std::vector<const AnimationClip*>& clip
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
         {
-            for (AnimationPlayable* leaf : slot.side->leaves)
-                if (leaf != nullptr)
+            for (Playable* node : slot.side->leaves)
+                if (auto* leaf = static_cast<AnimationPlayable*>(node))
                     leaf->CollectClips(clips);
         }
         else if (slot.node != nullptr)
@@ -137,8 +138,8 @@ void FlatMotionSetPlayable::PrepareEvaluation(const AnimationEvaluationConstant&
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
         {
-            for (AnimationPlayable* leaf : slot.side->leaves)
-                if (leaf != nullptr)
+            for (Playable* node : slot.side->leaves)
+                if (auto* leaf = static_cast<AnimationPlayable*>(node))
                     leaf->PrepareEvaluation(constant, output);
         }
         else if (slot.node != nullptr)
@@ -154,8 +155,8 @@ void FlatMotionSetPlayable::CollectEventClips(std::vector<AnimationEventClip>& c
         {
             const FlatStateSide& side = *slot.side;
             for (size_t k = 0; k < side.leaves.size(); ++k)
-                if (side.leaves[k] != nullptr)
-                    side.leaves[k]->CollectEventClips(clips, reached * side.weights[k]);
+                if (auto* leaf = static_cast<AnimationPlayable*>(side.leaves[k]))
+                    leaf->CollectEventClips(clips, reached * side.weights[k]);
         }
         else if (slot.node != nullptr)
             slot.node->CollectEventClips(clips, reached);
@@ -169,8 +170,8 @@ void FlatMotionSetPlayable::DeallocateMemory()
         if (slot.side != nullptr)
         {
             slot.side->scratch.Free(GetBufferAllocator());
-            for (AnimationPlayable* leaf : slot.side->leaves)
-                if (leaf != nullptr)
+            for (Playable* node : slot.side->leaves)
+                if (auto* leaf = static_cast<AnimationPlayable*>(node))
                     leaf->DeallocateMemory();
         }
         else if (slot.node != nullptr)
@@ -184,8 +185,8 @@ bool FlatMotionSetPlayable::NeedsRebind() const
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
         {
-            for (const AnimationPlayable* leaf : slot.side->leaves)
-                if (leaf != nullptr && leaf->NeedsRebind())
+            for (const Playable* node : slot.side->leaves)
+                if (const auto* leaf = static_cast<const AnimationPlayable*>(node); leaf != nullptr && leaf->NeedsRebind())
                     return true;
         }
         else if (slot.node != nullptr && slot.node->NeedsRebind())
@@ -198,8 +199,8 @@ void FlatMotionSetPlayable::ReleaseScriptHandle()
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
         {
-            for (AnimationPlayable* leaf : slot.side->leaves)
-                if (leaf != nullptr)
+            for (Playable* node : slot.side->leaves)
+                if (auto* leaf = static_cast<AnimationPlayable*>(node))
                     ReleaseTree(leaf);
         }
         else if (slot.node != nullptr)
@@ -223,20 +224,24 @@ void FlatMotionSetPlayable::DestroyTree(gaitrix::memory::Allocator& allocator)
 
 FlatStateMachineGraph::~FlatStateMachineGraph() = default;
 
-FlatMotionSetPlayable* FlatStateMachineGraph::AsMotionSet(const Playable* playable) const
+namespace flatstatetree
 {
-    for (FlatMotionSetPlayable* motionSet : m_MotionSets)
-        if (motionSet == playable)
-            return motionSet;
-    return nullptr;
+/// Sides a motion set holds at once at most: the current state's and the next's, and a new next state's while
+/// the one it replaces is dropped.
+constexpr size_t kSidesPerMotionSet = 4;
+} // namespace flatstatetree
+
+void FlatStateMachineGraph::AddMotionSet(FlatMotionSetPlayable* motionSet)
+{
+    m_MotionSets.push_back(motionSet);
+    m_Sides.resize(m_MotionSets.size() * flatstatetree::kSidesPerMotionSet);
 }
 
-FlatStateSide* FlatStateMachineGraph::AsSide(const Playable* playable) const
+void FlatStateMachineGraph::ClearMotionSets()
 {
-    for (const std::unique_ptr<FlatStateSide>& side : m_Sides)
-        if (Handle(side.get()) == playable)
-            return side.get();
-    return nullptr;
+    // Every side went with the tree's nodes.
+    m_MotionSets.clear();
+    m_Sides.clear();
 }
 
 void FlatStateMachineGraph::MarkSideChanged(const FlatStateSide& side) const
@@ -248,15 +253,13 @@ void FlatStateMachineGraph::MarkSideChanged(const FlatStateSide& side) const
 
 Playable* FlatStateMachineGraph::CreateAnimationMixerPlayable(gaitrix::memory::Allocator&)
 {
-    for (const std::unique_ptr<FlatStateSide>& side : m_Sides)
-        if (!side->inUse)
+    for (FlatStateSide& side : m_Sides)
+        if (!side.inUse)
         {
-            side->inUse = true;
-            return Handle(side.get());
+            side.inUse = true;
+            return Handle(&side);
         }
-    m_Sides.push_back(std::make_unique<FlatStateSide>());
-    m_Sides.back()->inUse = true;
-    return Handle(m_Sides.back().get());
+    return nullptr;
 }
 
 Playable* FlatStateMachineGraph::CreateAnimationClipPlayable(const void* clip, gaitrix::memory::Allocator& allocator)
@@ -286,9 +289,13 @@ bool FlatStateMachineGraph::Connect(Playable* child, Playable* parent, int32_t c
         {
             side->leaves.push_back(node);
             side->weights.push_back(1.0f);
+            side->clipStates.push_back(node != nullptr ? node->GetStateMachineClipState() : nullptr);
         }
         else if (uint32_t(parentInputIndex) < uint32_t(side->leaves.size()))
+        {
             side->leaves[size_t(parentInputIndex)] = node;
+            side->clipStates[size_t(parentInputIndex)] = node != nullptr ? node->GetStateMachineClipState() : nullptr;
+        }
         else
             return false;
         MarkSideChanged(*side);
@@ -307,7 +314,7 @@ void FlatStateMachineGraph::Disconnect(Playable* parent, int32_t inputIndex)
     if (FlatStateSide* side = AsSide(parent))
     {
         if (uint32_t(inputIndex) < uint32_t(side->leaves.size()))
-            side->leaves[size_t(inputIndex)] = nullptr;
+            side->leaves[size_t(inputIndex)] = nullptr, side->clipStates[size_t(inputIndex)] = nullptr;
         MarkSideChanged(*side);
         return;
     }
@@ -330,7 +337,8 @@ void FlatStateMachineGraph::SetInputWeight(Playable* playable, int32_t inputInde
             side->weights[size_t(inputIndex)] = weight;
         return;
     }
-    GetPlayableStateMachineGraph().SetInputWeight(playable, inputIndex, weight);
+    if (playable != nullptr)
+        playable->SetInputWeight(inputIndex, weight);
 }
 
 float FlatStateMachineGraph::GetInputWeight(const Playable* playable, int32_t inputIndex) const
@@ -342,7 +350,7 @@ float FlatStateMachineGraph::GetInputWeight(const Playable* playable, int32_t in
     }
     if (const FlatStateSide* side = AsSide(playable))
         return uint32_t(inputIndex) < uint32_t(side->weights.size()) ? side->weights[size_t(inputIndex)] : -1.0f;
-    return GetPlayableStateMachineGraph().GetInputWeight(playable, inputIndex);
+    return playable != nullptr ? playable->GetInputWeight(inputIndex) : -1.0f;
 }
 
 int32_t FlatStateMachineGraph::GetInputCount(const Playable* playable) const
@@ -351,7 +359,7 @@ int32_t FlatStateMachineGraph::GetInputCount(const Playable* playable) const
         return motionSet->GetSlotCount();
     if (const FlatStateSide* side = AsSide(playable))
         return int32_t(side->leaves.size());
-    return GetPlayableStateMachineGraph().GetInputCount(playable);
+    return playable != nullptr ? playable->GetInputCount() : 0;
 }
 
 Playable* FlatStateMachineGraph::GetInput(const Playable* playable, int32_t inputIndex) const
@@ -365,7 +373,8 @@ Playable* FlatStateMachineGraph::GetInput(const Playable* playable, int32_t inpu
     }
     if (const FlatStateSide* side = AsSide(playable))
         return uint32_t(inputIndex) < uint32_t(side->leaves.size()) ? side->leaves[size_t(inputIndex)] : nullptr;
-    return GetPlayableStateMachineGraph().GetInput(playable, inputIndex);
+    Playable* input = playable != nullptr ? playable->GetInput(inputIndex) : nullptr;
+    return IsPlayableNode(input) ? input : nullptr;
 }
 
 void FlatStateMachineGraph::ReleaseRecursive(Playable* playable, gaitrix::memory::Allocator& allocator)
@@ -380,6 +389,7 @@ void FlatStateMachineGraph::ReleaseRecursive(Playable* playable, gaitrix::memory
 
 gaitrix::StateMachineClipState* FlatStateMachineGraph::GetStateMachineClipState(Playable* playable)
 {
+    // Leaves are what the evaluation asks for: the side's range check comes first.
     if (playable == nullptr || AsSide(playable) != nullptr || AsMotionSet(playable) != nullptr)
         return nullptr;
     return static_cast<AnimationPlayable*>(playable)->GetStateMachineClipState();
@@ -395,6 +405,18 @@ void FlatStateMachineGraph::SetEventFlags(Playable* clipPlayable, int32_t flags)
 {
     if (clipPlayable != nullptr && AsSide(clipPlayable) == nullptr && AsMotionSet(clipPlayable) == nullptr)
         static_cast<AnimationPlayable*>(clipPlayable)->SetEventFlags(flags);
+}
+
+bool FlatStateMachineGraph::GetLeafTable(const Playable* mixer, gaitrix::StateMachineLeafTable& table) const
+{
+    const FlatStateSide* side = AsSide(mixer);
+    if (side == nullptr)
+        return false;
+    table.leaves = side->leaves.data();
+    table.weights = const_cast<float*>(side->weights.data());
+    table.clipStates = side->clipStates.data();
+    table.count = int32_t(side->leaves.size());
+    return true;
 }
 
 const void* FlatStateMachineGraph::ResolveClipOverride(const void* clipOverrides, const void* clip) const

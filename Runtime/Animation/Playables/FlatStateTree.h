@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineGraph.h"
@@ -18,8 +17,10 @@
 /// One state's side of a motion set: its leaves (clip nodes, or a held pose) and their weights.
 struct FlatStateSide
 {
-    std::vector<AnimationPlayable*> leaves;
+    std::vector<Playable*> leaves;
     std::vector<float> weights;
+    /// Each leaf's clip state record (null for a leaf that is no clip), for the state machine's table.
+    std::vector<gaitrix::StateMachineClipState*> clipStates;
     WeightedMixScratch scratch;
     bool inUse = false;
 };
@@ -93,9 +94,10 @@ public:
     FlatStateMachineGraph(const FlatStateMachineGraph&) = delete;
     FlatStateMachineGraph& operator=(const FlatStateMachineGraph&) = delete;
 
-    /// The motion sets the evaluation's outputs name; cleared with the tree.
-    void AddMotionSet(FlatMotionSetPlayable* motionSet) { m_MotionSets.push_back(motionSet); }
-    void ClearMotionSets() { m_MotionSets.clear(); }
+    /// The motion sets the evaluation's outputs name, each with room for the sides it holds at once (its
+    /// current and next state, and the one a state change makes before it drops another); cleared with the tree.
+    void AddMotionSet(FlatMotionSetPlayable* motionSet);
+    void ClearMotionSets();
 
     Playable* CreateAnimationMixerPlayable(gaitrix::memory::Allocator& allocator) override;
     Playable* CreateAnimationClipPlayable(const void* clip, gaitrix::memory::Allocator& allocator) override;
@@ -112,15 +114,30 @@ public:
     bool ReadsClipMessageMasks() const override { return false; }
     void SetEventFlags(Playable* clipPlayable, int32_t flags) override;
     const void* ResolveClipOverride(const void* clipOverrides, const void* clip) const override;
+    bool GetLeafTable(const Playable* mixer, gaitrix::StateMachineLeafTable& table) const override;
 
 private:
-    FlatMotionSetPlayable* AsMotionSet(const Playable* playable) const;
-    FlatStateSide* AsSide(const Playable* playable) const;
+    FlatMotionSetPlayable* AsMotionSet(const Playable* playable) const
+    {
+        for (FlatMotionSetPlayable* motionSet : m_MotionSets)
+            if (motionSet == playable)
+                return motionSet;
+        return nullptr;
+    }
+    /// A side's handle points into the side store: a range check names it.
+    FlatStateSide* AsSide(const Playable* playable) const
+    {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(playable) - reinterpret_cast<uintptr_t>(m_Sides.data());
+        if (offset >= m_Sides.size() * sizeof(FlatStateSide) || offset % sizeof(FlatStateSide) != 0)
+            return nullptr;
+        return const_cast<FlatStateSide*>(&m_Sides[offset / sizeof(FlatStateSide)]);
+    }
     /// The leaves of `side` changed: the motion set holding it (if any) says so.
     void MarkSideChanged(const FlatStateSide& side) const;
     static Playable* Handle(FlatStateSide* side) { return reinterpret_cast<Playable*>(side); }
 
     std::vector<FlatMotionSetPlayable*> m_MotionSets;
-    /// Every side made so far; a released one waits for the next state.
-    std::vector<std::unique_ptr<FlatStateSide>> m_Sides;
+    /// The sides, made with the tree: one in use is held by a motion set or being filled, a released one waits
+    /// for the next state. The store is not resized while the tree lives, so handles stay valid.
+    std::vector<FlatStateSide> m_Sides;
 };
