@@ -118,32 +118,36 @@ void FlatMotionSetPlayable::Evaluate(const AnimationEvaluationConstant& constant
                 flatstatetree::SlotInputs{m_Slots, GetBufferAllocator()});
 }
 
-void FlatMotionSetPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
+template <class Visit> bool FlatMotionSetPlayable::AnyNode(Visit&& visit) const
 {
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
         {
             for (Playable* node : slot.side->leaves)
-                if (auto* leaf = static_cast<AnimationPlayable*>(node))
-                    leaf->CollectClips(clips);
+                if (node != nullptr && visit(*static_cast<AnimationPlayable*>(node)))
+                    return true;
         }
-        else if (slot.node != nullptr)
-            slot.node->CollectClips(clips);
+        else if (slot.node != nullptr && visit(*slot.node))
+            return true;
+    return false;
+}
+
+void FlatMotionSetPlayable::CollectClips(std::vector<const AnimationClip*>& clips)
+{
+    AnyNode([&clips](AnimationPlayable& node) {
+        node.CollectClips(clips);
+        return false;
+    });
 }
 
 void FlatMotionSetPlayable::PrepareEvaluation(const AnimationEvaluationConstant& constant, AnimationOutput* output)
 {
     PrepareOwnMemory(constant);
     m_BindingsDirty = false;
-    for (const Slot& slot : m_Slots)
-        if (slot.side != nullptr)
-        {
-            for (Playable* node : slot.side->leaves)
-                if (auto* leaf = static_cast<AnimationPlayable*>(node))
-                    leaf->PrepareEvaluation(constant, output);
-        }
-        else if (slot.node != nullptr)
-            slot.node->PrepareEvaluation(constant, output);
+    AnyNode([&constant, output](AnimationPlayable& node) {
+        node.PrepareEvaluation(constant, output);
+        return false;
+    });
 }
 
 void FlatMotionSetPlayable::CollectEventClips(std::vector<AnimationEventClip>& clips, float weight)
@@ -168,43 +172,24 @@ void FlatMotionSetPlayable::DeallocateMemory()
     m_Scratch.Free(GetBufferAllocator());
     for (const Slot& slot : m_Slots)
         if (slot.side != nullptr)
-        {
             slot.side->scratch.Free(GetBufferAllocator());
-            for (Playable* node : slot.side->leaves)
-                if (auto* leaf = static_cast<AnimationPlayable*>(node))
-                    leaf->DeallocateMemory();
-        }
-        else if (slot.node != nullptr)
-            slot.node->DeallocateMemory();
+    AnyNode([](AnimationPlayable& node) {
+        node.DeallocateMemory();
+        return false;
+    });
 }
 
 bool FlatMotionSetPlayable::NeedsRebind() const
 {
-    if (m_BindingsDirty)
-        return true;
-    for (const Slot& slot : m_Slots)
-        if (slot.side != nullptr)
-        {
-            for (const Playable* node : slot.side->leaves)
-                if (const auto* leaf = static_cast<const AnimationPlayable*>(node); leaf != nullptr && leaf->NeedsRebind())
-                    return true;
-        }
-        else if (slot.node != nullptr && slot.node->NeedsRebind())
-            return true;
-    return false;
+    return m_BindingsDirty || AnyNode([](AnimationPlayable& node) { return node.NeedsRebind(); });
 }
 
 void FlatMotionSetPlayable::ReleaseScriptHandle()
 {
-    for (const Slot& slot : m_Slots)
-        if (slot.side != nullptr)
-        {
-            for (Playable* node : slot.side->leaves)
-                if (auto* leaf = static_cast<AnimationPlayable*>(node))
-                    ReleaseTree(leaf);
-        }
-        else if (slot.node != nullptr)
-            ReleaseTree(slot.node);
+    AnyNode([](AnimationPlayable& node) {
+        ReleaseTree(&node);
+        return false;
+    });
     AnimationPlayable::ReleaseScriptHandle();
 }
 

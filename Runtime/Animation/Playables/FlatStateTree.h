@@ -79,6 +79,10 @@ protected:
     void FreeMemory() override;
 
 private:
+    /// Calls `visit` on every leaf of the sides and every node input, in input order, until one returns true;
+    /// whether one did.
+    template <class Visit> bool AnyNode(Visit&& visit) const;
+
     std::vector<Slot> m_Slots;
     WeightedMixScratch m_Scratch;
 };
