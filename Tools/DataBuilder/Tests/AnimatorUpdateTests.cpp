@@ -4,13 +4,14 @@
 // once per crossing under the destroy ban (a state left at its exit time, up to the exit point), and an event
 // that deactivates or destroys an animator leaves the other animators of the pass and the director's lists
 // sound; animators whose clip is destroyed mid-run rebind in the next pass without the pass walking a list their
-// new graphs join.
+// new graphs join; a thousand scripted frames write the same with the states held flat as through the graph.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -1043,7 +1044,9 @@ TEST_F(AnimatorUpdateTest, AThousandScriptedFramesWriteTheSameThroughTheFlatStat
         EXPECT_GT(changes, 30);
         EXPECT_GT(transitions, 10);
         if (scene.controller == controller->Get() || scene.controller == exitingController.Get())
+        {
             EXPECT_GT(events, 20);
+        }
         for (SceneCharacter& c : characters)
         {
             DestroyObjectWithChecks(c.root, true);
