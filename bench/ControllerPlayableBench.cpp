@@ -1,8 +1,10 @@
 // A thousand graphs of a controller playable over the character's controller (and over the animator
 // benchmark's two-state controller, one clip a state), each played by a player of the animation phase: per
 // frame the time step, the phase's PrepareFrame walk (which evaluates the state machine) and the player's
-// update callback (the evaluation of its tree into an output). Beside it, the same thousand state machines
-// advanced with the bare evaluation over the tests' graph, with the playing states' clips sampled directly.
+// update callback (the evaluation of its tree into an output); once with the states as playable graph nodes, as
+// a script's controller playable holds them, and once held flat, as an animator's own tree holds them. Beside
+// it, the same thousand state machines advanced with the bare evaluation over the tests' graph, with the
+// playing states' clips sampled directly.
 // Figures are per frame of all thousand, with a third of the instances cross-fading.
 #include <benchmark/benchmark.h>
 
@@ -125,7 +127,7 @@ struct BenchController
     AnimatorController* Get() const { return used; }
 };
 
-void RunControllerPlayableGraphs(benchmark::State& state, bool twoStates)
+void RunControllerPlayableGraphs(benchmark::State& state, bool twoStates, bool flat)
 {
     StartObjectBenchRuntime();
     {
@@ -138,6 +140,7 @@ void RunControllerPlayableGraphs(benchmark::State& state, bool twoStates)
         for (uint32_t k = 0; k < kGraphs; ++k)
         {
             playables.push_back(std::make_unique<AnimatorControllerPlayable>());
+            playables.back()->SetFlatTree(flat);
             playables.back()->SetController(object.Get());
             void* memory = AllocateLabelled(sizeof(BenchPlayer), 16, kMemBaseObject, kAllocateOptionNone, "", __LINE__);
             players.push_back(new (memory) BenchPlayer(kMemBaseObject, kCreateObjectDefault));
@@ -171,15 +174,28 @@ void RunControllerPlayableGraphs(benchmark::State& state, bool twoStates)
 }
 void BM_ControllerPlayableGraphs(benchmark::State& state)
 {
-    RunControllerPlayableGraphs(state, false);
+    RunControllerPlayableGraphs(state, false, false);
 }
 BENCHMARK(BM_ControllerPlayableGraphs)->Unit(benchmark::kMicrosecond);
 
 void BM_ControllerPlayableGraphsTwoStates(benchmark::State& state)
 {
-    RunControllerPlayableGraphs(state, true);
+    RunControllerPlayableGraphs(state, true, false);
 }
 BENCHMARK(BM_ControllerPlayableGraphsTwoStates)->Unit(benchmark::kMicrosecond);
+
+/// The same graphs with the controller playables' states held flat, as an animator's own tree holds them.
+void BM_ControllerPlayableFlatTrees(benchmark::State& state)
+{
+    RunControllerPlayableGraphs(state, false, true);
+}
+BENCHMARK(BM_ControllerPlayableFlatTrees)->Unit(benchmark::kMicrosecond);
+
+void BM_ControllerPlayableFlatTreesTwoStates(benchmark::State& state)
+{
+    RunControllerPlayableGraphs(state, true, true);
+}
+BENCHMARK(BM_ControllerPlayableFlatTreesTwoStates)->Unit(benchmark::kMicrosecond);
 
 /// The peer: the bare evaluation and a direct sample of each playing clip, per instance.
 void RunBareStateMachinesAndClips(benchmark::State& state, bool twoStates)

@@ -174,6 +174,8 @@ void Animator::BindController(bool play)
             return;
         // A change of the controller or of one of its clips reaches the animator through this link.
         DependentList::AddMutualLink(m_ControllerNode, controller->GetDependents());
+        // The animator's own tree: no script playable is mixed into it, so its states may be held flat.
+        m_ControllerPlayable->SetFlatTree(m_FlatControllerTree);
         m_ControllerPlayable->SetController(controller);
         m_ControllerPlayable->CreateStateMachineBehaviours(this);
         SetRootPlayable(m_ControllerPlayable);

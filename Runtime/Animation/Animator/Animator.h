@@ -130,6 +130,10 @@ public:
 
     /// The CRC-32 of the name's UTF-8 bytes as scripts see it; 0 for null.
     static int32_t StringToHash(const char* name);
+    /// Whether the controller playable the animator binds from its next bind on holds its states flat (the
+    /// default) or as playable graph nodes; both write the same values, which is what comparing them shows.
+    void SetFlatControllerTree(bool flat) { m_FlatControllerTree = flat; }
+    bool GetFlatControllerTree() const { return m_FlatControllerTree; }
 
     int32_t SetFloat(uint32_t id, float value);
     int32_t SetBool(uint32_t id, bool value);
@@ -317,6 +321,7 @@ private:
     DependentList m_ControllerNode{this};
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
+    bool m_FlatControllerTree = true;
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;

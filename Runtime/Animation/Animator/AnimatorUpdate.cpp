@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
+#include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -60,6 +61,9 @@ void FillUnwritten(const gaitrix::ValueArray& defaults, const gaitrix::ValueArra
 
 Animator* AnimatorOf(const GraphEvaluationItem& item)
 {
+    // The class registry answers for the common case without a walk of the type information.
+    if (item.player != nullptr && IsDerivedFromClassID(item.player->GetClassID(), Animator::kClassID))
+        return static_cast<Animator*>(item.player);
     return dynamic_cast<Animator*>(item.player);
 }
 } // namespace animatorupdate

@@ -95,8 +95,14 @@ public:
     ScriptingGCHandle GetGCHandle() const { return m_GCHandle; }
     /// Marks the node as queued for deletion; false when it already was.
     bool MarkQueuedForDeletion() { return !m_DeletionQueued.exchange(true); }
+    /// What a node that keeps inputs of its own outside its ports says of them: it changes whenever they do,
+    /// so that the frame walk's topology hash sees them change as it sees ports change. 0 for every other node.
+    uint64_t GetInnerTopologyKey() const { return m_InnerTopologyKey; }
 
 protected:
+    /// The node's own inputs changed (see GetInnerTopologyKey).
+    void ChangeInnerTopology() { m_InnerTopologyKey = m_InnerTopologyKey * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull; }
+
     /// The managed object of a port's node: null for an empty port, the marker and native nodes.
     static ScriptingObjectPtr GetPlayableScriptingObject(const Playable* p);
     /// Writes a port's node, keeping the reverse references of both old and new node.
@@ -110,6 +116,7 @@ protected:
     ScriptingGCHandle m_GCHandle = 0;
     /// Deletion may be asked for from any thread.
     std::atomic<bool> m_DeletionQueued{false};
+    uint64_t m_InnerTopologyKey = 0;
 
 private:
     /// Gives the current record back unless it is the node's own, and returns the node's own, emptied.

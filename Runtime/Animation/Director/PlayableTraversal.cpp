@@ -26,6 +26,7 @@ void PlayableTraversal::Visit(PlayableTraversalVisitor& visitor, const FrameData
     if (weight > 0.0f && visitor.callback != nullptr)
         visitor.callback(visitor, frame, node, player, port, userData);
 
+    visitor.hash ^= node->GetInnerTopologyKey();
     const int32_t count = node->GetInputCount();
     for (int32_t i = 0; i < count; ++i)
     {

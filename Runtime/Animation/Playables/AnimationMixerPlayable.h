@@ -5,11 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
-
-namespace gaitrix
-{
-struct ValueWeightArray;
-}
+#include "Runtime/Animation/Playables/WeightedMix.h"
 
 class AnimationMixerPlayable : public AnimationPlayable
 {
@@ -25,13 +21,8 @@ protected:
     void FreeMemory() override;
 
 private:
-    /// The blend's scratch output and weights for `constant`'s layout, made at the first blend and kept while
-    /// the layout stays; false when memory runs out.
-    bool PrepareScratch(const AnimationEvaluationConstant& constant);
     void FreeScratch();
 
-    AnimationOutput m_Scratch;
-    gaitrix::ValueWeightArray* m_Weights = nullptr;
-    const gaitrix::ValueArrayConstant* m_ScratchLayout = nullptr;
-    uint32_t m_ScratchLayoutCount = 0;
+    /// The blend's scratch output and weights, made at the first blend and kept while the layout stays.
+    WeightedMixScratch m_Scratch;
 };

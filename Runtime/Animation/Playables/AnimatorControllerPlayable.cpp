@@ -85,6 +85,8 @@ void AnimatorControllerPlayable::RebuildTree()
         }
     }
     m_LayerMixer = nullptr;
+    m_FlatGraph.ClearMotionSets();
+    m_FlatTree = m_FlatTreeWanted;
     if (m_Constant == nullptr || m_Memory == nullptr)
         return;
 
@@ -99,12 +101,26 @@ void AnimatorControllerPlayable::RebuildTree()
     for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
     {
         const gaitrix::LayerConstant& layer = *m_Constant->m_LayerArray[l];
-        AnimationMixerPlayable* mixer = CreateAnimationPlayable<AnimationMixerPlayable>(m_Nodes);
-        if (mixer == nullptr)
-            continue;
-        AnimationConnect(mixer, m_LayerMixer, -1, -1);
-        mixer->SetInputConnection(nullptr, -1);
-        mixer->SetInputConnection(nullptr, -1);
+        AnimationPlayable* mixer = nullptr;
+        if (m_FlatTree)
+        {
+            // A flat motion set starts with its two empty inputs.
+            auto* motionSet = CreateAnimationPlayable<FlatMotionSetPlayable>(m_Nodes);
+            if (motionSet == nullptr)
+                continue;
+            m_FlatGraph.AddMotionSet(motionSet);
+            mixer = motionSet;
+            AnimationConnect(mixer, m_LayerMixer, -1, -1);
+        }
+        else
+        {
+            mixer = CreateAnimationPlayable<AnimationMixerPlayable>(m_Nodes);
+            if (mixer == nullptr)
+                continue;
+            AnimationConnect(mixer, m_LayerMixer, -1, -1);
+            mixer->SetInputConnection(nullptr, -1);
+            mixer->SetInputConnection(nullptr, -1);
+        }
         mixer->ClearBindingsDirty();
         if (layer.m_StateMachineIndex < m_StateMixers.size() &&
             layer.m_StateMachineMotionSetIndex < m_StateMixers[layer.m_StateMachineIndex].size())
@@ -182,7 +198,7 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
         in.firstEval = m_Memory->m_FirstEval;
         in.sender = this;
         in.allocator = &m_Nodes;
-        in.graph = &GetPlayableStateMachineGraph();
+        in.graph = m_FlatTree ? static_cast<gaitrix::StateMachineGraph*>(&m_FlatGraph) : &GetPlayableStateMachineGraph();
         gaitrix::StateMachineWorkspace& machineWorkspace = *workspace.stateMachineWorkspaces[m];
         machineWorkspace.values = m_Constant->m_Values.Get();
         machineWorkspace.triggerResetFlags = &workspace.triggerResetFlags;

@@ -1,7 +1,8 @@
 // AnimatorControllerPlayable: the animation node that runs a controller. It owns the controller's runtime
 // memory, builds the layer mixer and one motion-set mixer per layer below it, evaluates the state machines
 // every frame (which wire the states' clips into those mixers), and answers parameter and state queries by
-// status bits.
+// status bits. An animator's own controller tree holds its states flat: each motion set is one flat node whose
+// states are leaf tables (FlatStateTree.h) rather than mixers and clip nodes connected by ports.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "Runtime/Animation/Playables/AnimationNodePool.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorStateInfo.h"
+#include "Runtime/Animation/Playables/FlatStateTree.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 
 class AnimatorController;
@@ -50,6 +52,11 @@ public:
     AnimatorController* GetController() const { return m_Controller; }
     /// Frees the runtime memory and the sub-tree, then makes both again from the controller's constant.
     void Rebuild();
+    /// Whether the sub-tree made from the next rebuild on holds the states flat (for a tree that is the
+    /// animator's own) or as mixers and clip nodes of the playable graph.
+    void SetFlatTree(bool flat) { m_FlatTreeWanted = flat; }
+    /// The sub-tree in use holds the states flat.
+    bool IsFlatTree() const { return m_FlatTree; }
 
     /// Evaluates the state machines by the frame's delta.
     void PrepareFrame(const FrameData& frame) override;
@@ -124,7 +131,7 @@ public:
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     /// What the sub-tree's nodes and their evaluation buffers come from.
     const AnimationNodePool& GetNodePool() const { return m_Nodes; }
-    /// The motion-set mixer of a state machine's motion set, or null.
+    /// The motion-set node of a state machine's motion set (a mixer, or a flat motion set), or null.
     Playable* GetStateMixer(uint32_t machine, uint32_t motionSet) const;
 
 private:
@@ -148,6 +155,10 @@ private:
 
     /// Declared first, so that it outlives every node of the sub-tree.
     AnimationNodePool m_Nodes{kMemAnimation};
+    /// The graph operations over the flat states; the tree gives its sides back before the pool goes.
+    FlatStateMachineGraph m_FlatGraph;
+    bool m_FlatTreeWanted = false;
+    bool m_FlatTree = false;
     AnimatorController* m_Controller = nullptr;
     const gaitrix::ControllerConstant* m_Constant = nullptr;
     /// The controller's runtime records (input, memory, workspace) live in one chain of blocks, made together

@@ -4,13 +4,14 @@
 // once per crossing under the destroy ban (a state left at its exit time, up to the exit point), and an event
 // that deactivates or destroys an animator leaves the other animators of the pass and the director's lists
 // sound; animators whose clip is destroyed mid-run rebind in the next pass without the pass walking a list their
-// new graphs join.
+// new graphs join; a thousand scripted frames write the same with the states held flat as through the graph.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Core/Events/AnimationEvent.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerWorkspace.h"
 #include "Runtime/Animation/Core/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -771,5 +773,287 @@ TEST_F(AnimatorUpdateTest, ACulledAnimatorRunsItsStateMachinesAndEventsAndSample
     GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
     EXPECT_EQ(values(culled), values(seen));
     EXPECT_EQ(culledRenderer->GetSprite().GetInstanceID(), seenRenderer->GetSprite().GetInstanceID());
+}
+} // namespace animatorupdatetests
+
+namespace animatorupdatetests
+{
+/// Everything an animator wrote or reports after one frame, as labelled numbers: what it wrote into the
+/// scene (the sprite, its transforms), its evaluated values and root motion, its parameters and states, and
+/// the events it fired in the frame.
+using FrameRecord = std::vector<std::pair<std::string, double>>;
+
+/// The events delivered per component instance, each as labelled numbers.
+std::vector<std::pair<InstanceID, FrameRecord>>* gDelivered = nullptr;
+
+bool RecordDelivery(AnimationEvent& event, Object& component, AnimationState*, AnimatorStateInfo* state,
+                    AnimatorClipInfo* clip)
+{
+    if (gDelivered == nullptr)
+        return false;
+    FrameRecord record{{"event " + event.functionName, event.floatParameter}};
+    if (state != nullptr)
+        record.insert(record.end(), {{"event state", double(state->fullPathID)},
+                                     {"event state time", state->normalizedTime},
+                                     {"event state length", state->length}});
+    if (clip != nullptr)
+        record.insert(record.end(), {{"event clip", double(clip->clipInstanceID)}, {"event clip weight", clip->weight}});
+    gDelivered->emplace_back(component.GetInstanceID(), std::move(record));
+    return true;
+}
+
+/// The first entry in which two records differ (numbers compared bit for bit), or "" when they are the same.
+std::string FirstDifference(const FrameRecord& flat, const FrameRecord& graph)
+{
+    for (size_t i = 0; i < flat.size() && i < graph.size(); ++i)
+        if (flat[i].first != graph[i].first ||
+            (flat[i].second != graph[i].second && !(std::isnan(flat[i].second) && std::isnan(graph[i].second))))
+            return flat[i].first + " " + std::to_string(flat[i].second) + " / " + graph[i].first + " " +
+                   std::to_string(graph[i].second);
+    return flat.size() == graph.size() ? std::string() : "entry counts " + std::to_string(flat.size()) + " / " +
+                                                             std::to_string(graph.size());
+}
+
+/// One animated character of a scene: its objects, the renderer and the animator.
+struct SceneCharacter
+{
+    Quarn::GameObject* root = nullptr;
+    Quarn::GameObject* arm = nullptr;
+    SpriteRenderer* renderer = nullptr;
+    Animator* animator = nullptr;
+};
+
+void AppendVector(FrameRecord& record, const std::string& label, const Vector3f& v)
+{
+    record.insert(record.end(), {{label + ".x", v.x}, {label + ".y", v.y}, {label + ".z", v.z}});
+}
+
+void AppendQuaternion(FrameRecord& record, const std::string& label, const Quaternionf& q)
+{
+    record.insert(record.end(), {{label + ".x", q.x}, {label + ".y", q.y}, {label + ".z", q.z}, {label + ".w", q.w}});
+}
+
+FrameRecord RecordFrame(const SceneCharacter& character)
+{
+    FrameRecord record;
+    Animator& animator = *character.animator;
+    record.emplace_back("bound", animator.IsBound() ? 1.0 : 0.0);
+    record.emplace_back("sprite", double(character.renderer->GetSprite().GetInstanceID()));
+    for (const auto& [name, go] : {std::pair{"root", character.root}, std::pair{"arm", character.arm}})
+    {
+        const Transform& transform = *static_cast<const Transform*>(go->FindTransform());
+        AppendVector(record, name + std::string(" position"), transform.GetLocalPosition());
+        AppendQuaternion(record, name + std::string(" rotation"), transform.GetLocalRotation());
+        AppendVector(record, name + std::string(" scale"), transform.GetLocalScale());
+    }
+    if (const gaitrix::ValueArray* values = animator.GetEvaluatedValues())
+    {
+        for (uint32_t i = 0; i < values->m_FloatCount; ++i)
+            record.emplace_back("float value " + std::to_string(i), values->m_FloatValues[i]);
+        for (uint32_t i = 0; i < values->m_IntCount; ++i)
+            record.emplace_back("int value " + std::to_string(i), values->m_IntValues[i]);
+        auto four = [&record](const char* kind, uint32_t i, const gaitrix::math::float4& v) {
+            const std::string label = std::string(kind) + " value " + std::to_string(i);
+            record.insert(record.end(), {{label + ".x", v.x}, {label + ".y", v.y}, {label + ".z", v.z}, {label + ".w", v.w}});
+        };
+        for (uint32_t i = 0; i < values->m_PositionCount; ++i)
+            four("position", i, values->m_PositionValues[i]);
+        for (uint32_t i = 0; i < values->m_QuaternionCount; ++i)
+            four("rotation", i, values->m_QuaternionValues[i]);
+        for (uint32_t i = 0; i < values->m_ScaleCount; ++i)
+            four("scale", i, values->m_ScaleValues[i]);
+    }
+    AppendVector(record, "delta position", animator.GetDeltaPosition());
+    AppendVector(record, "velocity", animator.GetVelocity());
+    AppendVector(record, "angular velocity", animator.GetAngularVelocity());
+    AppendVector(record, "root position", animator.GetRootPosition());
+    AppendQuaternion(record, "root rotation", animator.GetRootRotation());
+    record.emplace_back("gravity weight", animator.GetRootMotion().gravityWeight);
+    for (int32_t which = 0; which < 3; ++which)
+    {
+        AnimatorStateInfo info;
+        const bool has = animator.GetAnimatorStateInfo(0, which, info);
+        const std::string label = "state " + std::to_string(which);
+        record.insert(record.end(), {{label, has ? double(info.fullPathID) : -1.0},
+                                     {label + " time", has ? info.normalizedTime : 0.0},
+                                     {label + " length", has ? info.length : 0.0},
+                                     {label + " speed", has ? info.speedMultiplier : 0.0}});
+    }
+    if (const AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
+        if (const gaitrix::ControllerMemory* memory = playable->GetControllerMemory())
+        {
+            const gaitrix::ValueArray& parameters = *memory->m_Values;
+            for (uint32_t i = 0; i < parameters.m_BoolCount; ++i)
+                record.emplace_back("bool parameter " + std::to_string(i), parameters.m_BoolValues[i] ? 1.0 : 0.0);
+            for (uint32_t i = 0; i < parameters.m_FloatCount; ++i)
+                record.emplace_back("float parameter " + std::to_string(i), parameters.m_FloatValues[i]);
+        }
+    if (gDelivered != nullptr)
+    {
+        for (const auto& [instance, delivery] : *gDelivered)
+            if (instance == character.root->GetInstanceID() || instance == animator.GetInstanceID())
+                record.insert(record.end(), delivery.begin(), delivery.end());
+    }
+    return record;
+}
+
+/// The script of a scene's frames: the character's inputs in frame `frame`, and the frame's step.
+float ScriptFrame(Animator& animator, int frame)
+{
+    const int phase = frame % 250;
+    float speed = 0.0f;
+    // The run's tree blends its two leaves between speeds 0 and 0.1.
+    if (phase >= 20 && phase < 70)
+        speed = float(phase - 20) / 400.0f;
+    else if (phase >= 70 && phase < 110)
+        speed = 1.0f;
+    else if (phase >= 180 && phase < 230)
+        speed = 0.04f;
+    animator.SetFloat(plan::NameID(plan::kSpeed), speed);
+    const bool grounded = phase < 120 || phase >= 160;
+    animator.SetBool(plan::NameID(plan::kGrounded), grounded);
+    animator.SetFloat(plan::NameID(plan::kVerticalSpeed), grounded ? 0.0f : float(140 - phase) * 0.1f);
+    // A jump in the idle's fade to the run cuts the fade off; later ones start from the run.
+    if (phase == 40 || phase == 95 || phase == 118)
+        animator.SetTrigger(plan::NameID(plan::kJump));
+    if (phase == 160)
+        animator.SetTrigger(plan::NameID(plan::kLand));
+    if (frame == 600 || frame == 612)
+        animator.SetTrigger(plan::NameID(plan::kDeath));
+    if (frame == 700)
+        animator.SetTrigger(plan::NameID(plan::kRevive));
+    animator.SetSpeed(frame >= 800 && frame < 850 ? 0.5f : 1.0f);
+    if (frame % 97 == 0)
+        return 0.0f;
+    // Long steps cross a state's exit time and the events on both sides of it in one update.
+    if (frame % 113 == 0)
+        return 0.7f;
+    if (frame % 250 == 27)
+        return 1.45f;
+    return frame % 41 == 0 ? 2.0f * kStep : kStep;
+}
+
+TEST_F(AnimatorUpdateTest, AThousandScriptedFramesWriteTheSameThroughTheFlatStatesAsThroughTheGraph)
+{
+    // Each scene plays one character twice, once with its controller's states held flat and once as playable
+    // graph nodes, under the same script: speeds that blend the run's tree and cross-fade, jumps, landings,
+    // a death (twice, the second interrupting the first's fade), a revive, a slowed animator, zero and long
+    // steps. Every frame both write the same sprite and transforms, evaluate the same values and root motion,
+    // hold the same parameters and states and fire the same events.
+    std::vector<AnimationClip*> held = character->GetClips();
+    held[0] = HoldClip("Arm", 0.0f);
+    held[1] = HoldClip("Arm", 10.0f);
+    held[2] = HoldClip("Arm", 20.0f);
+    std::vector<AnimationClip*> moving = character->GetClips();
+    moving[0] = PositionClip({"", "Arm"});
+    moving[3] = PositionClip({"Arm"});
+    // The idle's clip has events at its very start and on both sides of the idle's exit time.
+    AnimationClip* eventful = PositionClip({"Arm"});
+    for (const auto& [at, name] : {std::pair{0.0f, "Start"}, std::pair{0.5f, "Early"}, std::pair{1.5f, "Late"}})
+    {
+        AnimationEvent event;
+        event.time = at;
+        event.functionName = name;
+        event.floatParameter = at;
+        eventful->GetEvents().push_back(event);
+    }
+    std::vector<AnimationClip*> exiting = character->GetClips();
+    exiting[0] = eventful;
+    CharacterControllerObject heldController(held), movingController(moving), exitingController(exiting);
+    ASSERT_NE(exitingController.Get(), nullptr);
+    {
+        gaitrix::StateMachineConstant& machine = *exitingController.Get()->GetOrCreateController()->m_StateMachineArray[0];
+        gaitrix::TransitionConstant& toRun = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+        toRun.m_HasExitTime = true;
+        toRun.m_ExitTime = 0.5f;
+        toRun.m_TransitionDuration = 0.25f;
+    }
+    for (CharacterControllerObject* built : {&heldController, &movingController})
+    {
+        ASSERT_NE(built->Get(), nullptr);
+        // The idle's fade to the run may be cut off by its source's transitions and the any-state ones.
+        gaitrix::StateMachineConstant& machine = *built->Get()->GetOrCreateController()->m_StateMachineArray[0];
+        gaitrix::TransitionConstant& toRun = *machine.m_StateConstantArray[0]->m_TransitionConstantArray[0];
+        toRun.m_InterruptionSource = built == &heldController ? 1 : 3;
+        toRun.m_TransitionDuration = 0.5f;
+        toRun.m_HasFixedDuration = true;
+        machine.m_AnyStateTransitionConstantArray[0]->m_TransitionDuration = 0.25f;
+    }
+    const struct
+    {
+        const char* name;
+        AnimatorController* controller;
+        bool rootMotion;
+    } scenes[] = {
+        {"the character's sprites", controller->Get(), false},
+        {"held arm poses cut off by interruptions", heldController.Get(), false},
+        {"a moving root and arm under root motion", movingController.Get(), true},
+        {"the idle's events around its exit time", exitingController.Get(), false},
+    };
+
+    std::vector<std::pair<InstanceID, FrameRecord>> delivered;
+    gDelivered = &delivered;
+    SetFireAnimationEventFunction(&RecordDelivery);
+    for (const auto& scene : scenes)
+    {
+        SCOPED_TRACE(scene.name);
+        SceneCharacter characters[2];
+        for (int flat = 0; flat < 2; ++flat)
+        {
+            SceneCharacter& c = characters[flat];
+            c.root = NewObject(flat == 1 ? "Flat" : "Graph");
+            c.arm = NewObject("Arm", c.root);
+            c.renderer = AddSpriteRenderer(c.root);
+            c.animator =
+                static_cast<Animator*>(Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            c.animator->SetFlatControllerTree(flat == 1);
+            c.animator->SetApplyRootMotion(scene.rootMotion);
+            c.root->AddComponentInternal(c.animator);
+            c.animator->SetRuntimeAnimatorController(scene.controller);
+            c.animator->AwakeAfterLoad(0);
+            ASSERT_TRUE(c.animator->IsBound());
+            ASSERT_EQ(c.animator->GetControllerPlayable()->IsFlatTree(), flat == 1);
+        }
+        std::string difference;
+        int differingFrame = -1;
+        int transitions = 0, changes = 0, events = 0;
+        uint32_t shown = 0;
+        for (int frame = 0; frame < 1000 && differingFrame < 0; ++frame)
+        {
+            delivered.clear();
+            float step = 0.0f;
+            for (SceneCharacter& c : characters)
+            {
+                step = ScriptFrame(*c.animator, frame);
+                c.animator->GetGraph()->AdvanceTime(step, 1.0f);
+            }
+            GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+            GetDirectorManager().EvaluatePhase(kDirectorPhaseAfterAnimation);
+            const FrameRecord flat = RecordFrame(characters[1]), graph = RecordFrame(characters[0]);
+            difference = FirstDifference(flat, graph);
+            if (!difference.empty())
+                differingFrame = frame;
+            AnimatorStateInfo current, next;
+            transitions += characters[1].animator->GetAnimatorStateInfo(0, 1, next) ? 1 : 0;
+            if (characters[1].animator->GetAnimatorStateInfo(0, 0, current) && current.fullPathID != shown)
+                shown = current.fullPathID, ++changes;
+            events += int(delivered.size());
+        }
+        EXPECT_EQ(difference, "") << "first at frame " << differingFrame;
+        // The script made the machine change states, blend and fire events (both paths alike).
+        EXPECT_GT(changes, 30);
+        EXPECT_GT(transitions, 10);
+        if (scene.controller == controller->Get() || scene.controller == exitingController.Get())
+        {
+            EXPECT_GT(events, 20);
+        }
+        for (SceneCharacter& c : characters)
+        {
+            DestroyObjectWithChecks(c.root, true);
+            roots.erase(std::find(roots.begin(), roots.end(), c.root));
+        }
+        GetDirectorManager().EvaluatePhase(kDirectorPhaseAnimation);
+    }
+    gDelivered = nullptr;
 }
 } // namespace animatorupdatetests

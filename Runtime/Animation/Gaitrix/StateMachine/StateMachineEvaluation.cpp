@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Gaitrix/StateMachine/StateMachineEvaluation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -313,6 +314,13 @@ uint32_t HasWeightedInputs(const Evaluation& e, uint32_t set, bool isCurrent)
     if (mixer == nullptr)
         return 0;
     uint32_t weighted = 0;
+    StateMachineLeafTable table;
+    if (e.graph.GetLeafTable(mixer, table))
+    {
+        for (int32_t k = 0; k < table.count; ++k)
+            weighted += table.weights[k] != 0 ? 1u : 0u;
+        return weighted;
+    }
     const int32_t inputs = e.graph.GetInputCount(mixer);
     for (int32_t k = 0; k < inputs; ++k)
         weighted += e.graph.GetInputWeight(mixer, k) != 0 ? 1u : 0u;
@@ -381,7 +389,9 @@ void PromoteNextStateMixers(Evaluation& e)
 void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeConstant& tree,
                   const BlendTreeOutput& output, Playable* mixer, bool mirror, float cycleOffset)
 {
-    const int32_t inputCount = e.graph.GetInputCount(mixer);
+    StateMachineLeafTable table;
+    const bool flat = e.graph.GetLeafTable(mixer, table);
+    const int32_t inputCount = flat ? table.count : e.graph.GetInputCount(mixer);
     uint32_t node = 0, leaf = 0;
     int32_t input = 0;
     for (uint32_t k = 0; k < output.maxClips && output.clips[k].clipID != -1; ++k)
@@ -405,9 +415,22 @@ void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeCons
         }
         if (slot < 0 || slot >= inputCount)
             continue;
-        e.graph.SetInputWeight(mixer, slot, entry.weight);
-        Playable* clip = e.graph.GetInput(mixer, slot);
-        StateMachineClipState* clipState = clip != nullptr ? e.graph.GetStateMachineClipState(clip) : nullptr;
+        Playable* clip = nullptr;
+        StateMachineClipState* clipState = nullptr;
+        if (flat)
+        {
+            // What SetInputWeight, GetInput and GetStateMachineClipState do, on the table.
+            if (entry.weight >= 0.0f)
+                table.weights[slot] = entry.weight;
+            clip = table.leaves[slot];
+            clipState = clip != nullptr ? table.clipStates[slot] : nullptr;
+        }
+        else
+        {
+            e.graph.SetInputWeight(mixer, slot, entry.weight);
+            clip = e.graph.GetInput(mixer, slot);
+            clipState = clip != nullptr ? e.graph.GetStateMachineClipState(clip) : nullptr;
+        }
         if (clipState == nullptr)
             continue;
         clipState->playbackSpeed = state.m_Speed * entry.speed;
@@ -475,7 +498,10 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, const S
         if (tree == nullptr)
             continue;
         Playable* mixer = SideMixer(e, set, isCurrent);
-        if (mixer != nullptr)
+        StateMachineLeafTable table;
+        if (mixer != nullptr && e.graph.GetLeafTable(mixer, table))
+            std::fill(table.weights, table.weights + table.count, 0.0f);
+        else if (mixer != nullptr)
         {
             const int32_t inputs = e.graph.GetInputCount(mixer);
             for (int32_t k = 0; k < inputs; ++k)
@@ -556,15 +582,18 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
         Playable* mixer = SideMixer(e, set, isCurrent);
         if (mixer == nullptr)
             continue;
-        const int32_t inputs = e.graph.GetInputCount(mixer);
+        StateMachineLeafTable table;
+        const bool flat = e.graph.GetLeafTable(mixer, table);
+        const int32_t inputs = flat ? table.count : e.graph.GetInputCount(mixer);
         if (GetStateBlendTree(state, set) != nullptr)
             for (int32_t k = 0; k < inputs; ++k)
             {
-                Playable* clip = e.graph.GetInput(mixer, k);
-                StateMachineClipState* clipState = clip != nullptr ? e.graph.GetStateMachineClipState(clip) : nullptr;
+                Playable* clip = flat ? table.leaves[k] : e.graph.GetInput(mixer, k);
+                StateMachineClipState* clipState =
+                    clip == nullptr ? nullptr : (flat ? table.clipStates[k] : e.graph.GetStateMachineClipState(clip));
                 if (clipState == nullptr)
                     continue;
-                const float weight = e.graph.GetInputWeight(mixer, k);
+                const float weight = flat ? table.weights[k] : e.graph.GetInputWeight(mixer, k);
                 if (readsMasks && clipState->messageMask == kStateMessageNone && weight > 0)
                     e.graph.SetStateMachineMessageMask(clip, playingMask, weight);
                 clipState->time = double(t) * clipState->clipLength;

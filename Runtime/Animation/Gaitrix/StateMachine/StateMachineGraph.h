@@ -54,6 +54,17 @@ struct StateMachineClipState
     float exitTime = 0;
 };
 
+/// A state mixer's inputs as arrays, for an installer that holds them so: input k is `leaves[k]` (null when
+/// empty) of weight `weights[k]`, with the clip state record `clipStates[k]` (null for an input that is no clip).
+/// Reading and writing through it is what the graph's input calls on the mixer do.
+struct StateMachineLeafTable
+{
+    Playable* const* leaves = nullptr;
+    float* weights = nullptr;
+    StateMachineClipState* const* clipStates = nullptr;
+    int32_t count = 0;
+};
+
 class StateMachineGraph
 {
 public:
@@ -91,6 +102,10 @@ public:
     /// `AnimationPlayable::SetEventFlags` of a clip playable of a state: bit 0 when the state loops, bit 1 in the
     /// update a transition leaves the state at its exit time.
     virtual void SetEventFlags(Playable* clipPlayable, int32_t flags) {}
+
+    /// The inputs of a mixer made by `CreateAnimationMixerPlayable` as arrays, filled into `table`; false when the
+    /// installer holds them otherwise (the evaluation then asks input by input).
+    virtual bool GetLeafTable(const Playable* mixer, StateMachineLeafTable& table) const { return false; }
 
     /// The clip to play for `clip` under `clipOverrides` (the opaque list of `StateMachineInput`): the
     /// replacement of the first pair naming the clip's instance ID when it resolves, else `clip`.
