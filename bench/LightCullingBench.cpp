@@ -17,7 +17,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
-#include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"

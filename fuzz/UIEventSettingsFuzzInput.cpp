@@ -1,6 +1,6 @@
-// The UI event settings fuzz input: a fresh event system, standalone module and 2D raycaster per input, their
-// stored fields read from the input as the player reads a scene's, then woken and run for 20 frames over a
-// 2D target. Managed exceptions are the scripts' logged failures; a crash, a hang, an unbounded loop or
+// The UI event settings fuzz input: a fresh event system, standalone module, 2D raycaster, touch module and
+// event trigger per input, their stored fields read from the input as the player reads a scene's, then woken
+// and run for 20 frames over a 2D target. Managed exceptions are the scripts' logged failures; a crash, a hang, an unbounded loop or
 // undefined behaviour is a fault.
 #include "fuzz/UIEventSettingsFuzzInput.h"
 
@@ -64,11 +64,11 @@ struct World
 
 World gWorld;
 
-/// The three components of one input, on one object with the camera the raycaster casts from.
+/// The five components of one input, on one object with the camera the raycaster casts from.
 struct Components
 {
     Quarn::GameObject* owner = nullptr;
-    MonoBehaviour* behaviours[3] = {};
+    MonoBehaviour* behaviours[5] = {};
 };
 
 template <class T>
@@ -97,6 +97,8 @@ Components AddComponents()
     made.behaviours[0] = AddScript(made.owner, QE::EventSystem::ManagedClass());
     made.behaviours[1] = AddScript(made.owner, QE::StandaloneInputModule::ManagedClass());
     made.behaviours[2] = AddScript(made.owner, QE::Physics2DRaycaster::ManagedClass());
+    made.behaviours[3] = AddScript(made.owner, QE::TouchInputModule::ManagedClass());
+    made.behaviours[4] = AddScript(made.owner, QE::EventTrigger::ManagedClass());
     return made;
 }
 
@@ -164,7 +166,7 @@ void Start()
 
 int SettingsCount()
 {
-    return 4;
+    return 5;
 }
 
 std::vector<uint8_t> WriteSettings(int settings)
@@ -173,6 +175,8 @@ std::vector<uint8_t> WriteSettings(int settings)
     auto* system = static_cast<QE::EventSystem*>(static_cast<void*>(made.behaviours[0]->GetInstance()));
     auto* module = static_cast<QE::StandaloneInputModule*>(static_cast<void*>(made.behaviours[1]->GetInstance()));
     auto* raycaster = static_cast<QE::Physics2DRaycaster*>(static_cast<void*>(made.behaviours[2]->GetInstance()));
+    auto* touch = static_cast<QE::TouchInputModule*>(static_cast<void*>(made.behaviours[3]->GetInstance()));
+    auto* trigger = static_cast<QE::EventTrigger*>(static_cast<void*>(made.behaviours[4]->GetInstance()));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     switch (settings)
     {
@@ -198,6 +202,19 @@ std::vector<uint8_t> WriteSettings(int settings)
         module->set_cancelButtonName(tollan::NewString("\xff\xfe"));
         system->set_navigationEnabled(false);
         raycaster->set_castMask(-1);
+        break;
+    case 4: // The touch module forced active; trigger entries of kinds outside the table, without a response,
+            // an empty slot, and a click entry.
+        touch->set_forceModuleActive(true);
+        for (int32_t kind : {-1, 17, 1 << 30, 4})
+        {
+            tollan::Ref<QE::EventTriggerEntry> entry = QE::New<QE::EventTriggerEntry>();
+            entry->eventKind = QE::TriggerEventKind(kind);
+            if (kind == 17)
+                entry->response = nullptr;
+            trigger->get_triggers()->Add(entry.Get());
+        }
+        trigger->get_triggers()->Add(nullptr);
         break;
     default:
         break;

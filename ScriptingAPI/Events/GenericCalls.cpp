@@ -221,6 +221,7 @@ template struct ListenerCall1<Component*>;
 template struct ListenerCall1<Transform*>;
 template struct ListenerCall1<Behaviour*>;
 template struct ListenerCall1<MonoBehaviour*>;
+template struct ListenerCall1<SystemEventData*>;
 template struct FixedArgumentCall<bool>;
 template struct FixedArgumentCall<int32_t>;
 template struct FixedArgumentCall<float>;

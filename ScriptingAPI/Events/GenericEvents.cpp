@@ -198,6 +198,7 @@ template struct PersistentEvent1<Vector2>;
 template struct PersistentEvent1<tollan::Object*>;
 template struct PersistentEvent1<tollan::String*>;
 template struct PersistentEvent1<Object*>;
+template struct PersistentEvent1<SystemEventData*>;
 template struct PersistentEvent2<tollan::Object*, tollan::Object*>;
 template struct PersistentEvent3<tollan::Object*, tollan::Object*, tollan::Object*>;
 template struct PersistentEvent4<tollan::Object*, tollan::Object*, tollan::Object*, tollan::Object*>;

@@ -1,6 +1,7 @@
 // The UI event system over real game objects and script receivers: dispatch to live receivers with logged
 // failures, nested sends up two chains, hover chains, the selection guard, the order of raycast hits, the
-// drag threshold, and the standalone module's moves, click streaks and touch-or-mouse frames.
+// drag threshold, the standalone module's moves, click streaks and touch-or-mouse frames, and the touch-only
+// module's touches without navigation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,22 @@ protected:
     }
     void Key(const char* name, bool down) { m_Input->SetKeyState(KeyNameToKeyCode(name), down); }
     static void Touches(std::vector<TouchRecord> records) { PublishTouches(records.data(), records.size()); }
+    /// A finger pressed on the left object at `start`, moved onto the right one and lifted there.
+    void DragAcross(double start)
+    {
+        Touches({Finger(1, 10.0f, 10.0f, 0)});
+        RunFrame(start);
+        Touches({Finger(1, 150.0f, 10.0f, 1)});
+        RunFrame(start + 0.1);
+        Touches({Finger(1, 150.0f, 10.0f, 3)});
+        RunFrame(start + 0.2);
+    }
+    /// What DragAcross sends probes on "First" (left) and "Second" (right).
+    static Log DragAcrossLog()
+    {
+        return {"enter First", "down First", "potentialdrag First", "exit First", "enter Second", "begindrag First",
+                "drag First", "up First", "drop Second", "enddrag First", "exit Second"};
+    }
     static TouchRecord Finger(int32_t id, float x, float y, int32_t phase)
     {
         TouchRecord record{};
@@ -583,15 +600,63 @@ TEST_F(UIEventSystem, ATouchClicksWhatItPressedAndReleasedAndADragDropsOnTheRele
     EXPECT_EQ(Probed(), (Log{"enter First", "down First", "potentialdrag First", "up First", "click First", "exit First"}));
 
     Probed().clear();
-    Touches({Finger(1, 10.0f, 10.0f, 0)});
-    RunFrame(2.0);
-    Touches({Finger(1, 150.0f, 10.0f, 1)});
-    RunFrame(2.1);
-    Touches({Finger(1, 150.0f, 10.0f, 3)});
-    RunFrame(2.2);
-    EXPECT_EQ(Probed(), (Log{"enter First", "down First", "potentialdrag First", "exit First", "enter Second", "begindrag First",
-                             "drag First", "up First", "drop Second", "enddrag First", "exit Second"}));
+    DragAcross(2.0);
+    EXPECT_EQ(Probed(), DragAcrossLog());
     Touches({});
+}
+
+// The touch-only module handles touches as the standalone module does; keys never move, submit or cancel
+// through it and the selection gets no per-frame update; forced active, it asks for activation every frame.
+TEST_F(UIEventSystem, TheTouchModuleTakesTouchesAsTheStandaloneOneAndNoNavigation)
+{
+    QE::GameObject* holder = NewObject("EventSystem");
+    m_System = Add<QE::EventSystem>(holder);
+    auto* module = Add<QE::TouchInputModule>(holder);
+    ASSERT_NE(module, nullptr);
+    EXPECT_FALSE(module->get_forceModuleActive());
+    EXPECT_FALSE(module->SimulatesTouch()) << "touch is reported supported";
+    EXPECT_TRUE(module->VirtualIsSupported());
+    QE::GameObject* first = NewObject("First");
+    QE::GameObject* second = NewObject("Second");
+    Probe(first);
+    Probe(second);
+    SplitCaster(first, second, 100.0f);
+    RunFrame(0.0);
+    EXPECT_FALSE(module->VirtualWantsActivation()) << "no touch, not forced";
+
+    Probed().clear();
+    Touches({Finger(1, 10.0f, 10.0f, 0)});
+    EXPECT_TRUE(module->VirtualWantsActivation()) << "a touch began";
+    RunFrame(1.0);
+    Touches({Finger(1, 10.0f, 10.0f, 3)});
+    RunFrame(1.1);
+    Touches({});
+    Probed().clear();
+    DragAcross(2.0);
+    EXPECT_EQ(Probed(), DragAcrossLog());
+    Touches({});
+
+    // A selection with keys held: nothing of navigation reaches it.
+    m_System->SetSelection(first, module->VirtualMakeSystemData());
+    Probed().clear();
+    module->set_forceModuleActive(true);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Key("right", frame % 2 == 0);
+        Key("return", frame % 2 == 0);
+        Key("escape", frame % 2 == 1);
+        EXPECT_TRUE(module->VirtualWantsActivation()) << "frame " << frame;
+        RunFrame(3.0 + 0.2 * frame);
+    }
+    Key("right", false);
+    Key("return", false);
+    Key("escape", false);
+    for (const std::string& line : Probed())
+        EXPECT_TRUE(line.rfind("move", 0) != 0 && line.rfind("submit", 0) != 0 && line.rfind("cancel", 0) != 0 &&
+                    line.rfind("updateselected", 0) != 0)
+            << line;
+    const std::string text = tollan::StringToUTF8(module->ToTouchDebugString());
+    EXPECT_EQ(text.rfind("Input from touches\n", 0), 0u) << text;
 }
 
 TEST_F(UIEventSystem, TheLayoutAndHierarchyMessagesReachAUIComponentByName)

@@ -375,6 +375,8 @@ TEST_F(UILayoutGroups, AnAspectRatioFitterResizesAtOnceByItsMode)
     QE::RectTransform* parent = Root(400, 100);
     QE::RectTransform* rect = AddRect("Picture", parent);
     auto* fitter = AddTo<QE::AspectRatioFitter>(rect);
+    EXPECT_EQ(int32_t(fitter->get_aspectMode()), 0) << "a new fitter keeps its size";
+    EXPECT_EQ(fitter->get_aspectRatio(), 1.0f);
     fitter->set_aspectMode(QE::AspectMode::EnvelopeParent);
     EXPECT_EQ(rect->get_sizeDelta().x, 0.0f);
     EXPECT_EQ(rect->get_sizeDelta().y, 300.0f) << "ratio 1 envelopes 400 x 100 at 400 x 400";

@@ -1,6 +1,7 @@
 // The UI event probe: a receiver of every UI event on each level item of the level select, logging each
 // event that reaches it and tinting its item's sprite while a pointer is in it; a click or a drop selects
-// the item, so that the keys' and pad's moves, submits and cancels reach it.
+// the item, so that the keys' and pad's moves, submits and cancels reach it. The touch module probe puts a
+// touch input module in the standalone module's place and logs the selection's per-frame updates.
 #include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
@@ -52,6 +53,28 @@ void UIEventProbe::Start()
             QE::AddComponentOf<UIReceiverProbe>(item);
     }
 }
+
+void TouchModuleProbe::Start()
+{
+    // The scenes after the level select (the menu a cancel goes back to) may have none.
+    QE::GameObject* holder = QE::GameObject::Find(tollan::NewString("EventSystem")).Get();
+    if (holder == nullptr)
+        return;
+    tollan::Ref<QE::StandaloneInputModule> standalone = QE::GetComponentOf<QE::StandaloneInputModule>(holder);
+    if (standalone.Get() != nullptr)
+        QE::Object::DestroyImmediateNow(standalone.Get());
+    QE::AddComponentOf<QE::TouchInputModule>(holder);
+    QE::Debug::Log(tollan::NewString("ui touch module in place"));
+    for (int i = 1; i <= kProbedItems; ++i)
+    {
+        const std::string name = "Level Item " + std::to_string(i);
+        QE::GameObject* item = QE::GameObject::Find(tollan::NewString(name.c_str())).Get();
+        if (item != nullptr)
+            QE::AddComponentOf<SelectionUpdateProbe>(item);
+    }
+}
+
+void SelectionUpdateProbe::OnSelectedUpdate(tollan::Ref<QE::SystemEventData>) { LogEvent(this, "update", "-"); }
 
 void UIReceiverProbe::OnPointerEntered(tollan::Ref<QE::PointerData> eventData)
 {

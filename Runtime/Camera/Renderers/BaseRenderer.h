@@ -95,6 +95,10 @@ public:
     const AABB& GetLocalAABB();
     const Matrix4x4f& GetWorldMatrix();
     uint32_t GetTransformType() const { return m_TransformType; }
+    /// The cached values as the last refresh left them, for worker jobs that run after the scene refreshed
+    /// its dirty renderers and must not refresh one themselves.
+    const AABB& GetCachedLocalAABB() const { return m_LocalAABB; }
+    const Matrix4x4f& GetCachedWorldMatrix() const { return m_WorldMatrix; }
     /// Runs UpdateTransformInfo when either dirty flag is set and clears both.
     void RefreshTransformInfo();
     /// Where the cached world matrix lies; the dirty flags sit just before it, the world bounds and transform

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
-#include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -73,7 +73,7 @@ void SortVisibleRange(void* userData, uint32_t index)
         VisibleRenderer& record = records[i];
         record.renderer = node.renderer;
         record.lodFade = 0.0f;
-        record.hasLights = false;
+        record.litByOutsideLights = false;
         if (node.needsCullCallback != 0)
             range.noted.push_back(position);
         else if (all.anyTypeHasListeners)

@@ -1,6 +1,6 @@
-// The scene-node culling jobs: each non-empty renderer list of a cull is split into ranges that are tested in
-// parallel (layer mask, renderer present and enabled, LOD mask, the culling planes, the layer cull distance),
-// and the per-range results are compacted into the list's visible indices, ascending.
+// The scene-node culling jobs: each non-empty renderer list of a cull is split into ranges that the node
+// filters test in parallel (layer mask, renderer present and enabled, LOD, the culling planes, the layer cull
+// distance), and the per-range results are compacted into the list's visible indices, ascending.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,6 @@ struct SceneNodeCullingJob
 /// Without a non-empty list nothing is scheduled and the fence stays empty.
 void ScheduleSceneNodeCulling(JobFence& groupFence, const JobFence& dependency,
                               const SceneCullingParameters& parameters, SceneCullingOutput& output);
-/// Whether one node passes the per-node tests and its bounds the planes and its layer's distance.
-bool IsSceneNodeVisible(const SceneCullingParameters& parameters, const RendererNode& node, const AABB& bounds);
 /// The for-each job: tests range `range` of the list.
 void CullNodeRange(void* jobData, uint32_t range);
 /// The completion: moves every range's results behind the ones before it and frees the job data.

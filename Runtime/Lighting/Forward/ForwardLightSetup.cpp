@@ -12,7 +12,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Lights/Light.h"
-#include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"

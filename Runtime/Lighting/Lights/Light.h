@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/Rendering/Culling/LightTypes.h"
 #include "Runtime/Core/Math/BitField.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -36,15 +37,6 @@ struct ShadowSettings
         transfer.Transfer(m_NormalBias, "m_NormalBias");
         transfer.Transfer(m_NearPlane, "m_NearPlane");
     }
-};
-
-/// Light types.
-enum LightType : int32_t
-{
-    kLightSpot = 0,
-    kLightDirectional = 1,
-    kLightPoint = 2,
-    kLightArea = 3,
 };
 
 /// Lightmapping modes: exactly one bit.

@@ -129,6 +129,9 @@ ActiveLight MakeRecord(const SharedLightData& light)
     record.renderMode = light.m_RenderMode;
     record.type = light.m_Type;
     record.luminance = GetLightLuminance(light);
+    record.boostImportance = light.m_Shadows.m_Type != 0 ? 1 : 0;
+    record.spotCotangent = light.m_SpotCotangent;
+    record.worldToLocal = light.m_WorldToLocal;
     return record;
 }
 
@@ -207,7 +210,7 @@ void AddLocalRecord(CullResults& results, const LocalLightCulling& culling, cons
         {
             if (Magnitude(centre - cull.sphereCentre) > r + cull.sphereRadius)
                 record.isShadowed = false;
-            else if (!cull.IntersectsAABB(record.bounds))
+            else if (!IntersectAABBPlanes(record.bounds, cull.shadowPlanes, 6) || !cull.IntersectsAABB(record.bounds))
                 record.isShadowed = false;
         }
     }

@@ -18,7 +18,7 @@
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Lights/Light.h"
-#include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -220,7 +220,7 @@ TEST_F(ForwardLightSetup, RenderersRankTheLightsThatTouchThemByImportance)
     EXPECT_EQ(GetLightRenderModeBias(0), 0.0f);
     EXPECT_EQ(GetLightRenderModeBias(1), 1000.0f);
     EXPECT_EQ(GetLightRenderModeBias(2), -1000.0f);
-    EXPECT_FLOAT_EQ(ComputeLightDistanceFalloff(25.0f, 10.0f), 1.0f / (25.0f * 0.25f + 1.0f));
+    EXPECT_FLOAT_EQ(LightAttenuationForImportance(25.0f, 10.0f), 1.0f / (25.0f * 0.25f + 1.0f));
 
     // A sun, an important point light out of reach, two auto point lights at 2 and 4 and a never-per-pixel
     // point light beside the renderer.
@@ -236,6 +236,10 @@ TEST_F(ForwardLightSetup, RenderersRankTheLightsThatTouchThemByImportance)
     renderers.push_back(record);
     dynamic_array<RendererLightPair> pairs(kMemTempJobAlloc);
     dynamic_array<int32_t> offsets(kMemTempJobAlloc);
+    // The last point light is one just outside the view.
+    m_Lights.directionalCount = 1;
+    m_Lights.pointCount = 3;
+    m_Lights.outsidePointCount = 1;
     JobFence fence;
     ScheduleRendererLightLists(fence, 1, false, false, renderers, m_Lights, pairs, offsets);
     ASSERT_EQ(offsets.size(), 2u);
@@ -244,9 +248,15 @@ TEST_F(ForwardLightSetup, RenderersRankTheLightsThatTouchThemByImportance)
     for (const RendererLightPair& pair : pairs)
         order.push_back(pair.lightIndex);
     EXPECT_EQ(order, (std::vector<int>{0, 3, 2, 4}));
-    EXPECT_FLOAT_EQ(pairs[1].importance, ComputeLightDistanceFalloff(4.0f, 10.0f));
-    EXPECT_FLOAT_EQ(pairs[3].importance, ComputeLightDistanceFalloff(1.0f, 10.0f) - 1000.0f);
-    EXPECT_TRUE(renderers[0].hasLights);
+    EXPECT_FLOAT_EQ(pairs[1].importance, LightAttenuationForImportance(4.0f, 10.0f));
+    EXPECT_FLOAT_EQ(pairs[3].importance, LightAttenuationForImportance(1.0f, 10.0f) - 1000.0f);
+    EXPECT_TRUE(renderers[0].litByOutsideLights);
+    // With every light in view the mark is cleared.
+    m_Lights.pointCount = 4;
+    m_Lights.outsidePointCount = 0;
+    ScheduleRendererLightLists(fence, 1, false, false, renderers, m_Lights, pairs, offsets);
+    EXPECT_EQ(offsets[1], 4);
+    EXPECT_FALSE(renderers[0].litByOutsideLights);
 }
 
 TEST_F(ForwardLightSetup, AnAdditionalLightUploadsItsPositionColourMatrixAndKeyword)

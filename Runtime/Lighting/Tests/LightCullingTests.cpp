@@ -21,9 +21,10 @@
 #include "Runtime/Lighting/Culling/CullScene.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
-#include "Runtime/Lighting/Lights/RendererLightLists.h"
+#include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Lighting/Shadows/ShadowSettings.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
+#include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -283,9 +284,19 @@ TEST_F(LightCulling, ShadowCullDataFitsItsSphereToTheShadowDistance)
     EXPECT_NEAR(data.sphereCentre.z, 26.6667f, 1e-3f);
     EXPECT_NEAR(data.sphereRadius, 73.3333f, 1e-3f);
     EXPECT_NEAR(data.distanceRatio, 0.1f, 1e-5f);
-    EXPECT_TRUE(data.IntersectsAABB(AABB{{0, 0, 90}, {1, 1, 1}}));
-    EXPECT_FALSE(data.IntersectsAABB(AABB{{0, 0, 120}, {1, 1, 1}})) << "past the shadow distance";
-    EXPECT_FALSE(data.IntersectsAABB(AABB{{0, 0, -5}, {1, 1, 1}})) << "behind the camera";
+    // The sphere decides the box test; the shadow planes bound the range behind the camera too.
+    struct BoxCase
+    {
+        float z;
+        bool sphere, planes;
+    };
+    const BoxCase boxes[] = {{90, true, true}, {120, false, false}, {-5, true, false}, {-49.0f, false, false}};
+    for (const BoxCase& box : boxes)
+    {
+        const AABB bounds{{0, 0, box.z}, {1, 1, 1}};
+        EXPECT_EQ(data.IntersectsAABB(bounds), box.sphere) << "z " << box.z;
+        EXPECT_EQ(IntersectAABBPlanes(bounds, data.shadowPlanes, 6), box.planes) << "z " << box.z;
+    }
     Vector4f fade;
     float distance = 0.0f, radius = 0.0f;
     EXPECT_TRUE(GetShadowFadeCenterAndType(*m_Camera, fade, distance, radius));
@@ -296,6 +307,10 @@ TEST_F(LightCulling, ShadowCullDataFitsItsSphereToTheShadowDistance)
     m_Quality->GetCurrent().shadowProjection = 0;
     SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), nullptr, -1, nullptr, data);
     EXPECT_FALSE(data.sphereValid);
+    // Without the sphere only the shadow range's plane culls: behind the camera is kept, past 100 is not.
+    EXPECT_TRUE(data.IntersectsAABB(AABB{{0, 0, -5}, {1, 1, 1}}));
+    EXPECT_TRUE(data.IntersectsAABB(AABB{{0, 0, 100.5f}, {1, 1, 1}}));
+    EXPECT_FALSE(data.IntersectsAABB(AABB{{0, 0, 101.5f}, {1, 1, 1}}));
     EXPECT_FALSE(GetShadowFadeCenterAndType(*m_Camera, fade, distance, radius));
     EXPECT_EQ(fade.z, 0.0f);
     EXPECT_EQ(fade.w, 0.0f);

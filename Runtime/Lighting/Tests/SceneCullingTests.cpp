@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Renderers/IntermediateRenderers.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Culling/SceneNodeFilters.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -138,10 +139,9 @@ TEST_F(SceneCullingJobs, ObliquePlanesKeepWhatTheBoxPlanesTestKeeps)
     ASSERT_GT(expected.size(), 100u);
     ASSERT_LT(expected.size(), 1900u);
     EXPECT_EQ(Cull(), expected);
-    for (size_t i = 0; i < bounds.size(); ++i)
-        EXPECT_EQ(IsSceneNodeVisible(parameters, nodes[i], bounds[i]),
-                  IntersectAABBPlanes(bounds[i], parameters.planes, 6))
-            << "box " << i;
+    std::vector<int32_t> byPlanes(bounds.size());
+    byPlanes.resize(size_t(FilterRangeByPlanes(parameters, bounds.data(), 0, int32_t(bounds.size()), byPlanes.data())));
+    EXPECT_EQ(byPlanes, expected);
 }
 
 int DropNodesBelow300(const RendererNode*, const AABB*, int32_t* visible, int count, void*)

@@ -466,9 +466,9 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, OptimizedPlaneGroup* 
     return padded;
 }
 
-bool IntersectAABBOptimizedPlanes(const AABB& box, const OptimizedPlaneGroup* groups, int paddedCount)
+bool IntersectAABBPlanesSoA(const AABB& box, const OptimizedPlaneGroup* groups, int count)
 {
-    for (int g = 0; g < paddedCount / 4; ++g)
+    for (int g = 0; g < (count + 3) / 4; ++g)
     {
         const OptimizedPlaneGroup& group = groups[g];
         bool behind = false;
@@ -485,10 +485,9 @@ bool IntersectAABBOptimizedPlanes(const AABB& box, const OptimizedPlaneGroup* gr
     return true;
 }
 
-bool IntersectSphereOptimizedPlanes(const Vector3f& centre, float radius, const OptimizedPlaneGroup* groups,
-                                    int paddedCount)
+bool IntersectSpherePlanesSoA(const Vector3f& centre, float radius, const OptimizedPlaneGroup* groups, int count)
 {
-    for (int g = 0; g < paddedCount / 4; ++g)
+    for (int g = 0; g < (count + 3) / 4; ++g)
     {
         const OptimizedPlaneGroup& group = groups[g];
         for (int lane = 0; lane < 4; ++lane)

@@ -88,9 +88,12 @@ bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 /// Writes ceil(count / 4) groups (the last one repeating the last plane); returns the padded count.
 int PrepareOptimizedPlanes(const Plane* planes, int count, OptimizedPlaneGroup* out);
-bool IntersectAABBOptimizedPlanes(const AABB& box, const OptimizedPlaneGroup* groups, int paddedCount);
-bool IntersectSphereOptimizedPlanes(const Vector3f& centre, float radius, const OptimizedPlaneGroup* groups,
-                                    int paddedCount);
+/// False when the box lies entirely behind one of `count` planes packed four at a time; true for none. Every
+/// lane of the last group is tested: its spare lanes must hold planes no box fails (PrepareOptimizedPlanes
+/// repeats the last plane).
+bool IntersectAABBPlanesSoA(const AABB& box, const OptimizedPlaneGroup* groups, int count);
+/// False when the sphere lies farther than its radius behind one of the planes; the lanes as above.
+bool IntersectSpherePlanesSoA(const Vector3f& centre, float radius, const OptimizedPlaneGroup* groups, int count);
 /// How far the point lies behind the plane it is farthest behind; 0 inside all.
 float DistanceOutsidePlanes(const Vector3f& p, const Plane* planes, int count);
 bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& t);

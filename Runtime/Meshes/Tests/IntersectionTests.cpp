@@ -61,10 +61,18 @@ TEST(Intersection, BoxAgainstPlanesKeepsTouchingBoxesAndAgreesWithTheOptimizedFo
     EXPECT_EQ(groups[1].b[3], -1.0f);
     EXPECT_EQ(groups[1].d[2], 10.0f);
     EXPECT_EQ(PrepareOptimizedPlanes(planes, 0, groups), 0);
-    EXPECT_FALSE(IntersectAABBOptimizedPlanes(box, groups, PrepareOptimizedPlanes(planes, 5, groups)));
-    EXPECT_TRUE(IntersectAABBOptimizedPlanes(box, groups, PrepareOptimizedPlanes(planes, 3, groups)));
-    EXPECT_TRUE(IntersectSphereOptimizedPlanes({0, 0, 1.5f}, 0.6f, groups, PrepareOptimizedPlanes(planes + 3, 1, groups)));
-    EXPECT_FALSE(IntersectSphereOptimizedPlanes({0, 0, 1.0f}, 0.5f, groups, 4));
+    EXPECT_FALSE(IntersectAABBPlanesSoA(box, groups, PrepareOptimizedPlanes(planes, 5, groups)));
+    EXPECT_TRUE(IntersectAABBPlanesSoA(box, groups, PrepareOptimizedPlanes(planes, 3, groups)));
+    EXPECT_TRUE(IntersectSpherePlanesSoA({0, 0, 1.5f}, 0.6f, groups, PrepareOptimizedPlanes(planes + 3, 1, groups)));
+    EXPECT_FALSE(IntersectSpherePlanesSoA({0, 0, 1.0f}, 0.5f, groups, 4));
+    // A plane count that is not a multiple of four still tests the whole last group; no planes keep all.
+    PrepareOptimizedPlanes(planes, 5, groups);
+    EXPECT_FALSE(IntersectAABBPlanesSoA(box, groups, 5));
+    EXPECT_TRUE(IntersectAABBPlanesSoA(box, groups, 0));
+    EXPECT_TRUE(IntersectSpherePlanesSoA({-50, -50, -50}, 0.0f, groups, 0));
+    // A sphere exactly its radius behind a plane (z >= 2) touches it and is kept.
+    PrepareOptimizedPlanes(planes + 3, 1, groups);
+    EXPECT_TRUE(IntersectSpherePlanesSoA({0, 0, 1.5f}, 0.5f, groups, 1));
 
     EXPECT_EQ(DistanceOutsidePlanes({2, 0, 3}, planes, 5), 0.0f);
     EXPECT_FLOAT_EQ(DistanceOutsidePlanes({-4, 0, 0}, planes, 5), 2.0f);

@@ -100,9 +100,14 @@ void SubShader::PostLoad()
     forwardAddShadows = false;
     litPaths = false;
     bool hasAlwaysPass = false;
-    for (Pass* pass : m_Passes)
+    for (int32_t& first : firstPassOfLightMode)
+        first = -1;
+    for (int32_t index = 0; index < m_PassCount; ++index)
     {
+        const Pass* pass = m_Passes[size_t(index)];
         const PassLightMode mode = pass->GetLightMode();
+        if (mode >= 0 && mode < kPassLightModeCount && firstPassOfLightMode[mode] == -1)
+            firstPassOfLightMode[mode] = index;
         if (LightModeMarksRenderPath(mode))
             renderPathMask |= 1 << GetLightModeRenderPath(mode);
         litPaths |= (renderPathMask & 0b1101) != 0;

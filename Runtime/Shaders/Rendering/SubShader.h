@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
+#include "Runtime/Shaders/Rendering/ShaderLightModes.h"
 
 namespace Lumenkit
 {
@@ -36,6 +37,11 @@ public:
     static void CopyUsePasses(const SubShader& source, const std::string& name, SubShader& target);
 
     int32_t GetPassCount() const { return m_PassCount; }
+    /// The index of the first pass of light mode `mode`; -1 when there is none (or `mode` is not one).
+    int32_t GetFirstPassOfLightMode(PassLightMode mode) const
+    {
+        return mode >= 0 && mode < kPassLightModeCount ? firstPassOfLightMode[mode] : -1;
+    }
     Pass* GetPass(int index) const { return m_Passes[size_t(index)]; }
 
     ShaderTagMap tags;
@@ -47,6 +53,8 @@ public:
     bool castsShadows = true;
     int32_t shadowCasterPass = -1;
     int32_t renderQueue = -1; ///< -1: the shader's
+    /// Per light mode, its first pass (PostLoad); -1 when absent.
+    int32_t firstPassOfLightMode[kPassLightModeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 private:
     void RemovePassAt(size_t index);

@@ -1,7 +1,12 @@
 // The bodies of the UI event test receivers: each logs "<event> <object>" into the shared probe log.
 #include "ScriptingAPI/Tests/UIEvents/UIEventScripts.h"
 
+#include <string>
+
+#include "Platform/Tollan/Class.h"
+#include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/UIEvents/ProbeLog.h"
 #include "ScriptingAPI/UI/Events/EventDispatch.h"
@@ -23,6 +28,18 @@ void Note(const char* event, QE::Component* self)
     ProbeLog().push_back(std::string(event) + " " + tollan::StringToUTF8(QE::Ref<QE::GameObject>(self->get_gameObject())->get_name()));
 }
 } // namespace
+
+void TriggerListener::Heard(tollan::Ref<QE::SystemEventData> eventData)
+{
+    ProbeLog().push_back(tollan::StringToUTF8(name) + " " + (eventData == nullptr ? std::string("null") : std::string(tollan::GetClassName(tollan::GetObjectClass(eventData.Get())))));
+    if (addTo == nullptr)
+        return;
+    tollan::Ref<QE::EventTriggerEntry> entry = QE::New<QE::EventTriggerEntry>();
+    entry->eventKind = QE::TriggerEventKind::Submitted;
+    entry->response->AddListener(QE::BindMethod<QE::EventAction1<QE::SystemEventData*>>(this, "Heard"));
+    addTo->get_triggers()->Add(entry.Get());
+    addTo = nullptr;
+}
 
 void Probe::OnPointerEntered(tollan::Ref<QE::PointerData> eventData)
 {

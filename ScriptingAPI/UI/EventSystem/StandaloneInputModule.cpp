@@ -3,14 +3,13 @@
 // click streaks and scrolling.
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/UI/EventSystem/PointerPresses.h"
 #include "ScriptingAPI/UI/Events/EventDispatch.h"
 
 namespace QuarnEngine
 {
 namespace
 {
-/// Presses on one target closer together than this count as a streak.
-constexpr float kClickStreakSeconds = 0.3f;
 /// The dead zone of a navigation move.
 constexpr float kMoveDeadZone = 0.6f;
 
@@ -150,105 +149,21 @@ bool StandaloneInputModule::SendSubmitOrCancel()
     return data->Virtualget_isConsumed();
 }
 
-bool StandaloneInputModule::ProcessTouches()
-{
-    for (int32_t i = 0; i < Input::get_touchCount(); ++i)
-    {
-        const Touch touch = Input::GetTouchAt(i);
-        if (touch.m_Type == 1)
-            continue;
-        bool pressed = false;
-        bool released = false;
-        tollan::Ref<PointerData> pointer = PointerForTouch(touch, &pressed, &released);
-        HandleTouchPress(pointer, pressed, released);
-        if (!released)
-        {
-            VirtualProcessHover(pointer);
-            VirtualProcessDragging(pointer);
-        }
-        else
-            DropPointer(pointer);
-    }
-    return Input::get_touchCount() > 0;
-}
-
-namespace
-{
-/// The press steps shared by touches and mouse buttons (all but the hover step of a touch).
-void Press(StandaloneInputModule* module, tollan::Ref<PointerData> pointer, bool enterWhatIsTouched)
-{
-    tollan::Ref<GameObject> go = pointer->pointerCurrentRaycast.hitObject;
-    pointer->clickEligible = true;
-    pointer->frameDelta = Vector2{0.0f, 0.0f};
-    pointer->isDragging = false;
-    pointer->applyDragThreshold = true;
-    pointer->pressStartPosition = pointer->currentPosition;
-    pointer->pointerPressRaycast = pointer->pointerCurrentRaycast;
-    module->DropSelectionIfElsewhere(go, pointer);
-    if (enterWhatIsTouched && !SameObject(pointer->enterTarget.Get(), go.Get()))
-    {
-        module->UpdateHover(pointer, go);
-        pointer->enterTarget = go;
-    }
-    tollan::Ref<GameObject> newPress = UIEvents::SendUpChain<IPointerDownReceiver>(go, pointer, EventDispatch::get_pointerDownCall());
-    if (!Exists(newPress.Get()))
-        newPress = UIEvents::FindReceivingObject<IPointerClickReceiver>(go);
-    const float now = Time::get_unscaledTime();
-    if (SameObject(newPress.Get(), pointer->get_previousPressTarget().Get()))
-    {
-        pointer->clickStreak = now - pointer->lastClickTime < kClickStreakSeconds ? pointer->clickStreak + 1 : 1;
-        pointer->lastClickTime = now;
-    }
-    else
-        pointer->clickStreak = 1;
-    pointer->set_pressTarget(newPress);
-    pointer->rawPressTarget = go;
-    pointer->lastClickTime = now;
-    pointer->dragTarget = UIEvents::FindReceivingObject<IDragReceiver>(go);
-    if (Exists(pointer->dragTarget.Get()))
-        UIEvents::SendTo<IPotentialDragReceiver>(pointer->dragTarget, pointer, EventDispatch::get_potentialDragCall());
-}
-
-/// The release steps shared by touches and mouse buttons, up to the end of the drag.
-void Release(tollan::Ref<PointerData> pointer)
-{
-    tollan::Ref<GameObject> go = pointer->pointerCurrentRaycast.hitObject;
-    UIEvents::SendTo<IPointerUpReceiver>(pointer->get_pressTarget(), pointer, EventDispatch::get_pointerUpCall());
-    tollan::Ref<GameObject> clickTarget = UIEvents::FindReceivingObject<IPointerClickReceiver>(go);
-    if (SameObject(pointer->get_pressTarget().Get(), clickTarget.Get()) && pointer->clickEligible)
-        UIEvents::SendTo<IPointerClickReceiver>(pointer->get_pressTarget(), pointer, EventDispatch::get_clickCall());
-    else if (Exists(pointer->dragTarget.Get()) && pointer->isDragging)
-        UIEvents::SendUpChain<IDropReceiver>(go, pointer, EventDispatch::get_dropCall());
-    pointer->clickEligible = false;
-    pointer->set_pressTarget(nullptr);
-    pointer->rawPressTarget = nullptr;
-    if (Exists(pointer->dragTarget.Get()) && pointer->isDragging)
-        UIEvents::SendTo<IEndDragReceiver>(pointer->dragTarget, pointer, EventDispatch::get_dragEndCall());
-    pointer->isDragging = false;
-    pointer->dragTarget = nullptr;
-}
-} // namespace
+bool StandaloneInputModule::ProcessTouches() { return ProcessTouchPointers(this); }
 
 void StandaloneInputModule::HandleTouchPress(tollan::Ref<PointerData> pointer, bool pressed, bool released)
 {
-    if (pressed)
-        Press(this, pointer, true);
-    if (released)
-    {
-        Release(pointer);
-        UIEvents::SendUpChain<IPointerExitReceiver>(pointer->enterTarget, pointer, EventDispatch::get_pointerExitCall());
-        pointer->enterTarget = nullptr;
-    }
+    HandleTouchPointerPress(this, pointer, pressed, released);
 }
 
 void StandaloneInputModule::HandleButtonPress(tollan::Ref<ButtonFrameData> frameData)
 {
     tollan::Ref<PointerData> pointer = frameData->pointer;
     if (frameData->WentDownThisFrame())
-        Press(this, pointer, false);
+        PressPointer(this, pointer, false);
     if (frameData->WentUpThisFrame())
     {
-        Release(pointer);
+        ReleasePointer(pointer);
         tollan::Ref<GameObject> go = pointer->pointerCurrentRaycast.hitObject;
         if (!SameObject(go.Get(), pointer->enterTarget.Get()))
         {

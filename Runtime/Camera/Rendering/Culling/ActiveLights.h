@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Rendering/Culling/CullingParameters.h"
+#include "Runtime/Camera/Rendering/Culling/LightTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
@@ -47,13 +49,21 @@ struct ActiveLight
     /// Viewport-normalised; (0, 0, 1, 1) for a directional light, zero for a light outside the view.
     Rectf screenRect;
     bool hasCookie = false;
+    /// 0 auto, 1 important, 2 never per pixel (its importance bias, GetLightRenderModeBias).
     int32_t renderMode = 0;
+    /// A LightType.
     int32_t type = 0;
     /// Local lights: the position in the gathered local lights (and their spheres).
     int32_t index = -1;
     Vector3f position;
     float range = 0.0f;
+    /// The base importance the light lists rank by.
     float luminance = 0.0f;
+    /// Set for a directional light whose importance counts sixteen times (one that casts shadows).
+    uint8_t boostImportance = 0;
+    /// Spot lights: the cotangent of half the cone angle and the light's world-to-local matrix (no scale).
+    float spotCotangent = 1.0f;
+    Matrix4x4f worldToLocal;
     bool isOutsideView = false;
     float fade = 1.0f;
 };

@@ -15,7 +15,8 @@ class BaseRenderer;
 class Camera;
 struct ShadowCullData;
 
-/// A visible renderer: a copy of its cached transform block, the renderer and its LOD fade.
+/// A visible renderer: a copy of its cached transform block, the renderer, its LOD fade and whether its light
+/// list holds a light from just outside the view.
 struct VisibleRenderer
 {
     Matrix4x4f worldMatrix;
@@ -23,7 +24,7 @@ struct VisibleRenderer
     uint32_t transformType = 0;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
-    bool hasLights = false;
+    bool litByOutsideLights = false;
 };
 
 /// A light touching a visible renderer: its active-light index and its importance for that renderer.

@@ -39,6 +39,13 @@ struct CullingRendererList
     size_t count = 0;
 };
 
+/// One LOD table's active-LOD bits: a byte per LOD group, bit i set while LOD level i shows.
+struct LODActiveBits
+{
+    const uint8_t* bits = nullptr;
+    uint32_t count = 0;
+};
+
 struct SceneCullingParameters;
 /// May shorten a range's results: (nodes, bounds, the range's visible indices, their count, user data) → count.
 using CustomCullingCallback = int (*)(const RendererNode* nodes, const AABB* bounds, int32_t* visible, int count,
@@ -58,8 +65,13 @@ struct SceneCullingParameters
     /// Planar mode: the far-plane distance of each layer; spherical: the layer's distance (0: no limit).
     float layerFarDistances[32] = {};
     int32_t layerCullMode = kLayerCullNone;
-    /// For planar distances: the view direction (the far plane's normal).
+    /// For planar distances: the view direction; the layer planes face back along it (their normal is its
+    /// negation), at the layer's distance from the world origin.
     Vector3f viewDirection{0, 0, 1};
+    /// Indexed by a node's LOD table index; a node of a LOD group (LOD mask not 0) that no table covers is
+    /// never visible.
+    const LODActiveBits* lodTables = nullptr;
+    int32_t lodTableCount = 0;
     int32_t cameraKind = 1;
     bool useShadowCasterCulling = false;
     bool forwardPath = true;

@@ -99,6 +99,7 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& position, const v
     const Vector3f z = -data.viewDirection;
     data.shadowPlanes[4] = Plane{-z, Dot(z, position) - nearClip};
     data.shadowPlanes[5] = Plane{z, -Dot(z, position) + data.shadowDistance};
+    data.cullPlane = data.shadowPlanes[5];
     for (int i = 0; i < 6; ++i)
         data.cameraPlanes[i] = data.shadowPlanes[i];
     data.cameraPlanes[5].d = -Dot(z, position) + farClip;
@@ -117,7 +118,9 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& position, const v
 
 bool ShadowCullData::IntersectsAABB(const AABB& box) const
 {
-    if (!IntersectAABBPlanes(box, shadowPlanes, 6))
-        return false;
-    return !sphereValid || IntersectAABBSphere(box, sphereCentre, sphereRadius);
+    if (!sphereValid)
+        return IntersectAABBPlanes(box, &cullPlane, 1);
+    if (SqrMagnitude(box.m_Center - sphereCentre) < sphereRadiusSquared)
+        return true;
+    return IntersectAABBSphere(box, sphereCentre, sphereRadius);
 }

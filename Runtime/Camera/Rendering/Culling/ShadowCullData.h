@@ -30,9 +30,13 @@ struct ShadowCullData
     Plane cameraPlanes[6];
     /// The same with the far plane at the shadow distance.
     Plane shadowPlanes[6];
+    /// The shadow range's plane: boxes entirely behind it lie past the shadow distance.
+    Plane cullPlane;
     Vector3f sphereCentre;
     float sphereRadius = 0.0f;
+    /// A box whose centre is closer than this (squared) to the sphere's centre reaches the sphere.
     float sphereRadiusSquared = 0.0f;
+    /// Whether boxes are culled by the sphere rather than the plane.
     bool sphereValid = false;
     /// min(camera far clip, the quality level's shadow distance).
     float shadowDistance = 0.0f;
@@ -44,7 +48,8 @@ struct ShadowCullData
     const void* replacementShader = nullptr;
     int32_t replacementTag = -1;
 
-    /// Whether a world box reaches the shadow range: the shadow planes, then the culling sphere when valid.
+    /// Whether a world box reaches the shadow range: without a valid sphere, not entirely behind the cull
+    /// plane; with one, its centre within the squared radius or the box reaching the sphere.
     bool IntersectsAABB(const AABB& box) const;
 };
 
