@@ -70,6 +70,8 @@ void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
     if (statics->s_MasterEvent == nullptr)
     {
         auto* made = static_cast<Event*>(static_cast<void*>(tollan::NewObject(Event::ManagedClass())));
+        if (made == nullptr)
+            return; // the runtime refused the allocation and said why; the current event stays as it was
         made->Construct(displayIndex);
         statics->s_MasterEvent = made;
     }

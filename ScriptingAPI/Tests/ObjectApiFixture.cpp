@@ -47,8 +47,11 @@ void ObjectApiFixture::SetUp()
 {
     ObjectFixture::SetUp();
     StartEngineApi();
-    if (ScriptingDomainPtr domain = GetScriptingDomain())
+    // A thread attached before the test (by the program, or a test that keeps its domain) stays attached.
+    m_AttachedThread = GetCurrentScriptingThread() == nullptr;
+    if (ScriptingDomainPtr domain = GetScriptingDomain(); domain != nullptr && m_AttachedThread)
         AttachScriptingThread(domain);
+    m_PreviousClassSource = GetScriptingClassSource();
     SetScriptingClassSource(&kApiSource);
     GetCommonScriptingClasses();
     // The active game-object lists and the message table, then the script manager over the image (it maps the
@@ -77,8 +80,9 @@ void ObjectApiFixture::TearDown()
     if (m_Manager != nullptr)
         ::Object::DeleteObject(m_Manager);
     ReleaseCommonScriptingClasses();
-    SetScriptingClassSource(nullptr);
-    DetachScriptingThread(GetCurrentScriptingThread());
+    SetScriptingClassSource(m_PreviousClassSource);
+    if (m_AttachedThread)
+        DetachScriptingThread(GetCurrentScriptingThread());
     ObjectFixture::TearDown();
 }
 } // namespace EngineApiTests

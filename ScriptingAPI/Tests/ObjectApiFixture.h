@@ -11,6 +11,8 @@
 class MonoManager;
 class TagManager;
 
+struct ScriptingClassSource;
+
 namespace EngineApiTests
 {
 class ObjectApiFixture : public ObjectTests::ObjectFixture
@@ -21,6 +23,8 @@ protected:
 
     MonoManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
+    bool m_AttachedThread = false; ///< this fixture attached the thread and detaches it
+    const ScriptingClassSource* m_PreviousClassSource = nullptr; ///< put back when the test ends
 
     /// The handle of a native object, of its class's managed class.
     template <class T>

@@ -30,7 +30,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 namespace
 {

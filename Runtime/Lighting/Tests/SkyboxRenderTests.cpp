@@ -22,7 +22,7 @@
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 namespace
 {

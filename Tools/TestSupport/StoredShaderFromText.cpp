@@ -1,4 +1,4 @@
-#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 #include <cstdint>
 #include <vector>
