@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -47,6 +46,7 @@
 #include "bench/BenchBuiltinResources.h"
 #include "bench/CountedDraws.h"
 #include "bench/GLBenchDevice.h"
+#include "bench/UIBenchFont.h"
 #include "bench/UIBenchScene.h"
 
 // The labels make no keyboard, notification or attached-body call.
@@ -59,7 +59,6 @@ namespace
 namespace QE = QuarnEngine;
 using Quarn::UI::UIVertex;
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kLabels = 500;
 constexpr int kColumns = 10;
 constexpr int kScreen = 1280;
@@ -113,24 +112,7 @@ tollan::Object* TypeOf(tollan::Class* klass)
 /// that holds that texture (as the game's font material does), every character of the labels in its atlas.
 void MakeFont(Fixture& f)
 {
-    TextRenderingPrivate::StartFontLibrary();
-    f.font = static_cast<TextRendering::Font*>(
-        ::Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    f.font->Reset();
-    f.font->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
-    std::ifstream in(kFontPath, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        Fail("the font file was not read");
-    f.font->SetFontData(bytes.data(), bytes.size());
-    f.font->SetFontNames({"DejaVu Sans"});
-    f.font->SetFontSize(kFontSize);
-    f.glyphs = static_cast<Texture2D*>(::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    f.glyphs->Reset();
-    f.font->SetTextureID(f.glyphs->GetInstanceID());
-    f.font->LoadFontFaces();
-    if (!f.font->RebuildGlyphAtlas())
-        Fail("the font's atlas was not built");
+    f.font = MakeUIBenchFont("UITextBench", kFontSize, f.glyphs);
     const char16_t all[] = u"Score 0123456789";
     f.font->RequestCharacters(reinterpret_cast<const uint16_t*>(all), sizeof(all) / 2 - 1, kFontSize, 0, nullptr, 0, 1.0f);
     Quarn::Material* material = Quarn::Material::CreateMaterialCopy(*Quarn::UI::GetDefaultCanvasMaterial(), 0);

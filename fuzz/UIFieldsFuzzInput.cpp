@@ -56,6 +56,7 @@ enum ClassIndex
     kSelectable,
     kInputField,
     kScrollRect,
+    kDropdown,
     kClasses
 };
 static_assert(kClasses <= 32, "the selector's low five bits choose the class");
@@ -111,6 +112,7 @@ tollan::Object* AddReadComponent(int classIndex, QE::GameObject* root, QE::GameO
     case kToggle: return AddRead<QE::Toggle>(node);
     case kToggleGroup: return AddRead<QE::ToggleGroup>(node);
     case kScrollRect: return AddRead<QE::ScrollRect>(node);
+    case kDropdown: return AddRead<QE::Dropdown>(node);
     default: return nullptr;
     }
 }
@@ -279,6 +281,17 @@ void SetValues(int classIndex, tollan::Object* read)
         field->m_Content = tollan::NewString("John");
         break;
     }
+    case kDropdown:
+    {
+        auto* dropdown = ReadAs<QE::Dropdown>(read);
+        tollan::Ref<tollan::List<tollan::String*>> captions = tollan::List<tollan::String*>::New();
+        for (const char* caption : {"Level 1", "Level 2", "Level 3", "Level 4"})
+            captions->Add(tollan::NewString(caption));
+        dropdown->AddCaptions(captions);
+        dropdown->get_options()->Add(QE::New<QE::DropdownOption>().Get());
+        dropdown->set_selectedIndex(2);
+        break;
+    }
     default: break;
     }
 }
@@ -411,6 +424,14 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         field->m_Content = nullptr;
         break;
     }
+    case kDropdown:
+    {
+        // An index past the options, a null option among them.
+        auto* dropdown = ReadAs<QE::Dropdown>(read);
+        dropdown->get_options()->Add(nullptr);
+        dropdown->m_SelectedIndex = 0x7FFFFFFF;
+        break;
+    }
     default: break;
     }
 }
@@ -463,6 +484,19 @@ void RunRead(int classIndex, tollan::Object* read, int update)
         scroll->set_velocity(QE::Vector2{300, -300});
         scroll->StepFrame(update == 3 ? 0.0f : 0.02f);
         scroll->get_scrollFraction();
+        break;
+    }
+    case kDropdown:
+    {
+        // Indices in and out of the options, an open without a template (logged), a close and a chosen row
+        // that is no row.
+        auto* dropdown = ReadAs<QE::Dropdown>(read);
+        dropdown->RefreshLabel();
+        dropdown->set_selectedIndex(update * 3 - 4);
+        dropdown->Open();
+        dropdown->Close();
+        if (update == 4)
+            dropdown->ClearOptions();
         break;
     }
     default: break;
@@ -545,7 +579,7 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
 {
     QE::Selectable* control = nullptr;
     if (classIndex == kSlider || classIndex == kScrollbar || classIndex == kButton || classIndex == kToggle ||
-        classIndex == kInputField)
+        classIndex == kInputField || classIndex == kDropdown)
         control = ReadAs<QE::Selectable>(read);
     else if (classIndex == kToggleGroup)
         control = ReadAs<QE::ToggleGroup>(read)->get_members()->GetCount() > 0
@@ -587,6 +621,8 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
             button->VirtualOnPointerClicked(pointer);
         if (auto* toggle = QE::As<QE::Toggle>(control).Get())
             toggle->VirtualOnPointerClicked(pointer);
+        if (auto* dropdown = QE::As<QE::Dropdown>(control).Get())
+            dropdown->VirtualOnPointerClicked(pointer);
         break;
     case 3:
     {
@@ -594,6 +630,11 @@ void DriveControl(int classIndex, tollan::Object* read, int update)
             button->VirtualOnSubmitted(pointer);
         if (auto* toggle = QE::As<QE::Toggle>(control).Get())
             toggle->VirtualOnSubmitted(pointer);
+        if (auto* dropdown = QE::As<QE::Dropdown>(control).Get())
+        {
+            dropdown->VirtualOnSubmitted(pointer);
+            dropdown->VirtualOnCancelled(pointer);
+        }
         tollan::Ref<QE::MoveEventData> move = QE::New<QE::MoveEventData>(QE::EventSystem::get_activeSystem());
         for (int direction = 0; direction < 5; ++direction)
         {
@@ -638,7 +679,7 @@ void Start()
         QE::Toggle::ManagedClass(),         QE::ToggleGroup::ManagedClass(),
         QE::CanvasScaler::ManagedClass(),   QE::GraphicRaycaster::ManagedClass(),
         QE::Selectable::ManagedClass(),     QE::InputField::ManagedClass(),
-        QE::ScrollRect::ManagedClass()};
+        QE::ScrollRect::ManagedClass(),     QE::Dropdown::ManagedClass()};
     for (int i = 0; i < kClasses; ++i)
         PrepareStoredFieldsScript(gScripts[i], classes[i]);
 }

@@ -225,7 +225,10 @@ TEST_F(UIInputFieldCarets, TheCaretObjectIsMadeOnceBehindTheTextOnlyWhileTheFiel
 
     field->set_hidesNativeInput(true);
     field->get_textView()->get_rectTransform()->set_anchoredPosition(QE::Vector2{7.0f, -3.0f});
-    field->RebuildCaretMesh();
+    // Made in the canvas update's late pre-render phase, which a redraw request queues the field for.
+    field->RequestCaretRedraw();
+    QE::CanvasUpdateRegistry::get_instance()->PerformUpdate();
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
     ASSERT_NE(field->m_CaretRenderer.Get(), nullptr);
     ASSERT_EQ(holder->get_childCount(), children + 1);
     QE::Transform* caret = holder->GetChild(0).Get();

@@ -36,6 +36,15 @@ void ShowIcon(Image* image, Sprite* icon)
     image->set_enabled(Exists(image->get_sprite().Get()));
 }
 
+/// The one empty option, made on first use.
+DropdownOption* SharedEmptyOption()
+{
+    Dropdown::StaticFields* statics = Dropdown::Statics();
+    if (statics->s_EmptyOption.Get() == nullptr)
+        statics->s_EmptyOption = New<DropdownOption>().Get();
+    return statics->s_EmptyOption.Get();
+}
+
 /// Whether `child` is `root` or lies below it.
 /// A new option with the caption and icon given.
 tollan::Ref<DropdownOption> NewOption(tollan::String* caption, Sprite* icon)
@@ -157,10 +166,19 @@ void Dropdown::set_templateRowImage(tollan::Ref<Image> value)
     RefreshLabel();
 }
 
-tollan::Ref<tollan::List<DropdownOption*>> Dropdown::get_options() { return m_OptionList->get_optionEntries(); }
+// A stored dropdown may come without its option list or entries: both are made when first needed.
+tollan::Ref<tollan::List<DropdownOption*>> Dropdown::get_options()
+{
+    if (m_OptionList.Get() == nullptr)
+        m_OptionList = New<DropdownOptionList>().Get();
+    if (m_OptionList->get_optionEntries().Get() == nullptr)
+        m_OptionList->set_optionEntries(tollan::List<DropdownOption*>::New());
+    return m_OptionList->get_optionEntries();
+}
 
 void Dropdown::set_options(tollan::Ref<tollan::List<DropdownOption*>> value)
 {
+    get_options();
     m_OptionList->set_optionEntries(value);
     RefreshLabel();
 }
@@ -172,7 +190,8 @@ void Dropdown::set_selectedIndex(int32_t value)
         return;
     m_SelectedIndex = std::clamp(value, 0, count - 1);
     RefreshLabel();
-    m_OnSelectionChanged->InvokeEvent(m_SelectedIndex);
+    if (DropdownChangedEvent* listeners = m_OnSelectionChanged.Get())
+        listeners->InvokeEvent(m_SelectedIndex);
 }
 
 void Dropdown::AddOptions(tollan::Ref<tollan::List<DropdownOption*>> options)
@@ -207,12 +226,10 @@ void Dropdown::ClearOptions()
 
 void Dropdown::RefreshLabel()
 {
-    StaticFields* statics = Statics();
-    if (statics->s_EmptyOption.Get() == nullptr)
-        statics->s_EmptyOption = New<DropdownOption>().Get();
-    DropdownOption* option = statics->s_EmptyOption.Get();
+    DropdownOption* option = SharedEmptyOption();
     if (const int32_t count = OptionCount(m_OptionList.Get()); count > 0)
-        option = get_options()->GetItem(std::clamp(static_cast<int32_t>(m_SelectedIndex), 0, count - 1));
+        if (DropdownOption* chosen = get_options()->GetItem(std::clamp(static_cast<int32_t>(m_SelectedIndex), 0, count - 1)))
+            option = chosen;
     if (Text* label = m_LabelText.Get(); Exists(label))
         label->Virtualset_text(option->get_caption() != nullptr ? option->get_caption() : NewString(""));
     if (Image* image = m_LabelImage.Get(); Exists(image))
@@ -359,8 +376,17 @@ void Dropdown::Open()
     listRect->SetParent(templateRect->get_parent(), false);
 
     auto rowTemplate = As<DropdownRow>(list->get_transform()->GetComponentInActiveChildren(TypeOf<DropdownRow>()));
-    RectTransform* rowRect = rowTemplate->get_rowRect().Get();
-    auto content = As<RectTransform>(rowRect->get_parent());
+    RectTransform* rowRect = Exists(rowTemplate.Get()) ? rowTemplate->get_rowRect().Get() : nullptr;
+    tollan::Ref<RectTransform> content = Exists(rowRect) ? As<RectTransform>(rowRect->get_parent()) : nullptr;
+    if (!Exists(content.Get()) || !Exists(rowTemplate->get_rowToggle().Get()))
+    {
+        // The template lost its row since it was checked: it is checked again at the next attempt.
+        m_TemplateValid = false;
+        VirtualDestroyList(list);
+        m_OpenList = nullptr;
+        templateObject->SetActive(false);
+        return;
+    }
     rowTemplate->get_gameObject()->SetActive(true);
 
     Rect contentArea = content->get_rect();
@@ -375,10 +401,13 @@ void Dropdown::Open()
     tollan::List<DropdownOption*>* options = get_options().Get();
     for (int32_t i = 0; i < options->GetCount(); ++i)
     {
-        tollan::Ref<DropdownRow> row = AddRow(options->GetItem(i), rowTemplate);
+        DropdownOption* option = options->GetItem(i);
+        tollan::Ref<DropdownRow> row = AddRow(option != nullptr ? option : SharedEmptyOption(), rowTemplate);
         if (!Exists(row.Get()))
             continue;
         Toggle* toggle = row->get_rowToggle().Get();
+        if (!Exists(toggle))
+            continue;
         toggle->set_switchedOn(i == m_SelectedIndex);
         tollan::Ref<DropdownRowChoice> choice = New<DropdownRowChoice>();
         choice->owner = this;
