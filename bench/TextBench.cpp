@@ -7,78 +7,24 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Math/UIVertex.h"
-#include "Runtime/Core/Statics/RuntimeStatic.h"
-#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLEntryPoints.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
-#include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Layout/TextMeshGenerator.h"
-#include "Runtime/Textures/Texture2D.h"
+#include "bench/BenchFont.h"
 #include "bench/GLBenchDevice.h"
 
 namespace
 {
 using Quarn::UI::UIVertex;
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kStrings = 1000;
 constexpr int kLength = 40;
 constexpr int kGlyphs = 500;
-constexpr int kFontSize = 16;
-
-std::vector<char> ReadFont()
-{
-    std::ifstream in(kFontPath, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/// A dynamic DejaVu font with a glyph texture, on the engine's GL device.
-TextRendering::Font& BenchFont()
-{
-    static TextRendering::Font* font = []
-    {
-        StartBenchDeviceGLES();
-        // The main thread as the player starts it: with its temporary stack.
-        SetMainThreadID();
-        GetMemoryManager().AttachCurrentThread(0);
-        CreateRuntimeStatics();
-        if (Object::FindClassInfo(Texture2D::kClassID) == nullptr)
-            RegisterClassInfo<Texture2D>();
-        if (Object::FindClassInfo(TextRendering::Font::kClassID) == nullptr)
-            RegisterClassInfo<TextRendering::Font>();
-        Object::InitializeAllClasses();
-        TextRenderingPrivate::StartFontLibrary();
-        auto* made = static_cast<TextRendering::Font*>(
-            Object::Produce(TextRendering::Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        made->Reset();
-        made->SetConvertCase(TextRendering::Font::kDynamicFontConvertCase);
-        const std::vector<char> bytes = ReadFont();
-        made->SetFontData(bytes.data(), bytes.size());
-        made->SetFontNames({"DejaVu Sans"});
-        made->SetFontSize(kFontSize);
-        auto* texture =
-            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        made->SetTextureID(texture->GetInstanceID());
-        made->LoadFontFaces();
-        if (!made->RebuildGlyphAtlas())
-        {
-            std::fprintf(stderr, "the font's atlas was not built\n");
-            std::exit(1);
-        }
-        return made;
-    }();
-    return *font;
-}
 
 std::vector<std::u16string> Strings()
 {
@@ -199,7 +145,7 @@ void BM_BareFreeTypeAndTexSubImage(benchmark::State& state)
     const GLEntryPoints& gl = GetRealGfxDeviceGLES()->GetDispatch().gl;
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
-    const std::vector<char> bytes = ReadFont();
+    const std::vector<char> bytes = ReadBenchFontFile();
     FT_Face face = nullptr;
     FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &face);
     const std::vector<uint32_t> codes = GlyphCodes(face);
@@ -211,7 +157,7 @@ void BM_BareFreeTypeAndTexSubImage(benchmark::State& state)
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 1024, 1024, 0, GL_ALPHA, GL_UNSIGNED_BYTE, zeros.data());
     for (auto _ : state)
     {
-        FT_Set_Char_Size(face, 0, kFontSize * 64, 72, 72);
+        FT_Set_Char_Size(face, 0, kBenchFontSize * 64, 72, 72);
         int x = 0, y = 0, rowHeight = 0;
         for (uint32_t code : codes)
         {
