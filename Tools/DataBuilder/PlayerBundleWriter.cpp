@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/CanvasCheckScene.h"
 #include "Tools/DataBuilder/Levels/DialGridScene.h"
