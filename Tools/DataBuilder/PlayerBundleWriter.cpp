@@ -23,6 +23,9 @@
 #include "Tools/DataBuilder/BuilderFolders.h"
 #include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/GameArt.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/GamePadAxes.h"
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/CanvasCheckScene.h"
 #include "Tools/DataBuilder/Levels/DialGridScene.h"
@@ -320,6 +323,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             }
             if (slot == kTagManagerSlot)
                 static_cast<TagManager*>(manager)->SetSortingLayers(SceneCameraObjects::SortingLayers());
+            // The game's scenes are worked by a game pad too.
+            if (slot == kInputManagerSlot && options.gameLevel)
+                AddGamePadAxes(*static_cast<InputManager*>(manager));
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

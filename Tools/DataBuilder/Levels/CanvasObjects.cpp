@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/RectTransform.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/UI/Canvas/Canvas.h"
 #include "Runtime/UI/Canvas/CanvasValues.h"
@@ -114,4 +115,34 @@ Object* AddScreenCanvas(LevelBuilder& level, const char* name, int32_t sortingOr
     }
     level.AddBehaviour(canvas, "GraphicRaycaster", kEngineUIImage, kEngineUINamespace);
     return canvas;
+}
+
+Object* AddWorldCanvas(LevelBuilder& level, const char* name, Vector2f position, float pixelsPerUnit, Camera* camera,
+                       int32_t sortingOrder)
+{
+    UIPlacement placement;
+    placement.anchoredPosition = position;
+    Object* canvas = MakeUIElement(level, name, placement);
+    if (canvas == nullptr)
+        return nullptr;
+    const float scale = 1.0f / pixelsPerUnit;
+    if (Quarn::Transform* transform = LevelBuilder::TransformOf(canvas))
+        transform->SetLocalScale({scale, scale, scale});
+    CanvasSettings settings;
+    settings.renderMode = Quarn::UI::kWorldMode;
+    settings.camera = camera;
+    settings.sortingOrder = sortingOrder;
+    AddCanvas(level, canvas, settings);
+    return canvas;
+}
+
+MonoBehaviour* AddUIOutline(LevelBuilder& level, Object* gameObject, ColorRGBA colour, Vector2f distance)
+{
+    MonoBehaviour* outline = level.AddBehaviour(gameObject, "Outline", kEngineUIImage, kEngineUINamespace);
+    if (outline != nullptr)
+    {
+        level.Set(outline, "m_EffectColor", colour);
+        level.Set(outline, "m_EffectDistance", distance);
+    }
+    return outline;
 }

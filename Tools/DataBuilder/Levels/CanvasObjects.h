@@ -84,6 +84,13 @@ enum class UINavigation : int32_t
     Explicit = 4,
 };
 
+/// A root UI object `name` at the world point `position` with a world-space Canvas seen by `camera`, `pixelsPerUnit`
+/// of its units to the world's unit, drawn at `sortingOrder`; null (the level invalid, logged) when refused.
+Object* AddWorldCanvas(LevelBuilder& level, const char* name, Vector2f position, float pixelsPerUnit, Camera* camera,
+                       int32_t sortingOrder);
+/// An Outline effect of `colour` at `distance` (in canvas units) on the UI game object's graphic; null when refused.
+MonoBehaviour* AddUIOutline(LevelBuilder& level, Object* gameObject, ColorRGBA colour, Vector2f distance);
+
 /// The reference resolution the game's screen canvases scale from (width and height matched half and half).
 inline constexpr Vector2f kScreenCanvasReference{1136.0f, 640.0f};
 

@@ -18,11 +18,11 @@
 
 namespace
 {
-/// The art's atlas, hero and coin among its textures.
-constexpr size_t kAtlas = 0;
-constexpr size_t kHero = 1;
-constexpr size_t kCoin = 2;
-constexpr size_t kSky = 3;
+/// The art's atlas, hero, coin and sky among its textures.
+constexpr size_t kHUDAtlas = 0;
+constexpr size_t kHUDHero = 1;
+constexpr size_t kHUDCoin = 2;
+constexpr size_t kHUDSky = 3;
 /// The HUD draws over the levels' other canvases.
 constexpr int32_t kHUDSortingOrder = 10;
 
@@ -59,7 +59,7 @@ Sprite* CutPicture(LevelSprites& sprites, const char* name, int tile)
 {
     using namespace GameArtUI;
     const float size = float(kPictureSize);
-    return sprites.Cut(name, kAtlas, float(tile % 8 * 32 + kPictureInset), float(tile / 8 * 32 + kPictureInset), size, size);
+    return sprites.Cut(name, kHUDAtlas, float(tile % 8 * 32 + kPictureInset), float(tile / 8 * 32 + kPictureInset), size, size);
 }
 
 /// A placement over the whole parent rectangle.
@@ -271,10 +271,10 @@ GameHUD AddGameHUD(LevelBuilder& level, LevelSprites* sprites)
     art.round = CutPicture(*sprites, "HUD Round Mask", kRoundTile);
     art.strip = CutPicture(*sprites, "HUD Strip", kStripTile);
     art.ring = CutPicture(*sprites, "HUD Ring", kRingTile);
-    art.hero = sprites->Cut("HUD Portrait", kHero, 0.0f, 0.0f, 64.0f, 64.0f);
-    art.coin = sprites->Cut("HUD Coin", kCoin, 0.0f, 0.0f, 32.0f, 32.0f);
+    art.hero = sprites->Cut("HUD Portrait", kHUDHero, 0.0f, 0.0f, 64.0f, 64.0f);
+    art.coin = sprites->Cut("HUD Coin", kHUDCoin, 0.0f, 0.0f, 32.0f, 32.0f);
     art.font = LevelUILabelFont(*sprites);
-    art.sky = sprites->GetArtTexture(kSky);
+    art.sky = sprites->GetArtTexture(kHUDSky);
 
     CanvasSettings settings;
     settings.renderMode = Quarn::UI::kOverlayMode;

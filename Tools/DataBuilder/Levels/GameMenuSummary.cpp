@@ -13,7 +13,6 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Text/Fonts/Font.h"
-#include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
@@ -80,32 +79,16 @@ Object* AddSummaryCount(LevelBuilder& level, LevelSprites* sprites, Object* canv
         return nullptr;
     Object* font = sprites != nullptr ? LevelUILabelFont(*sprites) : nullptr;
     text = AddUIText(level, element, font, "", UITextStyle{kCountFontSize, kMiddleCenter, kCountColor});
-    if (MonoBehaviour* outline = level.AddBehaviour(element, "Outline", kEngineUIImage, kEngineUINamespace))
-    {
-        level.Set(outline, "m_EffectColor", kCountOutlineColor);
-        level.Set(outline, "m_EffectDistance", kCountOutlineDistance);
-    }
+    AddUIOutline(level, element, kCountOutlineColor, kCountOutlineDistance);
     return element;
 }
 
 /// The world canvas the board and its icons are images of, seen by the scene's main camera.
 Object* AddSummaryCanvas(LevelBuilder& level)
 {
-    UIPlacement placement;
-    placement.anchoredPosition = {kBoardX, kBoardY};
-    Object* canvas = MakeUIElement(level, "Statistics Canvas", placement);
-    if (canvas == nullptr)
-        return nullptr;
-    const float scale = 1.0f / kCanvasPixelsPerUnit;
-    if (Quarn::Transform* transform = LevelBuilder::TransformOf(canvas))
-        transform->SetLocalScale({scale, scale, scale});
-    CanvasSettings settings;
-    settings.renderMode = Quarn::UI::kWorldMode;
     auto* cameraObject = static_cast<Quarn::GameObject*>(level.Find(Game::Data::kMainCameraName));
-    settings.camera = cameraObject != nullptr ? static_cast<Camera*>(cameraObject->FindComponentOfExactClass(Camera::kClassID)) : nullptr;
-    settings.sortingOrder = kBoardSortingOrder;
-    AddCanvas(level, canvas, settings);
-    return canvas;
+    Camera* camera = cameraObject != nullptr ? static_cast<Camera*>(cameraObject->FindComponentOfExactClass(Camera::kClassID)) : nullptr;
+    return AddWorldCanvas(level, "Statistics Canvas", {kBoardX, kBoardY}, kCanvasPixelsPerUnit, camera, kBoardSortingOrder);
 }
 } // namespace
 

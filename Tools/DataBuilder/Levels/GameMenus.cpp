@@ -16,7 +16,6 @@
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Text/Fonts/Font.h"
-#include "Runtime/UI/Canvas/CanvasValues.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
@@ -152,18 +151,8 @@ constexpr Vector2f kNumberOutlineDistance{3.0f, -3.0f};
 /// The world canvas of the level numbers, seen by `cameraObject`'s camera; null (the level invalid) on failure.
 Object* AddLevelNumbersCanvas(LevelBuilder& level, Object* cameraObject)
 {
-    Object* canvas = MakeUIElement(level, "Level Numbers", UIPlacement{});
-    if (canvas == nullptr)
-        return nullptr;
-    const float scale = 1.0f / kNumbersPixelsPerUnit;
-    if (Quarn::Transform* transform = LevelBuilder::TransformOf(canvas))
-        transform->SetLocalScale({scale, scale, scale});
-    CanvasSettings settings;
-    settings.renderMode = Quarn::UI::kWorldMode;
-    settings.camera = static_cast<Camera*>(static_cast<Quarn::GameObject*>(cameraObject)->FindComponentOfExactClass(Camera::kClassID));
-    settings.sortingOrder = kNumbersSortingOrder;
-    AddCanvas(level, canvas, settings);
-    return canvas;
+    auto* camera = static_cast<Camera*>(static_cast<Quarn::GameObject*>(cameraObject)->FindComponentOfExactClass(Camera::kClassID));
+    return AddWorldCanvas(level, "Level Numbers", {0.0f, 0.0f}, kNumbersPixelsPerUnit, camera, kNumbersSortingOrder);
 }
 
 /// The number of the item at (x, y) on the canvas, a UI text in the label font (none without sprites); the text.
@@ -179,11 +168,7 @@ MonoBehaviour* AddLevelNumber(LevelBuilder& level, LevelSprites* sprites, Object
     Object* font = sprites != nullptr ? LevelUILabelFont(*sprites) : nullptr;
     MonoBehaviour* text = AddUIText(level, element, font, std::to_string(number).c_str(),
                                     UITextStyle{kNumberFontSize, kNumberAlignment, kNumberColor});
-    if (MonoBehaviour* outline = level.AddBehaviour(element, "Outline", kEngineUIImage, kEngineUINamespace))
-    {
-        level.Set(outline, "m_EffectColor", kNumberOutlineColor);
-        level.Set(outline, "m_EffectDistance", kNumberOutlineDistance);
-    }
+    AddUIOutline(level, element, kNumberOutlineColor, kNumberOutlineDistance);
     return text;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/GameData.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Tools/DataBuilder/Levels/CanvasObjects.h"
