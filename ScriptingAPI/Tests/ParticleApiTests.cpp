@@ -2,6 +2,8 @@
 // systems a walk reaches, the two cached callbacks, the settings and the legacy emitter's switch.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemState.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 using namespace EngineApiTests;
@@ -192,4 +196,27 @@ TEST_F(ParticleApi, SettingsAndTheLegacyEmittersSwitchReachTheNativeObjects)
     EXPECT_FALSE(emitter->GetEmit());
     legacy->set_emit(true);
     EXPECT_TRUE(emitter->GetEmit());
+}
+
+TEST_F(ParticleApi, TheCallsOfADestroyedSystemRaiseAndTouchNoOtherSystem)
+{
+    Quarn::GameObject* root = Add("root", nullptr, true);
+    Quarn::GameObject* other = Add("other", root, true);
+    ::ParticleSystem* native = SystemOf(root);
+    QE::ParticleSystem* script = Handle<QE::ParticleSystem>(native);
+    SystemOf(other)->Play();
+    DestroyObjectWithChecks(native, false);
+    const std::function<void()> calls[] = {
+        [&] { script->Stop(false); },
+        [&] { script->Play(false); },
+        [&] { (void)script->get_isPlaying(); },
+        [&] { script->set_playbackSpeed(2.0f); },
+        [&] { script->set_emissionRate(3.0f); },
+        [&] { script->set_startSpeed(4.0f); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_EQ(RaisedClass(calls[i]), "System.NullReferenceException") << i;
+    EXPECT_TRUE(SystemOf(other)->IsPlaying());
+    EXPECT_FALSE(SystemOf(other)->GetState().stopEmitting) << "the stop reached no other system";
+    EXPECT_EQ(SystemOf(other)->GetPlaybackSpeed(), 1.0f);
 }
