@@ -96,6 +96,12 @@ Playable* SideMixer(const Evaluation& e, uint32_t set, bool isCurrent)
     return motionSet != nullptr ? e.graph.GetInput(motionSet, isCurrent ? 0 : 1) : nullptr;
 }
 
+/// The mixer's inputs as arrays, when the graph holds them so.
+bool LeafTable(const Evaluation& e, const Playable* mixer, StateMachineLeafTable& table)
+{
+    return e.graph.HoldsLeafTables() && e.graph.GetLeafTable(mixer, table);
+}
+
 bool ClipResolves(const StateMachineInput& input, uint32_t clipID)
 {
     return clipID < input.clipCount && input.clips != nullptr && input.clips[clipID] != nullptr;
@@ -315,7 +321,7 @@ uint32_t HasWeightedInputs(const Evaluation& e, uint32_t set, bool isCurrent)
         return 0;
     uint32_t weighted = 0;
     StateMachineLeafTable table;
-    if (e.graph.GetLeafTable(mixer, table))
+    if (LeafTable(e, mixer, table))
     {
         for (int32_t k = 0; k < table.count; ++k)
             weighted += table.weights[k] != 0 ? 1u : 0u;
@@ -390,7 +396,7 @@ void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeCons
                   const BlendTreeOutput& output, Playable* mixer, bool mirror, float cycleOffset)
 {
     StateMachineLeafTable table;
-    const bool flat = e.graph.GetLeafTable(mixer, table);
+    const bool flat = LeafTable(e, mixer, table);
     const int32_t inputCount = flat ? table.count : e.graph.GetInputCount(mixer);
     uint32_t node = 0, leaf = 0;
     int32_t input = 0;
@@ -499,7 +505,7 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, const S
             continue;
         Playable* mixer = SideMixer(e, set, isCurrent);
         StateMachineLeafTable table;
-        if (mixer != nullptr && e.graph.GetLeafTable(mixer, table))
+        if (mixer != nullptr && LeafTable(e, mixer, table))
             std::fill(table.weights, table.weights + table.count, 0.0f);
         else if (mixer != nullptr)
         {
@@ -583,7 +589,7 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
         if (mixer == nullptr)
             continue;
         StateMachineLeafTable table;
-        const bool flat = e.graph.GetLeafTable(mixer, table);
+        const bool flat = LeafTable(e, mixer, table);
         const int32_t inputs = flat ? table.count : e.graph.GetInputCount(mixer);
         if (GetStateBlendTree(state, set) != nullptr)
             for (int32_t k = 0; k < inputs; ++k)
