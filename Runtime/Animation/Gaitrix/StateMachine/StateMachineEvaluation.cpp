@@ -32,6 +32,7 @@ struct Evaluation
     const ValueArrayConstant* values;
     uint32_t motionSetCount;
     const StateMachineRecord* record; ///< null when the machine is read from its constant alone
+    bool readsMasks;                  ///< the graph's `ReadsClipMessageMasks`, asked once a call
 };
 
 const StateConstant* StateAt(const StateMachineConstant& machine, uint32_t index)
@@ -289,7 +290,7 @@ bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count,
 
 void SetStateMessageMask(Evaluation& e, uint32_t mask, bool isCurrent)
 {
-    if (!e.graph.ReadsClipMessageMasks())
+    if (!e.readsMasks)
         return;
     const int32_t side = isCurrent ? 0 : 1;
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
@@ -582,7 +583,7 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
         t = previous + delta;
 
     const uint8_t playingMask = uint8_t(e.input.firstEval == 1 ? kStateMessagesOnEnter : kStateMessagesOnUpdate);
-    const bool readsMasks = e.graph.ReadsClipMessageMasks();
+    const bool readsMasks = e.readsMasks;
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
     {
         Playable* mixer = SideMixer(e, set, isCurrent);
@@ -666,7 +667,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                               record->stateCount != machine.m_StateCount))
         record = nullptr;
     Evaluation e{machine, input, output, memory, workspace, *input.graph, *input.allocator, workspace.values,
-                 motionSetCount, record};
+                 motionSetCount, record, input.graph->ReadsClipMessageMasks()};
     StateMachineGraph& graph = *input.graph;
 
     output.currentStateMessages = kStateMessageNone;
