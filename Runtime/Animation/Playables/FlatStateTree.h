@@ -93,7 +93,7 @@ private:
 class FlatStateMachineGraph final : public gaitrix::StateMachineGraph
 {
 public:
-    FlatStateMachineGraph() = default;
+    FlatStateMachineGraph() { m_HoldsLeafTables = true; }
     ~FlatStateMachineGraph() override;
     FlatStateMachineGraph(const FlatStateMachineGraph&) = delete;
     FlatStateMachineGraph& operator=(const FlatStateMachineGraph&) = delete;

@@ -32,6 +32,7 @@ struct Evaluation
     const ValueArrayConstant* values;
     uint32_t motionSetCount;
     const StateMachineRecord* record; ///< null when the machine is read from its constant alone
+    bool readsMasks;                  ///< the graph's `ReadsClipMessageMasks`, asked once a call
 };
 
 const StateConstant* StateAt(const StateMachineConstant& machine, uint32_t index)
@@ -94,6 +95,12 @@ Playable* SideMixer(const Evaluation& e, uint32_t set, bool isCurrent)
 {
     Playable* motionSet = MotionSetPlayable(e, set);
     return motionSet != nullptr ? e.graph.GetInput(motionSet, isCurrent ? 0 : 1) : nullptr;
+}
+
+/// The mixer's inputs as arrays, when the graph holds them so.
+bool LeafTable(const Evaluation& e, const Playable* mixer, StateMachineLeafTable& table)
+{
+    return e.graph.HoldsLeafTables() && e.graph.GetLeafTable(mixer, table);
 }
 
 bool ClipResolves(const StateMachineInput& input, uint32_t clipID)
@@ -283,7 +290,7 @@ bool EvaluateTransitionList(Evaluation& e, const ListView& list, uint32_t count,
 
 void SetStateMessageMask(Evaluation& e, uint32_t mask, bool isCurrent)
 {
-    if (!e.graph.ReadsClipMessageMasks())
+    if (!e.readsMasks)
         return;
     const int32_t side = isCurrent ? 0 : 1;
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
@@ -315,7 +322,7 @@ uint32_t HasWeightedInputs(const Evaluation& e, uint32_t set, bool isCurrent)
         return 0;
     uint32_t weighted = 0;
     StateMachineLeafTable table;
-    if (e.graph.GetLeafTable(mixer, table))
+    if (LeafTable(e, mixer, table))
     {
         for (int32_t k = 0; k < table.count; ++k)
             weighted += table.weights[k] != 0 ? 1u : 0u;
@@ -390,7 +397,7 @@ void WriteEntries(Evaluation& e, const StateConstant& state, const BlendTreeCons
                   const BlendTreeOutput& output, Playable* mixer, bool mirror, float cycleOffset)
 {
     StateMachineLeafTable table;
-    const bool flat = e.graph.GetLeafTable(mixer, table);
+    const bool flat = LeafTable(e, mixer, table);
     const int32_t inputCount = flat ? table.count : e.graph.GetInputCount(mixer);
     uint32_t node = 0, leaf = 0;
     int32_t input = 0;
@@ -499,7 +506,7 @@ float EvaluateStateMotionSets(Evaluation& e, const StateConstant& state, const S
             continue;
         Playable* mixer = SideMixer(e, set, isCurrent);
         StateMachineLeafTable table;
-        if (mixer != nullptr && e.graph.GetLeafTable(mixer, table))
+        if (mixer != nullptr && LeafTable(e, mixer, table))
             std::fill(table.weights, table.weights + table.count, 0.0f);
         else if (mixer != nullptr)
         {
@@ -576,14 +583,14 @@ void EvaluateState(Evaluation& e, const StateConstant& state, bool isCurrent, bo
         t = previous + delta;
 
     const uint8_t playingMask = uint8_t(e.input.firstEval == 1 ? kStateMessagesOnEnter : kStateMessagesOnUpdate);
-    const bool readsMasks = e.graph.ReadsClipMessageMasks();
+    const bool readsMasks = e.readsMasks;
     for (uint32_t set = 0; set < e.motionSetCount; ++set)
     {
         Playable* mixer = SideMixer(e, set, isCurrent);
         if (mixer == nullptr)
             continue;
         StateMachineLeafTable table;
-        const bool flat = e.graph.GetLeafTable(mixer, table);
+        const bool flat = LeafTable(e, mixer, table);
         const int32_t inputs = flat ? table.count : e.graph.GetInputCount(mixer);
         if (GetStateBlendTree(state, set) != nullptr)
             for (int32_t k = 0; k < inputs; ++k)
@@ -660,7 +667,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                               record->stateCount != machine.m_StateCount))
         record = nullptr;
     Evaluation e{machine, input, output, memory, workspace, *input.graph, *input.allocator, workspace.values,
-                 motionSetCount, record};
+                 motionSetCount, record, input.graph->ReadsClipMessageMasks()};
     StateMachineGraph& graph = *input.graph;
 
     output.currentStateMessages = kStateMessageNone;

@@ -106,10 +106,16 @@ public:
     /// The inputs of a mixer made by `CreateAnimationMixerPlayable` as arrays, filled into `table`; false when the
     /// installer holds them otherwise (the evaluation then asks input by input).
     virtual bool GetLeafTable(const Playable* mixer, StateMachineLeafTable& table) const { return false; }
+    /// Whether `GetLeafTable` may answer at all: a graph that never does spares the evaluation the calls.
+    bool HoldsLeafTables() const { return m_HoldsLeafTables; }
 
     /// The clip to play for `clip` under `clipOverrides` (the opaque list of `StateMachineInput`): the
     /// replacement of the first pair naming the clip's instance ID when it resolves, else `clip`.
     virtual const void* ResolveClipOverride(const void* clipOverrides, const void* clip) const = 0;
+
+protected:
+    /// Set by an installer whose `GetLeafTable` answers.
+    bool m_HoldsLeafTables = false;
 };
 
 /// Delivers messages to state machine behaviours and tells when a behaviour made evaluation invalid.
