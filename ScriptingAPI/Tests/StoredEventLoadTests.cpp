@@ -1,7 +1,8 @@
 // A behaviour's event loaded from stored data: listeners of every mode, stored under the current field names
 // or the former ones, are read with the layout-tolerant read and run in their stored order, then the callbacks
 // added after the load; a stored boolean keeps its byte and is passed as true when it is not 0; the UI
-// controls' events are stored with them.
+// controls' events are stored with them; the event trigger's entries and the touch module's setting load from
+// their former names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Scripting/Core/MonoScriptCache.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/StoredEvents/StoredEventData.h"
 
 using namespace EngineApiTests;
@@ -175,3 +177,66 @@ TEST_F(StoredEventLoad, TheControlsEventsAreStoredWithTheirListeners)
         EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"Ping"}));
     }
 }
+
+namespace
+{
+// Entries of kinds outside the table, without a response and in an empty slot load and answer nothing; a
+// click entry's stored listener runs on a click.
+TEST_F(StoredEventLoad, TheTriggersEntriesAndTheTouchModulesSettingLoadFromTheirFormerNames)
+{
+    auto* former = static_cast<FormerTrigger*>(tollan::NewObject(FormerTrigger::ManagedClass()));
+    former->delegates = tollan::List<api::EventTriggerEntry*>::New();
+    for (int32_t kind : {4, -3, 17, 4})
+    {
+        tollan::Ref<api::EventTriggerEntry> entry = api::New<api::EventTriggerEntry>();
+        entry->eventKind = api::TriggerEventKind(kind);
+        entry->response->m_SerializedListeners->m_Entries->Add(
+            NewSerializedListener(TargetHandle(), {int32_t(api::ListenerMode::NoArguments), "Ping"}));
+        former->delegates->Add(entry.Get());
+    }
+    former->delegates->GetItem(3)->response = nullptr;
+    former->delegates->Add(nullptr);
+    MonoScriptCache* cache = CreateMonoScriptCache(FormerTrigger::ManagedClass(), nullptr);
+    StoredFields stored;
+    WriteStoredFields(former, FormerTrigger::ManagedClass(), cache, stored);
+    cache->Release();
+
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Trigger", "Transform", nullptr);
+    std::string error;
+    auto* behaviour = dynamic_cast<::MonoBehaviour*>(AddComponent(go, ::MonoBehaviour::kClassID, api::EventTrigger::ManagedClass(), &error));
+    ASSERT_NE(behaviour, nullptr) << error;
+    auto* trigger = static_cast<api::EventTrigger*>(behaviour->GetInstance());
+    ASSERT_TRUE(TolerantReadStoredFields(trigger, api::EventTrigger::ManagedClass(), behaviour->GetScriptCache(), stored.layout,
+                                         stored.bytes.data(), stored.bytes.size()));
+    ASSERT_EQ(trigger->get_triggers()->GetCount(), 5);
+    EXPECT_EQ(int32_t(trigger->get_triggers()->GetItem(1)->eventKind), -3);
+    EXPECT_EQ(int32_t(trigger->get_triggers()->GetItem(2)->eventKind), 17);
+    tollan::Ref<api::PointerData> pointer = api::New<api::PointerData>(tollan::Ref<api::EventSystem>());
+    HeardCalls().clear();
+    EXPECT_EQ(RaisedClass([&] {
+                  trigger->VirtualOnPointerClicked(pointer);
+                  trigger->VirtualOnSubmitted(pointer.Get());
+                  trigger->VirtualOnCancelled(pointer.Get());
+              }),
+              "");
+    EXPECT_EQ(HeardCalls(), (std::vector<std::string>{"Ping"})) << "the first entry only";
+
+    auto* formerModule = static_cast<FormerTouchModule*>(tollan::NewObject(FormerTouchModule::ManagedClass()));
+    formerModule->m_AllowActivationOnStandalone = true;
+    cache = CreateMonoScriptCache(FormerTouchModule::ManagedClass(), nullptr);
+    StoredFields storedModule;
+    WriteStoredFields(formerModule, FormerTouchModule::ManagedClass(), cache, storedModule);
+    cache->Release();
+    Quarn::GameObject* holder = CreateGameObjectWithComponents("EventSystem", "Transform", nullptr);
+    ASSERT_NE(AddComponent(holder, ::MonoBehaviour::kClassID, api::EventSystem::ManagedClass(), &error), nullptr) << error;
+    auto* moduleBehaviour = dynamic_cast<::MonoBehaviour*>(
+        AddComponent(holder, ::MonoBehaviour::kClassID, api::TouchInputModule::ManagedClass(), &error));
+    ASSERT_NE(moduleBehaviour, nullptr) << error;
+    auto* module = static_cast<api::TouchInputModule*>(moduleBehaviour->GetInstance());
+    EXPECT_FALSE(module->get_forceModuleActive());
+    ASSERT_TRUE(TolerantReadStoredFields(module, api::TouchInputModule::ManagedClass(), moduleBehaviour->GetScriptCache(),
+                                         storedModule.layout, storedModule.bytes.data(), storedModule.bytes.size()));
+    EXPECT_TRUE(module->get_forceModuleActive());
+    api::EventSystem::set_activeSystem(nullptr);
+}
+} // namespace

@@ -14,6 +14,7 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Scripting/Core/MonoManager.h"
 #include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Script.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"

@@ -562,7 +562,9 @@ TEST_F(RendererLightListTest, ListsOfManyJobsCombineInRendererOrder)
         const size_t expected = x - 0.5f < 100.5f ? 2u : 1u;
         ASSERT_EQ(lists[k].size(), expected) << "renderer " << k;
         if (expected == 2)
+        {
             EXPECT_FLOAT_EQ(lists[k][1].importance, 0.5f * LightAttenuationForImportance(x * x, 100.5f)) << k;
+        }
     }
 }
 } // namespace
