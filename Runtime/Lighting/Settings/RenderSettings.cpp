@@ -383,9 +383,15 @@ QUARN_REGISTER_CLASS(RenderSettings, RenderSettings, &RenderSettings::Initialize
                      &RenderSettings::PostInitializeClass, nullptr)
 
 void RegisterClassRecord_Light();
+void RegisterClassRecord_Flare();
+void RegisterClassRecord_LensFlare();
+void RegisterClassRecord_FlareLayer();
 
 void RegisterLightingClasses()
 {
     RegisterClassRecord_RenderSettings(); // 104
     RegisterClassRecord_Light();          // 108
+    RegisterClassRecord_Flare();          // 121
+    RegisterClassRecord_LensFlare();      // 123
+    RegisterClassRecord_FlareLayer();     // 124
 }
