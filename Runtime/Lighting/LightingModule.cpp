@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Rendering/CameraFlareHook.h"
 #include "Runtime/Camera/Rendering/CameraSkyboxHooks.h"
 #include "Runtime/Lighting/Flares/FlareManager.h"
+#include "Runtime/Lighting/Halos/HaloManager.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
@@ -99,6 +100,7 @@ void StartLighting()
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
     SetCameraSkyboxHooks(&kSkyboxHooks);
     SetCameraFlareHook(&RenderCameraFlares);
+    CreateHaloManager();
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseSkyboxMeshes);
 }
 
@@ -106,6 +108,7 @@ void StopLighting()
 {
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseSkyboxMeshes);
     ReleaseSkyboxMeshes();
+    DestroyHaloManager();
     SetCameraFlareHook(nullptr);
     FlareManager::Destroy();
     SetCameraSkyboxHooks(nullptr);

@@ -214,13 +214,14 @@ void Light::RegisterWithManager()
     UnshareLightData();
     StoreTransformMatrices();
     LightList::Add(*this);
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::UnregisterFromManager()
 {
     LightList::Remove(*this);
-    m_HaloHandle = 0;
-    m_FlareHandle = -1;
+    RemoveHaloAndFlare();
 }
 
 void Light::OnTransformChanged()

@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -241,7 +242,10 @@ void RenderSettings::ApplySettings()
     UploadFog();
     Texture2D* halo = m_HaloTexture;
     SetGlobalTexture("_HaloFalloff", halo != nullptr ? halo : GetHaloTexture());
-    // No light exists yet whose halo or flare would need a refresh.
+    LightList::ForEach([](Light& light) {
+        light.SetupHalo();
+        light.SetupFlare();
+    });
     Cubemap* reflection = m_DefaultReflectionMode == 0 ? static_cast<Cubemap*>(m_GeneratedSkyboxReflection)
                                                        : static_cast<Cubemap*>(m_CustomReflection);
     ReflectionProbes::SetDefaultReflection(reflection, m_ReflectionIntensity);

@@ -6,66 +6,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
-#include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/Flares/Flare.h"
 #include "Runtime/Lighting/Flares/FlareLayer.h"
 #include "Runtime/Lighting/Flares/FlareManager.h"
 #include "Runtime/Lighting/Flares/LensFlare.h"
-#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/Tests/BuiltinShaderFrames.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
-#include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
-#include "Runtime/Shaders/Assets/ScriptMapper.h"
-#include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
-#include "Runtime/Shaders/Core/FastPropertyName.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
 
 namespace
 {
-template <class T> T* NewFlareObject()
-{
-    auto* object = dynamic_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    EXPECT_NE(object, nullptr);
-    return object;
-}
+using lightingframes::NewObject;
 
-/// A camera at the origin looking along +z: 60 degrees, square, near 0.3, far 100.
+/// A camera of the shared frames' kind, with a flare layer or without.
 Camera* MakeFlareCamera(Quarn::GameObject*& go, bool withLayer)
 {
-    go = withLayer ? CreateGameObjectWithComponents("Camera", "Transform", "Camera", "FlareLayer", nullptr)
-                   : CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
-    auto* camera = go != nullptr ? dynamic_cast<Camera*>(&go->GetComponentAtIndex(1)) : nullptr;
-    if (camera == nullptr)
-        return nullptr;
-    camera->SetFov(60.0f);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    // A square target of 64 pixels gives the viewport its size; it needs no device texture until drawn to.
-    auto* target = NewFlareObject<RenderTexture>();
-    if (target == nullptr)
-        return nullptr;
-    target->SetWidth(64);
-    target->SetHeight(64);
-    camera->SetTargetTexture(target);
-    return camera;
+    return lightingframes::MakeCamera(go, withLayer ? "FlareLayer" : nullptr);
 }
 
 /// Collider layers on rays: a ray hits when its mask holds `blockingLayer`.
@@ -102,7 +69,7 @@ TEST_F(FlareModel, ResettingAFlareLeavesExactlyOneElementOfTheInitialValues)
     for (size_t count : {size_t(0), size_t(3)})
     {
         SCOPED_TRACE(count);
-        Flare* flare = NewFlareObject<Flare>();
+        Flare* flare = NewObject<Flare>();
         ASSERT_NE(flare, nullptr);
         flare->GetElements().clear();
         for (size_t i = 0; i < count; ++i)
@@ -129,7 +96,7 @@ TEST_F(FlareModel, ResettingAFlareLeavesExactlyOneElementOfTheInitialValues)
 
 TEST_F(FlareModel, NonFiniteElementValuesTakeTheirInitialValues)
 {
-    Flare* flare = NewFlareObject<Flare>();
+    Flare* flare = NewObject<Flare>();
     ASSERT_NE(flare, nullptr);
     flare->Reset();
     FlareElement& e = flare->GetElements()[0];
@@ -391,87 +358,21 @@ TEST_F(FlareModel, ComponentsRegisterTheirFlareAndCameraWithTheManager)
 
 namespace
 {
-constexpr int kFlareFrameSize = 64;
-
-std::string ReadBuiltinShader(const char* file)
-{
-    const char* root = std::getenv("QUARN_SOURCE_DIR");
-    std::ifstream in(std::string(root != nullptr ? root : ".") + "/" + kBuiltinShaderFolder + "/" + file,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/// A solid texture of 4 by 4 texels.
-Texture2D* SolidTexture(uint8_t r, uint8_t g, uint8_t b)
-{
-    auto* texture = NewFlareObject<Texture2D>();
-    if (texture == nullptr || !texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0))
-        return nullptr;
-    texture->SetFilterMode(0);
-    texture->SetWrapMode(1);
-    ImageView level;
-    if (!texture->GetWritableImageView(level, 0, 0))
-        return nullptr;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-        {
-            uint8_t* p = level.GetRowPtr(y) + x * 4;
-            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-        }
-    texture->UploadToDevice(false);
-    return texture;
-}
-
-/// The built-in flare shader on the GL device, found by name through the script mapper.
-class FlareFrames : public ObjectTests::ObjectFixture
+/// The built-in flare shader on the GL device, found by name through the script mapper; the camera has a
+/// flare layer.
+class FlareFrames : public lightingframes::BuiltinShaderFrames
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GLTestContextReady()) << GLTestContextError();
-        ObjectTests::ObjectFixture::SetUp();
-        InitPropertyNameRegistry();
-        m_Device = StartTestDeviceGLES();
-        ASSERT_NE(m_Device, nullptr);
-        Camera::InitializeClass();
         FlareManager::Destroy();
-        m_Shader = StoredShaderFromText(ReadBuiltinShader("Internal-Flare.shader"));
-        ASSERT_TRUE(m_Shader != nullptr && m_Shader->IsSupported());
-        m_Mapper = NewFlareObject<ScriptMapper>();
-        ASSERT_NE(m_Mapper, nullptr);
-        m_Mapper->GetShaders().m_ObjectToName.emplace(PPtr<Shader>(m_Shader), LabelledString("Hidden/Internal-Flare"));
-        m_Mapper->GetShaders().RebuildNameIndex();
-        m_PreviousMapper = GetManagerPtrBySlot(kScriptMapperSlot);
-        SetManagerInSlot(kScriptMapperSlot, m_Mapper);
-        Quarn::GameObject* go = nullptr;
-        m_Camera = MakeFlareCamera(go, true);
-        ASSERT_NE(m_Camera, nullptr);
-        m_Target = m_Camera->GetTargetTexture();
-        ASSERT_NE(m_Target, nullptr);
-        ASSERT_TRUE(m_Target->Create());
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBA{0, 0, 0, 1});
-        m_Camera->RegisterWithManager();
-        dynamic_cast<FlareLayer&>(go->GetComponentAtIndex(2)).RegisterWithManager();
-        StartLighting();
-    }
-    void TearDown() override
-    {
-        StopLighting();
-        if (m_Target != nullptr)
-            m_Target->Release();
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        SetManagerInSlot(kScriptMapperSlot, m_PreviousMapper);
-        ObjectTests::ObjectFixture::TearDown();
-        StopTestDeviceGLES();
+        Start("Internal-Flare.shader", "Hidden/Internal-Flare", "FlareLayer");
     }
 
     /// A flare of one element of size 10 over the whole of `texture`, ahead of the camera at `position`.
     int AddFlare(Texture2D* texture, const Vector3f& position, const ColorRGBA& colour)
     {
-        Flare* flare = NewFlareObject<Flare>();
+        Flare* flare = NewObject<Flare>();
         flare->Reset();
         flare->SetTexture(texture);
         flare->SetTextureLayout(2);
@@ -482,34 +383,6 @@ protected:
         manager.UpdateFlare(index, flare, position, false, colour, 1, 6, 1.0f, 3.0f);
         return index;
     }
-
-    /// Renders the cameras; the frame and the draw calls counted while doing so.
-    std::vector<uint8_t> Render(int& draws)
-    {
-        if (!m_Device->IsInsideFrame())
-            m_Device->BeginFrame();
-        RenderTexture::SetActive(m_Target, 0, -1, 0);
-        m_Device->ResetFrameStats();
-        RenderOffscreenCameras();
-        draws = m_Device->GetFrameStats().Counters().draws.calls;
-        std::vector<uint8_t> frame(size_t(kFlareFrameSize * kFlareFrameSize * 4), 0);
-        ImageReference image(kFlareFrameSize, kFlareFrameSize, kFlareFrameSize * 4, kImageRGBA32, frame.data());
-        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kFlareFrameSize, kFlareFrameSize, 0, 0));
-        return frame;
-    }
-
-    static std::vector<int> Pixel(const std::vector<uint8_t>& frame, int x, int y)
-    {
-        const size_t at = (size_t(y) * kFlareFrameSize + size_t(x)) * 4;
-        return {frame[at], frame[at + 1], frame[at + 2]};
-    }
-
-    GfxDeviceGLES* m_Device = nullptr;
-    Shader* m_Shader = nullptr;
-    ScriptMapper* m_Mapper = nullptr;
-    Object* m_PreviousMapper = nullptr;
-    RenderTexture* m_Target = nullptr;
-    Camera* m_Camera = nullptr;
 };
 } // namespace
 
@@ -517,7 +390,7 @@ TEST_F(FlareFrames, AnElementAddsTextureTimesColourAroundTheFlare)
 {
     int baseline = 0;
     Render(baseline);
-    Texture2D* white = SolidTexture(255, 255, 255);
+    Texture2D* white = lightingframes::SolidTexture(255, 255, 255);
     ASSERT_NE(white, nullptr);
     AddFlare(white, Vector3f{0, 0, 10}, ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f});
     int draws = 0;
@@ -545,8 +418,8 @@ TEST_F(FlareFrames, FlaresOfOneTextureShareADrawAndAlternatingTexturesTakeOneEac
 {
     int baseline = 0;
     Render(baseline);
-    Texture2D* a = SolidTexture(255, 0, 0);
-    Texture2D* b = SolidTexture(0, 255, 0);
+    Texture2D* a = lightingframes::SolidTexture(255, 0, 0);
+    Texture2D* b = lightingframes::SolidTexture(0, 255, 0);
     ASSERT_TRUE(a != nullptr && b != nullptr);
     const ColorRGBA white{1, 1, 1, 1};
     int draws = 0;
@@ -561,7 +434,7 @@ TEST_F(FlareFrames, FlaresOfOneTextureShareADrawAndAlternatingTexturesTakeOneEac
     EXPECT_EQ(draws, baseline + 3) << "textures A, A, B, A";
     // A flare whose texture does not resolve needs no draw, nor one at brightness 0 (just added).
     FlareManager::Get().DeleteFlare(2);
-    Flare* bare = NewFlareObject<Flare>();
+    Flare* bare = NewObject<Flare>();
     bare->Reset();
     const int index = FlareManager::Get().AddFlare();
     FlareManager::Get().UpdateFlare(index, bare, Vector3f{0, 0, 10}, false, white, 1, 6, 1.0f, 3.0f);
@@ -573,7 +446,7 @@ TEST_F(FlareFrames, NothingIsDrawnWithoutTheShaderOrForACameraWithoutTheLayer)
 {
     int baseline = 0;
     Render(baseline);
-    Texture2D* white = SolidTexture(255, 255, 255);
+    Texture2D* white = lightingframes::SolidTexture(255, 255, 255);
     AddFlare(white, Vector3f{0, 0, 10}, ColorRGBA{1, 1, 1, 1});
     FlareManager::Get().RemoveCamera(*m_Camera);
     int draws = 0;

@@ -413,10 +413,11 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     Texture2D* mainTexture = NewPointTexture(QuadrantTexels(mainQuadrants), 4, 4);
     Texture2D* clipTexture = NewPointTexture(QuadrantTexels(clipQuadrants), 4, 4);
     ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
-    FastPropertyName mainTex, clipTex, flareTex, color, emissionColor;
+    FastPropertyName mainTex, clipTex, flareTex, haloTex, color, emissionColor;
     mainTex.Init("_MainTex");
     clipTex.Init("_GUIClipTexture");
     flareTex.Init("_FlareTexture");
+    haloTex.Init("_HaloFalloff");
     color.Init("_Color");
     emissionColor.Init("_EmissionColor");
     // What only the lit shaders read: the ambient colour and their emission.
@@ -451,6 +452,8 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         {"Internal-Clear.shader", "builtin-clear", kOpaque, [](Rgba, Rgba, Rgba v, Rgba) { return v; }, 3},
         {"Internal-Colored.shader", "builtin-colored", kAlpha, [](Rgba, Rgba, Rgba v, Rgba t) { return v * t; }},
         {"Internal-Flare.shader", "builtin-flare", kAdditive, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
+        {"Internal-Halo.shader", "builtin-halo", kAdditive,
+         [](Rgba m, Rgba, Rgba v, Rgba) { return Rgba{v.r * m.a, v.g * m.a, v.b * m.a, v.a * m.a}; }},
         {"Internal-ErrorShader.shader", "builtin-error", kOpaque,
          [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 0, 1, 1}; }},
         {"Internal-GUITexture.shader", "builtin-guitexture", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
@@ -499,6 +502,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         material->SetTexture(mainTex, mainTexture);
         material->SetTexture(clipTex, clipTexture);
         material->SetTexture(flareTex, mainTexture);
+        material->SetTexture(haloTex, mainTexture);
         material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
         material->SetColor(emissionColor, ColorRGBA{kEmission[0], kEmission[1], kEmission[2], 1.0f});
         LogCapture log;
