@@ -191,8 +191,12 @@ public:
     /// Registers the transform-changed handler and the former field name.
     static void InitializeClass();
 
+    /// Frees the animation binding.
+    static void CleanupClass();
+
 private:
     friend class LightList;
+    friend class LightPropertyWriter;
     void StoreTransformMatrices();
     /// Deletes the halo and the flare the light holds.
     void RemoveHaloAndFlare();
