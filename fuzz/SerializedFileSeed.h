@@ -49,3 +49,6 @@ bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uin
 /// culling mask 0, the cube map as its (spot) cookie, the render settings' sun naming the cube map; and the seed
 /// with the light stored as of class versions 2 and 5. False when a pattern is not found.
 bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's flare and lens flare, by name: layout 99, no elements, 0x7FFFFFFF
+/// elements, image 1000, a NaN element size, NaN brightness and fade speed. False when a pattern is not found.
+bool BuildFlareBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

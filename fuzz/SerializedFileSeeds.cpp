@@ -165,6 +165,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the light seeds\n");
         ++failures;
     }
+    if (!BuildFlareBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the flare seeds\n");
+        ++failures;
+    }
     if (!BuildJointVersionSeeds(broken))
     {
         std::fprintf(stderr, "could not write the joint version seeds\n");

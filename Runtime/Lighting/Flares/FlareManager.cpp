@@ -11,8 +11,8 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Flares/Flare.h"
 #include "Runtime/Lighting/Flares/FlareLayer.h"
+#include "Runtime/Lighting/Settings/InternalShaderMaterial.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
-#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Objects/Registry/PPtr.h"
@@ -21,7 +21,6 @@
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
@@ -32,7 +31,6 @@ namespace
 FlareManager* gFlareManager = nullptr;
 
 constexpr uint32_t kFlareChannels = 0x0Du; // position, colour, first texture coordinate
-constexpr uint32_t kMaterialHideFlags = 61;
 
 uint8_t ToByte(float value)
 {
@@ -175,16 +173,8 @@ bool FlareManager::EnsureMaterial()
     if (m_MaterialLooked)
         return false;
     m_MaterialLooked = true;
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Flare") : nullptr;
-    // A player whose shader list does not name it still has it among the built-in resources.
-    if (shader == nullptr)
-        shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Internal-Flare.shader"));
-    if (shader == nullptr)
-        return false;
-    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, kMaterialHideFlags);
-    m_MaterialID = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material != nullptr;
+    m_MaterialID = CreateInternalShaderMaterial("Hidden/Internal-Flare", "Internal-Flare.shader");
+    return m_MaterialID != kInstanceIDNone;
 }
 
 void WriteFlareElementVertices(const FlareElement& element, float brightness, const ColorRGBA& color, int32_t layout,

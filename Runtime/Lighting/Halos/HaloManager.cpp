@@ -8,13 +8,12 @@
 #include "Runtime/Core/Math/SRGBCurve.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Lighting/Settings/InternalShaderMaterial.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/MeshVertexFormat.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
@@ -23,7 +22,6 @@ namespace
 HaloManager* gHaloManager = nullptr;
 
 constexpr uint32_t kHaloChannels = 0x0Du; // position, colour, first texture coordinate
-constexpr uint32_t kHaloMaterialHideFlags = 61;
 constexpr int32_t kHaloQueue = 3000;
 
 VertexDeclaration* HaloDeclaration()
@@ -74,16 +72,8 @@ bool HaloManager::EnsureMaterial()
     if (m_MaterialLooked)
         return false;
     m_MaterialLooked = true;
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
-    // A player whose shader list does not name it still has it among the built-in resources.
-    if (shader == nullptr)
-        shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Internal-Halo.shader"));
-    if (shader == nullptr)
-        return false;
-    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, kHaloMaterialHideFlags);
-    m_MaterialID = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material != nullptr;
+    m_MaterialID = CreateInternalShaderMaterial("Hidden/Internal-Halo", "Internal-Halo.shader");
+    return m_MaterialID != kInstanceIDNone;
 }
 
 void WriteHaloVertices(const Vector3f& view, float size, ColorRGBA32 color, bool linear, HaloVertex* out)

@@ -55,6 +55,16 @@ protected:
         LightingObjectFixture::SetUp();
         FlareManager::Destroy();
     }
+    /// A camera of the manager with the manager's first flare slot, at brightness 0.
+    Camera* CameraWithOneFlare()
+    {
+        Quarn::GameObject* go = nullptr;
+        Camera* camera = MakeFlareCamera(go, false);
+        if (camera == nullptr)
+            return nullptr;
+        FlareManager::Get().AddCamera(*camera);
+        return FlareManager::Get().AddFlare() == 0 ? camera : nullptr;
+    }
     void TearDown() override
     {
         SetIRaycast(nullptr);
@@ -243,11 +253,9 @@ TEST_F(FlareModel, SlotsAreReusedAndEveryCameraStartsThemAtZero)
 TEST_F(FlareModel, FlaresFadeInOnScreenAndOutAtHalfTheSpeed)
 {
     FlareManager& manager = FlareManager::Get();
-    Quarn::GameObject* go = nullptr;
-    Camera* camera = MakeFlareCamera(go, false);
+    Camera* camera = CameraWithOneFlare();
     ASSERT_NE(camera, nullptr);
-    manager.AddCamera(*camera);
-    const int index = manager.AddFlare();
+    const int index = 0;
     const float dt = 1.0f / 60.0f;
     auto framesUntil = [&](float value) {
         int frames = 0;
@@ -290,11 +298,9 @@ TEST_F(FlareModel, FlaresFadeInOnScreenAndOutAtHalfTheSpeed)
 TEST_F(FlareModel, ACollidingLayerHidesTheFlareUnlessItIsIgnored)
 {
     FlareManager& manager = FlareManager::Get();
-    Quarn::GameObject* go = nullptr;
-    Camera* camera = MakeFlareCamera(go, false);
+    Camera* camera = CameraWithOneFlare();
     ASSERT_NE(camera, nullptr);
-    manager.AddCamera(*camera);
-    const int index = manager.AddFlare();
+    const int index = 0;
     for (bool directional : {false, true})
         for (const auto& [layer, expected] : {std::pair{0, 0.0f}, std::pair{1, 1.0f}, std::pair{2, 1.0f}})
         {
