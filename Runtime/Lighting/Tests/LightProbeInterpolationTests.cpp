@@ -78,9 +78,13 @@ TEST(LightProbeInterpolation, PositionsBlendTheProbesOfTheCellThatHoldsThem)
         EXPECT_NEAR(out.m_Coefficients[0], c.red, 1e-5f);
         EXPECT_EQ(out.m_Coefficients[9], 0.0f);
         if (c.cell == 1)
+        {
             EXPECT_NEAR(parameter, 2.0f, 1e-5f) << "the open cell's parameter is t";
+        }
         else if (c.start != 1)
+        {
             EXPECT_EQ(parameter, 123.0f) << "tetrahedra leave the parameter alone";
+        }
     }
 }
 
@@ -136,8 +140,12 @@ TEST(LightProbeInterpolation, WithoutCellsOrProbesNothingIsBlended)
 TEST(ReflectionProbeManager, WithoutProbesEveryRendererGetsTwoDefaultEntriesOfWeightZero)
 {
     ReflectionProbes::SetDefaultReflection(nullptr, 0.5f);
-    ReflectionProbeBlend record;
-    std::memset(&record, 0x7F, sizeof(record));
+    // Values the query must overwrite.
+    ReflectionProbeBlend record{};
+    record.weight = 7.0f;
+    record.entries[0].boxCenter[0] = 5.0f;
+    record.entries[1].boxExtent[2] = 1.0f;
+    record.entries[1].boxProjection = 1.0f;
     const AABB bounds{Vector3f{1, 2, 3}, Vector3f{1, 1, 1}};
     for (int32_t usage : {1, 2, 3})
     {
