@@ -166,17 +166,6 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
     }
 }
 
-bool FlareManager::EnsureMaterial()
-{
-    if (Quarn::Material* material = PPtr<Quarn::Material>(m_MaterialID))
-        return material->GetShader() != nullptr;
-    if (m_MaterialLooked)
-        return false;
-    m_MaterialLooked = true;
-    m_MaterialID = CreateInternalShaderMaterial("Hidden/Internal-Flare", "Internal-Flare.shader");
-    return m_MaterialID != kInstanceIDNone;
-}
-
 void WriteFlareElementVertices(const FlareElement& element, float brightness, const ColorRGBA& color, int32_t layout,
                                const Vector3f& view, float hx, float hy, bool linear, FlareVertex* out)
 {
@@ -221,9 +210,9 @@ void WriteFlareElementVertices(const FlareElement& element, float brightness, co
 
 void FlareManager::RenderFlares()
 {
-    if (!EnsureMaterial())
+    Quarn::Material* material = m_Material.Get();
+    if (material == nullptr)
         return;
-    Quarn::Material* material = PPtr<Quarn::Material>(m_MaterialID);
     Camera* camera = PPtr<Camera>(GetCameraRegistry().GetCurrentCameraID());
     if (camera == nullptr || m_CameraBrightness.find(camera) == m_CameraBrightness.end())
         return;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Lighting/Settings/InternalShaderMaterial.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 class Camera;
@@ -85,13 +86,11 @@ private:
         Vector3f view;
         float brightness;
     };
-    bool EnsureMaterial();
 
     std::map<const Camera*, dynamic_array<float>> m_CameraBrightness;
     dynamic_array<FlareSlot> m_Flares{kMemRenderer};
     dynamic_array<Drawn> m_Drawn{kMemRenderer}; ///< kept between frames so that drawing does not allocate
-    InstanceID m_MaterialID = kInstanceIDNone;
-    bool m_MaterialLooked = false;
+    InternalShaderMaterial m_Material{"Hidden/Internal-Flare", "Internal-Flare.shader"};
 };
 
 /// Writes the 4 vertices of an element at view position `view` with brightness `brightness` and slot colour

@@ -65,17 +65,6 @@ void HaloManager::DeleteHalo(uint32_t handle, const Light*)
         }
 }
 
-bool HaloManager::EnsureMaterial()
-{
-    if (Quarn::Material* material = PPtr<Quarn::Material>(m_MaterialID))
-        return material->GetShader() != nullptr;
-    if (m_MaterialLooked)
-        return false;
-    m_MaterialLooked = true;
-    m_MaterialID = CreateInternalShaderMaterial("Hidden/Internal-Halo", "Internal-Halo.shader");
-    return m_MaterialID != kInstanceIDNone;
-}
-
 void WriteHaloVertices(const Vector3f& view, float size, ColorRGBA32 color, bool linear, HaloVertex* out)
 {
     const float b = size;
@@ -123,9 +112,9 @@ void HaloManager::RenderAtQueue(int32_t)
 uint32_t HaloManager::Render(const Camera& camera)
 {
     m_LastBatchCount = 0;
-    if (m_Halos.size() == 0 || !EnsureMaterial())
+    Quarn::Material* material = m_Halos.size() != 0 ? m_Material.Get() : nullptr;
+    if (material == nullptr)
         return 0;
-    Quarn::Material* material = PPtr<Quarn::Material>(m_MaterialID);
     const uint32_t cullingMask = camera.GetCullingMask();
     const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
     m_Visible.clear();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Lighting/Settings/InternalShaderMaterial.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
 
 class Camera;
@@ -60,12 +61,10 @@ public:
     uint32_t GetLastBatchCount() const { return m_LastBatchCount; }
 
 private:
-    bool EnsureMaterial();
 
     dynamic_array<HaloRecord> m_Halos{kMemRenderer};
     dynamic_array<const HaloRecord*> m_Visible{kMemRenderer}; ///< kept between frames so that drawing does not allocate
-    InstanceID m_MaterialID = kInstanceIDNone;
-    bool m_MaterialLooked = false;
+    InternalShaderMaterial m_Material{"Hidden/Internal-Halo", "Internal-Halo.shader"};
     uint32_t m_LastBatchCount = 0;
 };
 

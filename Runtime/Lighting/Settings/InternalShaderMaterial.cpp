@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/Settings/InternalShaderMaterial.h"
 
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -16,4 +17,16 @@ InstanceID CreateInternalShaderMaterial(const char* name, const char* file)
         return kInstanceIDNone;
     Quarn::Material* material = Quarn::Material::CreateMaterial(shader, kHideFlags);
     return material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+}
+
+Quarn::Material* InternalShaderMaterial::Get()
+{
+    Quarn::Material* material = PPtr<Quarn::Material>(m_ID);
+    if (material == nullptr && !m_Looked)
+    {
+        m_Looked = true;
+        m_ID = CreateInternalShaderMaterial(m_Name, m_File);
+        material = PPtr<Quarn::Material>(m_ID);
+    }
+    return material != nullptr && material->GetShader() != nullptr ? material : nullptr;
 }
