@@ -67,6 +67,9 @@
 #include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Lighting/Flares/Flare.h"
+#include "Runtime/Lighting/Flares/FlareLayer.h"
+#include "Runtime/Lighting/Flares/LensFlare.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -125,6 +128,9 @@ constexpr int64_t kRenderSettingsPathID = 182;
 /// A game object with a Transform and a spot light that casts shadows and names no cookie (183 to 185); the
 /// render settings name it as the sun.
 constexpr int64_t kLightPathID = 183;
+/// A flare over the seed texture (layout 0, three elements from image 10 up), a game object with a Transform and
+/// a lens flare of it (291 to 293), and the lens camera's flare layer (294).
+constexpr int64_t kFlarePathID = 290;
 /// Path IDs of a compressed and a raw mesh, a game object with a Transform, a mesh filter and a mesh renderer of
 /// them, and a game object with a Transform and a line renderer (170 to 178).
 constexpr int64_t kMeshPathID = 170;
@@ -699,6 +705,36 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     camera->SetBackgroundColor(ColorRGBA{0.1f, 0.1f, 0.2f, 1.0f});
     camera->SetCullingMask(0x00FFFF01u);
 
+    auto* flareLayer =
+        static_cast<FlareLayer*>(Object::Produce(FlareLayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    lens->AddComponentInternal(flareLayer);
+    auto* flare = static_cast<Flare*>(Object::Produce(Flare::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    flare->Reset();
+    flare->SetName("Seed/Flare");
+    flare->SetTexture(texture);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        FlareElement element;
+        element.m_ImageIndex = 10 + i;
+        element.m_Position = 0.25f * float(i);
+        element.m_Size = 0.75f;
+        if (i == 0)
+            flare->GetElements()[0] = element;
+        else
+            flare->GetElements().push_back(element);
+    }
+    Quarn::GameObject* sun = NewGameObject("Seed/Sun");
+    auto* sunTransform = static_cast<Quarn::Component*>(
+        Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    sun->AddComponentInternal(sunTransform);
+    auto* lensFlare =
+        static_cast<LensFlare*>(Object::Produce(LensFlare::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    lensFlare->Reset();
+    sun->AddComponentInternal(lensFlare);
+    lensFlare->SetFlare(flare);
+    lensFlare->SetColor(ColorRGBA{1.0f, 0.8f, 0.6f, 1.0f});
+    lensFlare->SetBrightness(0.9f);
+
     // A nine-sliced banner over the lens camera's picture, drawn by its GUI layer.
     auto* guiLayer = static_cast<GUILayer*>(Object::Produce(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     lens->AddComponentInternal(guiLayer);
@@ -809,6 +845,11 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kCameraPathID, *lens);
         writer.AddObject(kCameraPathID + 1, *lensTransform);
         writer.AddObject(kCameraPathID + 2, *camera);
+        writer.AddObject(kFlarePathID, *flare);
+        writer.AddObject(kFlarePathID + 1, *sun);
+        writer.AddObject(kFlarePathID + 2, *sunTransform);
+        writer.AddObject(kFlarePathID + 3, *lensFlare);
+        writer.AddObject(kFlarePathID + 4, *flareLayer);
         writer.AddObject(kGUIPathID, *banner);
         writer.AddObject(kGUIPathID + 1, *bannerTransform);
         writer.AddObject(kGUIPathID + 2, *bannerTexture);
@@ -1243,5 +1284,42 @@ bool BuildParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
     if (!SetWordInRuns(placement, {std::bit_cast<uint32_t>(kParticleShapeArc), kParticlePlacement}, 1, 9u))
         return false;
     out.emplace_back("particles-placement-9", std::move(placement));
+    return true;
+}
+
+bool BuildFlareBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    // The flare's layout 0, its element count 3 and its first element (image 10, position 0, size 0.75); the
+    // lens flare's colour (1, 0.8, 0.6, 1), brightness 0.9 and fade speed 3.
+    const uint32_t nan = 0x7FC00000u;
+    const std::vector<uint32_t> elements = {0u, 3u, 10u, 0u, FloatBits(0.75f)};
+    const std::vector<uint32_t> lens = {FloatBits(1.0f), FloatBits(0.8f), FloatBits(0.6f), FloatBits(1.0f),
+                                        FloatBits(0.9f), FloatBits(3.0f)};
+    const struct
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        size_t word;
+        uint32_t value;
+    } edits[] = {{"flare-layout-99", &elements, 0, 99u},
+                 {"flare-elements-0", &elements, 1, 0u},
+                 {"flare-elements-huge", &elements, 1, 0x7FFFFFFFu},
+                 {"flare-image-1000", &elements, 2, 1000u},
+                 {"flare-size-nan", &elements, 4, nan},
+                 {"lensflare-brightness-nan", &lens, 4, nan},
+                 {"lensflare-fade-nan", &lens, 5, nan}};
+    for (const auto& edit : edits)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
+        {
+            std::fprintf(stderr, "flare seed %s: pattern not found\n", edit.name);
+            return false;
+        }
+        out.emplace_back(edit.name, std::move(bytes));
+    }
     return true;
 }

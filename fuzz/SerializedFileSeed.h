@@ -52,3 +52,6 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
 /// Broken forms of the version 15 seed's particle system, by name: its capacity made 0x7FFFFFFF with a rate of
 /// 1e9, its shape type 99, its shape's placement mode 9. False when a pattern is not found.
 bool BuildParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// Broken forms of the version 15 seed's flare and lens flare, by name: layout 99, no elements, 0x7FFFFFFF
+/// elements, image 1000, a NaN element size, NaN brightness and fade speed. False when a pattern is not found.
+bool BuildFlareBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

@@ -170,6 +170,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the particle system seeds\n");
         ++failures;
     }
+    if (!BuildFlareBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the flare seeds\n");
+        ++failures;
+    }
     if (!BuildJointVersionSeeds(broken))
     {
         std::fprintf(stderr, "could not write the joint version seeds\n");

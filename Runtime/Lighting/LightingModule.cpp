@@ -12,7 +12,10 @@
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
 #include "Runtime/Lighting/Skybox/SkyboxRendering.h"
+#include "Runtime/Camera/Rendering/CameraFlareHook.h"
 #include "Runtime/Camera/Rendering/CameraSkyboxHooks.h"
+#include "Runtime/Lighting/Flares/FlareManager.h"
+#include "Runtime/Lighting/Halos/HaloManager.h"
 #include "Runtime/Meshes/Renderer/RendererAnimationBindings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 
@@ -96,6 +99,8 @@ void StartLighting()
     SetRenderNodeMaterialHooks(&kNodeMaterialHooks);
     SetRendererMaterialValueHooks(&kMaterialValueHooks);
     SetCameraSkyboxHooks(&kSkyboxHooks);
+    SetCameraFlareHook(&RenderCameraFlares);
+    CreateHaloManager();
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Register(&ReleaseSkyboxMeshes);
 }
 
@@ -103,6 +108,9 @@ void StopLighting()
 {
     GetGfxDeviceEventCallbacks().resourcesInvalidated.Unregister(&ReleaseSkyboxMeshes);
     ReleaseSkyboxMeshes();
+    DestroyHaloManager();
+    SetCameraFlareHook(nullptr);
+    FlareManager::Destroy();
     SetCameraSkyboxHooks(nullptr);
     SetRendererMaterialValueHooks(nullptr);
     SetRenderNodeMaterialHooks(nullptr);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
+#include "Runtime/Camera/Rendering/CameraFlareHook.h"
 #include "Runtime/Camera/Rendering/CameraGUILayerHook.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
@@ -224,6 +225,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
         SendNativeMessage(kOnPreRender, none);
     PrepareRenderPass(context, flags | 4u);
     RenderScene(GetRenderLoop(), ResolveRenderingPath(), results);
+    if (results.replacementShader == nullptr)
+        if (CameraFlareHook hook = GetCameraFlareHook())
+            hook(*this);
     if (notify)
         SendNativeMessage(kOnPostRender, none);
     // A mirrored renderer drawn last leaves the winding flipped; shader changes queued meanwhile apply now.

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
@@ -37,6 +38,8 @@ void RenderOffscreenCameras()
     const std::vector<InstanceID> cameras(registry.GetOffScreenCameras().begin(), registry.GetOffScreenCameras().end());
     for (InstanceID id : cameras)
         CullAndRenderCamera(id);
+    // The realtime reflection probes that are due render after the off-screen cameras.
+    ReflectionProbes::Update();
     registry.SetInsideRender(false);
     registry.ApplyDeferredChanges();
 }

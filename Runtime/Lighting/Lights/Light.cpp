@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/SRGBCurve.h"
+#include "Runtime/Lighting/Lights/LightPropertyBinding.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
@@ -166,6 +167,8 @@ void Light::Precalc()
 {
     UnshareLightData();
     m_LightData->Precalc();
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::StoreTransformMatrices()
@@ -214,13 +217,14 @@ void Light::RegisterWithManager()
     UnshareLightData();
     StoreTransformMatrices();
     LightList::Add(*this);
+    SetupHalo();
+    SetupFlare();
 }
 
 void Light::UnregisterFromManager()
 {
     LightList::Remove(*this);
-    m_HaloHandle = 0;
-    m_FlareHandle = -1;
+    RemoveHaloAndFlare();
 }
 
 void Light::OnTransformChanged()
@@ -352,9 +356,15 @@ void Light::InitializeClass()
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                    kOnTransformChanged.parameterKind);
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    CreateLightPropertyBinding();
 }
 
-QUARN_REGISTER_CLASS(Light, Light, &Light::InitializeClass, nullptr, nullptr)
+void Light::CleanupClass()
+{
+    DestroyLightPropertyBinding();
+}
+
+QUARN_REGISTER_CLASS(Light, Light, &Light::InitializeClass, nullptr, &Light::CleanupClass)
 
 void LightList::Add(Light& light)
 {

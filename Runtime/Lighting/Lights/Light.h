@@ -162,6 +162,19 @@ public:
     const Matrix4x4f& GetLocalToWorld() const { return m_LightData->m_LocalToWorld; }
     Vector3f GetWorldPosition() const { return m_LightData->GetWorldPosition(); }
 
+    /// Adds, updates or removes the light's halo in the halo manager: a halo while `m_DrawHalo` is set and the
+    /// light is enabled in an active game object, sized and coloured by the render settings' halo strength.
+    void SetupHalo();
+    /// The same for the light's flare in the flare manager while `m_Flare` is a flare asset.
+    void SetupFlare();
+    bool GetDrawHalo() const { return m_LightData->m_DrawHalo; }
+    /// Sets `m_DrawHalo` and refreshes the halo.
+    void SetDrawHalo(bool draw);
+    /// Sets `m_Flare` and refreshes the flare.
+    void SetFlare(Object* flare);
+    uint32_t GetHaloHandle() const { return m_HaloHandle; }
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
+
     /// True while linked in the light list.
     bool IsInLightList() const { return m_ListNode.previous != nullptr; }
     /// The transform moved: new matrices while the light is a list member.
@@ -170,9 +183,15 @@ public:
     /// Registers the transform-changed handler and the former field name.
     static void InitializeClass();
 
+    /// Frees the animation binding.
+    static void CleanupClass();
+
 private:
     friend class LightList;
+    friend class LightPropertyWriter;
     void StoreTransformMatrices();
+    /// Deletes the halo and the flare the light holds.
+    void RemoveHaloAndFlare();
 
     LightListNode m_ListNode; ///< both links null outside the list
     SharedLightData* m_LightData = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Probes/ReflectionProbes.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -241,7 +242,10 @@ void RenderSettings::ApplySettings()
     UploadFog();
     Texture2D* halo = m_HaloTexture;
     SetGlobalTexture("_HaloFalloff", halo != nullptr ? halo : GetHaloTexture());
-    // No light exists yet whose halo or flare would need a refresh.
+    LightList::ForEach([](Light& light) {
+        light.SetupHalo();
+        light.SetupFlare();
+    });
     Cubemap* reflection = m_DefaultReflectionMode == 0 ? static_cast<Cubemap*>(m_GeneratedSkyboxReflection)
                                                        : static_cast<Cubemap*>(m_CustomReflection);
     ReflectionProbes::SetDefaultReflection(reflection, m_ReflectionIntensity);
@@ -383,9 +387,15 @@ QUARN_REGISTER_CLASS(RenderSettings, RenderSettings, &RenderSettings::Initialize
                      &RenderSettings::PostInitializeClass, nullptr)
 
 void RegisterClassRecord_Light();
+void RegisterClassRecord_Flare();
+void RegisterClassRecord_LensFlare();
+void RegisterClassRecord_FlareLayer();
 
 void RegisterLightingClasses()
 {
     RegisterClassRecord_RenderSettings(); // 104
     RegisterClassRecord_Light();          // 108
+    RegisterClassRecord_Flare();          // 121
+    RegisterClassRecord_LensFlare();      // 123
+    RegisterClassRecord_FlareLayer();     // 124
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utilities/UTF8.h"
 #include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
@@ -29,6 +30,13 @@ class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+    /// The single ray cast against the 3D physics scene: true when a collider of a layer in `layerMask` is hit
+    /// within `maxDistance` of `origin` along `direction` (a hit's details are not asked for).
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, uint32_t layerMask, float maxDistance)
+    {
+        (void)origin, (void)direction, (void)layerMask, (void)maxDistance;
+        return false;
+    }
 };
 
 class IParticleSystem

@@ -413,9 +413,11 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     Texture2D* mainTexture = NewPointTexture(QuadrantTexels(mainQuadrants), 4, 4);
     Texture2D* clipTexture = NewPointTexture(QuadrantTexels(clipQuadrants), 4, 4);
     ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
-    FastPropertyName mainTex, clipTex, color, emissionColor;
+    FastPropertyName mainTex, clipTex, flareTex, haloTex, color, emissionColor;
     mainTex.Init("_MainTex");
     clipTex.Init("_GUIClipTexture");
+    flareTex.Init("_FlareTexture");
+    haloTex.Init("_HaloFalloff");
     color.Init("_Color");
     emissionColor.Init("_EmissionColor");
     // What only the lit shaders read: the ambient colour and their emission.
@@ -440,6 +442,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         kOpaque,
         kAlpha,         // source alpha, one minus source alpha
         kPremultiplied, // one, one minus source alpha
+        kAdditive,      // one, one
     };
     using Fragment = Rgba (*)(Rgba main, Rgba clip, Rgba vertex, Rgba tint);
     struct Case
@@ -456,6 +459,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         {"Internal-BlitCopy.shader", "builtin-blitcopy", kOpaque, [](Rgba m, Rgba, Rgba, Rgba) { return m; }},
         {"Internal-Clear.shader", "builtin-clear", kOpaque, [](Rgba, Rgba, Rgba v, Rgba) { return v; }, 3},
         {"Internal-Colored.shader", "builtin-colored", kAlpha, [](Rgba, Rgba, Rgba v, Rgba t) { return v * t; }},
+        {"Internal-Flare.shader", "builtin-flare", kAdditive, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
+        {"Internal-Halo.shader", "builtin-halo", kAdditive,
+         [](Rgba m, Rgba, Rgba v, Rgba) { return Rgba{v.r * m.a, v.g * m.a, v.b * m.a, v.a * m.a}; }},
         {"Internal-ErrorShader.shader", "builtin-error", kOpaque,
          [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 0, 1, 1}; }},
         {"Internal-GUITexture.shader", "builtin-guitexture", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
@@ -503,6 +509,8 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         ASSERT_NE(material, nullptr);
         material->SetTexture(mainTex, mainTexture);
         material->SetTexture(clipTex, clipTexture);
+        material->SetTexture(flareTex, mainTexture);
+        material->SetTexture(haloTex, mainTexture);
         material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
         material->SetColor(emissionColor, ColorRGBA{kEmission[0], kEmission[1], kEmission[2], 1.0f});
         LogCapture log;
@@ -526,7 +534,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
             const Rgba source = c.fragment(FromBytes(mainQuadrants[q]), FromBytes(clipQuadrants[q]),
                                            FromBytes(vertexColour), tint);
             const double sourceFactor = c.blending == kOpaque ? 1.0 : c.blending == kAlpha ? source.a : 1.0;
-            const double destinationFactor = c.blending == kOpaque ? 0.0 : 1.0 - source.a;
+            const double destinationFactor = c.blending == kOpaque     ? 0.0
+                                             : c.blending == kAdditive ? 1.0
+                                                                       : 1.0 - source.a;
             const double expected[3] = {source.r * sourceFactor + clear.r * destinationFactor,
                                         source.g * sourceFactor + clear.g * destinationFactor,
                                         source.b * sourceFactor + clear.b * destinationFactor};

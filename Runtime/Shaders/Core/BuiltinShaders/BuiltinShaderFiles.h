@@ -10,5 +10,5 @@ inline constexpr const char* kBuiltinShaderFiles[] = {
     "Internal-Colored.shader",           "Internal-BlitCopy.shader",       "Font.shader",
     "Internal-GUITexture.shader",        "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
     "Internal-GUITextureBlit.shader",    "UI-Default.shader",              "Standard.shader",
-    "Sprites-Lit.shader",
+    "Sprites-Lit.shader",                "Internal-Flare.shader",          "Internal-Halo.shader",
 };

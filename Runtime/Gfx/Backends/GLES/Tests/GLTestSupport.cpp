@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/Console.h"
 #include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Gfx/Backends/GLES/Context/GLContextMapGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 
@@ -170,4 +171,7 @@ void StopTestDeviceGLES()
     if (IsGfxDeviceCreated())
         DestroyGfxDevice(&GetGfxDevice());
     SetGfxDeviceCreationServices(nullptr);
+    // The device's texture records went with it; the map goes too, so that its table, made in this test's
+    // memory manager, is not grown and freed in a later test's.
+    DestroyTextureIdMap();
 }
