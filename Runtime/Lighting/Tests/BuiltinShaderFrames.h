@@ -28,7 +28,7 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tools/DataBuilder/Tests/StoredShaderFromText.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 namespace lightingframes
 {
