@@ -437,12 +437,14 @@ TEST_F(ForwardLoopDraw, SteadyFramesOfTheForwardLoopAllocateNothing)
 }
 
 // A whole camera pass over quads drawn with the built-in lit sprite shader under a directional main light and
-// two point lights (range 2.5, one unit in front of the quads at x = -3 and 3): each quad draws its base pass
-// once and an additive pass for each pixel light reaching it, as the quality level's pixel light budget and the
-// lights' render modes decide: auto lights past the budget light the base pass as vertex lights, important
-// ones are always drawn per pixel. Counted on GL: the left and right quads meet one point light each, the
-// middle one both, the top one neither. Where the point lights draw per pixel, the quad in front of one reads
-// the main light's half grey plus the light's colour times the engine's attenuation at (1 / 2.5)^2.
+// three point lights (range 2.5, one unit in front of the quads: red at x = -3, green at x = 3, white above
+// the top quad): each quad draws its base pass once and an additive pass for each pixel light reaching it, as
+// the quality level's pixel light budget and the lights' render modes decide: auto lights past the budget
+// light the base pass as vertex lights, important ones are always drawn per pixel. Counted on GL: the left,
+// right and top quads meet one point light each, the middle one red and green. Where the point lights draw
+// per pixel, a quad in front of one reads the main light's half grey plus the light's colour times the
+// engine's attenuation at (1 / 2.5)^2: each additive pass draws inside its light's screen rectangle (the top
+// light's covers only the view's upper part), and the scissor is put back for the passes that follow.
 TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThroughTheCamerasPass)
 {
     InitPropertyNameRegistry();
@@ -480,8 +482,10 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
     ASSERT_NE(addLight("Sun", kLightDirectional, {0, 0, -5}, ColorRGBA{1, 1, 1, 1}, 0.5f), nullptr);
     Light* red = addLight("Red", kLightPoint, {-3, 0, -1}, ColorRGBA{1, 0, 0, 1}, 1.0f);
     Light* green = addLight("Green", kLightPoint, {3, 0, -1}, ColorRGBA{0, 1, 0, 1}, 1.0f);
+    Light* top = addLight("Top", kLightPoint, {0, 3.5f, -1}, ColorRGBA{1, 1, 1, 1}, 1.0f);
     ASSERT_NE(red, nullptr);
     ASSERT_NE(green, nullptr);
+    ASSERT_NE(top, nullptr);
     const uint8_t white[4] = {255, 255, 255, 255};
     // Left, right, middle and top.
     const float quads[4][4] = {{-4, -1, -2, 1}, {2, -1, 4, 1}, {-1, -1, 1, 1}, {-1, 3, 1, 4}};
@@ -502,10 +506,10 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
         int draws;
         bool perPixel;
     } cases[] = {
-        {"a budget of two auto lights", 2, kAuto, 2 + 2 + 3 + 1, true},
-        {"a budget of one: the middle quad's second light is a vertex light", 1, kAuto, 2 + 2 + 2 + 1, true},
+        {"a budget of two auto lights", 2, kAuto, 2 + 2 + 3 + 2, true},
+        {"a budget of one: the middle quad's second light is a vertex light", 1, kAuto, 2 + 2 + 2 + 2, true},
         {"no budget: auto lights are vertex lights", 0, kAuto, 4, false},
-        {"no budget: important lights are still drawn per pixel", 0, kImportant, 2 + 2 + 3 + 1, true},
+        {"no budget: important lights are still drawn per pixel", 0, kImportant, 2 + 2 + 3 + 2, true},
     };
     const float attenuation = ComputeLightAttenuation(1.0f / (2.5f * 2.5f));
     const int half = 128, lifted = int(255.0f * (0.5f + attenuation) + 0.5f);
@@ -513,19 +517,22 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
     {
         SCOPED_TRACE(c.what);
         quality->GetCurrent().pixelLightCount = c.pixelLights;
-        red->SetRenderMode(c.renderMode);
-        green->SetRenderMode(c.renderMode);
+        for (Light* light : {red, green, top})
+            light->SetRenderMode(c.renderMode);
         std::vector<uint8_t> pixels;
         {
             GLCallCounter counter(m_Device->GetDispatch().gl);
             pixels = Render();
             EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), c.draws);
         }
-        ExpectColour(At(pixels, 0.0f, 3.5f), half, half, half);
+        EXPECT_FALSE(m_Device->IsScissorEnabled());
         if (!c.perPixel)
             continue;
         ExpectColour(At(pixels, -3.0f, 0.0f), lifted, half, half);
         ExpectColour(At(pixels, 3.0f, 0.0f), half, lifted, half);
+        ExpectColour(At(pixels, 0.0f, 3.5f), lifted, lifted, lifted);
+        // The middle quad's centre lies beyond the red and green lights' reach.
+        ExpectColour(At(pixels, 0.0f, 0.0f), half, half, half);
     }
     SetManagerInSlot(kQualitySettingsSlot, nullptr);
 }
