@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/GameAudio.h"
@@ -62,6 +63,8 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
                                     kPhysics2DSettingsSlot, kAudioManagerSlot};
 
+/// The bundle's quality level's pixel light count.
+constexpr int32_t kBundlePixelLightCount = 2;
 /// Path ID of the game level's first sound in its shared assets file.
 constexpr int64_t kGameClipPathID = 500;
 /// Path IDs of the game level's art textures and of its sprites there.
@@ -326,6 +329,9 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // The game's scenes are worked by a game pad too.
             if (slot == kInputManagerSlot && options.gameLevel)
                 AddGamePadAxes(*static_cast<InputManager*>(manager));
+            // Two lights per pixel at most: the main directional light and one more (level 1's lamp).
+            if (slot == kQualitySettingsSlot)
+                static_cast<QualitySettings*>(manager)->GetCurrent().pixelLightCount = kBundlePixelLightCount;
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

@@ -5,8 +5,10 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Forward/ForwardLights.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -40,6 +42,18 @@ void SetupObjectAddLight(const RenderLoop& loop, uint32_t offset, int32_t light,
     SetupForwardAddLight(record, context, multiplier);
 }
 
+bool ObjectAddLightRect(const RenderLoop& loop, uint32_t offset, int32_t light, Rectf& rect)
+{
+    const ForwardLightBlock& block = GetForwardLightBlock(loop.lightBlocks, offset);
+    if (light < 0 || light >= block.addLightCount)
+        return false;
+    const ActiveLight& record = *block.GetLights()[light];
+    if (record.type == kLightDirectional)
+        return false;
+    rect = record.screenRect;
+    return true;
+}
+
 ForwardLightingHooks MakeHooks()
 {
     ForwardLightingHooks hooks;
@@ -49,6 +63,7 @@ ForwardLightingHooks MakeHooks()
     hooks.setupObjectBaseLights = &SetupObjectBaseLights;
     hooks.sameObjectLights = &SameObjectLights;
     hooks.setupObjectAddLight = &SetupObjectAddLight;
+    hooks.objectAddLightRect = &ObjectAddLightRect;
     return hooks;
 }
 } // namespace

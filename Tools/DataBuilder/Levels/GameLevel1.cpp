@@ -1,6 +1,8 @@
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
 
 #include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
@@ -12,6 +14,7 @@
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
+#include "Tools/DataBuilder/Levels/LevelLights.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
 namespace
@@ -23,6 +26,7 @@ constexpr float kLevel1CameraMaxY = 3.0f;
 /// This level's number among the game's levels.
 constexpr int32_t kLevel1Number = 2;
 } // namespace
+
 
 bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSprites* sprites)
 {
@@ -41,7 +45,11 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddGameMusic(level, audio);
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel1Number);
-    const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites);
+    // Dusk: a warm sun low from the upper left, shining into the level's plane at 45 degrees.
+    const bool sun = AddLevelDirectionalLight(
+        level, "Sun", ColorRGBA{kLevel1SunColour[0], kLevel1SunColour[1], kLevel1SunColour[2], 1.0f},
+        kLevel1SunIntensity, Vector3f{kLevel1SunDirection[0], kLevel1SunDirection[1], kLevel1SunDirection[2]}) != nullptr;
+    const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites) && sun;
     // The game's HUD over the level, its panels hidden.
     AddGameHUD(level, sprites);
     level.Finish();

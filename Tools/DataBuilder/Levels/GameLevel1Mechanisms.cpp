@@ -8,6 +8,8 @@
 #include "Game/Interactables/InteractableData.h"
 #include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -19,6 +21,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelLabels.h"
+#include "Tools/DataBuilder/Levels/LevelLights.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 
@@ -70,6 +73,8 @@ struct MechanismArt
     Sprite* leverHandle = nullptr;
     Sprite* rotaryHandle = nullptr;
     Sprite* knob = nullptr;
+    /// The lit sprite material the mechanisms draw with.
+    Object* lit = nullptr;
 };
 
 /// A picture on the object, stretched over `width` by `height` units by a child of that scale.
@@ -160,11 +165,17 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     Object* glowRenderer = nullptr;
     if (art.sprites != nullptr)
     {
+        // The bulb and its glow give light: they draw unlit.
+        art.sprites->SetRendererMaterial(nullptr);
         if (auto* bulbRenderer = static_cast<SpriteRenderer*>(art.sprites->AddRenderer(bulb, art.bulb, 2)))
             bulbRenderer->SetColor(ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
         if ((glowRenderer = art.sprites->AddRenderer(glow, art.glow, 1)) != nullptr)
             static_cast<Renderer*>(glowRenderer)->SetEnabled(false);
+        art.sprites->SetRendererMaterial(art.lit);
     }
+    const ColorRGBA lampColour{kLevel1LampLightColour[0], kLevel1LampLightColour[1], kLevel1LampLightColour[2], 1.0f};
+    AddLevelPointLight(level, "Lamp Light", lamp, Vector3f{0.0f, 0.0f, kLevel1LampLightZ}, lampColour,
+                       kLevel1LampLightIntensity, kLevel1LampLightRange, kLevel1LampLightRenderMode);
     MonoBehaviour* light = level.AddBehaviour(lamp, "Lamp");
     SetField(level, light, LEVEL_FIELD(Lamp, glow), glowRenderer);
     SetField(level, light, LEVEL_FIELD(Lamp, offColour), ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});
@@ -369,6 +380,9 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
         art.leverHandle = art.bar(7);
         art.rotaryHandle = art.bar(12);
         art.knob = art.tile(4, 2.0f);
+        art.lit = sprites->MakeSpriteMaterial("Level 1 Lit Sprites", sprites->GetArtTexture(kMechanismAtlas),
+                                              kLevel1FirstAssetPathID, "Sprites-Lit.shader");
+        sprites->SetRendererMaterial(art.lit);
     }
     AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
     AudioClip* thud = audio != nullptr ? audio->Find("Thud") : nullptr;
@@ -385,5 +399,7 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
     AddDoorAndShuttle(level, art, click, thud);
     AddElevatorAndFall(level, art, thud);
     level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
-    return level.IsValid();
+    if (sprites != nullptr)
+        sprites->SetRendererMaterial(nullptr);
+    return level.IsValid() && (sprites == nullptr || art.lit != nullptr);
 }

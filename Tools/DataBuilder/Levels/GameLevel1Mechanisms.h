@@ -2,12 +2,23 @@
 // lamp; a lever whose tint shows whether it is usable, calling the lift across the first gap (spikes below);
 // a rotary lever opening the sliding door on the far ground, a shuttle running over it on its timer; the timed
 // elevator up to the ledge, and on the ledge a platform over a pit that shakes and falls once touched, before
-// the exit.
+// the exit. They draw lit by the level's lights (the lamp's bulb and glow excepted), and the lamp casts a
+// point light.
 #pragma once
+
+#include <cstdint>
 
 /// Where the lamp stands (its room's realtime GI data is placed around it).
 inline constexpr float kLevel1LampX = 2.0f;
 inline constexpr float kLevel1LampY = 2.2f;
+/// The lamp's point light: half a unit in front of the bulb, warm, always drawn per pixel.
+inline constexpr float kLevel1LampLightZ = -0.5f;
+inline constexpr float kLevel1LampLightRange = 4.0f;
+inline constexpr float kLevel1LampLightIntensity = 1.5f;
+inline constexpr float kLevel1LampLightColour[3] = {1.0f, 0.8f, 0.5f};
+inline constexpr int32_t kLevel1LampLightRenderMode = 1;
+/// The first path ID of the level's own assets (its lit sprite material) in the shared assets file.
+inline constexpr int64_t kLevel1FirstAssetPathID = 940;
 
 class GameAudioClips;
 class LevelBuilder;

@@ -90,9 +90,10 @@ Shader* LevelSprites::GetBuiltinShader(const char* shaderFile)
     return shader;
 }
 
-Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID)
+Object* LevelSprites::MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID,
+                                         const char* shaderFile)
 {
-    Shader* spriteShader = GetBuiltinShader("Sprites-Default.shader");
+    Shader* spriteShader = GetBuiltinShader(shaderFile);
     auto* material = static_cast<Quarn::Material*>(
         Object::Produce(Quarn::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (material == nullptr || spriteShader == nullptr || texture == nullptr)
@@ -159,6 +160,12 @@ Sprite* LevelSprites::Cut(const char* name, size_t texture, float x, float y, fl
     return sprite;
 }
 
+Texture2D* LevelSprites::GetArtTexture(size_t texture) const
+{
+    const std::vector<Texture2D*>& textures = m_Art.GetTextures();
+    return texture < textures.size() ? textures[texture] : nullptr;
+}
+
 Object* LevelSprites::GetFadeTexture() const
 {
     return m_FadeTexture;
@@ -181,7 +188,7 @@ Object* LevelSprites::AddRenderer(Object* gameObject, Sprite* sprite, int16_t or
         return nullptr;
     }
     renderer->SetMaterialCount(1);
-    renderer->SetMaterial(kLevelMaterialStandIn, 0);
+    renderer->SetMaterial(m_RendererMaterial != nullptr ? m_RendererMaterial->GetInstanceID() : kLevelMaterialStandIn, 0);
     renderer->SetSprite(sprite);
     renderer->SetSortingOrder(order);
     return renderer;

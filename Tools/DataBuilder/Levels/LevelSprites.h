@@ -31,8 +31,11 @@ public:
     /// A sprite of the art's picture `texture` (an index of its textures) over the pixel rectangle, its pivot
     /// `pivotY` pixels above the rectangle's centre; null (logged) when it cannot be made.
     Sprite* Cut(const char* name, size_t texture, float x, float y, float width, float height, float pivotY = 0.0f);
-    /// A sprite renderer drawing `sprite` on the game object at the sorting order; null (logged) when refused.
+    /// A sprite renderer drawing `sprite` on the game object at the sorting order, with the renderer material
+    /// set last (the built-in sprite material by default); null (logged) when refused.
     Object* AddRenderer(Object* gameObject, Sprite* sprite, int16_t order);
+    /// The material the renderers added from now on draw with; null gives them the built-in sprite material.
+    void SetRendererMaterial(Object* material) { m_RendererMaterial = material; }
     /// The texture the levels' screen faders stretch over the screen: one opaque black pixel.
     Object* GetFadeTexture() const;
     /// The art's picture `texture` (an index of its textures) itself, null past the last; the scenes refer to it
@@ -52,9 +55,12 @@ public:
     /// Keeps an asset a level made (deleted with these sprites) for the shared assets file at the first path
     /// ID from `firstPathID` that no kept asset has (a level built twice keeps two sets); that path ID.
     int64_t AddAsset(Object* asset, int64_t firstPathID);
-    /// A material over the built-in sprite shader drawing `texture`, kept as an asset as AddAsset keeps it;
-    /// null (logged) when it cannot be made.
-    Object* MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID);
+    /// A material over the built-in shader of that file (the unlit sprite shader by default) drawing `texture`,
+    /// kept as an asset as AddAsset keeps it; null (logged) when it cannot be made.
+    Object* MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID,
+                               const char* shaderFile = "Sprites-Default.shader");
+    /// The art's picture `texture` (an index of its textures), or null.
+    Texture2D* GetArtTexture(size_t texture) const;
     /// The kept asset of that name, or null.
     Object* FindAsset(const char* name) const;
     /// An empty shader standing for the built-in shader of that file (in the default resources) in the kept
@@ -85,5 +91,6 @@ private:
     };
     std::vector<ShaderStandIn> m_ShaderStandIns;
     Texture2D* m_FadeTexture = nullptr;
+    Object* m_RendererMaterial = nullptr;
     bool m_Valid = true;
 };

@@ -31,6 +31,7 @@
 #include "Runtime/LegacyGUI/Texture/GUITexture.h"
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -42,10 +43,12 @@
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -243,6 +246,7 @@ protected:
             m_Target->Release();
         RenderTexture::SetActive(nullptr, 0, -1, 0);
         SetManagerInSlot(kTagManagerSlot, nullptr);
+        SetManagerInSlot(kQualitySettingsSlot, nullptr);
         DeleteAllObjects();
         CleanupDefaultShader();
         StopTestDeviceGLES();
@@ -299,6 +303,23 @@ void ExpectColour(const std::vector<int>& pixel, int r, int g, int b)
     EXPECT_NEAR(pixel[0], r, 2);
     EXPECT_NEAR(pixel[1], g, 2);
     EXPECT_NEAR(pixel[2], b, 2);
+}
+
+/// A 4 x 4 opaque texture of one colour, on the device.
+Texture2D* SolidTexture(uint8_t r, uint8_t g, uint8_t b)
+{
+    auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    ImageView level;
+    EXPECT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* texel = level.GetRowPtr(y) + x * 4;
+            texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = 255;
+        }
+    texture->UploadToDevice(false);
+    return texture;
 }
 
 TEST_F(ForwardLoopDraw, CustomQueue2500IsOpaqueAnd2501Transparent)
@@ -415,6 +436,107 @@ TEST_F(ForwardLoopDraw, SteadyFramesOfTheForwardLoopAllocateNothing)
     EXPECT_EQ(Render(), first);
 }
 
+// A whole camera pass over quads drawn with the built-in lit sprite shader under a directional main light and
+// three point lights (range 2.5, one unit in front of the quads: red at x = -3, green at x = 3, white above
+// the top quad): each quad draws its base pass once and an additive pass for each pixel light reaching it, as
+// the quality level's pixel light budget and the lights' render modes decide: auto lights past the budget
+// light the base pass as vertex lights, important ones are always drawn per pixel. Counted on GL: the left,
+// right and top quads meet one point light each, the middle one red and green. Where the point lights draw
+// per pixel, a quad in front of one reads the main light's half grey plus the light's colour times the
+// engine's attenuation at (1 / 2.5)^2: each additive pass draws inside its light's screen rectangle (the top
+// light's covers only the view's upper part), and the scissor is put back for the passes that follow.
+TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThroughTheCamerasPass)
+{
+    InitPropertyNameRegistry();
+    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
+    ASSERT_NE(lit, nullptr);
+    ASSERT_TRUE(lit->IsSupported());
+    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
+    auto* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(quality, nullptr);
+    quality->Reset();
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+
+    const auto addLight = [](const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
+                             float intensity) {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
+        Light* light = go != nullptr ? dynamic_cast<Light*>(&go->GetComponentAtIndex(1)) : nullptr;
+        if (light == nullptr)
+            return light;
+        // Placed while disabled: the light takes its transform as it is enabled (the fixture's classes get no
+        // transform-change messages).
+        light->SetEnabled(false);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(position);
+        light->SetEnabled(true);
+        light->SetType(type);
+        light->SetColor(colour);
+        light->SetIntensity(intensity);
+        light->SetRange(2.5f);
+        return light;
+    };
+    // Shining along +z, onto the quads' faces.
+    ASSERT_NE(addLight("Sun", kLightDirectional, {0, 0, -5}, ColorRGBA{1, 1, 1, 1}, 0.5f), nullptr);
+    Light* red = addLight("Red", kLightPoint, {-3, 0, -1}, ColorRGBA{1, 0, 0, 1}, 1.0f);
+    Light* green = addLight("Green", kLightPoint, {3, 0, -1}, ColorRGBA{0, 1, 0, 1}, 1.0f);
+    Light* top = addLight("Top", kLightPoint, {0, 3.5f, -1}, ColorRGBA{1, 1, 1, 1}, 1.0f);
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(green, nullptr);
+    ASSERT_NE(top, nullptr);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    // Left, right, middle and top.
+    const float quads[4][4] = {{-4, -1, -2, 1}, {2, -1, 4, 1}, {-1, -1, 1, 1}, {-1, 3, 1, 4}};
+    for (const auto& q : quads)
+    {
+        QuadRenderer* quad = Quad(3000, 0, 0, q[0], q[1], q[2], q[3], white);
+        ASSERT_NE(quad, nullptr);
+
+        quad->SetMaterial(material->GetInstanceID(), 0);
+    }
+
+    const int32_t kAuto = 0, kImportant = 1;
+    const struct
+    {
+        const char* what;
+        int32_t pixelLights;
+        int32_t renderMode;
+        int draws;
+        bool perPixel;
+    } cases[] = {
+        {"a budget of two auto lights", 2, kAuto, 2 + 2 + 3 + 2, true},
+        {"a budget of one: the middle quad's second light is a vertex light", 1, kAuto, 2 + 2 + 2 + 2, true},
+        {"no budget: auto lights are vertex lights", 0, kAuto, 4, false},
+        {"no budget: important lights are still drawn per pixel", 0, kImportant, 2 + 2 + 3 + 2, true},
+    };
+    const float attenuation = ComputeLightAttenuation(1.0f / (2.5f * 2.5f));
+    const int half = 128, lifted = int(255.0f * (0.5f + attenuation) + 0.5f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        quality->GetCurrent().pixelLightCount = c.pixelLights;
+        for (Light* light : {red, green, top})
+            light->SetRenderMode(c.renderMode);
+        std::vector<uint8_t> pixels;
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            pixels = Render();
+            EXPECT_EQ(GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawElementsBaseVertex"), c.draws);
+        }
+        EXPECT_FALSE(m_Device->IsScissorEnabled());
+        if (!c.perPixel)
+            continue;
+        ExpectColour(At(pixels, -3.0f, 0.0f), lifted, half, half);
+        ExpectColour(At(pixels, 3.0f, 0.0f), half, lifted, half);
+        ExpectColour(At(pixels, 0.0f, 3.5f), lifted, lifted, lifted);
+        // The middle quad's centre lies beyond the red and green lights' reach.
+        ExpectColour(At(pixels, 0.0f, 0.0f), half, half, half);
+    }
+    SetManagerInSlot(kQualitySettingsSlot, nullptr);
+}
+
 // Mesh renderers go through the forward loop as render nodes drawn by the nodes' callbacks, never by the
 // renderers themselves: each renderer draws each sub-mesh with its material, at its own place.
 TEST_F(ForwardLoopDraw, MeshRenderersDrawThroughTheirNodesOneDrawPerSubMeshAndMaterial)
@@ -525,21 +647,7 @@ TEST_F(ForwardLoopDraw, TheCamerasGUILayerDrawsItsElementsByLocalZOverThePicture
     GUILayer::InitializeClass();
     AddComponent(m_Camera->GetGameObjectPtr(), GUILayer::kClassID, nullptr, nullptr);
     m_Camera->SetCullingMask(~0u);
-    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
-        auto* texture =
-            static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        EXPECT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
-        ImageView level;
-        EXPECT_TRUE(texture->GetWritableImageView(level, 0, 0));
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-            {
-                uint8_t* texel = level.GetRowPtr(y) + x * 4;
-                texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = 255;
-            }
-        texture->UploadToDevice(false);
-        return texture;
-    };
+    const auto solid = &SolidTexture;
     const auto element = [](Texture2D* texture, float x, float y, float z, float scale, Rectf inset, uint32_t layer) {
         Quarn::GameObject* go = CreateGameObjectWithComponents("Element", "Transform", "GUITexture", nullptr);
         go->SetLayer(layer);

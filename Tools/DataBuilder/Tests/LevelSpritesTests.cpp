@@ -1,6 +1,7 @@
 // The assets a game level makes of its own beside its sprites: each kept at the first path ID from the one
 // asked that no other has, so a level built twice (a bundle starting in it holds it twice) stores two sets, and
-// its material draws its texture over the built-in sprite shader of the default resources.
+// its materials draw their textures over the built-in sprite shaders of the default resources, the unlit one
+// unless another is named.
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +42,9 @@ TEST_F(LevelSpritesTest, ALevelBuiltTwiceStoresTwoSetsOfItsAssetsAndItsMaterialD
             sprites.AddAsset(texture, 900);
             ASSERT_NE(sprites.MakeSpriteMaterial(name, texture, 900), nullptr);
         }
+        Texture2D* litTexture = MakeLevelTexture("Lit");
+        sprites.AddAsset(litTexture, 900);
+        ASSERT_NE(sprites.MakeSpriteMaterial("Lit", litTexture, 900, "Sprites-Lit.shader"), nullptr);
         EXPECT_EQ(sprites.AddAsset(MakeLevelTexture("Elsewhere"), 950), 950) << "a free path ID is kept as asked";
         EXPECT_EQ(sprites.AddAsset(nullptr, 900), 0);
         EXPECT_FALSE(sprites.IsValid()) << "a missing asset makes the level's sprites invalid";
@@ -48,7 +52,7 @@ TEST_F(LevelSpritesTest, ALevelBuiltTwiceStoresTwoSetsOfItsAssetsAndItsMaterialD
         SerializedFileWriter shared(SerializedFileWriterSettings{});
         int32_t externals = 0;
         sprites.AddLevelAssets(shared, externals);
-        EXPECT_EQ(externals, 1) << "the default resources, for the sprite shader";
+        EXPECT_EQ(externals, 1) << "the default resources, once for both sprite shaders";
         ASSERT_TRUE(shared.WriteToFile(Path("sharedassets0.assets").c_str())) << "no path ID is stored twice";
     }
     const char* root = std::getenv("QUARN_SOURCE_DIR");
@@ -61,7 +65,13 @@ TEST_F(LevelSpritesTest, ALevelBuiltTwiceStoresTwoSetsOfItsAssetsAndItsMaterialD
     GetFileSystem().SetCurrentDirectory(m_Folder.c_str());
     FastPropertyName mainTexture;
     mainTexture.Init("_MainTex");
-    for (const auto& [texturePathID, name] : {std::pair<int64_t, const char*>{900, "First"}, {902, "Second"}})
+    const struct
+    {
+        int64_t texturePathID;
+        const char* name;
+        const char* shader;
+    } kept[] = {{900, "First", "Sprites/Default"}, {902, "Second", "Sprites/Default"}, {904, "Lit", "Sprites/Lit"}};
+    for (const auto& [texturePathID, name, shader] : kept)
     {
         auto* texture = dynamic_cast<Texture2D*>(
             persistent.LoadObject(persistent.PathAndLocalIDToInstanceID("sharedassets0.assets", texturePathID)));
@@ -73,7 +83,7 @@ TEST_F(LevelSpritesTest, ALevelBuiltTwiceStoresTwoSetsOfItsAssetsAndItsMaterialD
         EXPECT_STREQ(material->GetName(), name);
         EXPECT_EQ(material->GetTexture(mainTexture), texture) << name;
         ASSERT_NE(material->GetShader(), nullptr) << name;
-        EXPECT_STREQ(material->GetShader()->GetName(), "Sprites/Default") << name;
+        EXPECT_STREQ(material->GetShader()->GetName(), shader) << name;
     }
 }
 } // namespace

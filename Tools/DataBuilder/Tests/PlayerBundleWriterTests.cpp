@@ -1,10 +1,12 @@
 // The player's bundle the data builder writes: its global managers file holds the script manager, naming
-// the engine API assembly so that the player finds the engine's managed classes, and the graphics settings.
+// the engine API assembly so that the player finds the engine's managed classes, the graphics settings and the
+// quality levels.
 #include <algorithm>
 #include <string>
 
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
@@ -63,6 +65,29 @@ TEST_F(PlayerBundleTest, GraphicsSettingsAreStoredWithTheirFields)
     EXPECT_EQ(read->GetBuiltinShaderSettings(1).m_Mode, 0);
     EXPECT_TRUE(read->m_ShaderSettings.useScreenSpaceShadows);
     EXPECT_TRUE(read->m_PreloadedShaders.empty());
+}
+
+// The current quality level draws two lights per pixel (a level's main directional light and one more); the
+// other levels keep their own counts.
+TEST_F(PlayerBundleTest, TheCurrentQualityLevelTakesTwoPixelLights)
+{
+    ASSERT_TRUE(WritePlayerBundle(m_Folder.c_str()));
+    DeleteAllObjects();
+    const std::string managers = Path("Data/globalgamemanagers");
+    const int64_t localID = int64_t(kQualitySettingsSlot) + 1;
+    ASSERT_EQ(GetPersistentManager().GetClassIDAtPath(managers.c_str(), localID), QualitySettings::kClassID);
+    auto* read = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SerializedFile* file = GetPersistentManager().GetSerializedFile(managers.c_str());
+    ASSERT_NE(file, nullptr);
+    const TypeTree* storedTree = nullptr;
+    bool tolerant = false;
+    file->ReadObject(localID, 0, true, storedTree, tolerant, *read);
+    ASSERT_EQ(read->GetLevels().size(), 6u);
+    EXPECT_EQ(read->GetCurrentIndex(), 5);
+    EXPECT_EQ(read->GetCurrent().pixelLightCount, 2);
+    EXPECT_EQ(read->GetLevels()[3].pixelLightCount, 2) << "Good";
+    EXPECT_EQ(read->GetLevels()[2].pixelLightCount, 1) << "Simple";
 }
 
 namespace

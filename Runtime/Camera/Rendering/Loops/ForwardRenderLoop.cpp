@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/Interface/CameraRegistry.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Rendering/Pass.h"
@@ -20,6 +22,36 @@
 
 namespace
 {
+/// A light's viewport-normalised screen rectangle in the viewport's pixels, rounded outwards and kept inside
+/// the scissor the loop found.
+RectInt LightScissorRect(const Rectf& rect, const RectInt& viewport, bool scissorOn, const RectInt& scissor)
+{
+    int x0 = viewport.x + int(std::floor(rect.x * float(viewport.width)));
+    int y0 = viewport.y + int(std::floor(rect.y * float(viewport.height)));
+    int x1 = viewport.x + int(std::ceil((rect.x + rect.width) * float(viewport.width)));
+    int y1 = viewport.y + int(std::ceil((rect.y + rect.height) * float(viewport.height)));
+    x0 = std::clamp(x0, viewport.x, viewport.x + viewport.width);
+    x1 = std::clamp(x1, x0, viewport.x + viewport.width);
+    y0 = std::clamp(y0, viewport.y, viewport.y + viewport.height);
+    y1 = std::clamp(y1, y0, viewport.y + viewport.height);
+    if (scissorOn)
+    {
+        x0 = std::clamp(x0, scissor.x, scissor.x + scissor.width);
+        x1 = std::clamp(x1, x0, std::max(x0, scissor.x + scissor.width));
+        y0 = std::clamp(y0, scissor.y, scissor.y + scissor.height);
+        y1 = std::clamp(y1, y0, std::max(y0, scissor.y + scissor.height));
+    }
+    return RectInt{x0, y0, x1 - x0, y1 - y0};
+}
+
+void RestoreScissor(GfxDevice& device, bool scissorOn, const RectInt& scissor)
+{
+    if (scissorOn)
+        device.SetScissorRect(scissor);
+    else
+        device.DisableScissor();
+}
+
 ForwardLightingHooks gForwardLightingHooks;
 
 constexpr uint32_t kFirstPassBit = 1u << 24;
@@ -316,6 +348,12 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     if (clearFirst)
         camera.Clear(false);
 
+    // The scissor as the loop found it: an additive pass of a local light draws inside the light's screen
+    // rectangle, then the scissor is put back.
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt savedScissor = device.GetScissorRect();
+    const RectInt viewport = device.GetViewport();
+
     InstanceBatcher batcher(loop.batcherStorage);
     LightmapScaleOffsetSetter lightmapScaleOffset(device, batcher);
     SphericalHarmonicsSetter ambient(device, batcher);
@@ -415,10 +453,22 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
             if (renderer->GetPropertySheet() != nullptr)
                 device.SetShaderPropertiesCopied(*renderer->GetPropertySheet());
         }
+        Rectf lightRect;
+        const bool lightScissor = type == kPassLightModeForwardAdd && channels != nullptr &&
+                                  object.lightBlock != kNoLightBlock && lights.objectAddLightRect != nullptr &&
+                                  lights.objectAddLightRect(loop, object.lightBlock, ForwardAddLight(entry), lightRect);
+        if (lightScissor)
+            device.SetScissorRect(LightScissorRect(lightRect, viewport, scissorWasOn, savedScissor));
         if (channels != nullptr)
             batcher.AddRenderer(*renderer, *object.node, object.subsetIndex, *channels, mayBatch);
+        if (lightScissor)
+        {
+            batcher.Flush();
+            RestoreScissor(device, scissorWasOn, savedScissor);
+        }
     }
     batcher.Flush();
+    RestoreScissor(device, scissorWasOn, savedScissor);
     RunCustomDrawObjects(loop, loop.queueRangeEnd - 1, nextCustom);
     device.SetViewMatrix(loop.worldToCamera);
 }

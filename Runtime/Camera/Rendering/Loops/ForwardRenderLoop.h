@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/Rendering/Loops/ForwardValueSetters.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Math/Rectf.h"
 
 struct AABB;
 struct ShaderPassContext;
@@ -62,6 +63,9 @@ struct ForwardLightingHooks
     /// Additional light `light` of a block, for one additive pass.
     void (*setupObjectAddLight)(const RenderLoop& loop, uint32_t block, int32_t light, ShaderPassContext& context) =
         nullptr;
+    /// The viewport-normalised screen rectangle of additional light `light` of a block, which its additive pass
+    /// draws inside; false for a directional light, which lights the whole view.
+    bool (*objectAddLightRect)(const RenderLoop& loop, uint32_t block, int32_t light, Rectf& rect) = nullptr;
     /// The reflection probes for an object's bounds (none: the default set-up).
     void (*objectReflectionProbes)(const BaseRenderer& renderer, const AABB& bounds, ReflectionProbeSetup& out) =
         nullptr;
