@@ -194,12 +194,6 @@ Object* LevelSprites::AddRenderer(Object* gameObject, Sprite* sprite, int16_t or
     return renderer;
 }
 
-Texture2D* LevelSprites::GetArtTexture(size_t texture) const
-{
-    const std::vector<Texture2D*>& textures = m_Art.GetTextures();
-    return texture < textures.size() ? textures[texture] : nullptr;
-}
-
 void LevelSprites::ReferToSprites(SerializedFileWriter& scene, int32_t& externals, int32_t sharedFileID,
                                   int64_t firstPathID) const
 {

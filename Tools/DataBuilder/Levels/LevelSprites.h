@@ -59,8 +59,6 @@ public:
     /// kept as an asset as AddAsset keeps it; null (logged) when it cannot be made.
     Object* MakeSpriteMaterial(const char* name, Texture2D* texture, int64_t firstPathID,
                                const char* shaderFile = "Sprites-Default.shader");
-    /// The art's picture `texture` (an index of its textures), or null.
-    Texture2D* GetArtTexture(size_t texture) const;
     /// The kept asset of that name, or null.
     Object* FindAsset(const char* name) const;
     /// An empty shader standing for the built-in shader of that file (in the default resources) in the kept
