@@ -196,8 +196,8 @@ void BM_GeneratorLayoutBare(benchmark::State& state)
     settings.scaleFactor = 1.0f;
     settings.lineSpacing = 1.0f;
     settings.horizontalOverflow = 1;
-    settings.extents = Vector2f(200.0f, 30.0f);
-    settings.pivot = Vector2f(0.5f, 0.5f);
+    settings.extents = Vector2f{200.0f, 30.0f};
+    settings.pivot = Vector2f{0.5f, 0.5f};
     settings.generateOutOfBounds = true;
     const std::string text(size_t(kLabelLength), 'm');
     settings.text = text.c_str();
