@@ -1,6 +1,7 @@
 // The start and the hand-written peer of the UI benchmark programs: the player's runtime with the built-in
-// resources, the engine API and a square screen the overlay canvases cover; and the hand loop's GL pieces (its
-// vertex, its program, the draw of its textured, coloured quads from one buffer in one glDrawElements).
+// resources, the engine API and a square screen the overlay canvases cover, the target's pixels and their
+// comparison; and the hand loop's GL pieces (its vertex, its program, the draw of its textured, coloured quads
+// from one buffer in one glDrawElements).
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,34 @@ inline void DrawUIBenchCanvasFrame(GfxDeviceGLES& device, RenderSurfaceHandle ta
     registry->DrawOverlay(0);
     device.GetDispatch().Submit(0);
     device.GetDispatch().gl.glFinish();
+}
+
+/// The pixels of the `screen`-pixel square target after a frame; `program` fails when they cannot be read.
+inline std::vector<uint8_t> ReadUIBenchTarget(const char* program, GfxDeviceGLES& device, int screen)
+{
+    std::vector<uint8_t> pixels(size_t(screen) * size_t(screen) * 4);
+    if (!device.CaptureScreenshot(0, 0, screen, screen, pixels.data()))
+        FailUIBench(program, "the target could not be read");
+    return pixels;
+}
+
+/// Counts the pixels the hand loop covered (not black) into `covered`; returns those whose colour differs
+/// from the engine's by more than the rounding of the colour's bytes.
+inline int CountDifferingUIPixels(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& hand, int& covered)
+{
+    int differing = 0;
+    covered = 0;
+    for (size_t p = 0; p + 3 < hand.size() && p + 3 < engine.size(); p += 4)
+    {
+        covered += (hand[p] | hand[p + 1] | hand[p + 2]) != 0 ? 1 : 0;
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(engine[p + c]) - int(hand[p + c])) > 3)
+            {
+                ++differing;
+                break;
+            }
+    }
+    return differing;
 }
 
 /// The hand loop's vertex: position, colour, texture coordinate.

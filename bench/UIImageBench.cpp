@@ -215,15 +215,6 @@ void HandFrame(Fixture& f, int frame)
                     f.written, f.written.size(), kImages * 54, GL_UNSIGNED_INT);
 }
 
-/// The target's pixels after a frame.
-std::vector<uint8_t> ReadTarget(Fixture& f)
-{
-    std::vector<uint8_t> pixels(size_t(kScreen) * kScreen * 4);
-    if (!f.device->CaptureScreenshot(0, 0, kScreen, kScreen, pixels.data()))
-        Fail("the target could not be read");
-    return pixels;
-}
-
 /// Both loops draw the same frame: the canvas's pixels match the hand loop's (within the rounding of the
 /// colour's bytes) on all but 1 % of the target, and the canvas draws its one batch with one draw call.
 void CheckFrames(Fixture& f)
@@ -236,21 +227,12 @@ void CheckFrames(Fixture& f)
         EngineFrame(f, 5);
         draws = CountedDrawCalls();
     }
-    engine = ReadTarget(f);
+    engine = ReadUIBenchTarget("UIImageBench", *f.device, kScreen);
     HandFrame(f, 5);
-    const std::vector<uint8_t> hand = ReadTarget(f);
+    const std::vector<uint8_t> hand = ReadUIBenchTarget("UIImageBench", *f.device, kScreen);
     f.device->InvalidateState();
-    int differing = 0, covered = 0;
-    for (size_t p = 0; p < hand.size(); p += 4)
-    {
-        covered += (hand[p] | hand[p + 1] | hand[p + 2]) != 0 ? 1 : 0;
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(engine[p + c]) - int(hand[p + c])) > 3)
-            {
-                ++differing;
-                break;
-            }
-    }
+    int covered = 0;
+    const int differing = CountDifferingUIPixels(engine, hand, covered);
     std::fprintf(stderr, "UIImageBench: %ld GL draw call(s) a canvas frame; %d of %d covered pixels differ\n", draws,
                  differing, covered);
     if (covered == 0 || differing > covered / 100 || draws != 1)

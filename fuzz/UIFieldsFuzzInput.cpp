@@ -123,8 +123,9 @@ T* ReadAs(tollan::Object* read)
     return static_cast<T*>(static_cast<void*>(read));
 }
 
-/// A few ordinary values of the class's stored fields.
-void SetValues(int classIndex, tollan::Object* read)
+/// A few ordinary values of the class's stored fields; `variant` (the read kind) picks among a scroll view's
+/// movements.
+void SetValues(int classIndex, int variant, tollan::Object* read)
 {
     switch (classIndex)
     {
@@ -236,11 +237,16 @@ void SetValues(int classIndex, tollan::Object* read)
     case kScrollRect:
     {
         auto* scroll = ReadAs<QE::ScrollRect>(read);
-        scroll->set_scrollsHorizontally(false);
-        scroll->set_movement(QE::ScrollMovement::HardStop);
+        scroll->set_scrollsHorizontally(variant % 2 == 1);
+        scroll->set_movement(static_cast<QE::ScrollMovement>(variant % 3));
         scroll->set_springTime(0.2f);
+        scroll->set_keepsMomentum(variant != 2);
         scroll->set_momentumRetention(0.5f);
         scroll->set_wheelScale(3);
+        scroll->set_horizontalBarMode(QE::ScrollbarShowMode::WhenNeeded);
+        scroll->set_verticalBarMode(QE::ScrollbarShowMode::WhenNeededAndResizeView);
+        scroll->set_horizontalBarGap(2);
+        scroll->set_verticalBarGap(-3);
         break;
     }
     case kCanvasScaler:
@@ -297,8 +303,9 @@ void SetValues(int classIndex, tollan::Object* read)
 }
 
 /// Values a hostile file may hold, written past the setters: NaN and infinities, zero cell sizes and
-/// ratios, counts of 0 and -1, enumerations out of range.
-void SetHostileValues(int classIndex, tollan::Object* read)
+/// ratios, counts of 0 and -1, enumerations out of range; a scroll view's momentum retention is NaN or, for
+/// odd variants, negative.
+void SetHostileValues(int classIndex, int variant, tollan::Object* read)
 {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -394,7 +401,7 @@ void SetHostileValues(int classIndex, tollan::Object* read)
         auto* scroll = ReadAs<QE::ScrollRect>(read);
         scroll->m_Movement = static_cast<QE::ScrollMovement>(7);
         scroll->m_SpringTime = 0;
-        scroll->m_MomentumRetention = kNaN;
+        scroll->m_MomentumRetention = variant % 2 == 0 ? kNaN : -0.5f;
         scroll->m_WheelScale = kInf;
         scroll->m_HorizontalBarMode = static_cast<QE::ScrollbarShowMode>(-3);
         scroll->m_VerticalBarGap = kNaN;
@@ -700,8 +707,18 @@ void Run(uint8_t selector, const uint8_t* bytes, size_t size)
             slider->set_fill(QE::As<QE::RectTransform>(handle->get_parent().Get()));
         }
         if (classIndex == kScrollRect)
-            ReadAs<QE::ScrollRect>(scene.read)->set_contentRect(
-                QE::As<QE::RectTransform>(scene.images[1]->get_rectTransform()->get_parent().Get()));
+        {
+            // The rect mask's object is the content, the read node the view, and the leaf's image a vertical
+            // bar.
+            auto* scroll = ReadAs<QE::ScrollRect>(scene.read);
+            tollan::Ref<QE::RectTransform> leaf = scene.images[1]->get_rectTransform();
+            scroll->set_contentRect(QE::As<QE::RectTransform>(leaf->get_parent().Get()));
+            scroll->set_viewArea(scene.images[0]->get_rectTransform());
+            auto* bar = AddManagedComponent<QE::Scrollbar>(leaf->get_gameObject().Get());
+            bar->set_handle(leaf);
+            bar->m_Direction = QE::ScrollbarDirection::IncreasesUp;
+            scroll->set_verticalBar(bar);
+        }
         scene.node->SetActive(true);
         scene.root->SetActive(true);
         for (int update = 0; update < kUpdates; ++update)
@@ -727,9 +744,9 @@ std::vector<uint8_t> SeedFields(uint8_t selector)
     std::vector<uint8_t> bytes;
     try
     {
-        SetValues(classIndex, scene.read);
+        SetValues(classIndex, ReadKindOf(selector), scene.read);
         if ((selector & kHostileSeed) != 0)
-            SetHostileValues(classIndex, scene.read);
+            SetHostileValues(classIndex, ReadKindOf(selector), scene.read);
         bytes = WriteStoredFields(gScripts[classIndex], ReadKindOf(selector), scene.read);
     }
     catch (const tollan::ManagedException&)

@@ -2,9 +2,9 @@
 // with a radial fill, a mask with its graphic hidden, a layout element's sizes, a raw image's UV rect, a
 // shadow's and an outline's colour and distance, the groups' padding, spacing and alignment, the grid's cells
 // and constraint, the fitters' modes, the scaler's reference and match, the raycaster's blocking, the controls'
-// transition, colours, triggers and the scroll bar's value, size and steps), once with ordinary values and
-// once with hostile ones, for each read
-// (byte-swapped to big-endian where the read takes it), whole and cut at every fourth byte.
+// transition, colours, triggers and the scroll bar's value, size and steps, the scroll view's movement kind,
+// bar modes and gaps), once with ordinary values and once with hostile ones, for each read (byte-swapped to
+// big-endian where the read takes it), whole and cut at every fourth byte.
 //   UIFieldsSeeds <folder>
 #include <cstdio>
 #include <vector>

@@ -1,8 +1,8 @@
 // A behaviour's event loaded from stored data: listeners of every mode, stored under the current field names
 // or the former ones, are read with the layout-tolerant read and run in their stored order, then the callbacks
-// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0; the UI
-// controls' events are stored with them; the event trigger's entries and the touch module's setting load from
-// their former names.
+// added after the load; a stored boolean keeps its byte and is passed as true when it is not 0; the events of
+// the UI controls, the input field and the masked graphics are stored with them; the event trigger's entries
+// and the touch module's setting load from their former names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,6 +152,18 @@ TEST_F(StoredEventLoad, TheControlsEventsAreStoredWithTheirListeners)
         {"scroll view", api::ScrollRect::ManagedClass(),
          [](::MonoBehaviour* b) { return InstanceAs<api::ScrollRect>(b)->m_PositionChanged.Get(); },
          [](::MonoBehaviour* b) { InstanceAs<api::ScrollRect>(b)->m_PositionChanged->InvokeEvent(api::Vector2{0.5f, 0.5f}); }},
+        {"drop-down", api::Dropdown::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::Dropdown>(b)->m_OnSelectionChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Dropdown>(b)->m_OnSelectionChanged->InvokeEvent(2); }},
+        {"input field's end of edit", api::InputField::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::InputField>(b)->m_OnEditEnded.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::InputField>(b)->m_OnEditEnded->InvokeEvent(tollan::NewString("done")); }},
+        {"input field's text change", api::InputField::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::InputField>(b)->m_OnValueChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::InputField>(b)->m_OnValueChanged->InvokeEvent(tollan::NewString("typed")); }},
+        {"masked graphic's cull state", api::Image::ManagedClass(),
+         [](::MonoBehaviour* b) { return InstanceAs<api::Image>(b)->m_OnCullStateChanged.Get(); },
+         [](::MonoBehaviour* b) { InstanceAs<api::Image>(b)->m_OnCullStateChanged->InvokeEvent(true); }},
     };
     const auto add = [](tollan::Class* klass) {
         Quarn::GameObject* go = CreateGameObjectWithComponents("Control", "RectTransform", nullptr);
