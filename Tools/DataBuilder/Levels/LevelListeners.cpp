@@ -39,6 +39,10 @@ const char* ModeText(int32_t mode)
 void LevelBuilder::AddListener(MonoBehaviour* behaviour, const char* eventField, Object* target, const char* method,
                                const LevelListenerArgument& argument)
 {
+    // A behaviour standing in for the game's (a benchmark's build) has none of the game's methods: its events
+    // keep no listener for it.
+    if (IsStandIn(dynamic_cast<MonoBehaviour*>(target)))
+        return;
     const DeclaredField declared = FindDeclared(behaviour, eventField);
     if (declared.address == nullptr)
         return;
