@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -152,13 +151,13 @@ InstanceID TextureNamed(const Texture2D* const (&textures)[std::size(kTextures)]
     return kInstanceIDNone;
 }
 
-void Fill(RectOffset& offset, std::initializer_list<int32_t> sides)
+/// Left, right, top, bottom.
+void Fill(RectOffset& offset, const int32_t (&sides)[4])
 {
-    const int32_t* side = sides.begin();
-    offset.m_Left = side[0];
-    offset.m_Right = side[1];
-    offset.m_Top = side[2];
-    offset.m_Bottom = side[3];
+    offset.m_Left = sides[0];
+    offset.m_Right = sides[1];
+    offset.m_Top = sides[2];
+    offset.m_Bottom = sides[3];
 }
 
 /// The slot's native record as the table gives it: a style with a background slices it two pixels a side.
@@ -171,9 +170,10 @@ void DressStyle(GUIStyle& style, const SkinStyle& looks, const Texture2D* const 
         target.m_TextColor = ColorRGBA{looks.text[0], looks.text[1], looks.text[2], looks.text[3]};
     }
     const int32_t slice = looks.states[0] != nullptr ? kSliceBorder : 0;
-    Fill(style.m_Border, {slice, slice, slice, slice});
-    Fill(style.m_Padding, {looks.inset[0], looks.inset[1], looks.inset[2], looks.inset[3]});
-    Fill(style.m_Margin, {looks.margin[0], looks.margin[1], looks.margin[2], looks.margin[3]});
+    const int32_t border[4] = {slice, slice, slice, slice};
+    Fill(style.m_Border, border);
+    Fill(style.m_Padding, looks.inset);
+    Fill(style.m_Margin, looks.margin);
     style.m_FixedWidth = looks.fixedWidth;
     style.m_FixedHeight = looks.fixedHeight;
     style.m_Alignment = looks.alignment;

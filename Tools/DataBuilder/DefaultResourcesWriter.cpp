@@ -194,11 +194,14 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         written = false;
     }
     // A script object goes through the checked destroy, before the script it refers to.
-    for (Object* object : made)
+    for (Object*& object : made)
         if (object->IsScriptComponent())
+        {
             DestroyObjectWithChecks(object, true);
+            object = nullptr;
+        }
     for (Object* object : made)
-        if (!object->IsScriptComponent())
+        if (object != nullptr)
             Object::DeleteObject(object);
     return written;
 }

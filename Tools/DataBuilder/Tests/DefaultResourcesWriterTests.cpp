@@ -15,8 +15,6 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Module/IMGUIModuleRegistration.h"
@@ -35,6 +33,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/Tests/PlayerResourceReads.h"
 
 using namespace LoadingTests;
 
@@ -164,32 +163,14 @@ protected:
         m_Folder = testing::TempDir() + "BuiltinSkin-" + std::to_string(getpid());
         ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "/Data'").c_str()), 0);
         ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
-        if (GetFileSystemPointer() == nullptr)
-        {
-            CreateFileSystem();
-            m_OwnsFileSystem = true;
-        }
-        if (GetAsyncReadManager() == nullptr)
-        {
-            ASSERT_TRUE(CreateAsyncReadManager());
-        }
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                            (m_Folder + "/Data/quarn default resources").c_str());
-        InitializeBuiltinResources();
+        ASSERT_TRUE(m_Reads.Start(m_Folder));
     }
     void TearDown() override
     {
         SetLogPreprocessHook(nullptr);
         DestroyIMGUIModule();
         ObjectApiFixture::TearDown();
-        if (GetPersistentManagerPtr() != nullptr)
-            DestroyPersistentManager();
-        if (GetAsyncReadManager() != nullptr)
-            DestroyAsyncReadManager();
-        if (m_OwnsFileSystem)
-            DestroyFileSystem();
+        m_Reads.Stop();
         std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
@@ -204,7 +185,7 @@ protected:
     }
 
     std::string m_Folder;
-    bool m_OwnsFileSystem = false;
+    DataBuilderTests::PlayerResourceReads m_Reads;
 };
 
 TEST_F(BuiltinSkin, TheGUIFindsTheWrittenSkinWithTwentyDressedSlotsTheFontAndTheSettings)
