@@ -8,12 +8,14 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
+#include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/BuiltinShaders/BuiltinShaderFiles.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/DynamicFontAsset.h"
 #include "Tools/DataBuilder/ShaderProgramBlob.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -78,37 +80,38 @@ struct BuiltinMaterial
 };
 constexpr BuiltinMaterial kBuiltinMaterials[] = {{"Sprites-Default.mat", "Sprites-Default", "Sprites-Default.shader"}};
 
-int64_t LocalIDOf(const BuiltinResourceManager& builtins, ClassIDType classID, const char* name)
+/// The built-in font "Arial.ttf": the system's DejaVu Sans (found through its font matching) as a dynamic font
+/// of size 32, with its glyph texture and its material on the text shader; the font, or null (logged).
+Object* AddBuiltinFont(SerializedFileWriter& file, const BuiltinResourceManager& builtins,
+                       const std::vector<std::pair<std::string, Shader*>>& shaders, std::vector<Object*>& made)
+{
+    const char* const kName = "Arial.ttf";
+    Shader* shader = nullptr;
+    for (const auto& [shaderFile, parsed] : shaders)
+        shader = shaderFile == "Font.shader" ? parsed : shader;
+    const int64_t materialID = BuiltinLocalID(builtins, Quarn::Material::kClassID, kName);
+    const int64_t fontID = BuiltinLocalID(builtins, TextRendering::Font::kClassID, kName);
+    const int64_t textureID = BuiltinLocalID(builtins, Texture2D::kClassID, kName);
+    const DynamicFontAsset asset = MakeDynamicFontAsset("Arial", "DejaVu Sans", false, 32, shader, made);
+    if (asset.font == nullptr || materialID == 0 || fontID == 0 || textureID == 0)
+    {
+        ErrorString("Data builder: cannot make the built-in font");
+        return nullptr;
+    }
+    file.AddObject(textureID, *asset.texture);
+    file.AddObject(materialID, *asset.material);
+    file.AddObject(fontID, *asset.font);
+    return asset.font;
+}
+} // namespace
+
+int64_t BuiltinLocalID(const BuiltinResourceManager& builtins, ClassIDType classID, const char* name)
 {
     for (const BuiltinResourceManager::Row& row : builtins.GetRows())
         if (row.classID == classID && std::strcmp(row.name, name) == 0)
             return row.localFileID;
     return 0;
 }
-/// The built-in font "Arial.ttf": the system's DejaVu Sans (found through its font matching) as a dynamic font
-/// of size 32, with its glyph texture and its material on the text shader.
-bool AddBuiltinFont(SerializedFileWriter& file, const BuiltinResourceManager& builtins,
-                    const std::vector<std::pair<std::string, Shader*>>& shaders, std::vector<Object*>& made)
-{
-    const char* const kName = "Arial.ttf";
-    Shader* shader = nullptr;
-    for (const auto& [shaderFile, parsed] : shaders)
-        shader = shaderFile == "Font.shader" ? parsed : shader;
-    const int64_t materialID = LocalIDOf(builtins, Quarn::Material::kClassID, kName);
-    const int64_t fontID = LocalIDOf(builtins, TextRendering::Font::kClassID, kName);
-    const int64_t textureID = LocalIDOf(builtins, Texture2D::kClassID, kName);
-    const DynamicFontAsset asset = MakeDynamicFontAsset("Arial", "DejaVu Sans", false, 32, shader, made);
-    if (asset.font == nullptr || materialID == 0 || fontID == 0 || textureID == 0)
-    {
-        ErrorString("Data builder: cannot make the built-in font");
-        return false;
-    }
-    file.AddObject(textureID, *asset.texture);
-    file.AddObject(materialID, *asset.material);
-    file.AddObject(fontID, *asset.font);
-    return true;
-}
-} // namespace
 
 bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
 {
@@ -123,7 +126,7 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
     std::vector<std::pair<std::string, Shader*>> shaders;
     for (const char* name : kBuiltinShaderFiles)
     {
-        const int64_t localID = LocalIDOf(builtins, Shader::kClassID, name);
+        const int64_t localID = BuiltinLocalID(builtins, Shader::kClassID, name);
         std::string text;
         const std::string path = std::string(sourceRoot) + "/" + kBuiltinShaderFolder + "/" + name;
         if (localID == 0 || !ReadText(path, text))
@@ -160,7 +163,7 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         Shader* shader = nullptr;
         for (const auto& [shaderFile, parsed] : shaders)
             shader = shaderFile == entry.shaderFile ? parsed : shader;
-        const int64_t localID = LocalIDOf(builtins, Quarn::Material::kClassID, entry.file);
+        const int64_t localID = BuiltinLocalID(builtins, Quarn::Material::kClassID, entry.file);
         // Made straight on its shader: an empty material first would look for the error shader, which only
         // the file being written will hold.
         Quarn::Material* material =
@@ -180,7 +183,9 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         file.AddObject(localID, *material);
     }
 
-    written = AddBuiltinFont(file, builtins, shaders, made) && written;
+    Object* font = AddBuiltinFont(file, builtins, shaders, made);
+    written = font != nullptr && written;
+    written = AddBuiltinSkin(file, builtins, font, made) && written;
 
     const std::string target = std::string(bundlePath) + "/Data/quarn default resources";
     if (written && !file.WriteToFile(target.c_str()))
@@ -188,7 +193,15 @@ bool WriteDefaultResources(const char* bundlePath, const char* sourceRoot)
         ErrorString("Data builder: cannot write " + target);
         written = false;
     }
+    // A script object goes through the checked destroy, before the script it refers to.
+    for (Object*& object : made)
+        if (object->IsScriptComponent())
+        {
+            DestroyObjectWithChecks(object, true);
+            object = nullptr;
+        }
     for (Object* object : made)
-        Object::DeleteObject(object);
+        if (object != nullptr)
+            Object::DeleteObject(object);
     return written;
 }

@@ -33,6 +33,7 @@
 #ifdef QUARN_BENCH_PLAYER_IMAGE
 #include "bench/BenchPlayerImage.h"
 #endif
+#include "Tools/DataBuilder/BuildScriptManager.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/PlayerBundleWriter.h"
 
@@ -147,7 +148,14 @@ int main(int argc, char** argv)
     const std::string bundle = argv[1];
     const size_t slash = bundle.find_last_of('/');
     options.artFolder = (slash == std::string::npos ? std::string(".") : bundle.substr(0, slash)) + "/Art";
-    const bool written = WritePlayerBundle(argv[1], options) && WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
+    bool written = WritePlayerBundle(argv[1], options);
+    if (written)
+    {
+        // The built-in skin is a script object of the engine's assembly, whose classes a script manager
+        // loads until the file is written.
+        const BuildScriptManager engineClasses({});
+        written = WriteDefaultResources(argv[1], QUARN_SOURCE_ROOT);
+    }
     CleanupEngine();
     StopManagedRuntime();
     PlayerCleanupRuntime();

@@ -41,7 +41,12 @@ bool StartEngine()
         RegisterGameImage();
     });
     PlayerInitRuntime();
-    return StartManagedRuntime("");
+    if (!StartManagedRuntime(""))
+        return false;
+    // A runtime an earlier test of this process left running (the child is forked) never ran the driver
+    // above: the game's image is registered here too, once.
+    RegisterGameImage();
+    return true;
 }
 
 [[noreturn]] void WriteGameBundle(const std::string& bundle)

@@ -12,8 +12,6 @@
 
 #include <unistd.h>
 
-#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
@@ -24,7 +22,6 @@
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
-#include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -35,6 +32,7 @@
 #include "Runtime/UI/Canvas/DefaultCanvasMaterial.h"
 #include "ScriptingAPI/Tests/UIToolkitFixture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/Tests/PlayerResourceReads.h"
 
 using namespace EngineApiTests;
 namespace QE = QuarnEngine;
@@ -72,21 +70,7 @@ protected:
                    testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         ASSERT_EQ(std::system(("mkdir -p '" + m_Folder + "/Data'").c_str()), 0);
         ASSERT_TRUE(WriteDefaultResources(m_Folder.c_str(), root));
-        // The default resources are read through the file system and the asynchronous reads, as a player does.
-        if (GetFileSystemPointer() == nullptr)
-        {
-            CreateFileSystem();
-            m_OwnsFileSystem = true;
-        }
-        if (GetAsyncReadManager() == nullptr)
-        {
-            ASSERT_TRUE(CreateAsyncReadManager());
-        }
-        if (GetPersistentManagerPtr() == nullptr)
-            CreatePersistentManager();
-        GetPersistentManager().SetPathRemap("library/quarn default resources",
-                                            (m_Folder + "/Data/quarn default resources").c_str());
-        InitializeBuiltinResources();
+        ASSERT_TRUE(m_Reads.Start(m_Folder));
         ASSERT_NE(Quarn::UI::GetDefaultCanvasMaterial(), nullptr);
         m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), kScreen, kScreen, 1, 1, kTexDim2D, 0, 0);
 
@@ -116,12 +100,7 @@ protected:
         UIToolkitFixture::TearDown();
         CleanupDefaultShader();
         StopTestDeviceGLES();
-        if (GetPersistentManagerPtr() != nullptr)
-            DestroyPersistentManager();
-        if (GetAsyncReadManager() != nullptr)
-            DestroyAsyncReadManager();
-        if (m_OwnsFileSystem)
-            DestroyFileSystem();
+        m_Reads.Stop();
         ReleaseScreenManager();
         if (!m_Folder.empty())
             std::system(("rm -rf '" + m_Folder + "'").c_str());
@@ -194,7 +173,7 @@ protected:
     GfxDeviceGLES* m_Device = nullptr;
     RenderSurfaceHandle m_Color;
     std::string m_Folder;
-    bool m_OwnsFileSystem = false;
+    DataBuilderTests::PlayerResourceReads m_Reads;
     Quarn::GameObject* m_NativeRoot = nullptr;
     QE::GameObject* m_Root = nullptr;
     Quarn::UI::Canvas* m_Canvas = nullptr;       ///< the overlay canvas at the root
