@@ -1,5 +1,6 @@
-// The control factory: the sizes, colours, anchors and wiring of the controls it builds with null sprites,
-// the corner offsets of labels and text areas, and children put on their parent's layer with theirs.
+// The control factory: the sizes, colours, anchors and wiring of the controls it builds with null sprites (the
+// dropdown's options and inactive template too), the corner offsets of labels and text areas, and children
+// put on their parent's layer with theirs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +46,14 @@ protected:
         return go->get_transform()->GetChild(index)->get_gameObject();
     }
     static std::string Name(tollan::Ref<QE::GameObject> go) { return tollan::StringToUTF8(go->get_name()); }
+    /// The names of the objects under and with `go` that carry a graphic but no canvas renderer to draw it.
+    static void CollectUndrawable(tollan::Ref<QE::GameObject> go, std::vector<std::string>& names)
+    {
+        if (Get<QE::Graphic>(go) != nullptr && Get<QE::CanvasRenderer>(go) == nullptr)
+            names.push_back(Name(go));
+        for (int32_t i = 0; i < go->get_transform()->get_childCount(); ++i)
+            CollectUndrawable(Child(go, i), names);
+    }
     static void ExpectVector(QE::Vector2 actual, float x, float y, const char* what)
     {
         EXPECT_FLOAT_EQ(actual.x, x) << what;
@@ -89,7 +98,7 @@ TEST_F(UIControlFactory, AButtonWithNullSpritesHasAWhiteSlicedImageAndALabelFill
     EXPECT_TRUE(Exceptions().empty());
 }
 
-// Each builder's root: its name, size and the component it carries.
+// Each builder's root: its name, size and the component it carries; every graphic with its canvas renderer.
 TEST_F(UIControlFactory, EachBuilderMakesARootOfItsSizeWithItsComponent)
 {
     using Builder = tollan::Ref<QE::GameObject> (*)(QE::ControlResources);
@@ -109,6 +118,7 @@ TEST_F(UIControlFactory, EachBuilderMakesARootOfItsSizeWithItsComponent)
         {"Scrollbar", &QE::ControlFactory::buildScrollbar, 160, 20, QE::Scrollbar::ManagedClass(), 1},
         {"Toggle", &QE::ControlFactory::buildToggle, 160, 20, QE::Toggle::ManagedClass(), 2},
         {"Input Field", &QE::ControlFactory::buildInputField, 160, 30, QE::InputField::ManagedClass(), 2},
+        {"Dropdown", &QE::ControlFactory::buildDropdown, 160, 30, QE::Dropdown::ManagedClass(), 3},
         {"Scroll View", &QE::ControlFactory::buildScrollView, 200, 200, QE::ScrollRect::ManagedClass(), 3},
     };
     for (const auto& c : cases)
@@ -119,6 +129,9 @@ TEST_F(UIControlFactory, EachBuilderMakesARootOfItsSizeWithItsComponent)
         ExpectVector(Rect(root)->get_sizeDelta(), c.w, c.h, c.name);
         EXPECT_NE(root->GetComponent(tollan::GetTypeObject(tollan::GetClassType(c.component))).Get(), nullptr) << c.name;
         EXPECT_EQ(root->get_transform()->get_childCount(), c.children) << c.name;
+        std::vector<std::string> undrawable;
+        CollectUndrawable(root, undrawable);
+        EXPECT_EQ(undrawable, std::vector<std::string>{}) << c.name << ": each graphic draws through a canvas renderer";
     }
     tollan::Ref<QE::GameObject> panel = Keep(QE::ControlFactory::buildPanel(NoSprites()));
     ExpectVector(Rect(panel)->get_anchorMax(), 1, 1, "a panel fills its parent");
@@ -211,6 +224,80 @@ TEST_F(UIControlFactory, TheInputFieldAndTheScrollViewAreWiredToTheirParts)
     EXPECT_TRUE(Exceptions().empty());
 }
 
+TEST_F(UIControlFactory, ADropdownShowsTheFirstOfItsThreeOptionsOverItsInactiveTemplate)
+{
+    tollan::Ref<QE::GameObject> root = Keep(QE::ControlFactory::buildDropdown(NoSprites()));
+    QE::Dropdown* dropdown = Get<QE::Dropdown>(root);
+    ASSERT_NE(dropdown, nullptr);
+    tollan::Ref<QE::GameObject> caption = Child(root, 0);
+    tollan::Ref<QE::GameObject> arrow = Child(root, 1);
+    tollan::Ref<QE::GameObject> listTemplate = Child(root, 2);
+    EXPECT_FALSE(listTemplate->get_activeSelf());
+    EXPECT_TRUE(root->get_activeSelf());
+
+    EXPECT_EQ(dropdown->get_selectedIndex(), 0);
+    tollan::Ref<tollan::List<QE::DropdownOption*>> options = dropdown->get_options();
+    ASSERT_EQ(options->GetCount(), 3);
+    std::vector<std::string> captions;
+    for (int32_t i = 0; i < options->GetCount(); ++i)
+        captions.push_back(tollan::StringToUTF8(options->GetItem(i)->get_caption()));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Option A", "Option B", "Option C"}));
+    QE::Text* captionText = Get<QE::Text>(caption);
+    EXPECT_EQ(dropdown->get_labelText().Get(), captionText);
+    EXPECT_EQ(tollan::StringToUTF8(captionText->Virtualget_text()), "Option A") << "the caption shows the first option";
+    EXPECT_EQ(captionText->get_alignment(), QE::TextAnchor::MiddleLeft);
+    EXPECT_EQ(dropdown->get_listTemplate().Get(), Rect(listTemplate));
+    EXPECT_EQ(dropdown->get_stateGraphic().Get(), static_cast<QE::Graphic*>(Get<QE::Image>(root)));
+    ExpectColour(Get<QE::Image>(root)->Virtualget_color(), QE::Color{1, 1, 1, 1}, "the body's control colour");
+    // Corner offsets (10, 6) and (-25, -7) on full anchors: 35 narrower and 13 lower, moved by half of each.
+    ExpectVector(Rect(caption)->get_sizeDelta(), -35, -13, "caption size");
+    ExpectVector(Rect(caption)->get_anchoredPosition(), -7.5f, -0.5f, "caption position");
+    ExpectVector(Rect(arrow)->get_anchoredPosition(), -15, 0, "arrow position");
+
+    // The template: a viewport over the content's one row, and a vertical scrollbar at its right side.
+    ASSERT_EQ(listTemplate->get_transform()->get_childCount(), 2);
+    tollan::Ref<QE::GameObject> viewport = Child(listTemplate, 0);
+    tollan::Ref<QE::GameObject> scrollbar = Child(listTemplate, 1);
+    tollan::Ref<QE::GameObject> content = Child(viewport, 0);
+    tollan::Ref<QE::GameObject> row = Child(content, 0);
+    EXPECT_EQ(Name(scrollbar), "Scrollbar");
+    ExpectVector(Rect(listTemplate)->get_sizeDelta(), 0, 150, "template size");
+    ExpectVector(Rect(listTemplate)->get_anchoredPosition(), 0, 2, "template position");
+    ExpectVector(Rect(viewport)->get_sizeDelta(), -18, 0, "viewport size");
+    ExpectVector(Rect(content)->get_sizeDelta(), 0, 28, "content size");
+    ExpectVector(Rect(scrollbar)->get_sizeDelta(), 20, 0, "the bar keeps its width");
+    QE::ScrollRect* scroll = Get<QE::ScrollRect>(listTemplate);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->get_contentRect().Get(), Rect(content));
+    EXPECT_EQ(scroll->get_viewArea().Get(), Rect(viewport));
+    EXPECT_FALSE(scroll->get_scrollsHorizontally());
+    EXPECT_EQ(scroll->get_movement(), QE::ScrollMovement::HardStop);
+    EXPECT_EQ(scroll->get_verticalBar().Get(), Get<QE::Scrollbar>(scrollbar));
+    EXPECT_EQ(Get<QE::Scrollbar>(scrollbar)->get_direction(), QE::ScrollbarDirection::IncreasesUp);
+    EXPECT_EQ(scroll->get_verticalBarGap(), -3.0f);
+    ASSERT_NE(Get<QE::Mask>(viewport), nullptr);
+    EXPECT_FALSE(Get<QE::Mask>(viewport)->get_showMaskGraphic());
+
+    // The row: a switched-on toggle over its background, its check mark and its label.
+    ASSERT_EQ(row->get_transform()->get_childCount(), 3);
+    tollan::Ref<QE::GameObject> rowBackground = Child(row, 0);
+    tollan::Ref<QE::GameObject> rowLabel = Child(row, 2);
+    QE::Toggle* rowToggle = Get<QE::Toggle>(row);
+    ASSERT_NE(rowToggle, nullptr);
+    EXPECT_TRUE(rowToggle->get_switchedOn());
+    EXPECT_EQ(rowToggle->get_stateGraphic().Get(), static_cast<QE::Graphic*>(Get<QE::Image>(rowBackground)));
+    EXPECT_EQ(rowToggle->get_checkmark().Get(), static_cast<QE::Graphic*>(Get<QE::Image>(Child(row, 1))));
+    ExpectColour(Get<QE::Image>(rowBackground)->Virtualget_color(), QE::Color{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1},
+                 "the row's colour");
+    QE::Text* rowText = Get<QE::Text>(rowLabel);
+    EXPECT_EQ(dropdown->get_templateRowText().Get(), rowText);
+    EXPECT_EQ(tollan::StringToUTF8(rowText->Virtualget_text()), "Option A");
+    ExpectColour(rowText->Virtualget_color(), QE::Color{50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1}, "the row label colour");
+    ExpectVector(Rect(rowLabel)->get_sizeDelta(), -30, -3, "row label size");
+    ExpectVector(Rect(rowLabel)->get_anchoredPosition(), 5, -0.5f, "row label position");
+    EXPECT_EQ(Exceptions(), std::vector<std::string>{});
+}
+
 TEST_F(UIControlFactory, ChildrenTakeTheParentsLayerAndSoDoTheirs)
 {
     tollan::Ref<QE::GameObject> parent = Keep(QE::ControlFactory::makeRootObject(tollan::NewString("Holder"), QE::Vector2{10, 10}));
@@ -221,6 +308,11 @@ TEST_F(UIControlFactory, ChildrenTakeTheParentsLayerAndSoDoTheirs)
     EXPECT_EQ(slider->get_layer(), 5);
     EXPECT_EQ(Child(slider, 0)->get_layer(), 5);
     EXPECT_EQ(Child(Child(slider, 2), 0)->get_layer(), 5) << "the handle, two levels down";
+    tollan::Ref<QE::GameObject> dropdown = QE::ControlFactory::buildDropdown(NoSprites());
+    QE::ControlFactory::parentAndMatch(dropdown, parent);
+    tollan::Ref<QE::GameObject> listTemplate = Child(dropdown, 2);
+    EXPECT_EQ(Child(Child(Child(Child(listTemplate, 0), 0), 0), 2)->get_layer(), 5) << "a row label inside the inactive template";
+    EXPECT_EQ(Child(listTemplate, 1)->get_layer(), 5) << "the template's scrollbar";
     // Made under a parent: the child takes the layer too; a null parent leaves the object where it is.
     EXPECT_EQ(QE::ControlFactory::makeChildObject(tollan::NewString("Part"), parent)->get_layer(), 5);
     tollan::Ref<QE::GameObject> loose = Keep(QE::ControlFactory::makeChildObject(tollan::NewString("Loose"), nullptr));

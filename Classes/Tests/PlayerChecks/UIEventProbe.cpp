@@ -1,7 +1,8 @@
 // The UI event probe: a receiver of every UI event on each level item of the level select, logging each
 // event that reaches it and tinting its item's sprite while a pointer is in it; a click or a drop selects
 // the item, so that the keys' and pad's moves, submits and cancels reach it. The touch module probe puts a
-// touch input module in the standalone module's place and logs the selection's per-frame updates.
+// touch input module in the standalone module's place and logs the per-frame updates, moves, submits and
+// cancels that reach an item; the selected item probe gives them an item to reach.
 #include <string>
 
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
@@ -70,11 +71,24 @@ void TouchModuleProbe::Start()
         const std::string name = "Level Item " + std::to_string(i);
         QE::GameObject* item = QE::GameObject::Find(tollan::NewString(name.c_str())).Get();
         if (item != nullptr)
-            QE::AddComponentOf<SelectionUpdateProbe>(item);
+            QE::AddComponentOf<SelectionEventProbe>(item);
     }
 }
 
-void SelectionUpdateProbe::OnSelectedUpdate(tollan::Ref<QE::SystemEventData>) { LogEvent(this, "update", "-"); }
+void SelectedItemProbe::Start()
+{
+    QE::GameObject* item = QE::GameObject::Find(tollan::NewString("Level Item 1")).Get();
+    QE::EventSystem* system = QE::EventSystem::get_activeSystem().Get();
+    if (item == nullptr || system == nullptr)
+        return;
+    system->SetSelectionWithOwnRecord(item);
+    QE::Debug::Log(tollan::NewString("ui selected Level Item 1"));
+}
+
+void SelectionEventProbe::OnSelectedUpdate(tollan::Ref<QE::SystemEventData>) { LogEvent(this, "update", "-"); }
+void SelectionEventProbe::OnMoved(tollan::Ref<QE::MoveEventData>) { LogEvent(this, "move", "-"); }
+void SelectionEventProbe::OnSubmitted(tollan::Ref<QE::SystemEventData>) { LogEvent(this, "submit", "-"); }
+void SelectionEventProbe::OnCancelled(tollan::Ref<QE::SystemEventData>) { LogEvent(this, "cancel", "-"); }
 
 void UIReceiverProbe::OnPointerEntered(tollan::Ref<QE::PointerData> eventData)
 {

@@ -27,6 +27,13 @@ constexpr const char* kCheckMarkName = "Check Mark";
 constexpr const char* kLabelName = "Label";
 constexpr const char* kInputFieldName = "Input Field";
 constexpr const char* kPlaceholderName = "Placeholder";
+constexpr const char* kDropdownName = "Dropdown";
+constexpr const char* kArrowName = "Arrow";
+constexpr const char* kTemplateName = "Template";
+constexpr const char* kRowName = "Item";
+constexpr const char* kRowBackgroundName = "Item Background";
+constexpr const char* kRowCheckMarkName = "Item Check Mark";
+constexpr const char* kRowLabelName = "Item Label";
 constexpr const char* kScrollViewName = "Scroll View";
 constexpr const char* kViewportName = "Viewport";
 constexpr const char* kContentName = "Content";
@@ -34,6 +41,8 @@ constexpr const char* kHorizontalScrollbarName = "Horizontal Scrollbar";
 constexpr const char* kVerticalScrollbarName = "Vertical Scrollbar";
 constexpr const char* kDefaultText = "New Text";
 constexpr const char* kPromptText = "Enter text...";
+constexpr const char* kOptionTexts[] = {"Option A", "Option B", "Option C"};
+constexpr Color kRowColour{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
 
 tollan::Ref<RectTransform> RectOf(tollan::Ref<GameObject> go) { return GetComponentOf<RectTransform>(go); }
 
@@ -66,10 +75,19 @@ void SetMaxCornerOffset(tollan::Ref<RectTransform> rect, Vector2 offset)
     rect->set_anchoredPosition(Vector2{position.x + change.x * pivot.x, position.y + change.y * pivot.y});
 }
 
+/// A graphic of type T with the canvas renderer it draws through (added first, once per object).
+template <class T>
+tollan::Ref<T> AddGraphic(tollan::Ref<GameObject> go)
+{
+    if (GetComponentOf<CanvasRenderer>(go).Get() == nullptr)
+        AddComponentOf<CanvasRenderer>(go);
+    return AddComponentOf<T>(go);
+}
+
 /// An image with the sprite, then the type and the colour when given.
 tollan::Ref<Image> AddImage(tollan::Ref<GameObject> go, tollan::Ref<Sprite> sprite, const ImageType* type, const Color* colour)
 {
-    tollan::Ref<Image> image = AddComponentOf<Image>(go);
+    tollan::Ref<Image> image = AddGraphic<Image>(go);
     image->set_sprite(sprite);
     if (type != nullptr)
         image->set_type(*type);
@@ -80,7 +98,7 @@ tollan::Ref<Image> AddImage(tollan::Ref<GameObject> go, tollan::Ref<Sprite> spri
 
 tollan::Ref<Text> AddText(tollan::Ref<GameObject> go, const char* text)
 {
-    tollan::Ref<Text> label = AddComponentOf<Text>(go);
+    tollan::Ref<Text> label = AddGraphic<Text>(go);
     label->Virtualset_text(tollan::NewString(text));
     return label;
 }
@@ -181,14 +199,14 @@ tollan::Ref<GameObject> ControlFactory::buildText(ControlResources)
 tollan::Ref<GameObject> ControlFactory::buildImage(ControlResources)
 {
     tollan::Ref<GameObject> root = makeRootObject(tollan::NewString(kImageName), Statics()->pictureSize);
-    AddComponentOf<Image>(root);
+    AddGraphic<Image>(root);
     return root;
 }
 
 tollan::Ref<GameObject> ControlFactory::buildRawImage(ControlResources)
 {
     tollan::Ref<GameObject> root = makeRootObject(tollan::NewString(kRawImageName), Statics()->pictureSize);
-    AddComponentOf<RawImage>(root);
+    AddGraphic<RawImage>(root);
     return root;
 }
 
@@ -303,6 +321,114 @@ tollan::Ref<GameObject> ControlFactory::buildInputField(ControlResources resourc
     }
     field->set_textView(text);
     field->set_emptyHint(hint.Get());
+    return root;
+}
+
+tollan::Ref<GameObject> ControlFactory::buildDropdown(ControlResources resources)
+{
+    tollan::Ref<GameObject> root = makeRootObject(tollan::NewString(kDropdownName), Statics()->tallSize);
+    tollan::Ref<GameObject> caption = makeChildObject(tollan::NewString(kLabelName), root);
+    tollan::Ref<GameObject> arrow = makeChildObject(tollan::NewString(kArrowName), root);
+    tollan::Ref<GameObject> listTemplate = makeChildObject(tollan::NewString(kTemplateName), root);
+    tollan::Ref<GameObject> viewport = makeChildObject(tollan::NewString(kViewportName), listTemplate);
+    tollan::Ref<GameObject> content = makeChildObject(tollan::NewString(kContentName), viewport);
+    tollan::Ref<GameObject> row = makeChildObject(tollan::NewString(kRowName), content);
+    tollan::Ref<GameObject> rowBackground = makeChildObject(tollan::NewString(kRowBackgroundName), row);
+    tollan::Ref<GameObject> rowCheckMark = makeChildObject(tollan::NewString(kRowCheckMarkName), row);
+    tollan::Ref<GameObject> rowLabel = makeChildObject(tollan::NewString(kRowLabelName), row);
+
+    tollan::Ref<GameObject> scrollbar = buildScrollbar(resources);
+    scrollbar->set_name(tollan::NewString(kScrollbarName));
+    parentAndMatch(scrollbar, listTemplate);
+    GetComponentOf<Scrollbar>(scrollbar)->ChangeDirection(ScrollbarDirection::IncreasesUp, true);
+    tollan::Ref<RectTransform> rect = RectOf(scrollbar);
+    SetAnchors(rect, Vector2{1, 0}, Vector2{1, 1});
+    rect->set_pivot(Vector2{1, 1});
+    rect->set_sizeDelta(Vector2{rect->get_sizeDelta().x, 0});
+
+    tollan::Ref<Text> rowText = AddText(rowLabel, "");
+    styleLabel(rowText);
+    rowText->set_alignment(TextAnchor::MiddleLeft);
+    tollan::Ref<Image> rowImage = AddImage(rowBackground, nullptr, nullptr, &kRowColour);
+    tollan::Ref<Image> rowTick = AddImage(rowCheckMark, resources.tickSprite, nullptr, nullptr);
+    tollan::Ref<Toggle> rowToggle = AddComponentOf<Toggle>(row);
+    rowToggle->set_stateGraphic(rowImage.Get());
+    rowToggle->set_checkmark(rowTick.Get());
+    rowToggle->set_switchedOn(true);
+
+    AddImage(listTemplate, resources.baseSprite, &kSliced, nullptr);
+    tollan::Ref<ScrollRect> scroll = AddComponentOf<ScrollRect>(listTemplate);
+    scroll->set_contentRect(RectOf(content));
+    scroll->set_viewArea(RectOf(viewport));
+    scroll->set_scrollsHorizontally(false);
+    scroll->set_movement(ScrollMovement::HardStop);
+    scroll->set_verticalBar(GetComponentOf<Scrollbar>(scrollbar));
+    scroll->set_verticalBarMode(ScrollbarShowMode::WhenNeededAndResizeView);
+    scroll->set_verticalBarGap(-3.0f);
+
+    AddComponentOf<Mask>(viewport)->set_showMaskGraphic(false);
+    AddImage(viewport, resources.maskSprite, &kSliced, nullptr);
+
+    tollan::Ref<Text> captionText = AddText(caption, "");
+    styleLabel(captionText);
+    captionText->set_alignment(TextAnchor::MiddleLeft);
+    AddImage(arrow, resources.arrowSprite, nullptr, nullptr);
+
+    tollan::Ref<Image> body = AddImage(root, resources.baseSprite, &kSliced, &Statics()->controlColor);
+    tollan::Ref<Dropdown> dropdown = AddComponentOf<Dropdown>(root);
+    dropdown->set_stateGraphic(body.Get());
+    dropdown->set_listTemplate(RectOf(listTemplate));
+    dropdown->set_labelText(captionText);
+    dropdown->set_templateRowText(rowText);
+
+    rowText->Virtualset_text(tollan::NewString(kOptionTexts[0]));
+    tollan::Ref<tollan::List<DropdownOption*>> options = dropdown->get_options();
+    for (const char* optionText : kOptionTexts)
+    {
+        tollan::Ref<DropdownOption> option = New<DropdownOption>();
+        option->set_caption(tollan::NewString(optionText));
+        options->Add(option.Get());
+    }
+    dropdown->RefreshLabel();
+
+    rect = RectOf(caption);
+    SetAnchors(rect, Vector2{0, 0}, Vector2{1, 1});
+    SetMinCornerOffset(rect, Vector2{10, 6});
+    SetMaxCornerOffset(rect, Vector2{-25, -7});
+    rect = RectOf(arrow);
+    SetAnchors(rect, Vector2{1, 0.5f}, Vector2{1, 0.5f});
+    rect->set_sizeDelta(Vector2{20, 20});
+    rect->set_anchoredPosition(Vector2{-15, 0});
+    rect = RectOf(listTemplate);
+    SetAnchors(rect, Vector2{0, 0}, Vector2{1, 0});
+    rect->set_pivot(Vector2{0.5f, 1});
+    rect->set_anchoredPosition(Vector2{0, 2});
+    rect->set_sizeDelta(Vector2{0, 150});
+    rect = RectOf(viewport);
+    SetAnchors(rect, Vector2{0, 0}, Vector2{1, 1});
+    rect->set_sizeDelta(Vector2{-18, 0});
+    rect->set_pivot(Vector2{0, 1});
+    rect = RectOf(content);
+    SetAnchors(rect, Vector2{0, 1}, Vector2{1, 1});
+    rect->set_pivot(Vector2{0.5f, 1});
+    rect->set_anchoredPosition(Vector2{0, 0});
+    rect->set_sizeDelta(Vector2{0, 28});
+    rect = RectOf(row);
+    SetAnchors(rect, Vector2{0, 0.5f}, Vector2{1, 0.5f});
+    rect->set_sizeDelta(Vector2{0, 20});
+    rect = RectOf(rowBackground);
+    SetAnchors(rect, Vector2{0, 0}, Vector2{1, 1});
+    rect->set_sizeDelta(Vector2{0, 0});
+    rect = RectOf(rowCheckMark);
+    SetAnchors(rect, Vector2{0, 0.5f}, Vector2{0, 0.5f});
+    rect->set_sizeDelta(Vector2{20, 20});
+    rect->set_anchoredPosition(Vector2{10, 0});
+    rect = RectOf(rowLabel);
+    SetAnchors(rect, Vector2{0, 0}, Vector2{1, 1});
+    SetMinCornerOffset(rect, Vector2{20, 1});
+    SetMaxCornerOffset(rect, Vector2{-10, -2});
+
+    listTemplate->SetActive(false);
     return root;
 }
 
