@@ -21,6 +21,9 @@ constexpr int32_t kWhenNeededAndResizeView = 2;
 constexpr float kHandleWidth = 24.0f;
 constexpr float kBarWidth = 20.0f;
 constexpr float kBarGap = -4.0f;
+/// The inset of texts inside text fields and drop-down lists, and the hint's dimming.
+constexpr float kTextInset = 8.0f;
+constexpr float kHintAlpha = 0.5f;
 
 /// The element's rect transform as the engine object a reference field takes.
 Object* RectOf(Object* element)
@@ -210,4 +213,103 @@ MonoBehaviour* MakeUIScrollView(LevelBuilder& level, Object* parent, const char*
     level.Set(scroll, "m_VerticalBarMode", kWhenNeededAndResizeView);
     level.Set(scroll, "m_VerticalBarGap", kBarGap);
     return scroll;
+}
+
+MonoBehaviour* MakeUIInputField(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                                const UIControlLook& look, const char* hint, int32_t entryKind, int32_t maxChars)
+{
+    using namespace ui_control_objects;
+    Object* root = MakeUIElement(level, name, placement, parent);
+    if (root == nullptr)
+        return nullptr;
+    MonoBehaviour* face = AddUIImage(level, root, look.track);
+    const UIPlacement inset = StretchedUIPlacement({kTextInset, 0.0f});
+    UIControlLook hintLook = look;
+    hintLook.text.a *= kHintAlpha;
+    Object* hintObject = MakeUIElement(level, "Hint", inset, root);
+    MonoBehaviour* hintText = hintObject != nullptr
+                                  ? AddUIText(level, hintObject, look.font, hint, UITextStyle{look.fontSize, kMiddleLeft, hintLook.text})
+                                  : nullptr;
+    Object* textObject = MakeUIElement(level, "Text", inset, root);
+    MonoBehaviour* text =
+        textObject != nullptr ? AddUIText(level, textObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text}) : nullptr;
+
+    MonoBehaviour* field = level.AddBehaviour(root, "InputField", kEngineUIImage, kEngineUINamespace);
+    if (field == nullptr)
+        return nullptr;
+    level.SetReference(field, "m_TargetGraphic", face);
+    level.SetReference(field, "m_TextView", text);
+    level.SetReference(field, "m_EmptyHint", hintText);
+    level.Call(field, "set_entryKind", entryKind);
+    level.Set(field, "m_MaxChars", maxChars);
+    return field;
+}
+
+MonoBehaviour* MakeUIDropdown(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                              const UIControlLook& look, const std::vector<std::string>& captions)
+{
+    using namespace ui_control_objects;
+    Object* root = MakeUIElement(level, name, placement, parent);
+    if (root == nullptr)
+        return nullptr;
+    MonoBehaviour* face = AddUIImage(level, root, look.face);
+    Object* labelObject = MakeUIElement(level, "Label", StretchedUIPlacement({kTextInset, 0.0f}), root);
+    MonoBehaviour* label = labelObject != nullptr
+                               ? AddUIText(level, labelObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text})
+                               : nullptr;
+
+    // The list template hangs below the control, a row high for each option; opening clones it with a row per
+    // option (and shrinks it to fewer).
+    const float rowHeight = placement.sizeDelta.y;
+    UIPlacement templatePlacement;
+    templatePlacement.anchorMin = {0.0f, 0.0f};
+    templatePlacement.anchorMax = {1.0f, 0.0f};
+    templatePlacement.pivot = {0.5f, 1.0f};
+    templatePlacement.sizeDelta = {0.0f, rowHeight * float(captions.size())};
+    Object* listTemplate = MakeUIElement(level, "Template", templatePlacement, root);
+    if (listTemplate == nullptr)
+        return nullptr;
+    AddUIImage(level, listTemplate, look.track);
+    UIPlacement topRow;
+    topRow.anchorMin = {0.0f, 1.0f};
+    topRow.anchorMax = {1.0f, 1.0f};
+    topRow.pivot = {0.5f, 1.0f};
+    topRow.sizeDelta = {0.0f, rowHeight};
+    Object* content = MakeUIElement(level, "Content", topRow, listTemplate);
+    Object* row = content != nullptr ? MakeUIElement(level, "Row", topRow, content) : nullptr;
+    if (row == nullptr)
+        return nullptr;
+    MonoBehaviour* rowFace = AddUIImage(level, row, look.face);
+    UIPlacement boxPlacement = CentredUIPlacement({0.5f * rowHeight, 0.0f}, {0.6f * rowHeight, 0.6f * rowHeight});
+    boxPlacement.anchorMin = boxPlacement.anchorMax = {0.0f, 0.5f};
+    Object* check = MakeUIElement(level, "Check Mark", boxPlacement, row);
+    MonoBehaviour* mark = check != nullptr ? AddUIImage(level, check, look.mark) : nullptr;
+    UIPlacement rowLabelPlacement = StretchedUIPlacement();
+    rowLabelPlacement.anchoredPosition = {0.5f * rowHeight, 0.0f};
+    rowLabelPlacement.sizeDelta = {-rowHeight, 0.0f};
+    Object* rowLabelObject = MakeUIElement(level, "Row Label", rowLabelPlacement, row);
+    MonoBehaviour* rowLabel = rowLabelObject != nullptr
+                                  ? AddUIText(level, rowLabelObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text})
+                                  : nullptr;
+    MonoBehaviour* rowToggle = level.AddBehaviour(row, "Toggle", kEngineUIImage, kEngineUINamespace);
+    if (rowToggle != nullptr)
+    {
+        level.SetReference(rowToggle, "m_TargetGraphic", rowFace);
+        level.SetReference(rowToggle, "m_Checkmark", mark);
+    }
+    level.KeepInactive(listTemplate);
+
+    MonoBehaviour* dropdown = level.AddBehaviour(root, "Dropdown", kEngineUIImage, kEngineUINamespace);
+    if (dropdown == nullptr)
+        return nullptr;
+    level.SetReference(dropdown, "m_TargetGraphic", face);
+    level.SetReference(dropdown, "m_ListTemplate", RectOf(listTemplate));
+    level.SetReference(dropdown, "m_LabelText", label);
+    level.SetReference(dropdown, "m_TemplateRowText", rowLabel);
+    level.AddRecords(dropdown, "m_OptionList.m_OptionEntries", int32_t(captions.size()));
+    for (size_t i = 0; i < captions.size(); ++i)
+        level.SetText(dropdown, ("m_OptionList.m_OptionEntries[" + std::to_string(i) + "].m_Caption").c_str(), captions[i].c_str());
+    if (label != nullptr && !captions.empty())
+        level.SetText(label, "m_Text", captions.front().c_str());
+    return dropdown;
 }
