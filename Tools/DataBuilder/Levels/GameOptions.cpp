@@ -49,12 +49,13 @@ std::vector<std::string> KeyRows()
             "Escape: menu",      "R: restart",   "Pad stick: walk", "Pad a: use",     "Pad b: back"};
 }
 
-/// A caption of the canvas at `centre`.
-void AddCaption(LevelBuilder& level, Object* canvas, const UIControlLook& look, const char* name, const char* text,
-                Vector2f centre, Vector2f size, int32_t fontSize)
+/// A caption of `parent` at `centre` in the look's text colour; the text, null when refused.
+MonoBehaviour* AddCaption(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* name, const char* text,
+                          Vector2f centre, Vector2f size, int32_t fontSize)
 {
-    if (Object* element = MakeUIElement(level, name, CentredUIPlacement(centre, size), canvas))
-        AddUIText(level, element, look.font, text, UITextStyle{fontSize, kMiddleCenter, look.text});
+    Object* element = MakeUIElement(level, name, CentredUIPlacement(centre, size), parent);
+    return element != nullptr ? AddUIText(level, element, look.font, text, UITextStyle{fontSize, kMiddleCenter, look.text})
+                              : nullptr;
 }
 
 /// A scene trigger loading `scene` on an object of its own below `canvas`: what a button runs.
@@ -64,6 +65,7 @@ MonoBehaviour* AddSceneTrigger(LevelBuilder& level, Object* canvas, const char* 
     SetField(level, trigger, LEVEL_FIELD(SceneTrigger, sceneName), scene);
     return trigger;
 }
+
 /// The entry row `row` (0 at the top): its caption, and where its control sits.
 UIPlacement AddEntryRow(LevelBuilder& level, Object* canvas, const UIControlLook& look, size_t row, const char* caption)
 {
@@ -91,9 +93,9 @@ void AddEntries(LevelBuilder& level, Object* canvas, const UIControlLook& contro
     look.fontSize = kEntryFontSize;
     MonoBehaviour* name = MakeUIInputField(level, canvas, "Name", AddEntryRow(level, canvas, look, 0, "Name"), look,
                                            "Your name", kPersonName, 0);
-    MonoBehaviour* nameLabel = nullptr;
-    if (Object* element = MakeUIElement(level, "Name Label", CentredUIPlacement(kNameLabelCentre, kNameLabelSize), canvas))
-        nameLabel = AddUIText(level, element, look.font, "", UITextStyle{look.fontSize, kMiddleCenter, look.mark});
+    UIControlLook nameLook = look;
+    nameLook.text = look.mark;
+    MonoBehaviour* nameLabel = AddCaption(level, canvas, nameLook, "Name Label", "", kNameLabelCentre, kNameLabelSize, look.fontSize);
     if (name != nullptr)
     {
         level.Set(name, "m_HideNativeInput", true);
@@ -114,11 +116,12 @@ void AddCredits(LevelBuilder& level, Object* canvas, const UIControlLook& look)
     if (picture == nullptr || panel == nullptr)
         return;
     AddUIImage(level, picture, look.mark);
-    if (Object* caption = MakeUIElement(level, "Caption", StretchedUIPlacement(), picture))
-        AddUIText(level, caption, look.font, "Credits", UITextStyle{look.fontSize, kMiddleCenter, look.track});
+    UIControlLook onPicture = look;
+    onPicture.text = look.track;
+    AddCaption(level, picture, onPicture, "Caption", "Credits", {0.0f, 0.0f}, kCreditsSize, look.fontSize);
     AddUIImage(level, panel, look.track);
-    if (Object* text = MakeUIElement(level, "Text", StretchedUIPlacement({20.0f, 20.0f}), panel))
-        AddUIText(level, text, look.font, "Credits\n\nMade with Quarn\nThanks for playing", UITextStyle{look.fontSize, kMiddleCenter, look.text});
+    AddCaption(level, panel, look, "Text", "Credits\n\nMade with Quarn\nThanks for playing", {0.0f, 0.0f}, kCreditsPanelSize,
+               look.fontSize);
     AddClickSetsActive(level, picture, panel, true);
     AddClickSetsActive(level, panel, panel, false);
     level.KeepInactive(panel);

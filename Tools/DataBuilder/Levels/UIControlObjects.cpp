@@ -31,12 +31,15 @@ Object* RectOf(Object* element)
     return LevelBuilder::TransformOf(element);
 }
 
-/// A text of `look` filling `parent`, anchored as `alignment` says.
-void AddLabel(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* text, int32_t alignment,
-              const UIPlacement& placement)
+/// A text element `name` of `look` (in `colour`, the look's text colour when none) at `placement` below
+/// `parent`, anchored as `alignment` says; the text, null when refused.
+MonoBehaviour* AddLabel(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* text, int32_t alignment,
+                        const UIPlacement& placement, const char* name = "Label", const ColorRGBA* colour = nullptr)
 {
-    if (Object* element = MakeUIElement(level, "Label", placement, parent))
-        AddUIText(level, element, look.font, text, UITextStyle{look.fontSize, alignment, look.text});
+    Object* element = MakeUIElement(level, name, placement, parent);
+    return element != nullptr ? AddUIText(level, element, look.font, text,
+                                          UITextStyle{look.fontSize, alignment, colour != nullptr ? *colour : look.text})
+                              : nullptr;
 }
 } // namespace ui_control_objects
 
@@ -224,15 +227,10 @@ MonoBehaviour* MakeUIInputField(LevelBuilder& level, Object* parent, const char*
         return nullptr;
     MonoBehaviour* face = AddUIImage(level, root, look.track);
     const UIPlacement inset = StretchedUIPlacement({kTextInset, 0.0f});
-    UIControlLook hintLook = look;
-    hintLook.text.a *= kHintAlpha;
-    Object* hintObject = MakeUIElement(level, "Hint", inset, root);
-    MonoBehaviour* hintText = hintObject != nullptr
-                                  ? AddUIText(level, hintObject, look.font, hint, UITextStyle{look.fontSize, kMiddleLeft, hintLook.text})
-                                  : nullptr;
-    Object* textObject = MakeUIElement(level, "Text", inset, root);
-    MonoBehaviour* text =
-        textObject != nullptr ? AddUIText(level, textObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text}) : nullptr;
+    ColorRGBA dimmed = look.text;
+    dimmed.a *= kHintAlpha;
+    MonoBehaviour* hintText = AddLabel(level, root, look, hint, kMiddleLeft, inset, "Hint", &dimmed);
+    MonoBehaviour* text = AddLabel(level, root, look, "", kMiddleLeft, inset, "Text");
 
     MonoBehaviour* field = level.AddBehaviour(root, "InputField", kEngineUIImage, kEngineUINamespace);
     if (field == nullptr)
@@ -253,10 +251,7 @@ MonoBehaviour* MakeUIDropdown(LevelBuilder& level, Object* parent, const char* n
     if (root == nullptr)
         return nullptr;
     MonoBehaviour* face = AddUIImage(level, root, look.face);
-    Object* labelObject = MakeUIElement(level, "Label", StretchedUIPlacement({kTextInset, 0.0f}), root);
-    MonoBehaviour* label = labelObject != nullptr
-                               ? AddUIText(level, labelObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text})
-                               : nullptr;
+    MonoBehaviour* label = AddLabel(level, root, look, "", kMiddleLeft, StretchedUIPlacement({kTextInset, 0.0f}));
 
     // The list template hangs below the control, a row high for each option; opening clones it with a row per
     // option (and shrinks it to fewer).
@@ -287,10 +282,7 @@ MonoBehaviour* MakeUIDropdown(LevelBuilder& level, Object* parent, const char* n
     UIPlacement rowLabelPlacement = StretchedUIPlacement();
     rowLabelPlacement.anchoredPosition = {0.5f * rowHeight, 0.0f};
     rowLabelPlacement.sizeDelta = {-rowHeight, 0.0f};
-    Object* rowLabelObject = MakeUIElement(level, "Row Label", rowLabelPlacement, row);
-    MonoBehaviour* rowLabel = rowLabelObject != nullptr
-                                  ? AddUIText(level, rowLabelObject, look.font, "", UITextStyle{look.fontSize, kMiddleLeft, look.text})
-                                  : nullptr;
+    MonoBehaviour* rowLabel = AddLabel(level, row, look, "", kMiddleLeft, rowLabelPlacement, "Row Label");
     MonoBehaviour* rowToggle = level.AddBehaviour(row, "Toggle", kEngineUIImage, kEngineUINamespace);
     if (rowToggle != nullptr)
     {
