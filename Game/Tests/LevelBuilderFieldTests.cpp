@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/Tests/GameTestScene.h"
+#include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
@@ -274,5 +275,68 @@ TEST_F(LevelBuilderFields, AListenerIsStoredOnlyWhereTheEventFindsItsMethod)
         EXPECT_EQ(menu->GetEnabled(), method != "set_enabled") << "the stored listener runs";
         EXPECT_EQ(select->ready, method == "EnableInput") << "and only it";
         EXPECT_TRUE(Exceptions().empty());
+    }
+}
+
+// A list field of records is made with fresh records of its element class, and "list[i].field" then writes a
+// field of the i-th record, a listener into its event included; an index past the records, a record named
+// without one, or a field that is no list of records is refused like a missing field.
+TEST_F(LevelBuilderFields, AListOfRecordsIsMadeAndItsRecordsAreWrittenByIndex)
+{
+    {
+        LevelBuilder level;
+        Object* picture = level.MakeUIObject("Picture");
+        MonoBehaviour* trigger = level.AddBehaviour(picture, "EventTrigger", "QuarnEngine.dll", "QuarnEngine.UI");
+        ASSERT_TRUE(trigger != nullptr && level.IsValid());
+        level.AddRecords(trigger, "m_Delegates", 2);
+        level.Set(trigger, "m_Delegates[1].eventKind", int32_t(QuarnEngine::TriggerEventKind::Submitted));
+        level.AddListener(trigger, "m_Delegates[1].response", picture, "SetActive", LevelListenerArgument::Flag(false));
+        level.Finish();
+        ASSERT_TRUE(level.IsValid());
+        auto* component = static_cast<QuarnEngine::EventTrigger*>(static_cast<void*>(trigger->GetInstance()));
+        tollan::List<QuarnEngine::EventTriggerEntry*>* entries = component->get_triggers().Get();
+        ASSERT_EQ(entries->GetCount(), 2);
+        EXPECT_EQ(entries->GetItem(0)->eventKind, QuarnEngine::TriggerEventKind::Click) << "a fresh record's default";
+        EXPECT_EQ(entries->GetItem(1)->eventKind, QuarnEngine::TriggerEventKind::Submitted);
+        component->RunEntries(QuarnEngine::TriggerEventKind::Click, nullptr);
+        EXPECT_TRUE(static_cast<Quarn::GameObject*>(picture)->IsSelfActive()) << "the click entry has no listener";
+        component->RunEntries(QuarnEngine::TriggerEventKind::Submitted, nullptr);
+        EXPECT_FALSE(static_cast<Quarn::GameObject*>(picture)->IsSelfActive()) << "the second record's stored listener ran";
+        EXPECT_TRUE(Exceptions().empty());
+    }
+    struct Case
+    {
+        const char* list;
+        const char* caption;
+        std::vector<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"m_OptionList.m_OptionEntries", "m_OptionList.m_OptionEntries[1].m_Caption", {}},
+        {"m_OptionList.m_OptionEntries", "m_OptionList.m_OptionEntries[2].m_Caption", {"has no record", "[2]"}},
+        {"m_OptionList.m_OptionEntries", "m_OptionList.m_OptionEntries.m_Caption", {"has no field", "m_OptionEntries.m_Caption"}},
+        {"m_SelectedIndex", "m_OptionList.m_OptionEntries[1].m_Caption", {"m_SelectedIndex", "not a list of records"}},
+        {"m_OptionList", "m_OptionList.m_OptionEntries[1].m_Caption", {"m_OptionList", "not a list of records"}},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.list) + " then " + entry.caption);
+        ClearLog();
+        LevelBuilder level;
+        MonoBehaviour* dropdown = level.AddBehaviour(level.MakeUIObject("List"), "Dropdown", "QuarnEngine.dll", "QuarnEngine.UI");
+        ASSERT_TRUE(dropdown != nullptr && level.IsValid());
+        level.AddRecords(dropdown, entry.list, 2);
+        level.SetText(dropdown, entry.caption, "b");
+        EXPECT_EQ(level.IsValid(), entry.refusal.empty());
+        if (!entry.refusal.empty())
+        {
+            EXPECT_TRUE(LoggedAll(entry.refusal));
+            continue;
+        }
+        auto* control = static_cast<QuarnEngine::Dropdown*>(static_cast<void*>(dropdown->GetInstance()));
+        tollan::List<QuarnEngine::DropdownOption*>* options = control->get_options().Get();
+        ASSERT_EQ(options->GetCount(), 2);
+        EXPECT_EQ(options->GetItem(0)->get_caption(), nullptr);
+        ASSERT_NE(options->GetItem(1)->get_caption(), nullptr);
+        EXPECT_EQ(tollan::GetStringLength(options->GetItem(1)->get_caption()), 1);
     }
 }

@@ -188,6 +188,11 @@ TEST_F(UIDropdowns, OpeningListsTheOptionsFirstAtTheTopWithTheSelectedOneOnAndSe
     EXPECT_EQ(listCanvas->get_sortingOrder(), 30000);
     EXPECT_EQ(blockerCanvas->get_sortingOrder(), 29999);
     EXPECT_FALSE(dropdown->get_listTemplate()->get_gameObject()->get_activeSelf()) << "the template stays hidden";
+    // The blocker's image is drawn by a renderer of its own, so the raycasters can ask its depth every frame.
+    auto blockerImage = QE::As<QE::Image>(dropdown->get_blocker()->GetComponent(QE::TypeOf<QE::Image>()));
+    ASSERT_NE(blockerImage.Get(), nullptr);
+    EXPECT_NE(blockerImage->get_canvasRenderer().Get(), nullptr);
+    EXPECT_NO_THROW(blockerImage->get_depth());
 }
 
 TEST_F(UIDropdowns, ATemplateWithoutARowLogsAtEachAttemptUntilAValidOneIsGiven)

@@ -91,8 +91,10 @@ void Canvas::CheckConsistency()
 void Canvas::ReleaseBeforeDestroy()
 {
     Behaviour::ReleaseBeforeDestroy();
-    // Renderers below forget this canvas, and nothing listed keeps pointing at it.
-    SendDownHierarchy(kOnCanvasHierarchyChanged);
+    // Renderers below forget this canvas, and nothing listed keeps pointing at it. When its game object goes
+    // too, everything below goes with it, children first and in batches freed elsewhere: nothing is told.
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsBeingDestroyed())
+        SendDownHierarchy(kOnCanvasHierarchyChanged);
     RemoveFromRegistry(this);
     m_Batches.Release();
     m_Instructions.Clear();

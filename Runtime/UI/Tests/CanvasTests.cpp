@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Objects/Lifecycle/BatchDelete.h"
 #include "Runtime/UI/Tests/UITestSupport.h"
 
 using namespace UITests;
@@ -143,6 +144,28 @@ TEST_F(CanvasTest, NestedCanvasesFindTheirParentAndSortByTheirSortingRoot)
     top->SetEnabled(false);
     nested->FindParentCanvas();
     EXPECT_TRUE(nested->IsTopLevel());
+}
+
+TEST_F(CanvasTest, ACanvasDestroyedWithItsHierarchyTellsNothingBelowAndOneRemovedAloneTellsItsRenderers)
+{
+    // More objects than one deletion batch holds: the children go in batches before the canvas's own. Without
+    // the deletion thread each batch is freed at once, so a walk over them afterwards reads freed memory.
+    const bool threaded = IsBatchDeleteThreadRunning();
+    StopBatchDeleteThread();
+    GameObject* root = CreateGameObjectWithComponents("Big Canvas", "RectTransform", nullptr);
+    Add<Canvas>(root);
+    for (int i = 0; i < 200; ++i)
+        Add<CanvasRenderer>(Node("Row", Node("Cell", root)));
+    DestroyObjectWithChecks(root, true);
+
+    GameObject* kept = Node("Kept");
+    Canvas* canvas = Add<Canvas>(kept);
+    CanvasRenderer* renderer = Add<CanvasRenderer>(Node("Image", kept));
+    ASSERT_EQ(renderer->GetCanvas(), canvas);
+    DestroyObjectWithChecks(canvas, true);
+    EXPECT_EQ(renderer->GetCanvas(), nullptr) << "a canvas removed from a kept object releases its renderers";
+    if (threaded)
+        StartBatchDeleteThread();
 }
 
 TEST_F(CanvasTest, NestedCanvasAlphaIncludesItsParentUnlessAGroupBetweenIgnoresParents)

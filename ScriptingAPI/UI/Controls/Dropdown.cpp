@@ -274,6 +274,8 @@ tollan::Ref<GameObject> Dropdown::MakeBlocker(tollan::Ref<Canvas> canvas)
         sorting->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
     }
     blocker->AddComponent(TypeOf<GraphicRaycaster>());
+    // The image is drawn (and so hit) through a renderer of its own, which adding a graphic does not bring.
+    blocker->AddComponent(TypeOf<CanvasRenderer>());
     auto image = As<Image>(blocker->AddComponent(TypeOf<Image>()));
     if (Exists(image.Get()))
         image->Virtualset_color(Color{0.0f, 0.0f, 0.0f, 0.0f});

@@ -33,6 +33,14 @@ constexpr float kSpeedMaximum = 10.0f;
 constexpr float kSpeed = 5.0f;
 constexpr const char* kLoudness[] = {"Quiet", "Normal", "Loud"};
 constexpr size_t kNormal = 1;
+constexpr int32_t kEntryCaptionFontSize = 20;
+constexpr int32_t kEntryFontSize = 24;
+/// The text fields' entry kinds (a person's name, hidden digits) and the code's length.
+constexpr int32_t kPersonName = 5;
+constexpr int32_t kHiddenDigits = 8;
+constexpr int32_t kCodeLength = 4;
+/// The event trigger's click entries.
+constexpr int32_t kClick = 4;
 
 /// The game's keys as the list shows them.
 std::vector<std::string> KeyRows()
@@ -41,12 +49,13 @@ std::vector<std::string> KeyRows()
             "Escape: menu",      "R: restart",   "Pad stick: walk", "Pad a: use",     "Pad b: back"};
 }
 
-/// A caption of the canvas at `centre`.
-void AddCaption(LevelBuilder& level, Object* canvas, const UIControlLook& look, const char* name, const char* text,
-                Vector2f centre, Vector2f size, int32_t fontSize)
+/// A caption of `parent` at `centre` in the look's text colour; the text, null when refused.
+MonoBehaviour* AddCaption(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* name, const char* text,
+                          Vector2f centre, Vector2f size, int32_t fontSize)
 {
-    if (Object* element = MakeUIElement(level, name, CentredUIPlacement(centre, size), canvas))
-        AddUIText(level, element, look.font, text, UITextStyle{fontSize, kMiddleCenter, look.text});
+    Object* element = MakeUIElement(level, name, CentredUIPlacement(centre, size), parent);
+    return element != nullptr ? AddUIText(level, element, look.font, text, UITextStyle{fontSize, kMiddleCenter, look.text})
+                              : nullptr;
 }
 
 /// A scene trigger loading `scene` on an object of its own below `canvas`: what a button runs.
@@ -55,6 +64,67 @@ MonoBehaviour* AddSceneTrigger(LevelBuilder& level, Object* canvas, const char* 
     MonoBehaviour* trigger = level.AddBehaviour(level.MakeUIObject(name, canvas), "SceneTrigger");
     SetField(level, trigger, LEVEL_FIELD(SceneTrigger, sceneName), scene);
     return trigger;
+}
+
+/// The entry row `row` (0 at the top): its caption, and where its control sits.
+UIPlacement AddEntryRow(LevelBuilder& level, Object* canvas, const UIControlLook& look, size_t row, const char* caption)
+{
+    const float down = kEntryStep * float(row);
+    AddCaption(level, canvas, look, (std::string(caption) + " Caption").c_str(), caption,
+               {kEntryCaptionCentre.x, kEntryCaptionCentre.y - down}, kEntryCaptionSize, kEntryCaptionFontSize);
+    return CentredUIPlacement({kEntryCentre.x, kEntryCentre.y - down}, kEntrySize);
+}
+
+/// An event trigger on `gameObject` whose one click entry runs SetActive(`active`) of `target`.
+void AddClickSetsActive(LevelBuilder& level, Object* gameObject, Object* target, bool active)
+{
+    MonoBehaviour* trigger = level.AddBehaviour(gameObject, "EventTrigger", kEngineUIImage, kEngineUINamespace);
+    if (trigger == nullptr)
+        return;
+    level.AddRecords(trigger, "m_Delegates", 1);
+    level.Set(trigger, "m_Delegates[0].eventKind", kClick);
+    level.AddListener(trigger, "m_Delegates[0].response", target, "SetActive", LevelListenerArgument::Flag(active));
+}
+
+/// The text fields, their name's label and the levels' drop-down list.
+void AddEntries(LevelBuilder& level, Object* canvas, const UIControlLook& controlLook)
+{
+    UIControlLook look = controlLook;
+    look.fontSize = kEntryFontSize;
+    MonoBehaviour* name = MakeUIInputField(level, canvas, "Name", AddEntryRow(level, canvas, look, 0, "Name"), look,
+                                           "Your name", kPersonName, 0);
+    UIControlLook nameLook = look;
+    nameLook.text = look.mark;
+    MonoBehaviour* nameLabel = AddCaption(level, canvas, nameLook, "Name Label", "", kNameLabelCentre, kNameLabelSize, look.fontSize);
+    if (name != nullptr)
+    {
+        level.Set(name, "m_HideNativeInput", true);
+        if (nameLabel != nullptr)
+            level.AddListener(name, "m_OnEditEnded", nameLabel, "set_text", LevelListenerArgument::FromEvent());
+    }
+    MakeUIInputField(level, canvas, "Code", AddEntryRow(level, canvas, look, 1, "Code"), look, "", kHiddenDigits, kCodeLength);
+    MakeUIDropdown(level, canvas, "Start At", AddEntryRow(level, canvas, look, 2, "Start at"), look,
+                   {"Level 1", "Level 2", "Level 3", "Level 4"});
+}
+
+/// The credits' picture and its panel (made last, so drawn over everything): a click on the picture shows the
+/// panel, a click on the panel hides it.
+void AddCredits(LevelBuilder& level, Object* canvas, const UIControlLook& look)
+{
+    Object* picture = MakeUIElement(level, "Credits", CentredUIPlacement(kCreditsCentre, kCreditsSize), canvas);
+    Object* panel = MakeUIElement(level, "Credits Panel", CentredUIPlacement(kCreditsPanelCentre, kCreditsPanelSize), canvas);
+    if (picture == nullptr || panel == nullptr)
+        return;
+    AddUIImage(level, picture, look.mark);
+    UIControlLook onPicture = look;
+    onPicture.text = look.track;
+    AddCaption(level, picture, onPicture, "Caption", "Credits", {0.0f, 0.0f}, kCreditsSize, look.fontSize);
+    AddUIImage(level, panel, look.track);
+    AddCaption(level, panel, look, "Text", "Credits\n\nMade with Quarn\nThanks for playing", {0.0f, 0.0f}, kCreditsPanelSize,
+               look.fontSize);
+    AddClickSetsActive(level, picture, panel, true);
+    AddClickSetsActive(level, panel, panel, false);
+    level.KeepInactive(panel);
 }
 } // namespace options_scene
 
@@ -101,15 +171,16 @@ bool BuildGameOptions(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     AddCaption(level, canvas, look, "Keys Caption", "Keys", kKeysLabelCentre, {kKeysSize.x, 40.0f}, look.fontSize);
     MakeUIScrollView(level, canvas, "Keys", CentredUIPlacement(kKeysCentre, kKeysSize), look, KeyRows(), kKeysRowHeight);
 
-    // The places other controls take: the credits' picture, and the text fields with the drop-down list.
-    MakeUIElement(level, "Credits Place", CentredUIPlacement(kCreditsCentre, kCreditsSize), canvas);
-    MakeUIElement(level, "Entries Place", CentredUIPlacement(kEntriesCentre, kEntriesSize), canvas);
+    // The text fields with the drop-down list.
+    AddEntries(level, canvas, look);
 
     // The way out: the level select, or back to the menu.
     MakeUIButton(level, canvas, "Level Select", CentredUIPlacement(kLevelSelectCentre, kButtonSize), look, "Level select",
                  AddSceneTrigger(level, canvas, "Level Select Trigger", Data::kLevelSelectScene), "LoadScene");
     MakeUIButton(level, canvas, "Back", CentredUIPlacement(kBackCentre, kButtonSize), look, "Back",
                  AddSceneTrigger(level, canvas, "Back Trigger", Data::kMenuScene), "LoadScene");
+
+    AddCredits(level, canvas, look);
 
     // The event system starts on the music's toggle.
     MonoBehaviour* system = AddUIEventSystem(level, level.MakeObject("EventSystem", 0.0f, 0.0f), cameraObject);

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -191,6 +192,29 @@ bool Fits(const tollan::Class* declared, const tollan::Class* written)
     return tollan::IsClassSubclassOf(written, declared);
 }
 
+/// The element slot `index` of a list object and the list's element class; null outside its entries.
+struct ListRecord
+{
+    void* address = nullptr;
+    tollan::Class* type = nullptr;
+};
+
+ListRecord ListElement(tollan::Object* list, int64_t index)
+{
+    tollan::Class* klass = list != nullptr ? tollan::GetObjectClass(list) : nullptr;
+    tollan::Field* items = klass != nullptr ? tollan::FindField(klass, "_items") : nullptr;
+    tollan::Field* size = klass != nullptr ? tollan::FindField(klass, "_size") : nullptr;
+    if (items == nullptr || size == nullptr)
+        return {};
+    auto* array = *reinterpret_cast<tollan::Array**>(reinterpret_cast<char*>(list) + tollan::GetFieldOffset(items));
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<char*>(list) + tollan::GetFieldOffset(size), sizeof count);
+    if (array == nullptr || index >= count || index >= tollan::GetArrayLength(array))
+        return {};
+    return {tollan::GetArrayElementAddress(array, index),
+            tollan::GetClassElementClass(tollan::GetTypeClass(tollan::GetFieldType(items)))};
+}
+
 template <class T>
 void WriteLevelField(void* address, const T& value)
 {
@@ -212,13 +236,20 @@ LevelBuilder::DeclaredField LevelBuilder::FindDeclared(MonoBehaviour* behaviour,
     if (IsStandIn(behaviour))
         return {};
     tollan::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    // "a.b" names the field b of the object the reference field a holds.
+    // "a.b" names the field b of the object the reference field a holds; "a[i]" the i-th record of the list
+    // field a.
     const std::string_view path(field);
     size_t start = 0;
     for (;;)
     {
         const size_t dot = path.find('.', start);
-        const std::string name(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        std::string name(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        int64_t index = -1;
+        if (const size_t open = name.find('['); open != std::string::npos && name.back() == ']')
+        {
+            index = std::strtoll(name.c_str() + open + 1, nullptr, 10);
+            name.resize(open);
+        }
         tollan::Field* found = nullptr;
         for (tollan::Class* at = instance != nullptr ? tollan::GetObjectClass(instance) : nullptr; at != nullptr && found == nullptr;
              at = tollan::GetClassParent(at))
@@ -231,6 +262,18 @@ LevelBuilder::DeclaredField LevelBuilder::FindDeclared(MonoBehaviour* behaviour,
             return {};
         }
         char* address = reinterpret_cast<char*>(instance) + tollan::GetFieldOffset(found);
+        if (index >= 0)
+        {
+            const ListRecord record = ListElement(*reinterpret_cast<tollan::Object**>(address), index);
+            if (record.address == nullptr)
+            {
+                ErrorString("Data builder: " + Describe(behaviour) + " has no record " + field);
+                m_Valid = false;
+                return {};
+            }
+            address = static_cast<char*>(record.address);
+            type = record.type;
+        }
         if (dot == std::string_view::npos)
             return {address, type};
         // Only a reference field holding an object leads further.
@@ -401,6 +444,49 @@ void LevelBuilder::Call(MonoBehaviour* behaviour, const char* method, Vector2f p
 {
     void* arguments[] = {&point};
     Invoke(behaviour, method, 1, arguments);
+}
+
+void LevelBuilder::Call(MonoBehaviour* behaviour, const char* method, int32_t number)
+{
+    void* arguments[] = {&number};
+    Invoke(behaviour, method, 1, arguments);
+}
+
+void LevelBuilder::AddRecords(MonoBehaviour* behaviour, const char* field, int32_t count)
+{
+    const DeclaredField declared = FindDeclared(behaviour, field);
+    if (declared.address == nullptr)
+        return;
+    tollan::Field* items = !tollan::IsClassValueType(declared.type) ? tollan::FindField(declared.type, "_items") : nullptr;
+    tollan::Field* size = items != nullptr ? tollan::FindField(declared.type, "_size") : nullptr;
+    tollan::Class* element =
+        size != nullptr ? tollan::GetClassElementClass(tollan::GetTypeClass(tollan::GetFieldType(items))) : nullptr;
+    if (element == nullptr || tollan::IsClassValueType(element) || count < 0)
+    {
+        Refuse(behaviour, field, declared.type, "a list of records");
+        return;
+    }
+    tollan::Object* list = tollan::NewObject(declared.type);
+    // The list's fields are set here: its items, then its count.
+    tollan::Array* array = list != nullptr ? tollan::NewArray(element, count) : nullptr;
+    for (int32_t i = 0; array != nullptr && i < count; ++i)
+    {
+        tollan::Object* record = tollan::NewObject(element);
+        if (record == nullptr || !tollan::RunDefaultConstructor(record))
+        {
+            Refuse(behaviour, field, declared.type, "records without a constructor");
+            return;
+        }
+        std::memcpy(tollan::GetArrayElementAddress(array, i), &record, sizeof record);
+    }
+    if (array == nullptr)
+    {
+        Refuse(behaviour, field, declared.type, "a list that could not be made");
+        return;
+    }
+    std::memcpy(reinterpret_cast<char*>(list) + tollan::GetFieldOffset(items), &array, sizeof array);
+    std::memcpy(reinterpret_cast<char*>(list) + tollan::GetFieldOffset(size), &count, sizeof count);
+    WriteLevelField(declared.address, list);
 }
 
 void LevelBuilder::SetFlags(MonoBehaviour* behaviour, const char* field, int32_t count, bool value)

@@ -90,7 +90,7 @@ public:
     /// type (the same value class; a reference of the field's class or one derived from it; an array of the
     /// field's element class): a missing field, a field of another type or a behaviour without an instance
     /// logs the behaviour, its game object, the field and both types, and makes the level invalid. A field
-    /// "record.field" is a field of the object a reference field holds.
+    /// "record.field" is a field of the object a reference field holds, "list[i].field" one of a list's record.
     void Set(MonoBehaviour* behaviour, const char* field, float value);
     void Set(MonoBehaviour* behaviour, const char* field, int32_t value);
     void Set(MonoBehaviour* behaviour, const char* field, bool value);
@@ -119,6 +119,12 @@ public:
     /// or one taking a 2D point. A missing method or a managed exception logs and makes the level invalid.
     void Call(MonoBehaviour* behaviour, const char* method);
     void Call(MonoBehaviour* behaviour, const char* method, Vector2f point);
+    /// Runs a method taking one whole number (or an enumeration's value): a setter with its side effects.
+    void Call(MonoBehaviour* behaviour, const char* method, int32_t number);
+    /// Makes the list field (or dotted field) a new list of `count` records of its element class, each made by
+    /// its constructor; "field[i].member" then names a member of the i-th record. A field that is no list of
+    /// records logs and makes the level invalid.
+    void AddRecords(MonoBehaviour* behaviour, const char* field, int32_t count);
 
     /// Every behaviour of the game's image made from now on, by this builder and the levels over its scripts,
     /// is one of the class `nameSpace`.`className` of `assembly` instead (a benchmark's peer with an empty

@@ -21,6 +21,9 @@ constexpr int32_t kWhenNeededAndResizeView = 2;
 constexpr float kHandleWidth = 24.0f;
 constexpr float kBarWidth = 20.0f;
 constexpr float kBarGap = -4.0f;
+/// The inset of texts inside text fields and drop-down lists, and the hint's dimming.
+constexpr float kTextInset = 8.0f;
+constexpr float kHintAlpha = 0.5f;
 
 /// The element's rect transform as the engine object a reference field takes.
 Object* RectOf(Object* element)
@@ -28,12 +31,15 @@ Object* RectOf(Object* element)
     return LevelBuilder::TransformOf(element);
 }
 
-/// A text of `look` filling `parent`, anchored as `alignment` says.
-void AddLabel(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* text, int32_t alignment,
-              const UIPlacement& placement)
+/// A text element `name` of `look` (in `colour`, the look's text colour when none) at `placement` below
+/// `parent`, anchored as `alignment` says; the text, null when refused.
+MonoBehaviour* AddLabel(LevelBuilder& level, Object* parent, const UIControlLook& look, const char* text, int32_t alignment,
+                        const UIPlacement& placement, const char* name = "Label", const ColorRGBA* colour = nullptr)
 {
-    if (Object* element = MakeUIElement(level, "Label", placement, parent))
-        AddUIText(level, element, look.font, text, UITextStyle{look.fontSize, alignment, look.text});
+    Object* element = MakeUIElement(level, name, placement, parent);
+    return element != nullptr ? AddUIText(level, element, look.font, text,
+                                          UITextStyle{look.fontSize, alignment, colour != nullptr ? *colour : look.text})
+                              : nullptr;
 }
 } // namespace ui_control_objects
 
@@ -210,4 +216,92 @@ MonoBehaviour* MakeUIScrollView(LevelBuilder& level, Object* parent, const char*
     level.Set(scroll, "m_VerticalBarMode", kWhenNeededAndResizeView);
     level.Set(scroll, "m_VerticalBarGap", kBarGap);
     return scroll;
+}
+
+MonoBehaviour* MakeUIInputField(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                                const UIControlLook& look, const char* hint, int32_t entryKind, int32_t maxChars)
+{
+    using namespace ui_control_objects;
+    Object* root = MakeUIElement(level, name, placement, parent);
+    if (root == nullptr)
+        return nullptr;
+    MonoBehaviour* face = AddUIImage(level, root, look.track);
+    const UIPlacement inset = StretchedUIPlacement({kTextInset, 0.0f});
+    ColorRGBA dimmed = look.text;
+    dimmed.a *= kHintAlpha;
+    MonoBehaviour* hintText = AddLabel(level, root, look, hint, kMiddleLeft, inset, "Hint", &dimmed);
+    MonoBehaviour* text = AddLabel(level, root, look, "", kMiddleLeft, inset, "Text");
+
+    MonoBehaviour* field = level.AddBehaviour(root, "InputField", kEngineUIImage, kEngineUINamespace);
+    if (field == nullptr)
+        return nullptr;
+    level.SetReference(field, "m_TargetGraphic", face);
+    level.SetReference(field, "m_TextView", text);
+    level.SetReference(field, "m_EmptyHint", hintText);
+    level.Call(field, "set_entryKind", entryKind);
+    level.Set(field, "m_MaxChars", maxChars);
+    return field;
+}
+
+MonoBehaviour* MakeUIDropdown(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                              const UIControlLook& look, const std::vector<std::string>& captions)
+{
+    using namespace ui_control_objects;
+    Object* root = MakeUIElement(level, name, placement, parent);
+    if (root == nullptr)
+        return nullptr;
+    MonoBehaviour* face = AddUIImage(level, root, look.face);
+    MonoBehaviour* label = AddLabel(level, root, look, "", kMiddleLeft, StretchedUIPlacement({kTextInset, 0.0f}));
+
+    // The list template hangs below the control, a row high for each option; opening clones it with a row per
+    // option (and shrinks it to fewer).
+    const float rowHeight = placement.sizeDelta.y;
+    UIPlacement templatePlacement;
+    templatePlacement.anchorMin = {0.0f, 0.0f};
+    templatePlacement.anchorMax = {1.0f, 0.0f};
+    templatePlacement.pivot = {0.5f, 1.0f};
+    templatePlacement.sizeDelta = {0.0f, rowHeight * float(captions.size())};
+    Object* listTemplate = MakeUIElement(level, "Template", templatePlacement, root);
+    if (listTemplate == nullptr)
+        return nullptr;
+    AddUIImage(level, listTemplate, look.track);
+    UIPlacement topRow;
+    topRow.anchorMin = {0.0f, 1.0f};
+    topRow.anchorMax = {1.0f, 1.0f};
+    topRow.pivot = {0.5f, 1.0f};
+    topRow.sizeDelta = {0.0f, rowHeight};
+    Object* content = MakeUIElement(level, "Content", topRow, listTemplate);
+    Object* row = content != nullptr ? MakeUIElement(level, "Row", topRow, content) : nullptr;
+    if (row == nullptr)
+        return nullptr;
+    MonoBehaviour* rowFace = AddUIImage(level, row, look.face);
+    UIPlacement boxPlacement = CentredUIPlacement({0.5f * rowHeight, 0.0f}, {0.6f * rowHeight, 0.6f * rowHeight});
+    boxPlacement.anchorMin = boxPlacement.anchorMax = {0.0f, 0.5f};
+    Object* check = MakeUIElement(level, "Check Mark", boxPlacement, row);
+    MonoBehaviour* mark = check != nullptr ? AddUIImage(level, check, look.mark) : nullptr;
+    UIPlacement rowLabelPlacement = StretchedUIPlacement();
+    rowLabelPlacement.anchoredPosition = {0.5f * rowHeight, 0.0f};
+    rowLabelPlacement.sizeDelta = {-rowHeight, 0.0f};
+    MonoBehaviour* rowLabel = AddLabel(level, row, look, "", kMiddleLeft, rowLabelPlacement, "Row Label");
+    MonoBehaviour* rowToggle = level.AddBehaviour(row, "Toggle", kEngineUIImage, kEngineUINamespace);
+    if (rowToggle != nullptr)
+    {
+        level.SetReference(rowToggle, "m_TargetGraphic", rowFace);
+        level.SetReference(rowToggle, "m_Checkmark", mark);
+    }
+    level.KeepInactive(listTemplate);
+
+    MonoBehaviour* dropdown = level.AddBehaviour(root, "Dropdown", kEngineUIImage, kEngineUINamespace);
+    if (dropdown == nullptr)
+        return nullptr;
+    level.SetReference(dropdown, "m_TargetGraphic", face);
+    level.SetReference(dropdown, "m_ListTemplate", RectOf(listTemplate));
+    level.SetReference(dropdown, "m_LabelText", label);
+    level.SetReference(dropdown, "m_TemplateRowText", rowLabel);
+    level.AddRecords(dropdown, "m_OptionList.m_OptionEntries", int32_t(captions.size()));
+    for (size_t i = 0; i < captions.size(); ++i)
+        level.SetText(dropdown, ("m_OptionList.m_OptionEntries[" + std::to_string(i) + "].m_Caption").c_str(), captions[i].c_str());
+    if (label != nullptr && !captions.empty())
+        level.SetText(label, "m_Text", captions.front().c_str());
+    return dropdown;
 }

@@ -1,6 +1,7 @@
 // UIControlObjects: the engine API's UI controls as the data builder writes them into a scene, each a small
 // hierarchy of UI elements: a labelled push button, a labelled toggle (in a group when given), a slider with its
-// fill and handle, and a vertical scroll view over rows of text with its scroll bar. Their graphics are flat
+// fill and handle, a vertical scroll view over rows of text with its scroll bar, a text field with its hint and
+// a drop-down list of captions with its inactive list template. Their graphics are flat
 // coloured images and texts in a given font; what a control's event runs is a listener stored with the scene.
 #pragma once
 
@@ -57,3 +58,15 @@ MonoBehaviour* MakeUISlider(LevelBuilder& level, Object* parent, const char* nam
 /// the view and the view then makes room for it. The scroll view.
 MonoBehaviour* MakeUIScrollView(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
                                 const UIControlLook& look, const std::vector<std::string>& rows, float rowHeight);
+
+/// A text field `name` at `placement` below `parent`: its face an image (the target graphic) under the empty
+/// hint `hint` (dimmed) and the text, both inset and left-aligned; the field's entry kind `entryKind` set
+/// through its setter (with the kind's presets), at most `maxChars` characters (0 for any). The field.
+MonoBehaviour* MakeUIInputField(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                                const UIControlLook& look, const char* hint, int32_t entryKind, int32_t maxChars);
+
+/// A drop-down list `name` at `placement` below `parent` over `captions`, the first chosen: its face an image
+/// under the caption's label, and below it the inactive list template, a row of the control's height for each
+/// caption, whose one row is a toggle (a check mark box at the left, the row's label). The dropdown.
+MonoBehaviour* MakeUIDropdown(LevelBuilder& level, Object* parent, const char* name, const UIPlacement& placement,
+                              const UIControlLook& look, const std::vector<std::string>& captions);
