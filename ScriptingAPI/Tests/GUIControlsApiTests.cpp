@@ -16,6 +16,7 @@
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/GUIPassFixture.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 namespace GUIControlsApiCases
@@ -32,45 +33,15 @@ void RecordContentLog(const char* message, std::string&, std::string&, int32_t, 
         gContentLogged.emplace_back(message);
 }
 
-class GUIControlsApi : public EngineApiTests::ObjectApiFixture
+class GUIControlsApi : public EngineApiTests::GUIPassFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectApiFixture::SetUp();
-        CreateGUIStates();
-        QE::Event::Internal_MakeMasterEventCurrent(0);
-    }
-    void TearDown() override
-    {
-        DestroyGUIStates();
-        ObjectApiFixture::TearDown();
-    }
-    GUIDisplayState& State() { return GetCurrentGUIDisplayState(); }
-
-    void Begin(int64_t type, float x, float y)
-    {
-        InputEvent& event = *State().currentEvent;
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        GUIClipBeginPass(State().clip, event);
-        BeginBehaviourGUI(State(), list);
-        QE::GUIUtility::BeginGUI(0, 0, 0);
-    }
-    void End()
-    {
-        QE::GUIUtility::EndGUI(0);
-        EndBehaviourGUI(State());
-        GUIClipEndPass(State().clip, *State().currentEvent);
-    }
     static tollan::Ref<QE::GUIContent> Tipped(const char* text, const char* tip)
     {
         tollan::Ref<QE::GUIContent> content = QE::New<QE::GUIContent>(tollan::NewString(text));
         content->contentTooltip = tollan::NewString(tip);
         return content;
     }
-    ControlIDList list;
 };
 
 TEST_F(GUIControlsApi, TheBoxTakesAPassiveIDInEveryEventAndDrawsOnARepaintOnly)

@@ -13,45 +13,20 @@
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/GUIPassFixture.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 namespace GUIScrollAreaApiCases
 {
 namespace QE = QuarnEngine;
 
-class GUIScrollAreaApi : public EngineApiTests::ObjectApiFixture
+class GUIScrollAreaApi : public EngineApiTests::GUIPassFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectApiFixture::SetUp();
-        CreateGUIStates();
-        QE::Event::Internal_MakeMasterEventCurrent(0);
-    }
     void TearDown() override
     {
         QE::GUI::ForgetScrollAreas();
-        DestroyGUIStates();
-        ObjectApiFixture::TearDown();
-    }
-    GUIDisplayState& State() { return GetCurrentGUIDisplayState(); }
-
-    /// Begins a pass as the module does: the clip's root, the behaviour's ID list, then the managed bracket.
-    void Begin(int64_t type, float x = 0.0f, float y = 0.0f)
-    {
-        InputEvent& event = *State().currentEvent;
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        GUIClipBeginPass(State().clip, event);
-        BeginBehaviourGUI(State(), list);
-        QE::GUIUtility::BeginGUI(0, 0, 0);
-    }
-    void End()
-    {
-        QE::GUIUtility::EndGUI(0);
-        EndBehaviourGUI(State());
-        GUIClipEndPass(State().clip, *State().currentEvent);
+        GUIPassFixture::TearDown();
     }
     /// Ends the pass through the handler the module calls when OnGUI raised `exception`.
     bool EndFromException(tollan::Object* exception)
@@ -73,7 +48,6 @@ protected:
         return QE::GUI::OpenScrollArea(QE::Rect{0, 0, 100, 100}, scroll, view, alwaysH, alwaysV, bars, bars,
                                        QE::GUIStyle::get_noneStyle());
     }
-    ControlIDList list;
 };
 
 TEST_F(GUIScrollAreaApi, TheBarsTheContentNeedsSetTheScrollPositionAndTheClip)

@@ -14,6 +14,7 @@
 #include "Runtime/Player/Input/InputEvent.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/Tests/GUIPassFixture.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 
 namespace GUIScrollbarApiCases
@@ -22,38 +23,13 @@ namespace QE = QuarnEngine;
 
 constexpr int64_t kMs = tollan::kTicksPerMillisecond;
 
-class GUIScrollbarApi : public EngineApiTests::ObjectApiFixture
+class GUIScrollbarApi : public EngineApiTests::GUIPassFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectApiFixture::SetUp();
-        CreateGUIStates();
-        QE::Event::Internal_MakeMasterEventCurrent(0);
-    }
     void TearDown() override
     {
         QE::GUI::Statics()->s_ActiveScrollerId = 0;
-        DestroyGUIStates();
-        ObjectApiFixture::TearDown();
-    }
-    GUIDisplayState& State() { return GetCurrentGUIDisplayState(); }
-
-    void Begin(int64_t type, float x, float y)
-    {
-        InputEvent& event = *State().currentEvent;
-        event.type = type;
-        event.mousePosition[0] = x;
-        event.mousePosition[1] = y;
-        GUIClipBeginPass(State().clip, event);
-        BeginBehaviourGUI(State(), list);
-        QE::GUIUtility::BeginGUI(0, 0, 0);
-    }
-    void End()
-    {
-        QE::GUIUtility::EndGUI(0);
-        EndBehaviourGUI(State());
-        GUIClipEndPass(State().clip, *State().currentEvent);
+        GUIPassFixture::TearDown();
     }
     /// One pass of `type` at (x, y) around `body`.
     template <class Body> auto Pass(int64_t type, float x, float y, Body body)
@@ -72,7 +48,6 @@ protected:
         style->set_fixedHeight(10.0f);
         return style;
     }
-    ControlIDList list;
 };
 
 TEST_F(GUIScrollbarApi, AHeldButtonIsTrueOnRepaintsOnlyWhileThePointerStaysInside)
