@@ -9,6 +9,7 @@
 #include "Platform/Tollan/String.h"
 #include "Platform/Tollan/Type.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
