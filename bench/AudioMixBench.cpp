@@ -250,6 +250,14 @@ size_t OggRead(void* out, size_t size, size_t count, void* source)
     return size != 0 ? n / size : 0;
 }
 
+/// Opens vorbisfile on the Ogg stream from its start.
+void OpenOgg(OggMemory& memory, OggVorbis_File& file)
+{
+    memory.at = 0;
+    ov_callbacks callbacks{&OggRead, nullptr, nullptr, nullptr};
+    ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+}
+
 void BM_VorbisfileDecodeMusic(benchmark::State& state)
 {
     const EncodedMusic& music = Music();
@@ -258,8 +266,7 @@ void BM_VorbisfileDecodeMusic(benchmark::State& state)
     {
         OggMemory memory{&music.ogg, 0};
         OggVorbis_File file;
-        ov_callbacks callbacks{&OggRead, nullptr, nullptr, nullptr};
-        ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+        OpenOgg(memory, file);
         int section = 0;
         size_t bytes = 0;
         while (long got = ov_read(&file, reinterpret_cast<char*>(buffer.data()), int(buffer.size() * sizeof(float)), 0, 2, 1, &section))
@@ -421,7 +428,8 @@ template <class Record> std::vector<Record> SlowestBlocks(std::vector<Record> re
     }
     std::printf("slowest %s blocks (thread time; mean %.1f us; %ld blocks took interrupts, %.1f us on average; "
                 "%ld moved CPU):\n",
-                name, cpuMean * 1e6, interrupted, interrupted > 0 ? interruptedTime / double(interrupted) * 1e6 : 0.0, unknown);
+                name, cpuMean * 1e6, interrupted, interrupted > 0 ? interruptedTime / double(interrupted) * 1e6 : 0.0,
+                unknown);
     const size_t shown = std::min<size_t>(10, records.size());
     std::partial_sort(records.begin(), records.begin() + ptrdiff_t(shown), records.end(),
                       [](const Record& x, const Record& y) { return x.time.cpu > y.time.cpu; });
@@ -431,8 +439,8 @@ template <class Record> std::vector<Record> SlowestBlocks(std::vector<Record> re
 
 void PrintTiming(const BlockTiming& t)
 {
-    std::printf("cpu %5.1f us wall %5.1f us, faults %ld, preempted %ld, interrupts %ld", t.cpu * 1e6, t.wall * 1e6, t.faults,
-                t.involuntarySwitches, t.interrupts);
+    std::printf("cpu %5.1f us wall %5.1f us, faults %ld, preempted %ld, interrupts %ld", t.cpu * 1e6, t.wall * 1e6,
+                t.faults, t.involuntarySwitches, t.interrupts);
 }
 
 /// What one block of the streamed voice did, beside its times.
@@ -534,11 +542,11 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
     Kind kinds[] = {{"plain"}, {"loop wrap"}, {"seek"}, {"virtual change"}, {"virtual"}};
     for (const StreamBlockRecord& r : records)
     {
-        Kind& kind = r.seek ? kinds[2]
-                     : r.virtualBefore != r.virtualAfter ? kinds[3]
-                     : r.virtualAfter                    ? kinds[4]
+        Kind& kind = r.seek                               ? kinds[2]
+                     : r.virtualBefore != r.virtualAfter  ? kinds[3]
+                     : r.virtualAfter                     ? kinds[4]
                      : r.positionAfter < r.positionBefore ? kinds[1]
-                                                         : kinds[0];
+                                                          : kinds[0];
         ++kind.blocks;
         kind.sum += r.time.cpu;
         kind.worst = std::max(kind.worst, r.time.cpu);
@@ -590,8 +598,7 @@ void BM_BareStreamedVoiceBlocks(benchmark::State& state)
     {
         OggMemory memory{&music.ogg, 0};
         OggVorbis_File file;
-        ov_callbacks callbacks{&OggRead, nullptr, nullptr, nullptr};
-        ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+        OpenOgg(memory, file);
         uint64_t written = 0;
         double cursor = 0.0;
         for (int b = 0; b < kStreamBlocks; ++b)
@@ -601,13 +608,13 @@ void BM_BareStreamedVoiceBlocks(benchmark::State& state)
             {
                 float** pcm = nullptr;
                 int section = 0;
-                const size_t room = std::min(kRingFrames - (written - uint64_t(cursor)), kRingFrames - written % kRingFrames);
+                const size_t room =
+                    std::min(kRingFrames - (written - uint64_t(cursor)), kRingFrames - written % kRingFrames);
                 const long got = ov_read_float(&file, &pcm, int(room), &section);
                 if (got <= 0)
                 {
                     ov_clear(&file);
-                    memory.at = 0;
-                    ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+                    OpenOgg(memory, file);
                     continue;
                 }
                 for (long i = 0; i < got; ++i)
@@ -644,7 +651,8 @@ void BM_BareStreamedVoiceBlocks(benchmark::State& state)
     {
         std::printf("  run %d block %4d: ", r.iteration, r.block);
         PrintTiming(r.time);
-        std::printf("; ring %llu (slot %llu)\n", (unsigned long long)r.cursor, (unsigned long long)(r.cursor % kRingFrames));
+        std::printf("; ring %llu (slot %llu)\n", (unsigned long long)r.cursor,
+                    (unsigned long long)(r.cursor % kRingFrames));
     }
 }
 BENCHMARK(BM_BareStreamedVoiceBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,8 +7,6 @@ namespace Physics2DTests
 {
 namespace
 {
-using ContactTest = Physics2DFixture;
-
 Polygon2D::Path Square(float cx, float cy, float half)
 {
     Polygon2D::Path path;
@@ -28,20 +26,49 @@ std::vector<b2Contact*> TouchingContacts()
     return contacts;
 }
 
+class ContactTest : public Physics2DFixture
+{
+protected:
+    /// A ground of three separate squares, one collider, under a wide box resting on all three; both probed.
+    static void MakePlankOnThreeSquares(GameObject*& ground, GameObject*& plank)
+    {
+        ground = Make("ground", {0, 0, 0}, "PolygonCollider2D");
+        PolygonCollider2D* polygon = Get<PolygonCollider2D>(ground);
+        polygon->GetPoly().SetPathCount(3);
+        for (int i = 0; i < 3; ++i)
+            polygon->GetPoly().GetPath(size_t(i)) = Square(float(2 * i - 2), 0.0f, 0.5f);
+        polygon->SetPath(0, polygon->GetPoly().GetPath(0));
+        ASSERT_EQ(polygon->GetFixtures().size(), 3u);
+        AddProbe(ground);
+        plank = Make("plank", {0, 0.99f, 0}, "Rigidbody2D", "BoxCollider2D");
+        Get<BoxCollider2D>(plank)->SetSize({6, 1});
+        AddProbe(plank);
+    }
+
+    /// Ends the three touching fixture pairs of the plank's pair with the ground one by one: its Exit comes to
+    /// each side with the last.
+    static void ExpectTheExitWithTheLastOfThree(const std::vector<b2Contact*>& contacts, const GameObject* plank,
+                                                const GameObject* ground)
+    {
+        ASSERT_EQ(contacts.size(), 3u);
+        CollisionListener2D& listener = GetPhysics2DState()->listener;
+        Received().clear();
+        listener.EndContact(contacts[0]);
+        listener.EndContact(contacts[1]);
+        listener.ReportContacts();
+        EXPECT_EQ(Count("OnCollisionExit2D"), 0) << "one fixture pair still touches";
+        listener.EndContact(contacts[2]);
+        listener.ReportContacts();
+        EXPECT_EQ(Count("OnCollisionExit2D", plank), 1);
+        EXPECT_EQ(Count("OnCollisionExit2D", ground), 1);
+    }
+};
+
 TEST_F(ContactTest, ThreeTouchingFixturePairsGiveOneEnterAndTheExitComesWithTheLast)
 {
-    // A ground of three separate squares, one collider, under a wide box resting on all three.
-    GameObject* ground = Make("ground", {0, 0, 0}, "PolygonCollider2D");
-    PolygonCollider2D* polygon = Get<PolygonCollider2D>(ground);
-    polygon->GetPoly().SetPathCount(3);
-    for (int i = 0; i < 3; ++i)
-        polygon->GetPoly().GetPath(size_t(i)) = Square(float(2 * i - 2), 0.0f, 0.5f);
-    polygon->SetPath(0, polygon->GetPoly().GetPath(0));
-    ASSERT_EQ(polygon->GetFixtures().size(), 3u);
-    AddProbe(ground);
-    GameObject* plank = Make("plank", {0, 0.99f, 0}, "Rigidbody2D", "BoxCollider2D");
-    Get<BoxCollider2D>(plank)->SetSize({6, 1});
-    AddProbe(plank);
+    GameObject* ground = nullptr;
+    GameObject* plank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePlankOnThreeSquares(ground, plank));
     ObjectTests::CapturedConsole().clear();
 
     Step();
@@ -49,17 +76,7 @@ TEST_F(ContactTest, ThreeTouchingFixturePairsGiveOneEnterAndTheExitComesWithTheL
     EXPECT_EQ(Count("OnCollisionEnter2D", plank), 1);
     EXPECT_EQ(Count("OnCollisionEnter2D", ground), 1);
 
-    CollisionListener2D& listener = GetPhysics2DState()->listener;
-    const std::vector<b2Contact*> contacts = TouchingContacts();
-    Received().clear();
-    listener.EndContact(contacts[0]);
-    listener.EndContact(contacts[1]);
-    listener.ReportContacts();
-    EXPECT_EQ(Count("OnCollisionExit2D"), 0) << "one fixture pair still touches";
-    listener.EndContact(contacts[2]);
-    listener.ReportContacts();
-    EXPECT_EQ(Count("OnCollisionExit2D", plank), 1);
-    EXPECT_EQ(Count("OnCollisionExit2D", ground), 1);
+    ExpectTheExitWithTheLastOfThree(TouchingContacts(), plank, ground);
 }
 
 TEST_F(ContactTest, APairWhoseFixturesAreMadeAgainCountsItsTouchingFixturePairsAfresh)
@@ -71,16 +88,9 @@ TEST_F(ContactTest, APairWhoseFixturesAreMadeAgainCountsItsTouchingFixturePairsA
     for (bool groundSide : groundSides)
     {
         SCOPED_TRACE(groundSide ? "the ground gets a body" : "the plank's body goes");
-        GameObject* ground = Make("ground", {0, 0, 0}, "PolygonCollider2D");
-        PolygonCollider2D* polygon = Get<PolygonCollider2D>(ground);
-        polygon->GetPoly().SetPathCount(3);
-        for (int i = 0; i < 3; ++i)
-            polygon->GetPoly().GetPath(size_t(i)) = Square(float(2 * i - 2), 0.0f, 0.5f);
-        polygon->SetPath(0, polygon->GetPoly().GetPath(0));
-        AddProbe(ground);
-        GameObject* plank = Make("plank", {0, 0.99f, 0}, "Rigidbody2D", "BoxCollider2D");
-        Get<BoxCollider2D>(plank)->SetSize({6, 1});
-        AddProbe(plank);
+        GameObject* ground = nullptr;
+        GameObject* plank = nullptr;
+        ASSERT_NO_FATAL_FAILURE(MakePlankOnThreeSquares(ground, plank));
         Step();
         ASSERT_EQ(TouchingContacts().size(), 3u);
         ASSERT_EQ(Count("OnCollisionEnter2D", plank), 1);
@@ -97,20 +107,9 @@ TEST_F(ContactTest, APairWhoseFixturesAreMadeAgainCountsItsTouchingFixturePairsA
             DestroyObjectWithChecks(Get<Rigidbody2D>(plank), false);
             AddComponent(plank, Rigidbody2D::kClassID, nullptr, nullptr);
         }
-        Received().clear();
         Step();
-        const std::vector<b2Contact*> contacts = TouchingContacts();
-        ASSERT_EQ(contacts.size(), 3u);
         ASSERT_EQ(listener.GetTable().size(), 1u);
-        Received().clear();
-        listener.EndContact(contacts[0]);
-        listener.EndContact(contacts[1]);
-        listener.ReportContacts();
-        EXPECT_EQ(Count("OnCollisionExit2D"), 0) << "one fixture pair still touches";
-        listener.EndContact(contacts[2]);
-        listener.ReportContacts();
-        EXPECT_EQ(Count("OnCollisionExit2D", plank), 1);
-        EXPECT_EQ(Count("OnCollisionExit2D", ground), 1);
+        ExpectTheExitWithTheLastOfThree(TouchingContacts(), plank, ground);
         DestroyObjectWithChecks(plank, false);
         DestroyObjectWithChecks(ground, false);
         Step();
