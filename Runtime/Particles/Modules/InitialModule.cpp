@@ -12,14 +12,6 @@ namespace
 {
 /// Update jobs of several systems may reach the fallback at once: the exchange lets exactly one warn.
 std::atomic<bool> g_WarnedAboutDefaultGravity{false};
-
-/// The rotation direction of a particle: −1 with probability `randomize`, else +1.
-float RotationSign(uint32_t seed, float randomize)
-{
-    ParticleRandom random;
-    random.Seed(seed - InitialModule::kRotationDirectionRandomOffset);
-    return randomize < random.NextFloat() ? 1.0f : -1.0f;
-}
 } // namespace
 
 bool InitialModule::CheckConsistency()

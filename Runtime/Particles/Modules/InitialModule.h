@@ -23,6 +23,14 @@ public:
 
     static const char* GetTypeString() { return "InitialModule"; }
 
+    /// The rotation direction of a particle of seed `seed`: −1 with probability `randomize`, else +1.
+    static float RotationSign(uint32_t seed, float randomize)
+    {
+        ParticleRandom random;
+        random.Seed(seed - kRotationDirectionRandomOffset);
+        return randomize < random.NextFloat() ? 1.0f : -1.0f;
+    }
+
     InitialModule() : ParticleSystemModule(true) {}
 
     /// Version 2; always written as enabled. Data of version 1 or older also carries "inheritVelocity".

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
@@ -132,6 +133,13 @@ public:
     void MergeStaging();
     /// Recomputes the emitter matrices and scales from the transform.
     void UpdateEmitterMatrices();
+    /// Recomputes the particle bounds in simulation space: scanned from the particles, or predicted from the
+    /// settings in closed form; a far-away box when there are none.
+    void UpdateBounds();
+    /// The colours, sizes and (when `sheetFrames` is given) sheet positions particles [from, to) are drawn
+    /// with: their own values changed by the enabled colour, size and texture-sheet modules.
+    void EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes,
+                                  float* sheetFrames, size_t from, size_t to) const;
 
     /// Equal steps of at most 0.03 s (fixed steps: the fixed delta time).
     static float SubStep(float time, bool fixedSteps);

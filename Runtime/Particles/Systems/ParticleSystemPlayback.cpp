@@ -178,7 +178,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
-        m_State->boundsMin = m_State->boundsMax = Vector3f{};
+        UpdateBounds();
         FinishUpdate();
     }
 }

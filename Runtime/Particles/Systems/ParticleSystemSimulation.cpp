@@ -6,9 +6,15 @@
 
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ColorModules.h"
+#include "Runtime/Particles/Modules/ForceModules.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ModuleCurves.h"
 #include "Runtime/Particles/Modules/RotationModules.h"
+#include "Runtime/Particles/Modules/SizeModules.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
@@ -18,8 +24,6 @@ namespace
 {
 /// The longest step of the per-frame update.
 constexpr float kMaxStep = 0.03f;
-/// Inherit-velocity offset of a particle's seed.
-constexpr uint32_t kInheritVelocityRandomOffset = 0x33E627u;
 } // namespace
 
 float ParticleSystem::SubStep(float time, bool fixedSteps)
@@ -140,22 +144,24 @@ void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fix
     const float step = SubStep(scaled, fixedSteps);
     if (!(step >= 0.00001f))
         return;
-    if (!state.playing)
-        return;
-    m_FrameGravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
-    state.accumulatedDt += scaled;
-    if (m_EmissionModule.m_Type != EmissionModule::kRateOverTime && !state.stopEmitting)
+    if (state.playing)
     {
-        float end = state.t + state.accumulatedDt;
-        end = settings.looping ? std::fmod(end, settings.lengthInSec) : std::min(end, settings.lengthInSec);
-        int32_t continuous = 0;
-        const int32_t count = ComputeEmission(state.emissionState, state.t, end, scaled, continuous);
-        EmitParticles(particles, continuous, count, end, scaled, 0.0f);
+        m_FrameGravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
+        state.accumulatedDt += scaled;
+        if (m_EmissionModule.m_Type != EmissionModule::kRateOverTime && !state.stopEmitting)
+        {
+            float end = state.t + state.accumulatedDt;
+            end = settings.looping ? std::fmod(end, settings.lengthInSec) : std::min(end, settings.lengthInSec);
+            int32_t continuous = 0;
+            const int32_t count = ComputeEmission(state.emissionState, state.t, end, scaled, continuous);
+            EmitParticles(particles, continuous, count, end, scaled, 0.0f);
+        }
+        UpdateLoop(step, procedural);
     }
-    UpdateLoop(step, procedural);
+    UpdateBounds();
 }
 
-void ParticleSystem::UpdateLoop(float step, bool /*procedural*/)
+void ParticleSystem::UpdateLoop(float step, bool procedural)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
@@ -196,13 +202,57 @@ void ParticleSystem::UpdateLoop(float step, bool /*procedural*/)
         }
         state.accumulatedDt -= current;
         MergeStaging();
+        // The outside forces of the next step look for the zones that reach the particles where they are now.
+        if (state.accumulatedDt >= taken && !procedural && m_ExternalForcesModule->GetEnabled())
+            UpdateBounds();
     }
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step)
 {
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const ParticleSystemState& state = *m_State;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
+    const float randomizeRotation = m_InitialModule->randomizeRotationDirection;
     m_InitialModule->Update(particles, first, end, rotationModules, m_FrameGravity, step);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, first, end, randomizeRotation);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(settings, state, particles, first, end);
+    if (m_InheritVelocityModule->GetEnabled())
+        m_InheritVelocityModule->Update(settings, state, particles, first, end);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(settings, state, particles, first, end, step);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(settings, state, nullptr, 0, particles, first, end, step);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(settings, state, particles, first, end, step);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, first, end, randomizeRotation);
+}
+
+void ParticleSystem::EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors,
+                                              float* sizes, float* sheetFrames, size_t from, size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        colors[i] = particles.color[i];
+        sizes[i] = particles.size[i];
+    }
+    if (m_ColorModule->GetEnabled())
+        m_ColorModule->Update(particles, colors, from, to);
+    if (m_ColorBySpeedModule->GetEnabled())
+        m_ColorBySpeedModule->Update(particles, colors, from, to);
+    if (m_SizeModule->GetEnabled())
+        m_SizeModule->Update(particles, sizes, from, to);
+    if (m_SizeBySpeedModule->GetEnabled())
+        m_SizeBySpeedModule->Update(particles, sizes, from, to);
+    if (sheetFrames == nullptr)
+        return;
+    if (m_UVModule->GetEnabled())
+        m_UVModule->Update(particles, sheetFrames, from, to);
+    else
+        std::fill(sheetFrames + from, sheetFrames + to, 0.0f);
 }
 
 void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t first, float step)
@@ -253,14 +303,11 @@ void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t f
         m_ShapeModule.Start(particles, emitter, state.shapeScale, first, particles.usesAxisOfRotation);
     m_InitialModule->ApplyStartSpeed(particles, first, normalizedTime);
     const InheritVelocityModule& inherit = *m_InheritVelocityModule;
-    const int16_t curveState = inherit.m_Curve.minMaxState;
-    if (!settings.moveWithTransform && inherit.GetEnabled() && inherit.m_Mode == InheritVelocityModule::kInitial &&
-        (curveState == kMinMaxCurveConstant || curveState == kMinMaxCurveRandomBetweenConstants))
+    if (!settings.moveWithTransform && inherit.GetEnabled() && inherit.AppliesAtBirth())
         for (size_t i = first; i < particles.GetCount(); ++i)
         {
-            ParticleRandom random;
-            random.Seed(particles.randomSeed[i] + kInheritVelocityRandomOffset);
-            particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, random.NextFloat());
+            const float r = ModuleRandomFloat(particles.randomSeed[i], InheritVelocityModule::kRandomId);
+            particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, r);
         }
 
     const ParticleEmissionState& emission = state.emissionState;

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
@@ -56,6 +57,24 @@ protected:
         SetConstant(system->GetEmissionModule().rate, rate);
         SetConstant(system->GetInitialModule().startLifetime, lifetime);
         return system;
+    }
+
+    /// MakeSystem's system with its renderer beside it (the reset that adds it leaves the same settings).
+    ParticleSystem* MakeDrawnSystem(const char* name, float rate = 10.0f, float lifetime = 5.0f)
+    {
+        ParticleSystem* system = MakeSystem(name, rate, lifetime);
+        system->ResetFromContext();
+        system->GetShapeModule().SetEnabled(false);
+        SetConstant(system->GetEmissionModule().rate, rate);
+        SetConstant(system->GetInitialModule().startLifetime, lifetime);
+        return system;
+    }
+
+    /// The renderer beside `system`, or null.
+    static ParticleSystemRenderer* RendererBeside(ParticleSystem* system)
+    {
+        return static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
     }
 
     /// `count` frames of `dt` seconds through the player loop's two hooks.
