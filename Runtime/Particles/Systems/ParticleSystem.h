@@ -194,6 +194,13 @@ private:
     /// Stops and empties after a failed prewarm or an expired play.
     void StopAndClear();
     void UpdateLoop(float step, bool procedural);
+    /// Keeps a step's emission of `count` particles (`continuous` of them spread over the step) as a closed-form
+    /// record, within the particle maximum.
+    void AddProceduralEmission(float loopTime, int32_t count, int32_t continuous, float step);
+    /// Starts every particle of the closed-form records again where its age puts it: start values, shape,
+    /// start speed and gravity, then the rotation, velocity and force modules in closed form. Records whose
+    /// particles all died go.
+    void UpdateProcedural();
     void UpdateParticles(ParticleSystemParticles& particles, size_t first, float step);
     void UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step);
     void EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t, float step,

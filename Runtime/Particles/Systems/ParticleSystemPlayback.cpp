@@ -170,6 +170,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 {
     m_Particles->SetCount(0);
     m_StagingParticles.SetCount(0);
+    m_State->proceduralEmissions.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)

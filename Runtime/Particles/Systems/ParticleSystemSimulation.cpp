@@ -1,6 +1,7 @@
 // One particle system's frame: the main-thread preparation (emitter matrices, staging merge), the job body
 // (emitter velocity, sub-steps, start delay, loop time, emission with the new particles spread over their
-// step, the modules in their order, integration, ageing), and the main-thread finish.
+// step, the modules in their order, integration, ageing; or the emission records of the closed form and the
+// particles started from them), and the main-thread finish.
 #include <algorithm>
 #include <cmath>
 
@@ -157,8 +158,82 @@ void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fix
             EmitParticles(particles, continuous, count, end, scaled, 0.0f);
         }
         UpdateLoop(step, procedural);
+        if (procedural)
+            UpdateProcedural();
     }
     UpdateBounds();
+}
+
+void ParticleSystem::AddProceduralEmission(float loopTime, int32_t count, int32_t continuous, float step)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *m_State;
+    int64_t total = 0;
+    for (const ProceduralEmission& record : state.proceduralEmissions)
+        total += record.count;
+    const int64_t added = std::min<int64_t>(std::max(m_InitialModule->maxNumParticles, 0), total + count) - total;
+    if (added <= 0)
+        return;
+    ProceduralEmission record;
+    record.loopTime = loopTime;
+    record.accumulator = state.emissionState.accumulator;
+    record.interval = state.emissionState.interval * step;
+    record.count = int32_t(added);
+    record.continuous = uint64_t(std::max(continuous, 0));
+    state.proceduralEmissions.push_back(record);
+}
+
+void ParticleSystem::UpdateProcedural()
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemParticles& particles = *m_Particles;
+    dynamic_array<ProceduralEmission>& records = state.proceduralEmissions;
+    int64_t total = 0;
+    for (const ProceduralEmission& record : records)
+        total += record.count;
+    particles.SetCount(0);
+    if (!particles.Reserve(size_t(total)))
+        return;
+    Matrix4x4f emitter;
+    if (settings.moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = state.localToWorld;
+    const Vector3f gravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
+    size_t r = 0;
+    while (r < records.size())
+    {
+        const ProceduralEmission& record = records[r];
+        const size_t first = particles.GetCount();
+        m_InitialModule->StartProcedural(particles, emitter, record, settings.lengthInSec, state.emitterVelocity);
+        if (particles.GetCount() == first)
+        {
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.Start(particles, emitter, state.shapeScale, first, particles.usesAxisOfRotation);
+        m_InitialModule->ApplyStartSpeed(particles, first, record.loopTime / settings.lengthInSec);
+        for (size_t k = first; k < particles.GetCount(); ++k)
+        {
+            const uint64_t j = k - first;
+            float tau = record.age;
+            if (j < record.continuous)
+                tau += (float(j) + record.accumulator) * record.interval;
+            particles.position[k] += particles.velocity[k] * tau + gravity * (tau * tau * 0.5f);
+            particles.velocity[k] += gravity * tau;
+        }
+        ++r;
+    }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(particles, m_InitialModule->randomizeRotationDirection);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(settings, state, particles);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(settings, state, particles);
 }
 
 void ParticleSystem::UpdateLoop(float step, bool procedural)
@@ -192,13 +267,22 @@ void ParticleSystem::UpdateLoop(float step, bool procedural)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateParticles(particles, 0, current);
+        if (!procedural)
+            UpdateParticles(particles, 0, current);
+        else
+            for (ProceduralEmission& record : state.proceduralEmissions)
+                record.age += current;
         if (m_EmissionModule.m_Type == EmissionModule::kRateOverTime && !state.stopEmitting)
         {
             int32_t continuous = 0;
             const int32_t count = ComputeEmission(state.emissionState, previous, state.t, current, continuous);
-            const float extra = std::max(state.accumulatedDt / current - 1.0f, 0.0f);
-            EmitParticles(particles, continuous, count, state.t, current, extra);
+            if (!procedural)
+            {
+                const float extra = std::max(state.accumulatedDt / current - 1.0f, 0.0f);
+                EmitParticles(particles, continuous, count, state.t, current, extra);
+            }
+            else
+                AddProceduralEmission(state.t, count, continuous, current);
         }
         state.accumulatedDt -= current;
         MergeStaging();

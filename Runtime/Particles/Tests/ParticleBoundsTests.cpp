@@ -9,21 +9,12 @@
 #include "Runtime/Particles/Modules/SizeModules.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
-#include "Runtime/Physics/IPhysics.h"
 
 using ParticleSystemTests::ParticleSystemFixture;
 using ParticleSystemTests::SetConstant;
 
 namespace
 {
-/// A physics module whose gravity pulls along −Y, so that no fallback warning is spent here.
-class DownwardPhysics : public IPhysics
-{
-public:
-    ScriptingObjectPtr ConvertCollisionToScripting(void*) override { return ScriptingObjectPtr{}; }
-    Vector3f GetGravity() override { return Vector3f{0.0f, -9.81f, 0.0f}; }
-};
-
 /// Appends one particle with the given position, velocity and size to the system's main block.
 void AddParticle(ParticleSystem* system, Vector3f position, Vector3f velocity, float size)
 {
@@ -119,12 +110,7 @@ TEST_F(ParticleSystemFixture, BoundsOfASystemInClosedFormArePredictedFromItsSett
         {"gravity", 0.0f, 1.0f, {}, {-m, -fall - m, -m}, {m, m, m}},
         {"velocity module", 0.0f, 0.0f, {1.0f, -2.0f, 0.0f}, {-m, -10.0f - m, -m}, {5.0f + m, m, m}},
     };
-    DownwardPhysics physics;
-    SetIPhysics(&physics);
-    struct Uninstall
-    {
-        ~Uninstall() { SetIPhysics(nullptr); }
-    } uninstall;
+    ParticleSystemTests::DownwardPhysics physics;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

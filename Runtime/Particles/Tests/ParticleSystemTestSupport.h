@@ -15,6 +15,7 @@
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
+#include "Runtime/Physics/IPhysics.h"
 
 namespace ParticleSystemTests
 {
@@ -25,6 +26,17 @@ inline void SetConstant(MinMaxCurve& curve, float value)
     curve.scalar = value;
     curve.isOptimized = curve.BuildCurves(value);
 }
+
+/// A physics module installed for its lifetime whose gravity pulls along −Y, so that gravity costs no fallback
+/// warning.
+class DownwardPhysics : public IPhysics
+{
+public:
+    DownwardPhysics() { SetIPhysics(this); }
+    ~DownwardPhysics() override { SetIPhysics(nullptr); }
+    ScriptingObjectPtr ConvertCollisionToScripting(void*) override { return ScriptingObjectPtr{}; }
+    Vector3f GetGravity() override { return Vector3f{0.0f, -9.81f, 0.0f}; }
+};
 
 class ParticleSystemFixture : public ObjectTests::ObjectFixture
 {
