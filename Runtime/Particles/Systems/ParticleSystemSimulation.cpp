@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
@@ -54,6 +55,12 @@ void ParticleSystem::UpdateEmitterMatrices()
     if (m_GameObject == nullptr)
         return;
     auto* transform = static_cast<Quarn::Transform*>(m_GameObject->FindTransform());
+    // A system emitting from a mesh renderer's mesh moves with that renderer.
+    if (m_ShapeModule.GetEnabled() && m_ShapeModule.type == kShapeMeshRendererMesh)
+        if (MeshRenderer* renderer = m_ShapeModule.ResolveMeshRenderer())
+            if (Quarn::GameObject* owner = renderer->GetGameObjectPtr())
+                if (auto* rendererTransform = static_cast<Quarn::Transform*>(owner->FindTransform()))
+                    transform = rendererTransform;
     if (transform == nullptr)
         return;
     ParticleSystemState& state = *m_State;
@@ -87,6 +94,8 @@ void ParticleSystem::PrepareUpdate(bool /*fixedSteps*/, float /*dt*/)
     state.oldEmitterPosition = state.localToWorld.GetPosition();
     UpdateEmitterMatrices();
     MergeStaging();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
 }
 
 void ParticleSystem::EnableNeededAttributes(ParticleSystemParticles& particles)
@@ -436,6 +445,7 @@ void ParticleSystem::SimulateFixed(float time, bool procedural)
 
 void ParticleSystem::FinishUpdate()
 {
+    m_ShapeModule.ReleaseMeshData();
     MergeStaging();
     ParticleSystemState& state = *m_State;
     if (ParticleSystemRenderer* renderer = GetRenderer())

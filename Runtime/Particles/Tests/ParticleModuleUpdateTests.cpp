@@ -17,35 +17,12 @@
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
+using ParticleSystemTests::FillParticles;
 using ParticleSystemTests::ParticleSystemFixture;
 using ParticleSystemTests::SetConstant;
 
 namespace
 {
-/// `count` particles at rest at the origin, newborn, of life 1 s, size 1, white, with distinct seeds.
-void Fill(ParticleSystemParticles& particles, size_t count)
-{
-    ASSERT_TRUE(particles.SetCount(count));
-    for (size_t i = 0; i < count; ++i)
-    {
-        particles.position[i] = particles.velocity[i] = particles.animatedVelocity[i] = Vector3f{};
-        particles.lifetime[i] = 0.0f;
-        particles.invStartLifetime[i] = 1.0f;
-        particles.size[i] = 1.0f;
-        particles.color[i] = ColorRGBA32{255, 255, 255, 255};
-        particles.randomSeed[i] = uint32_t(i) * 7919u + 1u;
-        particles.rotation[i] = 0.0f;
-        if (particles.usesRotationalSpeed)
-            particles.rotationalSpeed[i] = 0.0f;
-        if (particles.uses3DRotation)
-        {
-            particles.rotationX[i] = particles.rotationY[i] = 0.0f;
-            if (particles.usesRotationalSpeed)
-                particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
-        }
-    }
-}
-
 /// A linear curve from `from` at 0 to `to` at 1, with its fast forms.
 void SetLinear(MinMaxCurve& curve, float from, float to)
 {
@@ -118,7 +95,7 @@ TEST(ParticleModuleUpdate, TheSpeedLimitRemovesItsShareOfTheExcessPerThirtiethOf
         for (MinMaxCurve* curve : {&module.x, &module.y, &module.z, &module.magnitude})
             SetConstant(*curve, c.limit);
         ParticleSystemParticles particles;
-        Fill(particles, 1);
+        FillParticles(particles, 1);
         particles.velocity[0] = c.velocity;
         particles.animatedVelocity[0] = c.animated;
         module.Update(settings, state, particles, 0, 1, c.dt);
@@ -129,7 +106,7 @@ TEST(ParticleModuleUpdate, TheSpeedLimitRemovesItsShareOfTheExcessPerThirtiethOf
 TEST(ParticleModuleUpdate, ColourModulesTintTheDrawnColoursInFixedPointAndKeepTheStoredOnes)
 {
     ParticleSystemParticles particles;
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     std::vector<ColorRGBA32> colours(2, ColorRGBA32{200, 100, 50, 255});
 
     ColorModule white;
@@ -175,7 +152,7 @@ TEST(ParticleModuleUpdate, ForcesAccelerateInTheirSpaceAndTheirClosedFormMatches
     SetConstant(force.y, -10.0f);
     SetConstant(force.z, 0.0f);
     ParticleSystemParticles particles;
-    Fill(particles, 3);
+    FillParticles(particles, 3);
     for (int step = 0; step < 25; ++step)
         force.Update(settings, state, particles, 0, 3, 0.02f);
     EXPECT_EQ(Near(particles.velocity[2]), (Vector3f{0.0f, -5.0f, 0.0f}));
@@ -186,7 +163,7 @@ TEST(ParticleModuleUpdate, ForcesAccelerateInTheirSpaceAndTheirClosedFormMatches
     InvertMatrix4x4Affine(state.localToWorld, state.worldToLocal);
     SetConstant(force.y, 0.0f);
     SetConstant(force.z, 1.0f);
-    Fill(particles, 1);
+    FillParticles(particles, 1);
     force.Update(settings, state, particles, 0, 1, 1.0f);
     EXPECT_EQ(Near(particles.velocity[0]), (Vector3f{1.0f, 0.0f, 0.0f}));
 
@@ -194,7 +171,7 @@ TEST(ParticleModuleUpdate, ForcesAccelerateInTheirSpaceAndTheirClosedFormMatches
     settings.moveWithTransform = true;
     SetConstant(force.y, 2.0f);
     SetConstant(force.z, 0.0f);
-    Fill(particles, 1);
+    FillParticles(particles, 1);
     particles.invStartLifetime[0] = 0.25f;
     particles.lifetime[0] = 50.0f;
     force.UpdateProcedural(settings, state, particles);
@@ -204,8 +181,8 @@ TEST(ParticleModuleUpdate, ForcesAccelerateInTheirSpaceAndTheirClosedFormMatches
     // A force rising linearly over the life: the closed form lands where fine steps land.
     SetLinear(force.y, 0.0f, 6.0f);
     ParticleSystemParticles stepped, closed;
-    Fill(stepped, 1);
-    Fill(closed, 1);
+    FillParticles(stepped, 1);
+    FillParticles(closed, 1);
     stepped.invStartLifetime[0] = closed.invStartLifetime[0] = 0.5f;
     const float dt = 0.001f;
     for (int step = 0; step < 1500; ++step)
@@ -238,7 +215,7 @@ TEST(ParticleModuleUpdate, WindPushesAlongDirectionalZonesAndPullsTowardsSpheric
     state.boundsMax = Vector3f{11.0f, 1.0f, 1.0f};
     ExternalForcesModule module;
     ParticleSystemParticles particles;
-    Fill(particles, 3);
+    FillParticles(particles, 3);
     particles.position[1] = Vector3f{5.0f, 0.0f, 0.0f};
     particles.position[2] = Vector3f{10.0f, 0.0f, 0.0f};
 
@@ -260,7 +237,7 @@ TEST(ParticleModuleUpdate, WindPushesAlongDirectionalZonesAndPullsTowardsSpheric
     WindRecord directional;
     directional.direction = Vector3f{0.0f, 0.0f, 2.0f};
     directional.strength = 3.0f;
-    Fill(particles, 1);
+    FillParticles(particles, 1);
     module.Update(settings, state, &directional, 1, particles, 0, 1, 0.5f);
     EXPECT_EQ(Near(particles.velocity[0]), (Vector3f{0.0f, 0.0f, 3.0f}));
     module.multiplier = 0.0f;
@@ -279,7 +256,7 @@ TEST(ParticleModuleUpdate, InheritedVelocityFollowsTheEmitterInWorldSpaceOnly)
     module.m_Mode = InheritVelocityModule::kCurrent;
     SetConstant(module.m_Curve, 1.0f);
     ParticleSystemParticles particles;
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     module.Update(settings, state, particles, 0, 2);
     EXPECT_EQ(particles.animatedVelocity[1], (Vector3f{})) << "a local-space system ignores the module";
 
@@ -289,7 +266,7 @@ TEST(ParticleModuleUpdate, InheritedVelocityFollowsTheEmitterInWorldSpaceOnly)
 
     // Mode initial with a constant share works at birth only.
     module.m_Mode = InheritVelocityModule::kInitial;
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     module.Update(settings, state, particles, 0, 2);
     EXPECT_EQ(particles.animatedVelocity[0], (Vector3f{}));
 
@@ -306,7 +283,7 @@ TEST(ParticleModuleUpdate, InheritedVelocityFollowsTheEmitterInWorldSpaceOnly)
 TEST(ParticleModuleUpdate, AngularVelocitiesTakeTheParticlesRotationSignAndTheClosedFormIntegratesThem)
 {
     ParticleSystemParticles particles;
-    Fill(particles, 8);
+    FillParticles(particles, 8);
     particles.EnableRotationalSpeed();
     particles.Enable3DRotation();
     RotationModule module;
@@ -318,7 +295,7 @@ TEST(ParticleModuleUpdate, AngularVelocitiesTakeTheParticlesRotationSignAndTheCl
         EXPECT_EQ(particles.rotationalSpeed[i], -3.0f) << "direction randomness 1: every particle backwards";
         EXPECT_EQ(particles.rotationalSpeedX[i], 0.0f) << "without separate axes X is left alone";
     }
-    Fill(particles, 8);
+    FillParticles(particles, 8);
     module.separateAxes = true;
     module.Update(particles, 0, 8, 0.0f);
     EXPECT_EQ(particles.rotationalSpeed[3], 3.0f);
@@ -327,13 +304,13 @@ TEST(ParticleModuleUpdate, AngularVelocitiesTakeTheParticlesRotationSignAndTheCl
 
     // Without rotational speeds the update writes nothing.
     ParticleSystemParticles plain;
-    Fill(plain, 1);
+    FillParticles(plain, 1);
     module.Update(plain, 0, 1, 0.0f);
 
     // Closed form: 2 rad/s over half of a 3 s life turns by 3 rad.
     module.separateAxes = false;
     SetConstant(module.curve, 2.0f);
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     particles.invStartLifetime[0] = particles.invStartLifetime[1] = 1.0f / 3.0f;
     particles.lifetime[0] = particles.lifetime[1] = 50.0f;
     module.UpdateProcedural(particles, 0.0f);
@@ -343,7 +320,7 @@ TEST(ParticleModuleUpdate, AngularVelocitiesTakeTheParticlesRotationSignAndTheCl
     RotationBySpeedModule bySpeed;
     SetLinear(bySpeed.curve, 0.0f, 10.0f);
     bySpeed.range = {0.0f, 10.0f};
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     particles.velocity[0] = Vector3f{0.0f, 3.0f, 0.0f};
     particles.animatedVelocity[0] = Vector3f{0.0f, 0.0f, 4.0f};
     particles.velocity[1] = Vector3f{0.0f, 30.0f, 0.0f};
@@ -355,7 +332,7 @@ TEST(ParticleModuleUpdate, AngularVelocitiesTakeTheParticlesRotationSignAndTheCl
 TEST(ParticleModuleUpdate, SizeFactorsNeverGoBelowZeroAndFollowAgeOrSpeed)
 {
     ParticleSystemParticles particles;
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     particles.lifetime[1] = 50.0f;
     std::vector<float> sizes(2, 2.0f);
     SizeModule module;
@@ -390,7 +367,7 @@ TEST(ParticleModuleUpdate, VelocityOverLifeAddsToTheAnimatedVelocityInItsSpaceAn
     SetConstant(module.y, 0.0f);
     SetConstant(module.z, 0.0f);
     ParticleSystemParticles particles;
-    Fill(particles, 2);
+    FillParticles(particles, 2);
     module.Update(settings, state, particles, 0, 2);
     module.Update(settings, state, particles, 0, 2);
     EXPECT_EQ(particles.animatedVelocity[1], (Vector3f{6.0f, 0.0f, 0.0f}));
@@ -400,13 +377,13 @@ TEST(ParticleModuleUpdate, VelocityOverLifeAddsToTheAnimatedVelocityInItsSpaceAn
     state.localToWorld = QuarterTurnAboutY();
     InvertMatrix4x4Affine(state.localToWorld, state.worldToLocal);
     module.inWorldSpace = true;
-    Fill(particles, 1);
+    FillParticles(particles, 1);
     module.Update(settings, state, particles, 0, 1);
     EXPECT_EQ(Near(particles.animatedVelocity[0]), (Vector3f{0.0f, 0.0f, 3.0f}));
 
     // Closed form: (3, 0, 0) over half of a 4 s life moves by 6 and is the current velocity.
     module.inWorldSpace = false;
-    Fill(particles, 1);
+    FillParticles(particles, 1);
     particles.invStartLifetime[0] = 0.25f;
     particles.lifetime[0] = 50.0f;
     module.UpdateProcedural(settings, state, particles);
@@ -452,7 +429,7 @@ TEST(ParticleModuleUpdate, TheSheetPositionRunsThroughTheSheetOrOneRow)
         module.rowIndex = c.row;
         module.randomRow = c.randomRow;
         ParticleSystemParticles particles;
-        Fill(particles, 6);
+        FillParticles(particles, 6);
         particles.randomSeed[5] = particles.randomSeed[4];
         std::vector<float> frames(6, -1.0f);
         module.Update(particles, frames.data(), 0, 6);

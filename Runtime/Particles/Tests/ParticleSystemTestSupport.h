@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
@@ -25,6 +27,30 @@ inline void SetConstant(MinMaxCurve& curve, float value)
     curve.minMaxState = kMinMaxCurveConstant;
     curve.scalar = value;
     curve.isOptimized = curve.BuildCurves(value);
+}
+
+/// `count` particles at rest at the origin, newborn, of life 1 s, size 1, white, with distinct seeds.
+inline void FillParticles(ParticleSystemParticles& particles, size_t count)
+{
+    ASSERT_TRUE(particles.SetCount(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        particles.position[i] = particles.velocity[i] = particles.animatedVelocity[i] = Vector3f{};
+        particles.lifetime[i] = 0.0f;
+        particles.invStartLifetime[i] = 1.0f;
+        particles.size[i] = 1.0f;
+        particles.color[i] = ColorRGBA32{255, 255, 255, 255};
+        particles.randomSeed[i] = uint32_t(i) * 7919u + 1u;
+        particles.rotation[i] = 0.0f;
+        if (particles.usesRotationalSpeed)
+            particles.rotationalSpeed[i] = 0.0f;
+        if (particles.uses3DRotation)
+        {
+            particles.rotationX[i] = particles.rotationY[i] = 0.0f;
+            if (particles.usesRotationalSpeed)
+                particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
+        }
+    }
 }
 
 /// A physics module installed for its lifetime whose gravity pulls along −Y, so that gravity costs no fallback
