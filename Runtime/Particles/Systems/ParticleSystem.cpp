@@ -77,8 +77,9 @@ ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Com
 
 ParticleSystem::~ParticleSystem()
 {
-    // A listed system may have a job in flight; it must be done before the system goes.
-    if (m_UpdateListIndex >= 0)
+    // A listed system may have a job in flight, and a sub-emitter be named by another system's: they must be
+    // done before the system goes.
+    if (m_UpdateListIndex >= 0 || m_State->isSubEmitter)
         SyncJobs();
     RemoveFromUpdateList();
     delete m_State;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
@@ -33,6 +34,8 @@ class SubModule;
 class ParticleSystemRenderer;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct SubEmitCommand;
+struct SubEmitterRecord;
 
 /// The time values the particle update reads: the frame's delta time, the fixed step and the clock.
 struct ParticleClock
@@ -131,6 +134,9 @@ public:
     void FinishUpdate();
     /// Appends the staging block's particles to the main block.
     void MergeStaging();
+    /// This system emits the particles of a sub-emitter event of another one, into its staging block (at once
+    /// during a simulation on the main thread) or its main block (a replayed event).
+    void EmitSubParticles(const SubEmitCommand& command, bool intoStaging);
     /// Recomputes the emitter matrices and scales from the transform.
     void UpdateEmitterMatrices();
     /// Recomputes the particle bounds in simulation space: scanned from the particles, or predicted from the
@@ -205,8 +211,30 @@ private:
     void UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step);
     void EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t, float step,
                        float extra);
-    void StartParticles(ParticleSystemParticles& particles, size_t first, float step, float t, float extra,
+    /// Starts particles [first, count) of `particles` born from `emitter` moving at `emitterVelocity`, spread
+    /// over the step by `emission`'s interval and carried fraction.
+    void StartParticles(ParticleSystemParticles& particles, size_t first, const ParticleEmissionState& emission,
+                        const Vector3f& emitterVelocity, const Matrix4x4f& emitter, float step, float t, float extra,
                         int32_t continuous);
+    // Sub-emitters.
+    /// The set sub-emitters of `kind` (birth, collision, death) that resolve, in slot order.
+    int ResolveSubEmitters(int kind, ParticleSystem* out[2]) const;
+    /// The frame's records of every set sub-emitter; the sub-systems stop emitting on their own.
+    void BuildSubEmitterLists();
+    void FreeSubEmitterLists();
+    /// The emission accumulators, the records and the room for recorded events of this frame.
+    void PrepareSubEmitters(bool fixedSteps, float dt);
+    /// A dry run of the frame's emission: how many sub-emitter events it may cause.
+    int32_t EstimateSubEmitEvents(float dt, bool fixedSteps);
+    /// Fires `record` at particle i for the window (t − dt, t] of a cycle of `duration`: emitted at once, or
+    /// recorded for the main thread while the update runs in a job.
+    void TriggerSubEmitter(ParticleEmissionState& emission, SubEmitterRecord& record, int kind, int index,
+                           const ParticleSystemParticles& particles, size_t i, float t, float dt, float duration);
+    /// The birth sub-emitters of particles [first, end) for a step of dt.
+    void UpdateBirthSubEmitters(ParticleSystemParticles& particles, size_t first, size_t end, float dt);
+    /// Every sub-emitter of `kind` (collision or death) fired once at particle i.
+    void TriggerEventSubEmitters(int kind, const ParticleSystemParticles& particles, size_t i);
+    void ReplaySubEmits();
     /// Switches on the optional attributes the modules need, on both blocks.
     void EnableNeededAttributes(ParticleSystemParticles& particles);
     /// Runs the emission module when it is enabled; 0 (and no draw) when it is not.

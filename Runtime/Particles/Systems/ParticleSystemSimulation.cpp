@@ -16,6 +16,7 @@
 #include "Runtime/Particles/Modules/ModuleCurves.h"
 #include "Runtime/Particles/Modules/RotationModules.h"
 #include "Runtime/Particles/Modules/SizeModules.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
@@ -88,12 +89,13 @@ void ParticleSystem::UpdateEmitterMatrices()
         state.worldToLocal.SetIdentity();
 }
 
-void ParticleSystem::PrepareUpdate(bool /*fixedSteps*/, float /*dt*/)
+void ParticleSystem::PrepareUpdate(bool fixedSteps, float dt)
 {
     ParticleSystemState& state = *m_State;
     state.oldEmitterPosition = state.localToWorld.GetPosition();
     UpdateEmitterMatrices();
     MergeStaging();
+    PrepareSubEmitters(fixedSteps, dt);
     if (m_ShapeModule.GetEnabled())
         m_ShapeModule.AcquireMeshData(state.worldToLocal);
 }
@@ -263,6 +265,8 @@ void ParticleSystem::UpdateLoop(float step, bool procedural)
 
         const float previous = state.t;
         state.t += current;
+        for (SubEmitCommand& command : state.subEmitCommands)
+            command.age += current;
         if (!settings.looping)
             state.t = std::min(state.t, settings.lengthInSec);
         else if (state.t > settings.lengthInSec)
@@ -351,7 +355,13 @@ void ParticleSystem::EvaluateRenderAttributes(const ParticleSystemParticles& par
 void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t first, float step)
 {
     UpdateModules(particles, first, particles.GetCount(), step);
-    const size_t n = AgeAndRemoveDeadParticles(particles, first, step, [](size_t) {});
+    const bool subEmitters = m_SubModule->GetEnabled();
+    const size_t n = AgeAndRemoveDeadParticles(particles, first, step,
+                                               [&](size_t i)
+                                               {
+                                                   if (subEmitters)
+                                                       TriggerEventSubEmitters(SubModule::kDeath, particles, i);
+                                               });
     for (size_t i = first; i < n; ++i)
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * step;
     if (particles.usesRotationalSpeed)
@@ -365,6 +375,8 @@ void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t 
                 particles.rotationY[i] += particles.rotationalSpeedY[i] * step;
             }
     }
+    if (subEmitters)
+        UpdateBirthSubEmitters(particles, first, n, step);
 }
 
 void ParticleSystem::EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t,
@@ -376,20 +388,22 @@ void ParticleSystem::EmitParticles(ParticleSystemParticles& particles, int32_t c
     const size_t first = particles.AddParticles(size_t(count), maximum);
     if (first >= particles.GetCount())
         return;
-    StartParticles(particles, first, step, t, extra, continuous);
-}
-
-void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t first, float step, float t, float extra,
-                                    int32_t continuous)
-{
-    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
-    ParticleSystemState& state = *m_State;
+    const ParticleSystemState& state = *m_State;
     Matrix4x4f emitter;
-    if (settings.moveWithTransform)
+    if (m_ReadOnlyState->moveWithTransform)
         emitter.SetIdentity();
     else
         emitter = state.localToWorld;
-    const Vector3f v = state.emitterVelocity;
+    StartParticles(particles, first, state.emissionState, state.emitterVelocity, emitter, step, t, extra, continuous);
+}
+
+void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t first,
+                                    const ParticleEmissionState& emission, const Vector3f& emitterVelocity,
+                                    const Matrix4x4f& emitter, float step, float t, float extra, int32_t continuous)
+{
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    const Vector3f v = emitterVelocity;
     const float normalizedTime = t / settings.lengthInSec;
     m_InitialModule->Start(particles, emitter, first, normalizedTime, v);
     if (m_ShapeModule.GetEnabled())
@@ -403,7 +417,7 @@ void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t f
             particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, r);
         }
 
-    const ParticleEmissionState& emission = state.emissionState;
+    const bool subEmitters = m_SubModule->GetEnabled();
     size_t n = particles.GetCount();
     size_t k = first;
     for (size_t j = 0; k < n; ++j)
@@ -417,6 +431,8 @@ void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t f
         particles.lifetime[k] += tau * 100.0f * particles.invStartLifetime[k];
         if (particles.lifetime[k] > 100.0f)
         {
+            if (subEmitters)
+                TriggerEventSubEmitters(SubModule::kDeath, particles, k);
             particles.RemoveParticle(k, n);
             continue;
         }
@@ -430,6 +446,8 @@ void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t f
                 particles.rotationY[k] += particles.rotationalSpeedY[k] * tau;
             }
         }
+        if (subEmitters)
+            UpdateBirthSubEmitters(particles, k, k + 1, tau);
         ++k;
     }
     particles.SetCount(n);
@@ -445,6 +463,8 @@ void ParticleSystem::SimulateFixed(float time, bool procedural)
 
 void ParticleSystem::FinishUpdate()
 {
+    ReplaySubEmits();
+    FreeSubEmitterLists();
     m_ShapeModule.ReleaseMeshData();
     MergeStaging();
     ParticleSystemState& state = *m_State;

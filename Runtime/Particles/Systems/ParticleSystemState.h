@@ -28,6 +28,41 @@ struct ProceduralEmission
     uint64_t continuous = 0;
 };
 
+class ParticleSystem;
+
+/// One sub-emitter of this frame: what another system emits at a particle event of this one.
+struct SubEmitterRecord
+{
+    /// The sub-system's emission settings, read by this frame's triggers with a generator of their own.
+    const EmissionModule* emission = nullptr;
+    ParticleRandom random;
+    /// Birth records only: the sub-system's start lifetime, start delay and duration (the largest float when
+    /// it loops).
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    float lengthInSec = 0.0f;
+    ParticleSystem* system = nullptr;
+};
+
+/// A sub-emitter event recorded in an update job, replayed on the main thread.
+struct SubEmitCommand
+{
+    ParticleEmissionState emission;
+    /// The parent particle's world position and velocity.
+    Vector3f position;
+    Vector3f velocity;
+    int32_t kind = 0;
+    /// Which of the set sub-emitters of its kind.
+    int32_t index = 0;
+    int32_t count = 0;
+    int32_t continuous = 0;
+    float step = 0.0f;
+    /// The sub-system's loop time for the new particles.
+    float time = 0.0f;
+    /// Time passed since the event.
+    float age = 0.0f;
+};
+
 struct ParticleSystemState
 {
     ParticleSystemState()
@@ -76,6 +111,11 @@ struct ParticleSystemState
     ParticleEmissionState emissionState;
     /// The emissions of the closed-form simulation.
     dynamic_array<ProceduralEmission> proceduralEmissions;
+    /// This frame's sub-emitters by kind: birth, collision, death.
+    dynamic_array<SubEmitterRecord> subEmitters[3];
+    /// This frame's recorded sub-emitter events, at most `subEmitCapacity`.
+    dynamic_array<SubEmitCommand> subEmitCommands;
+    int32_t subEmitCapacity = 0;
 };
 
 /// The start delay still to wait after `dt`; `dt` becomes the part of it beyond the delay.
