@@ -179,6 +179,10 @@ public:
     SubModule& GetSubModule() { return *m_SubModule; }
 
     int32_t GetCollisionBudget() const { return m_CollisionBudget; }
+    /// The collision events of the frame become the ones to send; the other list empties for the next.
+    void FlipCollisionEvents();
+    /// "OnParticleCollision" to this system's game object and each distinct target's, once per target.
+    void SendCollisionMessages();
     /// The parent-chain rule of "OnTransformChanged": the topmost system's play-on-awake down the chain.
     void OnTransformChanged(uint32_t mask);
 
@@ -235,6 +239,13 @@ private:
     /// Every sub-emitter of `kind` (collision or death) fired once at particle i.
     void TriggerEventSubEmitters(int kind, const ParticleSystemParticles& particles, size_t i);
     void ReplaySubEmits();
+    // Collisions.
+    /// The frame's planes from the plane transforms (main thread).
+    void PreparePlanes();
+    /// The planes in the system's space (in its job).
+    void PlanesToLocal();
+    /// The contacts and the response of particles [first, count) for a step of dt.
+    void UpdateCollision(ParticleSystemParticles& particles, size_t first, float dt);
     /// Switches on the optional attributes the modules need, on both blocks.
     void EnableNeededAttributes(ParticleSystemParticles& particles);
     /// Runs the emission module when it is enabled; 0 (and no draw) when it is not.

@@ -265,6 +265,11 @@ void ParticleSystem::Simulate(float time, bool restart)
     state.playing = false;
     state.needRestart = false;
     RemoveFromUpdateList();
+    if (m_CollisionModule->collisionMessages)
+    {
+        FlipCollisionEvents();
+        SendCollisionMessages();
+    }
 }
 
 bool ParticleSystem::ComputePrewarmStart(float time, float& remaining)

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ColorModules.h"
 #include "Runtime/Particles/Modules/ForceModules.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
@@ -96,6 +97,8 @@ void ParticleSystem::PrepareUpdate(bool fixedSteps, float dt)
     UpdateEmitterMatrices();
     MergeStaging();
     PrepareSubEmitters(fixedSteps, dt);
+    if (m_CollisionModule->GetEnabled())
+        PreparePlanes();
     if (m_ShapeModule.GetEnabled())
         m_ShapeModule.AcquireMeshData(state.worldToLocal);
 }
@@ -132,7 +135,7 @@ int32_t ParticleSystem::ComputeEmission(ParticleEmissionState& state, float t0, 
 }
 
 void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fixedSteps, bool procedural,
-                                    int32_t /*rayBudget*/, float dt)
+                                    int32_t rayBudget, float dt)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
@@ -151,6 +154,9 @@ void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fix
             settings.moveWithTransform ? Vector3f{} : (position - state.oldEmitterPosition) * (1.0f / dt);
     EnableNeededAttributes(particles);
     EnableNeededAttributes(m_StagingParticles);
+    state.rayBudget = rayBudget;
+    if (m_CollisionModule->GetEnabled())
+        PlanesToLocal();
 
     const float scaled = std::max(settings.speed, 0.0f) * dt;
     const float step = SubStep(scaled, fixedSteps);
@@ -377,6 +383,8 @@ void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t 
     }
     if (subEmitters)
         UpdateBirthSubEmitters(particles, first, n, step);
+    if (m_CollisionModule->GetEnabled())
+        UpdateCollision(particles, first, step);
 }
 
 void ParticleSystem::EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t,
@@ -465,6 +473,7 @@ void ParticleSystem::FinishUpdate()
 {
     ReplaySubEmits();
     FreeSubEmitterLists();
+    m_State->collisionPlanes.clear();
     m_ShapeModule.ReleaseMeshData();
     MergeStaging();
     ParticleSystemState& state = *m_State;

@@ -63,6 +63,13 @@ struct SubEmitCommand
     float age = 0.0f;
 };
 
+/// A collision plane of the frame: the points x with normal·x + distance = 0.
+struct CollisionPlane
+{
+    Vector3f normal;
+    float distance = 0.0f;
+};
+
 struct ParticleSystemState
 {
     ParticleSystemState()
@@ -116,6 +123,11 @@ struct ParticleSystemState
     /// This frame's recorded sub-emitter events, at most `subEmitCapacity`.
     dynamic_array<SubEmitCommand> subEmitCommands;
     int32_t subEmitCapacity = 0;
+    /// The collision module's planes of this frame, in the system's space once its job started.
+    dynamic_array<CollisionPlane> collisionPlanes;
+    /// World queries left in this frame, and the particle the next budgeted query starts at.
+    int32_t rayBudget = 0;
+    int32_t nextParticleToTrace = 0;
 };
 
 /// The start delay still to wait after `dt`; `dt` becomes the part of it beyond the delay.

@@ -297,6 +297,17 @@ void ParticleSystem::EndUpdateAll()
     if (g_UpdateList == nullptr)
         return;
     dynamic_array<ParticleSystem*>& systems = g_UpdateList->systems;
+    // Messages may destroy systems or change the list: walk by index, checking the bound each time.
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        ParticleSystem* system = systems[i];
+        if (system->m_CollisionModule->collisionMessages && system->m_GameObject != nullptr &&
+            system->m_GameObject->IsActive())
+        {
+            system->FlipCollisionEvents();
+            system->SendCollisionMessages();
+        }
+    }
     for (size_t i = 0; i < systems.size();)
     {
         ParticleSystem* system = systems[i];
