@@ -22,18 +22,9 @@ namespace
 {
 /// The distance of a record without contact.
 constexpr float kNoContact = FLT_MAX;
+using ContactRecord = ParticleContact;
 /// Smaller normal speeds or displacements count as none.
 constexpr float kTiny = 1.1920929e-7f;
-
-/// One particle's contact of this step.
-struct ContactRecord
-{
-    Vector3f normal;
-    float distance = kNoContact;
-    /// The collider's instance ID shifted left by one; bit 0: found over this step's own displacement.
-    uint32_t collider = 0;
-    int32_t target = -1;
-};
 
 CollisionPlane Normalized(const Vector3f& normal, float distance)
 {
@@ -95,7 +86,10 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
     if (size_t(std::max(state.nextParticleToTrace, 0)) < count)
         start = std::max(size_t(std::max(state.nextParticleToTrace, 0)), first);
 
-    std::vector<ContactRecord> records(count - first);
+    dynamic_array<ContactRecord>& records = state.collisionContacts;
+    if (!records.resize_uninitialized(count - first))
+        return;
+    std::fill(records.begin(), records.end(), ContactRecord{});
     size_t contacts = 0, queried = 0;
     auto radiusOf = [&](size_t i) { return particles.size[i] * 0.5f * radiusScale; };
     if (!world)

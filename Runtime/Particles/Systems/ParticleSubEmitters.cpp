@@ -288,3 +288,30 @@ void ParticleSystem::ReplaySubEmits()
     }
     state.subEmitCommands.clear();
 }
+
+float ParticleSystem::GetMaxSubEmitterLifetime(float base) const
+{
+    const ParticleSystem* path[kMaxSubEmitterDepth];
+    int visits = 0;
+    return MaxSubEmitterLifetime(base, path, 0, visits);
+}
+
+float ParticleSystem::MaxSubEmitterLifetime(float base, const ParticleSystem** path, int depth, int& visits) const
+{
+    path[depth] = this;
+    float longest = 0.0f;
+    if (depth + 1 >= kMaxSubEmitterDepth)
+        return longest;
+    for (const ParticleSystemReference& slot : m_SubModule->slots)
+    {
+        const ParticleSystem* sub = PPtr<ParticleSystem>(slot.GetInstanceID());
+        if (sub == nullptr || std::find(path, path + depth + 1, sub) != path + depth + 1)
+            continue;
+        // Systems naming each other in every slot would make the walk exponential: it stops after a bound.
+        if (++visits > kMaxSubEmitterVisits)
+            break;
+        const float sum = sub->m_InitialModule->startLifetime.FindMinMax().second + base;
+        longest = std::max({longest, sum, sub->MaxSubEmitterLifetime(sum, path, depth + 1, visits)});
+    }
+    return longest;
+}

@@ -151,6 +151,9 @@ public:
     static float SubStep(float time, bool fixedSteps);
     /// Particles the system holds at most at once, from its rate, lifetime and bursts.
     size_t EstimateMaxParticles() const;
+    /// The longest start lifetime plus `base` along the chains of sub-emitters below this system, each system
+    /// once per path; 0 for none.
+    float GetMaxSubEmitterLifetime(float base) const;
 
     ParticleSystemReadOnlyState& GetReadOnlyState() { return *m_ReadOnlyState; }
     const ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
@@ -239,6 +242,9 @@ private:
     /// Every sub-emitter of `kind` (collision or death) fired once at particle i.
     void TriggerEventSubEmitters(int kind, const ParticleSystemParticles& particles, size_t i);
     void ReplaySubEmits();
+    static constexpr int kMaxSubEmitterDepth = 32;
+    static constexpr int kMaxSubEmitterVisits = 4096;
+    float MaxSubEmitterLifetime(float base, const ParticleSystem** path, int depth, int& visits) const;
     // Collisions.
     /// The frame's planes from the plane transforms (main thread).
     void PreparePlanes();

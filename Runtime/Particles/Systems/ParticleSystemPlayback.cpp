@@ -280,7 +280,8 @@ bool ParticleSystem::ComputePrewarmStart(float time, float& remaining)
     const float duration = settings.lengthInSec;
     if (!settings.looping && lifetime + duration < time)
         return false;
-    const float m = std::max(lifetime, 0.0f);
+    const float m =
+        m_SubModule->GetEnabled() ? std::max(lifetime, GetMaxSubEmitterLifetime(lifetime)) : std::max(lifetime, 0.0f);
     const float r = std::fmod(time, f);
     float skip = time - m - r;
     remaining = r + m;

@@ -63,6 +63,18 @@ struct SubEmitCommand
     float age = 0.0f;
 };
 
+/// One particle's collision contact of a step.
+struct ParticleContact
+{
+    Vector3f normal;
+    /// The plane is normal·x + distance = 0; the largest float for no contact.
+    float distance = 3.4028235e38f;
+    /// The collider's instance ID shifted left by one; bit 0: found over the step's own displacement.
+    uint32_t collider = 0;
+    /// The message target's instance ID; −1 unset, 0 for planes.
+    int32_t target = -1;
+};
+
 /// A collision plane of the frame: the points x with normal·x + distance = 0.
 struct CollisionPlane
 {
@@ -128,6 +140,8 @@ struct ParticleSystemState
     /// World queries left in this frame, and the particle the next budgeted query starts at.
     int32_t rayBudget = 0;
     int32_t nextParticleToTrace = 0;
+    /// The contacts of the step's particles, kept for the next steps' room.
+    dynamic_array<ParticleContact> collisionContacts;
 };
 
 /// The start delay still to wait after `dt`; `dt` becomes the part of it beyond the delay.

@@ -131,3 +131,23 @@ TEST_F(ParticleSystemFixture, RecordedEventsBeyondTheFramesRoomAreDroppedAndASys
     EXPECT_EQ(alone->GetParticleCount(), plain->GetParticleCount());
     EXPECT_EQ(alone->GetStagingParticles().GetCount(), 0u);
 }
+
+TEST_F(ParticleSystemFixture, APrewarmRunsLongEnoughForTheLongestSubEmitterChainAndStopsOnLoops)
+{
+    // Particles of 1 s whose deaths emit particles of 3 s: a prewarm covers 4 s, so the sub-system holds about
+    // three seconds of deaths.
+    ParticleSystem* parent = MakeSystem("prewarmed parent", 10.0f, 1.0f);
+    parent->GetReadOnlyState().lengthInSec = 1.0f;
+    parent->GetReadOnlyState().prewarm = true;
+    ParticleSystem* sub = MakeSystem("prewarmed sparks", 0.0f, 3.0f);
+    SetBurst(sub, 1, 0.0f);
+    Name(parent, SubModule::kDeath * 2, sub);
+    EXPECT_NEAR(parent->GetMaxSubEmitterLifetime(1.0f), 4.0f, 1e-5f);
+    parent->Play();
+    EXPECT_NEAR(double(sub->GetStagingParticles().GetCount()), 30.0, 2.0);
+
+    // Two systems naming each other: each counts once per path.
+    Name(sub, SubModule::kDeath * 2, parent);
+    EXPECT_NEAR(parent->GetMaxSubEmitterLifetime(1.0f), 4.0f, 1e-5f);
+    EXPECT_NEAR(sub->GetMaxSubEmitterLifetime(3.0f), 4.0f, 1e-5f);
+}
