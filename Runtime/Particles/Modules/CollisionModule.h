@@ -1,12 +1,13 @@
 // CollisionModule: the stored settings of particle collisions (up to six planes given by transforms, or the
 // physics world), the bounce, damping and lifetime loss curves, the query quality and the voxel size, with the
-// after-load check.
+// after-load check; its generator and the voxel cache of world answers.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 
+#include "Runtime/Particles/Modules/CollisionVoxelCache.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ModuleReferences.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
@@ -40,6 +41,7 @@ public:
     bool CheckConsistency();
     void ResetSeed(uint32_t systemSeed) { ParticleSystemModule::SeedGenerator(m_Random, systemSeed); }
     ParticleRandom& GetRandom() { return m_Random; }
+    CollisionVoxelCache& GetVoxelCache() { return m_VoxelCache; }
 
     int32_t type = kPlanes;
     int32_t collisionMode = 0;
@@ -70,6 +72,7 @@ private:
     };
 
     ParticleRandom m_Random;
+    CollisionVoxelCache m_VoxelCache;
 };
 
 template <class TransferFunction> void CollisionModule::Transfer(TransferFunction& transfer)

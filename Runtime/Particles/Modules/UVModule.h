@@ -1,7 +1,8 @@
-// UVModule: the stored texture-sheet animation of particles (tiles, animation type, row, cycles) and its
-// after-load check.
+// UVModule: the texture-sheet animation of particles (tiles, animation type, row, cycles): its stored settings,
+// their after-load check and the sheet position of each particle for drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
@@ -35,6 +36,12 @@ public:
     /// Animation type 0 ... 1, tiles at least 1, cycles a whole number of at least 1, the row within the tiles,
     /// the frame scalar within 0 ... 1 (non-finite values take their defaults). True when one was replaced.
     bool CheckConsistency();
+
+    static constexpr uint32_t kFrameRandomId = 0x13740583u;
+    static constexpr uint32_t kRowRandomId = 0xAF502044u;
+    /// Writes the sheet position (a fraction of all frames) of particles [first, end) into `sheetFrames`; an
+    /// unknown animation type writes nothing.
+    void Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const;
 
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;

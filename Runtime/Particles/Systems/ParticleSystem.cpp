@@ -77,8 +77,9 @@ ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode) : Com
 
 ParticleSystem::~ParticleSystem()
 {
-    // A listed system may have a job in flight; it must be done before the system goes.
-    if (m_UpdateListIndex >= 0)
+    // A listed system may have a job in flight, and a sub-emitter be named by another system's: they must be
+    // done before the system goes.
+    if (m_UpdateListIndex >= 0 || m_State->isSubEmitter)
         SyncJobs();
     RemoveFromUpdateList();
     delete m_State;
@@ -182,6 +183,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     m_EmissionModule.SeedGenerator(seed);
     m_ShapeModule.ResetSeed(seed);
     m_CollisionModule->ResetSeed(seed);
+    m_ShapeModule.AwakeAfterLoad(this);
     if (m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
         return;
     UpdateEmitterMatrices();

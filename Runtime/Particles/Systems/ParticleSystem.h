@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA32.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
@@ -32,6 +34,8 @@ class SubModule;
 class ParticleSystemRenderer;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct SubEmitCommand;
+struct SubEmitterRecord;
 
 /// The time values the particle update reads: the frame's delta time, the fixed step and the clock.
 struct ParticleClock
@@ -130,13 +134,26 @@ public:
     void FinishUpdate();
     /// Appends the staging block's particles to the main block.
     void MergeStaging();
+    /// This system emits the particles of a sub-emitter event of another one, into its staging block (at once
+    /// during a simulation on the main thread) or its main block (a replayed event).
+    void EmitSubParticles(const SubEmitCommand& command, bool intoStaging);
     /// Recomputes the emitter matrices and scales from the transform.
     void UpdateEmitterMatrices();
+    /// Recomputes the particle bounds in simulation space: scanned from the particles, or predicted from the
+    /// settings in closed form; a far-away box when there are none.
+    void UpdateBounds();
+    /// The colours, sizes and (when `sheetFrames` is given) sheet positions particles [from, to) are drawn
+    /// with: their own values changed by the enabled colour, size and texture-sheet modules.
+    void EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes,
+                                  float* sheetFrames, size_t from, size_t to) const;
 
     /// Equal steps of at most 0.03 s (fixed steps: the fixed delta time).
     static float SubStep(float time, bool fixedSteps);
     /// Particles the system holds at most at once, from its rate, lifetime and bursts.
     size_t EstimateMaxParticles() const;
+    /// The longest start lifetime plus `base` along the chains of sub-emitters below this system, each system
+    /// once per path; 0 for none.
+    float GetMaxSubEmitterLifetime(float base) const;
 
     ParticleSystemReadOnlyState& GetReadOnlyState() { return *m_ReadOnlyState; }
     const ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
@@ -165,6 +182,10 @@ public:
     SubModule& GetSubModule() { return *m_SubModule; }
 
     int32_t GetCollisionBudget() const { return m_CollisionBudget; }
+    /// The collision events of the frame become the ones to send; the other list empties for the next.
+    void FlipCollisionEvents();
+    /// "OnParticleCollision" to this system's game object and each distinct target's, once per target.
+    void SendCollisionMessages();
     /// The parent-chain rule of "OnTransformChanged": the topmost system's play-on-awake down the chain.
     void OnTransformChanged(uint32_t mask);
 
@@ -186,12 +207,51 @@ private:
     /// Stops and empties after a failed prewarm or an expired play.
     void StopAndClear();
     void UpdateLoop(float step, bool procedural);
+    /// Keeps a step's emission of `count` particles (`continuous` of them spread over the step) as a closed-form
+    /// record, within the particle maximum.
+    void AddProceduralEmission(float loopTime, int32_t count, int32_t continuous, float step);
+    /// Starts every particle of the closed-form records again where its age puts it: start values, shape,
+    /// start speed and gravity, then the rotation, velocity and force modules in closed form. Records whose
+    /// particles all died go.
+    void UpdateProcedural();
     void UpdateParticles(ParticleSystemParticles& particles, size_t first, float step);
     void UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step);
     void EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t, float step,
                        float extra);
-    void StartParticles(ParticleSystemParticles& particles, size_t first, float step, float t, float extra,
+    /// Starts particles [first, count) of `particles` born from `emitter` moving at `emitterVelocity`, spread
+    /// over the step by `emission`'s interval and carried fraction.
+    void StartParticles(ParticleSystemParticles& particles, size_t first, const ParticleEmissionState& emission,
+                        const Vector3f& emitterVelocity, const Matrix4x4f& emitter, float step, float t, float extra,
                         int32_t continuous);
+    // Sub-emitters.
+    /// The set sub-emitters of `kind` (birth, collision, death) that resolve, in slot order.
+    int ResolveSubEmitters(int kind, ParticleSystem* out[2]) const;
+    /// The frame's records of every set sub-emitter; the sub-systems stop emitting on their own.
+    void BuildSubEmitterLists();
+    void FreeSubEmitterLists();
+    /// The emission accumulators, the records and the room for recorded events of this frame.
+    void PrepareSubEmitters(bool fixedSteps, float dt);
+    /// A dry run of the frame's emission: how many sub-emitter events it may cause.
+    int32_t EstimateSubEmitEvents(float dt, bool fixedSteps);
+    /// Fires `record` at particle i for the window (t − dt, t] of a cycle of `duration`: emitted at once, or
+    /// recorded for the main thread while the update runs in a job.
+    void TriggerSubEmitter(ParticleEmissionState& emission, SubEmitterRecord& record, int kind, int index,
+                           const ParticleSystemParticles& particles, size_t i, float t, float dt, float duration);
+    /// The birth sub-emitters of particles [first, end) for a step of dt.
+    void UpdateBirthSubEmitters(ParticleSystemParticles& particles, size_t first, size_t end, float dt);
+    /// Every sub-emitter of `kind` (collision or death) fired once at particle i.
+    void TriggerEventSubEmitters(int kind, const ParticleSystemParticles& particles, size_t i);
+    void ReplaySubEmits();
+    static constexpr int kMaxSubEmitterDepth = 32;
+    static constexpr int kMaxSubEmitterVisits = 4096;
+    float MaxSubEmitterLifetime(float base, const ParticleSystem** path, int depth, int& visits) const;
+    // Collisions.
+    /// The frame's planes from the plane transforms (main thread).
+    void PreparePlanes();
+    /// The planes in the system's space (in its job).
+    void PlanesToLocal();
+    /// The contacts and the response of particles [first, count) for a step of dt.
+    void UpdateCollision(ParticleSystemParticles& particles, size_t first, float dt);
     /// Switches on the optional attributes the modules need, on both blocks.
     void EnableNeededAttributes(ParticleSystemParticles& particles);
     /// Runs the emission module when it is enabled; 0 (and no draw) when it is not.

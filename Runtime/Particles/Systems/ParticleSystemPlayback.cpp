@@ -170,6 +170,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 {
     m_Particles->SetCount(0);
     m_StagingParticles.SetCount(0);
+    m_State->proceduralEmissions.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)
@@ -178,7 +179,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
-        m_State->boundsMin = m_State->boundsMax = Vector3f{};
+        UpdateBounds();
         FinishUpdate();
     }
 }
@@ -264,6 +265,11 @@ void ParticleSystem::Simulate(float time, bool restart)
     state.playing = false;
     state.needRestart = false;
     RemoveFromUpdateList();
+    if (m_CollisionModule->collisionMessages)
+    {
+        FlipCollisionEvents();
+        SendCollisionMessages();
+    }
 }
 
 bool ParticleSystem::ComputePrewarmStart(float time, float& remaining)
@@ -274,7 +280,8 @@ bool ParticleSystem::ComputePrewarmStart(float time, float& remaining)
     const float duration = settings.lengthInSec;
     if (!settings.looping && lifetime + duration < time)
         return false;
-    const float m = std::max(lifetime, 0.0f);
+    const float m =
+        m_SubModule->GetEnabled() ? std::max(lifetime, GetMaxSubEmitterLifetime(lifetime)) : std::max(lifetime, 0.0f);
     const float r = std::fmod(time, f);
     float skip = time - m - r;
     remaining = r + m;

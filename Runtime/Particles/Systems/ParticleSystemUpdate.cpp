@@ -113,6 +113,19 @@ void HandleTransformChanged(Object* receiver, int32_t, MessageArgument* argument
     if (argument != nullptr)
         static_cast<ParticleSystem*>(receiver)->OnTransformChanged(uint32_t(argument->value.intValue));
 }
+
+/// The emitting mesh changed: the jobs reading its triangles finish first.
+void HandleMeshModified(Object* receiver, int32_t, MessageArgument*)
+{
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildTriangleTable();
+}
+
+void HandleMeshDeleted(Object* receiver, int32_t, MessageArgument*)
+{
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().ForgetMesh();
+}
 } // namespace
 
 void ParticleSystem::InitializeClass()
@@ -129,8 +142,13 @@ void ParticleSystem::InitializeClass()
     GetEngineEventCallbacks().graphicsCleanup.Unregister(&RunBothHooks);
     GetEngineEventCallbacks().graphicsCleanup.Register(&RunBothHooks);
     if (IsMessageHandlerRegistrationOpen())
+    {
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                    kOnTransformChanged.parameterKind);
+        AddComponentMessageHandler(kClassID, kOnDidModifyMesh, &HandleMeshModified, kOnDidModifyMesh.parameterKind);
+        AddComponentMessageHandler(kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted,
+                                   kOnDidModifyMeshDelete.parameterKind);
+    }
 }
 
 void ParticleSystem::CleanupClass()
@@ -279,6 +297,17 @@ void ParticleSystem::EndUpdateAll()
     if (g_UpdateList == nullptr)
         return;
     dynamic_array<ParticleSystem*>& systems = g_UpdateList->systems;
+    // Messages may destroy systems or change the list: walk by index, checking the bound each time.
+    for (size_t i = 0; i < systems.size(); ++i)
+    {
+        ParticleSystem* system = systems[i];
+        if (system->m_CollisionModule->collisionMessages && system->m_GameObject != nullptr &&
+            system->m_GameObject->IsActive())
+        {
+            system->FlipCollisionEvents();
+            system->SendCollisionMessages();
+        }
+    }
     for (size_t i = 0; i < systems.size();)
     {
         ParticleSystem* system = systems[i];
