@@ -1,11 +1,14 @@
-// UVModule: the stored texture-sheet animation of particles (tiles, animation type, row, cycles) and its
-// after-load check.
+// UVModule: the texture-sheet animation of particles: its stored settings (tiles, animation type, row,
+// cycles), their after-load check, and the sheet position each particle is drawn at.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+struct ParticleSystemParticles;
 
 class UVModule : public ParticleSystemModule
 {
@@ -35,6 +38,12 @@ public:
     /// Animation type 0 ... 1, tiles at least 1, cycles a whole number of at least 1, the row within the tiles,
     /// the frame scalar within 0 ... 1 (non-finite values take their defaults). True when one was replaced.
     bool CheckConsistency();
+
+    static constexpr uint32_t kFrameRandomId = 0x13740583u;
+    static constexpr uint32_t kRowRandomId = 0xAF502044u;
+    /// The sheet positions of particles [first, end) as a fraction 0 ... 1 of all frames: the whole sheet, or
+    /// one row (a random one per particle, or "rowIndex"). False, writing nothing, for another animation type.
+    bool Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const;
 
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;

@@ -33,6 +33,20 @@ class ParticleSystemRenderer;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 
+/// The eight modules the renderer's geometry jobs evaluate, in this order; they live as long as the main
+/// block (a job holding a reference to the block frees them with it).
+struct ParticleRenderModules
+{
+    ColorModule* color = nullptr;
+    ColorBySpeedModule* colorBySpeed = nullptr;
+    InitialModule* initial = nullptr;
+    RotationModule* rotation = nullptr;
+    RotationBySpeedModule* rotationBySpeed = nullptr;
+    SizeModule* size = nullptr;
+    SizeBySpeedModule* sizeBySpeed = nullptr;
+    UVModule* uv = nullptr;
+};
+
 /// The time values the particle update reads: the frame's delta time, the fixed step and the clock.
 struct ParticleClock
 {
@@ -132,6 +146,18 @@ public:
     void MergeStaging();
     /// Recomputes the emitter matrices and scales from the transform.
     void UpdateEmitterMatrices();
+
+    /// The render modules with the main block.
+    ParticleRenderModules GetRenderModules() const;
+    /// The texture-sheet module's tile counts when it is enabled, else 1 and 1.
+    void GetTileCount(int32_t& tilesX, int32_t& tilesY) const;
+    /// Colours and sizes of particles [from, to) as drawn: copies of the particles' own, changed by the enabled
+    /// colour and size modules; the sheet positions when `frames` is given (zero when the texture-sheet module
+    /// is disabled).
+    static void EvaluateRenderAttributes(const ParticleRenderModules& modules, const ParticleSystemParticles& block,
+                                         ColorRGBA32* colors, float* sizes, float* frames, size_t from, size_t to);
+    /// A reader's reference to the main block is dropped; the last one frees the block and its render modules.
+    static void ReleaseRenderData(ParticleSystemParticles* block, const ParticleRenderModules& modules);
 
     /// Equal steps of at most 0.03 s (fixed steps: the fixed delta time).
     static float SubStep(float time, bool fixedSteps);
