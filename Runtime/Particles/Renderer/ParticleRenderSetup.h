@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -17,15 +18,7 @@ struct ParticleSystemParticles;
 struct ParticleRenderModules;
 
 /// What the particle geometry reads of the camera it is built for.
-struct ParticleCameraView
-{
-    Matrix4x4f worldToCamera;
-    /// World-space width of the viewport at the far clip distance.
-    float farPlaneWorldWidth = 0.0f;
-    float farClip = 1000.0f;
-    bool orthographic = false;
-    Vector3f velocity;
-};
+using ParticleCameraView = CameraRenderView;
 
 /// The renderer's settings as they were when the job was built; the writers read only this copy.
 struct ParticleRendererSettings
