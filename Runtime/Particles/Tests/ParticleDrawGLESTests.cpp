@@ -3,6 +3,7 @@
 // index list, draws large renderers in runs and builds once per view and frame.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -205,4 +206,45 @@ TEST_F(ParticleDrawGLES, TwoRenderersShareOneChunkAndIndexListTheLargerDrawsInRu
     Build();
     EXPECT_NE(large->GetGeometryChunk().id, built);
     EXPECT_TRUE(vbo.IsHandleValid(large->GetGeometryChunk()));
+}
+
+TEST_F(ParticleDrawGLES, FramesSimulateInJobsThenBuildTheirGeometryInJobsAfterTheSimulationIsSynchronised)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 4; ++i)
+    {
+        ParticleSystem* system = MakeSystem(("busy " + std::to_string(i)).c_str(), 300.0f, 0.5f);
+        system->ResetFromContext();
+        system->GetShapeModule().SetEnabled(false);
+        auto* renderer = static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
+        renderer->m_SortMode = uint16_t(i % 4);
+        renderer->m_RenderMode = uint16_t(i % 4);
+        system->Play();
+        systems.push_back(system);
+        m_Renderers.push_back(renderer);
+    }
+    clock.deltaTime = 0.02f;
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        clock.time += 0.02;
+        ParticleSystem::BeginUpdateAll();
+        // The camera's culling: the particle jobs finish, then the geometry jobs sort and read the particles.
+        ParticleSystem::SyncJobs();
+        Build();
+        Draw();
+        ParticleSystem::EndUpdateAll();
+        systems[size_t(frame % 4)]->SetEmissionRate(300.0f + float(frame));
+        bool any = false;
+        for (BaseRenderer* renderer : m_Renderers)
+            any = any || static_cast<ParticleSystemRenderer*>(renderer)->GetGeometryParticleCount() > 0;
+        drawnFrames += any ? 1 : 0;
+        m_Device->EndAsyncFrame();
+        m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+    }
+    EXPECT_GE(drawnFrames, 28);
+    const std::vector<uint8_t> frame = ReadFrame();
+    const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
+    EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0) << "the particles at the emitters are drawn";
 }
