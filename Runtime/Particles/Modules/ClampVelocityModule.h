@@ -1,9 +1,12 @@
-// ClampVelocityModule: the stored settings of the speed limit over a particle's life (per axis or on the speed,
-// with the dampening of the excess) and their after-load check.
+// ClampVelocityModule: the speed limit over a particle's life (per axis or on the speed, with the dampening of
+// the excess): its stored settings, their after-load check and the per-step update.
 #pragma once
 
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 
 class ClampVelocityModule : public ParticleSystemModule
 {
@@ -27,6 +30,14 @@ public:
     /// "dampen" within 0 ... 1, every limit's scalar at least 0 (non-finite values take their defaults). True
     /// when one was replaced.
     bool CheckConsistency();
+
+    /// Per-particle factors: the first draw serves "x" and "magnitude", the second "y", the third "z".
+    static constexpr uint32_t kRandomId = 0x13371337u;
+
+    /// Pulls the speed (or each component) of particles [first, end) above its limit at the particle's age
+    /// towards the limit, removing the share 1 − (1 − dampen)^(30·dt) of the excess.
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float dt) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -1,4 +1,4 @@
-// The initial module's after-load check, gravity, per-step update and particle start.
+// The initial module's after-load check, gravity, per-step update, particle start and closed-form start.
 #include "Runtime/Particles/Modules/InitialModule.h"
 
 #include <algorithm>
@@ -6,20 +6,13 @@
 
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Particles/Modules/LoadedValues.h"
+#include "Runtime/Particles/Systems/ParticleSystemState.h"
 #include "Runtime/Physics/IPhysics.h"
 
 namespace
 {
 /// Update jobs of several systems may reach the fallback at once: the exchange lets exactly one warn.
 std::atomic<bool> g_WarnedAboutDefaultGravity{false};
-
-/// The rotation direction of a particle: −1 with probability `randomize`, else +1.
-float RotationSign(uint32_t seed, float randomize)
-{
-    ParticleRandom random;
-    random.Seed(seed - InitialModule::kRotationDirectionRandomOffset);
-    return randomize < random.NextFloat() ? 1.0f : -1.0f;
-}
 } // namespace
 
 bool InitialModule::CheckConsistency()
@@ -88,38 +81,81 @@ void InitialModule::Start(ParticleSystemParticles& particles, const Matrix4x4f& 
         const float sizeFactor = m_Random.NextFloat();
         const float lifetimeFactor = m_Random.NextFloat();
         const float rotationFactor = m_Random.NextFloat();
-        const uint32_t seed = m_Random.Next();
-        particles.randomSeed[i] = seed;
-
+        particles.randomSeed[i] = m_Random.Next();
         particles.color[i] = startColor.Evaluate(tau, colourByte);
         particles.size[i] = std::max(startSize.Evaluate(tau, sizeFactor), 0.0f);
         particles.invStartLifetime[i] = InverseStartLifetime(startLifetime.Evaluate(tau, lifetimeFactor));
         particles.lifetime[i] = 0.0f;
-
-        const float sign = RotationSign(seed, randomizeRotationDirection);
-        particles.rotation[i] = sign * startRotation.Evaluate(tau, rotationFactor);
-        if (particles.uses3DRotation)
-        {
-            particles.rotationX[i] = rotation3D ? sign * startRotationX.Evaluate(tau, rotationFactor) : 0.0f;
-            particles.rotationY[i] = rotation3D ? sign * startRotationY.Evaluate(tau, rotationFactor) : 0.0f;
-        }
-
-        particles.position[i] = origin;
-        particles.velocity[i] = direction;
-        particles.animatedVelocity[i] = Vector3f{};
-        if (particles.usesRotationalSpeed)
-        {
-            particles.rotationalSpeed[i] = 0.0f;
-            if (particles.uses3DRotation)
-                particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
-        }
-        if (particles.usesEmitterVelocity)
-            particles.emitterVelocity[i] = emitterVelocity;
-        if (particles.usesAxisOfRotation)
-            particles.axisOfRotation[i] = Vector3f{0.0f, 0.0f, 1.0f};
-        for (int k = 0; k < particles.numEmitAccumulators; ++k)
-            particles.emitAccumulator[k][i] = 0.0f;
+        StartRest(particles, i, tau, rotationFactor, origin, direction, emitterVelocity);
     }
+}
+
+void InitialModule::StartRest(ParticleSystemParticles& particles, size_t i, float tau, float rotationFactor,
+                              const Vector3f& origin, const Vector3f& direction, const Vector3f& emitterVelocity) const
+{
+    const float sign = RotationSign(particles.randomSeed[i], randomizeRotationDirection);
+    particles.rotation[i] = sign * startRotation.Evaluate(tau, rotationFactor);
+    if (particles.uses3DRotation)
+    {
+        particles.rotationX[i] = rotation3D ? sign * startRotationX.Evaluate(tau, rotationFactor) : 0.0f;
+        particles.rotationY[i] = rotation3D ? sign * startRotationY.Evaluate(tau, rotationFactor) : 0.0f;
+    }
+    particles.position[i] = origin;
+    particles.velocity[i] = direction;
+    particles.animatedVelocity[i] = Vector3f{};
+    if (particles.usesRotationalSpeed)
+    {
+        particles.rotationalSpeed[i] = 0.0f;
+        if (particles.uses3DRotation)
+            particles.rotationalSpeedX[i] = particles.rotationalSpeedY[i] = 0.0f;
+    }
+    if (particles.usesEmitterVelocity)
+        particles.emitterVelocity[i] = emitterVelocity;
+    if (particles.usesAxisOfRotation)
+        particles.axisOfRotation[i] = Vector3f{0.0f, 0.0f, 1.0f};
+    for (int k = 0; k < particles.numEmitAccumulators; ++k)
+        particles.emitAccumulator[k][i] = 0.0f;
+}
+
+void InitialModule::StartProcedural(ParticleSystemParticles& particles, const Matrix4x4f& emitter,
+                                    const ProceduralEmission& record, float lengthInSec,
+                                    const Vector3f& emitterVelocity)
+{
+    if (record.count <= 0)
+        return;
+    const float tau = record.loopTime / lengthInSec;
+    const Vector3f origin = emitter.GetPosition();
+    const Vector3f direction = emitter.MultiplyVector3(Vector3f{0.0f, 0.0f, 1.0f});
+    const size_t first = particles.GetCount();
+    const size_t candidates = size_t(record.count);
+    if (!particles.Reserve((first + candidates + ParticleSystemParticles::kGrowthStep - 1) &
+                           ~(ParticleSystemParticles::kGrowthStep - 1)) ||
+        !particles.SetCount(first + candidates))
+        return;
+    size_t k = first;
+    for (size_t i = 0; i < candidates; ++i)
+    {
+        const uint8_t colourByte = m_Random.NextByte();
+        const float sizeFactor = m_Random.NextFloat();
+        const float lifetimeFactor = m_Random.NextFloat();
+        const float rotationFactor = m_Random.NextFloat();
+        const ColorRGBA32 colour = startColor.Evaluate(tau, colourByte);
+        const float size = std::max(startSize.Evaluate(tau, sizeFactor), 0.0f);
+        const float lifetime = std::max(startLifetime.Evaluate(tau, lifetimeFactor), 0.0f);
+        float remaining = lifetime - record.age;
+        if (i < record.continuous)
+            remaining -= (float(i) + record.accumulator) * record.interval;
+        if (!(remaining > 0.0f))
+            continue;
+        particles.randomSeed[k] = m_Random.Next();
+        particles.color[k] = colour;
+        particles.size[k] = size;
+        particles.lifetime[k] = (1.0f - remaining / lifetime) * 100.0f;
+        particles.invStartLifetime[k] = 1.0f / lifetime;
+        StartRest(particles, k, tau, rotationFactor, origin, direction, emitterVelocity);
+        ++k;
+    }
+    particles.SetCount(k);
 }
 
 void InitialModule::ApplyStartSpeed(ParticleSystemParticles& particles, size_t first, float normalizedTime) const

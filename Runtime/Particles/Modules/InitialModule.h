@@ -14,6 +14,8 @@
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
 
+struct ProceduralEmission;
+
 class InitialModule : public ParticleSystemModule
 {
 public:
@@ -22,6 +24,14 @@ public:
     static constexpr uint32_t kStartSpeedRandomOffset = 1767223837u;
 
     static const char* GetTypeString() { return "InitialModule"; }
+
+    /// The rotation direction of a particle of seed `seed`: −1 with probability `randomize`, else +1.
+    static float RotationSign(uint32_t seed, float randomize)
+    {
+        ParticleRandom random;
+        random.Seed(seed - kRotationDirectionRandomOffset);
+        return randomize < random.NextFloat() ? 1.0f : -1.0f;
+    }
 
     InitialModule() : ParticleSystemModule(true) {}
 
@@ -45,6 +55,10 @@ public:
     /// τ; five draws of the module generator per particle.
     void Start(ParticleSystemParticles& particles, const Matrix4x4f& emitter, size_t first, float normalizedTime,
                const Vector3f& emitterVelocity);
+    /// Appends the particles of the closed-form emission `record` still alive at its age, already aged; each
+    /// candidate takes four draws of the module generator and each appended particle a fifth for its seed.
+    void StartProcedural(ParticleSystemParticles& particles, const Matrix4x4f& emitter,
+                         const ProceduralEmission& record, float lengthInSec, const Vector3f& emitterVelocity);
     /// The start speed times the velocity of particles [first, count), after the shape has set directions.
     void ApplyStartSpeed(ParticleSystemParticles& particles, size_t first, float normalizedTime) const;
 
@@ -67,6 +81,11 @@ public:
     float inheritVelocity = 0.0f;
 
 private:
+    /// The start values of particle i after its seed, colour, size and lifetime: rotations, position, direction
+    /// and the optional attributes.
+    void StartRest(ParticleSystemParticles& particles, size_t i, float tau, float rotationFactor,
+                   const Vector3f& origin, const Vector3f& direction, const Vector3f& emitterVelocity) const;
+
     ParticleRandom m_Random;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "Runtime/Core/Math/AABBOperations.h"
+#include "Runtime/Core/Math/BoundsMinMax.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
@@ -87,4 +89,14 @@ inline float ParticleSpeedTime(const ParticleSystemParticles& particles, size_t 
 {
     const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
     return std::clamp(Magnitude(v) * scaleOffset.first + scaleOffset.second, 0.0f, 1.0f);
+}
+
+/// Replaces the box [boundsMin, boundsMax] by the box of its corners turned by `matrix` without its translation.
+inline void TurnBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn.m_Data[12] = turn.m_Data[13] = turn.m_Data[14] = 0.0f;
+    const BoundsMinMax turned = TransformAABBByCorners(BoundsMinMax(boundsMin, boundsMax), turn);
+    boundsMin = turned.m_Min;
+    boundsMax = turned.m_Max;
 }

@@ -1,6 +1,10 @@
-// RotationModule and RotationBySpeedModule: the stored angular velocity over a particle's life and over its
-// speed, with the speed range's after-load check.
+// RotationModule and RotationBySpeedModule: the angular velocity over a particle's life and over its speed:
+// their stored settings, the speed range's after-load check, the per-step angular velocities and the closed-form
+// rotation over a particle's age.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
@@ -31,6 +35,14 @@ public:
         TransferRotationCurves(transfer, x, y, curve, separateAxes);
     }
 
+    static constexpr uint32_t kRandomId = 0x6AED452Eu;
+
+    /// Adds each particle's angular velocity at its age, times its rotation sign, to the angular speeds of
+    /// [first, end) (Z alone, or X, Y and Z with separate axes).
+    void Update(ParticleSystemParticles& particles, size_t first, size_t end, float randomizeRotationDirection) const;
+    /// The closed form: the rotation over every particle's age added to its rotations.
+    void UpdateProcedural(ParticleSystemParticles& particles, float randomizeRotationDirection) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve curve;
@@ -55,6 +67,12 @@ public:
 
     /// The range's end at least 0.001 above its start (non-finite ends take 0 and 1). True when one was replaced.
     bool CheckConsistency();
+
+    /// The seed offset −557535583 (32-bit wrap-around).
+    static constexpr uint32_t kRandomId = 0xDEC4AEA1u;
+
+    /// As RotationModule::Update, over each particle's speed within the range.
+    void Update(ParticleSystemParticles& particles, size_t first, size_t end, float randomizeRotationDirection) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

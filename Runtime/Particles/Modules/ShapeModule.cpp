@@ -1,4 +1,4 @@
-// The shape module's after-load check, analytic placement and bounds.
+// The shape module's after-load check, analytic placement and bounds (the mesh shapes place in ShapeMeshes).
 #include "Runtime/Particles/Modules/ShapeModule.h"
 
 #include <algorithm>
@@ -53,6 +53,9 @@ bool ShapeModule::CheckConsistency()
     replaced = AtLeast(boxZ, 1.0f, 0.0f) || replaced;
     replaced = ClampNonFinite(arc, 360.0f, 0.0f, 360.0f) || replaced;
     replaced = ReplaceNonFinite(m_MeshNormalOffset, 0.0f) || replaced;
+    if (m_CachedMesh != nullptr)
+        m_MeshMaterialIndex = std::clamp<int32_t>(m_MeshMaterialIndex, 0,
+                                                  std::max<int32_t>(int32_t(m_CachedMesh->GetSubMeshCount()) - 1, 0));
     return replaced;
 }
 
@@ -200,6 +203,11 @@ void ShapeModule::Finish(ParticleSystemParticles& particles, size_t i, Vector3f 
 void ShapeModule::Start(ParticleSystemParticles& particles, const Matrix4x4f& emitter, const Vector3f& scale,
                         size_t first, bool wantAxis)
 {
+    if (IsMeshShape())
+    {
+        StartOnMesh(particles, emitter, scale, first, wantAxis);
+        return;
+    }
     for (size_t i = first; i < particles.GetCount(); ++i)
     {
         Vector3f p, d;
@@ -251,8 +259,8 @@ void ShapeModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vect
     case kShapeMeshAsset:
     case kShapeMeshRendererMesh:
     case kShapeSkinnedMeshRendererMesh:
-        // No mesh is resolved yet: its bounds are the zero box.
-        low = high = Vector3f{};
+        low = m_MeshBounds.m_Center - m_MeshBounds.m_Extent;
+        high = m_MeshBounds.m_Center + m_MeshBounds.m_Extent;
         break;
     default:
         break;

@@ -1,13 +1,17 @@
 // ShapeModule: where a new particle starts and which way it travels, for the analytic volumes and surfaces
-// (sphere, hemisphere, cone, box, circle, edge), with the random direction option and the local bounds of
-// everything the shape can emit. The mesh shapes place nothing until meshes are resolved for particles.
+// (sphere, hemisphere, cone, box, circle, edge) and the mesh shapes (a mesh, or the mesh a mesh renderer draws:
+// its vertices, edges or triangles, tinted by the mesh's colours), with the random direction option and the
+// local bounds of everything the shape can emit.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Particles/Modules/ModuleReferences.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
@@ -40,12 +44,28 @@ enum ParticleMeshPlacementMode : int32_t
     kMeshPlacementTriangle = 2,
 };
 
+class MeshRenderer;
+class SharedMeshData;
+
+/// One triangle of an emitting mesh: its sub-mesh colour, its area and its vertices.
+struct MeshTriangle
+{
+    uint32_t color = 0xFFFFFFFFu;
+    float area = 0.0f;
+    uint16_t i0 = 0, i1 = 0, i2 = 0;
+};
+
 class ShapeModule : public ParticleSystemModule
 {
 public:
     static const char* GetTypeString() { return "ShapeModule"; }
 
     ShapeModule() : ParticleSystemModule(true) {}
+    /// The settings; the mesh state starts empty.
+    ShapeModule(const ShapeModule& other);
+    /// The settings of `other`; the mesh state empties, the mesh user link, its owner and the generator stay.
+    ShapeModule& operator=(const ShapeModule& other);
+    ~ShapeModule() override;
 
     /// Version 2. A tolerant read of version-1 data of the cone base type turns the random direction on.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -67,6 +87,29 @@ public:
                    float maxSpeed) const;
 
     ParticleRandom& GetRandom() { return m_Random; }
+
+    // The mesh shapes (main thread unless said otherwise).
+    /// Takes `owner` (the system, told of the mesh's changes) and resolves the mesh.
+    void AwakeAfterLoad(Object* owner);
+    /// The emitting mesh and its bounds from the mesh or the renderer, joins its users and builds the triangle
+    /// table.
+    void ResolveMesh();
+    /// The triangles of the used sub-meshes with their areas (largest first) and colours; nothing (and the mesh
+    /// forgotten) without index data or for other topologies than triangles and strips.
+    void BuildTriangleTable();
+    /// The mesh went away: resolved again at the next acquire.
+    void ForgetMesh() { m_CachedMesh = nullptr; }
+    /// Holds the mesh's geometry for one update.
+    void AcquireMeshData(const Matrix4x4f& worldToLocal);
+    void ReleaseMeshData();
+    /// Leaves the mesh's user list.
+    void Unlink();
+    /// The mesh renderer "m_MeshRenderer" names, or null.
+    MeshRenderer* ResolveMeshRenderer() const;
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const AABB& GetMeshBounds() const { return m_MeshBounds; }
+    const dynamic_array<MeshTriangle>& GetTriangles() const { return m_Triangles; }
+    float GetTotalArea() const { return m_TotalArea; }
 
     int32_t type = kShapeConeBase;
     float radius = 1.0f;
@@ -92,8 +135,23 @@ private:
     bool PlaceAnalytic(Vector3f& position, Vector3f& direction, bool& finishRandom);
     void Finish(ParticleSystemParticles& particles, size_t i, Vector3f position, Vector3f direction, bool random,
                 const Matrix4x4f& emitter, const Vector3f& scale, bool wantAxis);
+    bool IsMeshShape() const
+    {
+        return type == kShapeMeshAsset || type == kShapeMeshRendererMesh || type == kShapeSkinnedMeshRendererMesh;
+    }
+    /// Places particles [first, count) on the held mesh geometry; nothing without it.
+    void StartOnMesh(ParticleSystemParticles& particles, const Matrix4x4f& emitter, const Vector3f& scale, size_t first,
+                     bool wantAxis);
+    void CopySettings(const ShapeModule& other);
+    void ClearMeshState();
 
     ParticleRandom m_Random;
+    Mesh* m_CachedMesh = nullptr;
+    AABB m_MeshBounds{};
+    SharedMeshData* m_SharedMeshData = nullptr;
+    dynamic_array<MeshTriangle> m_Triangles;
+    float m_TotalArea = 0.0f;
+    MeshUserNode m_MeshUserNode;
 };
 
 template <class TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)

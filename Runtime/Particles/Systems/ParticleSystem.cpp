@@ -192,6 +192,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     m_EmissionModule.SeedGenerator(seed);
     m_ShapeModule.ResetSeed(seed);
     m_CollisionModule->ResetSeed(seed);
+    m_ShapeModule.AwakeAfterLoad(this);
     if (m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
         return;
     UpdateEmitterMatrices();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
@@ -146,14 +147,20 @@ public:
     void MergeStaging();
     /// Recomputes the emitter matrices and scales from the transform.
     void UpdateEmitterMatrices();
+    /// Recomputes the particle bounds in simulation space: scanned from the particles, or predicted from the
+    /// settings in closed form; a far-away box when there are none.
+    void UpdateBounds();
+    /// EvaluateRenderAttributes with this system's render modules.
+    void EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes,
+                                  float* sheetFrames, size_t from, size_t to) const;
 
     /// The render modules with the main block.
     ParticleRenderModules GetRenderModules() const;
     /// The texture-sheet module's tile counts when it is enabled, else 1 and 1.
     void GetTileCount(int32_t& tilesX, int32_t& tilesY) const;
-    /// Colours and sizes of particles [from, to) as drawn: copies of the particles' own, changed by the enabled
-    /// colour and size modules; the sheet positions when `frames` is given (zero when the texture-sheet module
-    /// is disabled).
+    /// The colours, sizes and (when `frames` is given) sheet positions particles [from, to) are drawn with:
+    /// their own values changed by the enabled colour and size modules, and the texture-sheet module's positions
+    /// (zero when it is disabled or writes nothing). The renderer's jobs call it with the modules they hold.
     static void EvaluateRenderAttributes(const ParticleRenderModules& modules, const ParticleSystemParticles& block,
                                          ColorRGBA32* colors, float* sizes, float* frames, size_t from, size_t to);
     /// A reader's reference to the main block is dropped; the last one frees the block and its render modules.
@@ -212,6 +219,13 @@ private:
     /// Stops and empties after a failed prewarm or an expired play.
     void StopAndClear();
     void UpdateLoop(float step, bool procedural);
+    /// Keeps a step's emission of `count` particles (`continuous` of them spread over the step) as a closed-form
+    /// record, within the particle maximum.
+    void AddProceduralEmission(float loopTime, int32_t count, int32_t continuous, float step);
+    /// Starts every particle of the closed-form records again where its age puts it: start values, shape,
+    /// start speed and gravity, then the rotation, velocity and force modules in closed form. Records whose
+    /// particles all died go.
+    void UpdateProcedural();
     void UpdateParticles(ParticleSystemParticles& particles, size_t first, float step);
     void UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step);
     void EmitParticles(ParticleSystemParticles& particles, int32_t continuous, int32_t count, float t, float step,

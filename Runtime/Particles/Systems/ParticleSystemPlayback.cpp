@@ -170,6 +170,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 {
     m_Particles->SetCount(0);
     m_StagingParticles.SetCount(0);
+    m_State->proceduralEmissions.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)
@@ -178,7 +179,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
-        m_State->boundsMin = m_State->boundsMax = Vector3f{};
+        UpdateBounds();
         FinishUpdate();
     }
 }

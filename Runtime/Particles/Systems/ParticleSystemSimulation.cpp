@@ -1,14 +1,22 @@
 // One particle system's frame: the main-thread preparation (emitter matrices, staging merge), the job body
 // (emitter velocity, sub-steps, start delay, loop time, emission with the new particles spread over their
-// step, the modules in their order, integration, ageing), and the main-thread finish.
+// step, the modules in their order, integration, ageing; or the emission records of the closed form and the
+// particles started from them), and the main-thread finish.
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ColorModules.h"
+#include "Runtime/Particles/Modules/ForceModules.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ModuleCurves.h"
 #include "Runtime/Particles/Modules/RotationModules.h"
+#include "Runtime/Particles/Modules/SizeModules.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
@@ -18,8 +26,6 @@ namespace
 {
 /// The longest step of the per-frame update.
 constexpr float kMaxStep = 0.03f;
-/// Inherit-velocity offset of a particle's seed.
-constexpr uint32_t kInheritVelocityRandomOffset = 0x33E627u;
 } // namespace
 
 float ParticleSystem::SubStep(float time, bool fixedSteps)
@@ -49,6 +55,12 @@ void ParticleSystem::UpdateEmitterMatrices()
     if (m_GameObject == nullptr)
         return;
     auto* transform = static_cast<Quarn::Transform*>(m_GameObject->FindTransform());
+    // A system emitting from a mesh renderer's mesh moves with that renderer.
+    if (m_ShapeModule.GetEnabled() && m_ShapeModule.type == kShapeMeshRendererMesh)
+        if (MeshRenderer* renderer = m_ShapeModule.ResolveMeshRenderer())
+            if (Quarn::GameObject* owner = renderer->GetGameObjectPtr())
+                if (auto* rendererTransform = static_cast<Quarn::Transform*>(owner->FindTransform()))
+                    transform = rendererTransform;
     if (transform == nullptr)
         return;
     ParticleSystemState& state = *m_State;
@@ -82,6 +94,8 @@ void ParticleSystem::PrepareUpdate(bool /*fixedSteps*/, float /*dt*/)
     state.oldEmitterPosition = state.localToWorld.GetPosition();
     UpdateEmitterMatrices();
     MergeStaging();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
 }
 
 void ParticleSystem::EnableNeededAttributes(ParticleSystemParticles& particles)
@@ -140,22 +154,98 @@ void ParticleSystem::UpdateFunction(ParticleSystemParticles& particles, bool fix
     const float step = SubStep(scaled, fixedSteps);
     if (!(step >= 0.00001f))
         return;
-    if (!state.playing)
-        return;
-    m_FrameGravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
-    state.accumulatedDt += scaled;
-    if (m_EmissionModule.m_Type != EmissionModule::kRateOverTime && !state.stopEmitting)
+    if (state.playing)
     {
-        float end = state.t + state.accumulatedDt;
-        end = settings.looping ? std::fmod(end, settings.lengthInSec) : std::min(end, settings.lengthInSec);
-        int32_t continuous = 0;
-        const int32_t count = ComputeEmission(state.emissionState, state.t, end, scaled, continuous);
-        EmitParticles(particles, continuous, count, end, scaled, 0.0f);
+        m_FrameGravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
+        state.accumulatedDt += scaled;
+        if (m_EmissionModule.m_Type != EmissionModule::kRateOverTime && !state.stopEmitting)
+        {
+            float end = state.t + state.accumulatedDt;
+            end = settings.looping ? std::fmod(end, settings.lengthInSec) : std::min(end, settings.lengthInSec);
+            int32_t continuous = 0;
+            const int32_t count = ComputeEmission(state.emissionState, state.t, end, scaled, continuous);
+            EmitParticles(particles, continuous, count, end, scaled, 0.0f);
+        }
+        UpdateLoop(step, procedural);
+        if (procedural)
+            UpdateProcedural();
     }
-    UpdateLoop(step, procedural);
+    UpdateBounds();
 }
 
-void ParticleSystem::UpdateLoop(float step, bool /*procedural*/)
+void ParticleSystem::AddProceduralEmission(float loopTime, int32_t count, int32_t continuous, float step)
+{
+    if (count <= 0)
+        return;
+    ParticleSystemState& state = *m_State;
+    int64_t total = 0;
+    for (const ProceduralEmission& record : state.proceduralEmissions)
+        total += record.count;
+    const int64_t added = std::min<int64_t>(std::max(m_InitialModule->maxNumParticles, 0), total + count) - total;
+    if (added <= 0)
+        return;
+    ProceduralEmission record;
+    record.loopTime = loopTime;
+    record.accumulator = state.emissionState.accumulator;
+    record.interval = state.emissionState.interval * step;
+    record.count = int32_t(added);
+    record.continuous = uint64_t(std::max(continuous, 0));
+    state.proceduralEmissions.push_back(record);
+}
+
+void ParticleSystem::UpdateProcedural()
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemParticles& particles = *m_Particles;
+    dynamic_array<ProceduralEmission>& records = state.proceduralEmissions;
+    int64_t total = 0;
+    for (const ProceduralEmission& record : records)
+        total += record.count;
+    particles.SetCount(0);
+    if (!particles.Reserve(size_t(total)))
+        return;
+    Matrix4x4f emitter;
+    if (settings.moveWithTransform)
+        emitter.SetIdentity();
+    else
+        emitter = state.localToWorld;
+    const Vector3f gravity = m_InitialModule->GetGravity(settings.moveWithTransform, state.worldToLocal);
+    size_t r = 0;
+    while (r < records.size())
+    {
+        const ProceduralEmission& record = records[r];
+        const size_t first = particles.GetCount();
+        m_InitialModule->StartProcedural(particles, emitter, record, settings.lengthInSec, state.emitterVelocity);
+        if (particles.GetCount() == first)
+        {
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.Start(particles, emitter, state.shapeScale, first, particles.usesAxisOfRotation);
+        m_InitialModule->ApplyStartSpeed(particles, first, record.loopTime / settings.lengthInSec);
+        for (size_t k = first; k < particles.GetCount(); ++k)
+        {
+            const uint64_t j = k - first;
+            float tau = record.age;
+            if (j < record.continuous)
+                tau += (float(j) + record.accumulator) * record.interval;
+            particles.position[k] += particles.velocity[k] * tau + gravity * (tau * tau * 0.5f);
+            particles.velocity[k] += gravity * tau;
+        }
+        ++r;
+    }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(particles, m_InitialModule->randomizeRotationDirection);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(settings, state, particles);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(settings, state, particles);
+}
+
+void ParticleSystem::UpdateLoop(float step, bool procedural)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
@@ -186,23 +276,52 @@ void ParticleSystem::UpdateLoop(float step, bool /*procedural*/)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateParticles(particles, 0, current);
+        if (!procedural)
+            UpdateParticles(particles, 0, current);
+        else
+            for (ProceduralEmission& record : state.proceduralEmissions)
+                record.age += current;
         if (m_EmissionModule.m_Type == EmissionModule::kRateOverTime && !state.stopEmitting)
         {
             int32_t continuous = 0;
             const int32_t count = ComputeEmission(state.emissionState, previous, state.t, current, continuous);
-            const float extra = std::max(state.accumulatedDt / current - 1.0f, 0.0f);
-            EmitParticles(particles, continuous, count, state.t, current, extra);
+            if (!procedural)
+            {
+                const float extra = std::max(state.accumulatedDt / current - 1.0f, 0.0f);
+                EmitParticles(particles, continuous, count, state.t, current, extra);
+            }
+            else
+                AddProceduralEmission(state.t, count, continuous, current);
         }
         state.accumulatedDt -= current;
         MergeStaging();
+        // The outside forces of the next step look for the zones that reach the particles where they are now.
+        if (state.accumulatedDt >= taken && !procedural && m_ExternalForcesModule->GetEnabled())
+            UpdateBounds();
     }
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float step)
 {
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    const ParticleSystemState& state = *m_State;
     const bool rotationModules = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
+    const float randomizeRotation = m_InitialModule->randomizeRotationDirection;
     m_InitialModule->Update(particles, first, end, rotationModules, m_FrameGravity, step);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, first, end, randomizeRotation);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(settings, state, particles, first, end);
+    if (m_InheritVelocityModule->GetEnabled())
+        m_InheritVelocityModule->Update(settings, state, particles, first, end);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(settings, state, particles, first, end, step);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(settings, state, nullptr, 0, particles, first, end, step);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(settings, state, particles, first, end, step);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, first, end, randomizeRotation);
 }
 
 void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t first, float step)
@@ -253,14 +372,11 @@ void ParticleSystem::StartParticles(ParticleSystemParticles& particles, size_t f
         m_ShapeModule.Start(particles, emitter, state.shapeScale, first, particles.usesAxisOfRotation);
     m_InitialModule->ApplyStartSpeed(particles, first, normalizedTime);
     const InheritVelocityModule& inherit = *m_InheritVelocityModule;
-    const int16_t curveState = inherit.m_Curve.minMaxState;
-    if (!settings.moveWithTransform && inherit.GetEnabled() && inherit.m_Mode == InheritVelocityModule::kInitial &&
-        (curveState == kMinMaxCurveConstant || curveState == kMinMaxCurveRandomBetweenConstants))
+    if (!settings.moveWithTransform && inherit.GetEnabled() && inherit.AppliesAtBirth())
         for (size_t i = first; i < particles.GetCount(); ++i)
         {
-            ParticleRandom random;
-            random.Seed(particles.randomSeed[i] + kInheritVelocityRandomOffset);
-            particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, random.NextFloat());
+            const float r = ModuleRandomFloat(particles.randomSeed[i], InheritVelocityModule::kRandomId);
+            particles.velocity[i] += v * inherit.m_Curve.Evaluate(normalizedTime, r);
         }
 
     const ParticleEmissionState& emission = state.emissionState;
@@ -305,6 +421,7 @@ void ParticleSystem::SimulateFixed(float time, bool procedural)
 
 void ParticleSystem::FinishUpdate()
 {
+    m_ShapeModule.ReleaseMeshData();
     MergeStaging();
     ParticleSystemState& state = *m_State;
     if (ParticleSystemRenderer* renderer = GetRenderer())

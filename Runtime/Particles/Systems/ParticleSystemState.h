@@ -1,14 +1,32 @@
 // ParticleSystemState: a particle system's runtime state, never stored: the playback flags, the time inside
 // the loop and the delay still to wait, the time not yet stepped, the emitter's matrices and velocity, the
-// scales, the bounds and the emission state.
+// scales, the bounds, the emission state and the emission records of the closed-form simulation.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+
+/// The particles one step emitted, kept in closed form: started again at every closed-form update, aged by the
+/// record's age.
+struct ProceduralEmission
+{
+    /// The loop time the particles were emitted at.
+    float loopTime = 0.0f;
+    /// Time passed since the emission.
+    float age = 0.0f;
+    /// The emission's carried fraction of an interval before its first particle.
+    float accumulator = 0.0f;
+    /// Time between two of its continuous particles.
+    float interval = 0.0f;
+    int32_t count = 0;
+    /// How many of them (the first ones) are spread over the step; the others are a burst's.
+    uint64_t continuous = 0;
+};
 
 struct ParticleSystemState
 {
@@ -56,6 +74,8 @@ struct ParticleSystemState
     /// Time inside the current loop, 0 ... lengthInSec.
     float t = 0.0f;
     ParticleEmissionState emissionState;
+    /// The emissions of the closed-form simulation.
+    dynamic_array<ProceduralEmission> proceduralEmissions;
 };
 
 /// The start delay still to wait after `dt`; `dt` becomes the part of it beyond the delay.

@@ -93,6 +93,19 @@ void HandleTransformChanged(Object* receiver, int32_t, MessageArgument* argument
     if (argument != nullptr)
         static_cast<ParticleSystem*>(receiver)->OnTransformChanged(uint32_t(argument->value.intValue));
 }
+
+/// The emitting mesh changed: the jobs reading its triangles finish first.
+void HandleMeshModified(Object* receiver, int32_t, MessageArgument*)
+{
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildTriangleTable();
+}
+
+void HandleMeshDeleted(Object* receiver, int32_t, MessageArgument*)
+{
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().ForgetMesh();
+}
 } // namespace
 
 void ParticleSystem::InitializeClass()
@@ -109,8 +122,13 @@ void ParticleSystem::InitializeClass()
     GetEngineEventCallbacks().graphicsCleanup.Unregister(&RunBothHooks);
     GetEngineEventCallbacks().graphicsCleanup.Register(&RunBothHooks);
     if (IsMessageHandlerRegistrationOpen())
+    {
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged,
                                    kOnTransformChanged.parameterKind);
+        AddComponentMessageHandler(kClassID, kOnDidModifyMesh, &HandleMeshModified, kOnDidModifyMesh.parameterKind);
+        AddComponentMessageHandler(kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted,
+                                   kOnDidModifyMeshDelete.parameterKind);
+    }
 }
 
 void ParticleSystem::CleanupClass()

@@ -1,5 +1,5 @@
-// Shared helpers of the particle geometry tests: a particle block filled from a table, a camera looking down
-// the world's -Z axis, and render values with their own storage.
+// Shared helpers of the particle geometry tests: a camera looking down the world's -Z axis, render values with
+// their own storage, and the vertices a block is drawn with.
 #pragma once
 
 #include <cstddef>
@@ -10,26 +10,11 @@
 #include "Runtime/Particles/Renderer/ParticleRenderSetup.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
+#include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 namespace ParticleGeometryTests
 {
-/// `count` white particles of size 1 at the origin, at rest, rotation 0, age 50 %.
-inline void FillParticles(ParticleSystemParticles& particles, size_t count)
-{
-    particles.SetCount(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        particles.position[i] = Vector3f{};
-        particles.velocity[i] = Vector3f{};
-        particles.animatedVelocity[i] = Vector3f{};
-        particles.rotation[i] = 0.0f;
-        particles.size[i] = 1.0f;
-        particles.color[i] = ColorRGBA32{255, 255, 255, 255};
-        particles.randomSeed[i] = uint32_t(i + 1);
-        particles.lifetime[i] = 50.0f;
-        particles.invStartLifetime[i] = 1.0f;
-    }
-}
+using ParticleSystemTests::FillParticles;
 
 /// A camera at `position` looking down the world's -Z axis (camera space is world space moved).
 inline Matrix4x4f CameraAt(const Vector3f& position)

@@ -14,7 +14,10 @@
 #include "Runtime/Particles/Tests/ParticleGeometryTestSupport.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
-using namespace ParticleGeometryTests;
+using ParticleGeometryTests::CameraAt;
+using ParticleGeometryTests::Draw;
+using ParticleGeometryTests::FillParticles;
+using ParticleGeometryTests::RenderValuesStore;
 using ParticleSystemTests::ParticleSystemFixture;
 
 namespace

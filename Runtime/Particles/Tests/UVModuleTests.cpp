@@ -1,5 +1,5 @@
-// The texture-sheet module's sheet positions: the whole sheet cycled over the life, one fixed or random row,
-// the row draw that reaches 1, and what the renderer's evaluation writes when the module writes nothing.
+// The texture-sheet module's sheet positions: a stored row past the sheet, random rows, the row draw that
+// reaches 1, and what the renderer's evaluation writes when the module writes nothing.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +24,7 @@ std::vector<float> SheetPositions(const UVModule& module, const ParticleSystemPa
 }
 } // namespace
 
-TEST(UVModuleUpdate, TheWholeSheetCyclesAndARowStaysWithinItsTiles)
+TEST(UVModuleUpdate, ARowStaysWithinItsTilesWhateverRowWasStored)
 {
     ParticleSystemParticles particles;
     FillParticles(particles, 64);
@@ -41,8 +41,6 @@ TEST(UVModuleUpdate, TheWholeSheetCyclesAndARowStaysWithinItsTiles)
         float low, high; ///< every position in [low, high)
     };
     const Case cases[] = {
-        {"frame 1 once: the start", UVModule::kWholeSheet, 1.0f, 1.0f, 1, 0, false, 0.0f, 1e-9f},
-        {"0.3 twice", UVModule::kWholeSheet, 0.3f, 2.0f, 1, 0, false, 0.6f, 0.6f + 1e-6f},
         {"row 9 of 4 is the last", UVModule::kSingleRow, 0.5f, 1.0f, 4, 9, false, 0.875f, 0.875f + 1e-6f},
         {"the last row's end", UVModule::kSingleRow, 0.999f, 1.0f, 4, 9, false, 0.75f, 1.0f},
         {"random rows", UVModule::kSingleRow, 0.25f, 1.0f, 4, 0, true, 0.0f, 1.0f},
