@@ -26,18 +26,6 @@ namespace
 {
 constexpr int kSize = 100;
 
-const char* const kParticleProgramText = "#version 300 es\n"
-                                         "#ifdef VERTEX\n"
-                                         "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
-                                         "uniform highp mat4 glstate_matrix_mvp;\n"
-                                         "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; "
-                                         "vColor = in_COLOR0; }\n"
-                                         "#endif\n"
-                                         "#ifdef FRAGMENT\n"
-                                         "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\n"
-                                         "void main() { fragColor = vColor; }\n"
-                                         "#endif\n";
-
 /// The index counts of the indexed draws that reach GL.
 std::vector<int>& DrawnIndexCounts()
 {
@@ -68,7 +56,7 @@ protected:
         m_Device = StartTestDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         CreateJobSystem();
-        m_Program = std::make_unique<TestProgram>(4, kParticleProgramText);
+        m_Program = std::make_unique<TestProgram>(4, MatrixColorProgramText());
         ASSERT_TRUE(m_Program->program->IsSupported());
         m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
         const float black[4] = {0, 0, 0, 1};
