@@ -107,6 +107,19 @@ bool ProvideCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f
     cameraToWorld = camera->GetCameraToWorldMatrix();
     return true;
 }
+
+bool ProvideRenderView(Camera* camera, CameraRenderView& view)
+{
+    const Camera* c = camera != nullptr ? camera : GetCurrentCamera();
+    if (c == nullptr)
+        return false;
+    view.worldToCamera = c->GetWorldToCameraMatrix();
+    view.farPlaneWorldWidth = c->GetFarPlaneWorldWidth();
+    view.farClip = c->GetFar();
+    view.orthographic = c->GetOrthographic();
+    view.velocity = c->GetVelocity();
+    return true;
+}
 } // namespace
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
@@ -305,7 +318,7 @@ void Camera::InitializeClass()
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
                                    kOnTransformChanged.parameterKind);
     static const CurrentCameraInterface cameras{&ProvidePixelSize, &ProvideView, &ProvideWorldToCamera,
-                                                &ProvideCameraMatrices};
+                                                &ProvideCameraMatrices, &ProvideRenderView};
     SetCurrentCameraInterface(&cameras);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
