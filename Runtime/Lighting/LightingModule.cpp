@@ -74,6 +74,12 @@ void SetupLoopObjectLightmaps(uint32_t lightmapIndices, ShaderPassContext& conte
     SetupRendererLightmaps(gLoopLightmaps, lightmapIndices, context.keywords, GetGfxDevice().GetBuiltinParamValues());
 }
 
+void SetupLoopAmbientAndFog(ShaderPassContext&)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplyAmbientAndFog();
+}
+
 const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
 const CameraSkyboxHooks kSkyboxHooks{&GetSceneSkyboxMaterial, &RenderSkybox};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
@@ -84,6 +90,7 @@ const ForwardLightingHooks& LoopLightingHooks()
     static const ForwardLightingHooks hooks = [] {
         ForwardLightingHooks lit = GetLitForwardLightingHooks();
         lit.setupLightmapGlobals = &SetupLoopLightmapGlobals;
+        lit.setupAmbientAndFog = &SetupLoopAmbientAndFog;
         lit.setupObjectLightmaps = &SetupLoopObjectLightmaps;
         return lit;
     }();

@@ -32,6 +32,10 @@
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -535,6 +539,65 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
         ExpectColour(At(pixels, 0.0f, 0.0f), half, half, half);
     }
     SetManagerInSlot(kQualitySettingsSlot, nullptr);
+}
+
+// Each pass of the forward loop puts up the scene's ambient colours and fog again (values another pass or
+// camera left behind are replaced): intensity x colour for the sky, equator and ground, half the sky as the
+// legacy ambient, the fog's range, density and parameters with its mode's keyword.
+TEST_F(ForwardLoopDraw, ACameraPassUploadsTheScenesAmbientAndFog)
+{
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->Reset();
+    settings->SetAmbient(1, ColorRGBA{0.5f, 0.25f, 0.125f, 1}, ColorRGBA{0.25f, 0.25f, 0.25f, 1},
+                         ColorRGBA{0.125f, 0.0f, 0.0f, 1});
+    settings->SetAmbientIntensity(0.5f);
+    settings->SetFogMode(1);
+    settings->SetLinearFog(10.0f, 30.0f);
+    SetManagerInSlot(kRenderSettingsSlot, settings);
+    settings->SetFog(true);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    ASSERT_NE(Quad(2000, 0, 0, -1, -1, 1, 1, white), nullptr);
+
+    const struct
+    {
+        const char* name;
+        Vector4f value;
+    } expected[] = {
+        {"quarn_AmbientSky", {0.25f, 0.125f, 0.0625f, 0.5f}},
+        {"quarn_AmbientEquator", {0.125f, 0.125f, 0.125f, 0.5f}},
+        {"quarn_AmbientGround", {0.0625f, 0.0f, 0.0f, 0.5f}},
+        {"glstate_lightmodel_ambient", {0.125f, 0.0625f, 0.03125f, 0.25f}},
+        {"quarn_FogStart", {10, 10, 10, 10}},
+        {"quarn_FogEnd", {30, 30, 30, 30}},
+        {"quarn_FogParams", {0.01f * 1.2011224f, 0.01f * 1.442695f, -1.0f / 20.0f, 30.0f / 20.0f}},
+    };
+    BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    for (const auto& e : expected)
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(e.name, &index)) << e.name;
+        values.vectors[index] = Vector4f{-9, -9, -9, -9};
+    }
+    ShaderPassContext* context = GetGlobalPassContext();
+    ASSERT_NE(context, nullptr);
+    const ShaderKeyword linear = GetOrCreateShaderKeyword("FOG_LINEAR");
+    context->keywords.Disable(linear);
+    Render();
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(e.name, &index));
+        const Vector4f got = values.vectors[index];
+        EXPECT_NEAR(got.x, e.value.x, 1e-6f);
+        EXPECT_NEAR(got.y, e.value.y, 1e-6f);
+        EXPECT_NEAR(got.z, e.value.z, 1e-6f);
+        EXPECT_NEAR(got.w, e.value.w, 1e-6f);
+    }
+    EXPECT_TRUE(context->keywords.IsEnabled(linear));
+    SetManagerInSlot(kRenderSettingsSlot, nullptr);
 }
 
 // Mesh renderers go through the forward loop as render nodes drawn by the nodes' callbacks, never by the
