@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
