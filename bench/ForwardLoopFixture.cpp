@@ -74,16 +74,18 @@ void Fail(const ForwardFixture& f, const char* what)
     std::exit(1);
 }
 
-void StartForwardFixture(ForwardFixture& f, const char* name)
+void StartForwardFixture(ForwardFixture& f, const char* name, const std::function<void()>& alsoLoad)
 {
     f.name = name;
     // The player's runtime, and its built-in resources as the data builder writes them.
     Quarn::Material* sprites = nullptr;
-    f.device = &StartBenchBuiltinResources(name, QUARN_SOURCE_ROOT, [&f, &sprites] {
+    f.device = &StartBenchBuiltinResources(name, QUARN_SOURCE_ROOT, [&f, &sprites, &alsoLoad] {
         sprites = dynamic_cast<Quarn::Material*>(
             GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
         if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
             Fail(f, "the built-in sprite material does not draw on this device");
+        if (alsoLoad)
+            alsoLoad();
     });
 
     // A white texture for both materials and the hand loop.
@@ -210,6 +212,11 @@ void CheckSameFrames(ForwardFixture& f)
 void Run(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))
 {
     CheckSameFrames(f);
+    RunTimed(state, f, draw);
+}
+
+void RunTimed(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))
+{
     // The allocation requests of 100 frames after the warm-up frames above: 0 in steady state.
     BindTarget(f);
     const uint64_t requestsBefore = tThreadAllocationRequests;

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
@@ -50,8 +51,8 @@ struct ForwardFixture
 /// Ends the program with the message.
 [[noreturn]] void Fail(const ForwardFixture& f, const char* what);
 /// Starts the player's runtime and the GL device and makes the shared parts; the program ends when they
-/// cannot be made.
-void StartForwardFixture(ForwardFixture& f, const char* name);
+/// cannot be made. `alsoLoad` loads the built-in resources the benchmark draws with besides.
+void StartForwardFixture(ForwardFixture& f, const char* name, const std::function<void()>& alsoLoad = {});
 /// Adds a visible renderer drawn at `world`.
 void AddVisibleRenderer(ForwardFixture& f, BaseRenderer* renderer, const Matrix4x4f& world);
 /// Binds and clears the target, every matrix the identity.
@@ -64,4 +65,6 @@ void DrawByHand(ForwardFixture& f);
 void CheckSameFrames(ForwardFixture& f);
 /// Times `draw` after the check, and reports a counted frame's GL calls per renderer and draws.
 void Run(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&));
+/// The same without the check, for a benchmark that checks its frames itself.
+void RunTimed(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&));
 } // namespace forwardbench

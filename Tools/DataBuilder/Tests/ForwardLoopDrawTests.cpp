@@ -274,6 +274,25 @@ protected:
         return renderer;
     }
 
+    /// A light at `position`, placed while disabled: the light takes its transform as it is enabled (the
+    /// fixture's classes get no transform-change messages).
+    static Light* AddLight(const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
+                           float intensity, float range)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
+        Light* light = go != nullptr ? dynamic_cast<Light*>(&go->GetComponentAtIndex(1)) : nullptr;
+        if (light == nullptr)
+            return light;
+        light->SetEnabled(false);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(position);
+        light->SetEnabled(true);
+        light->SetType(type);
+        light->SetColor(colour);
+        light->SetIntensity(intensity);
+        light->SetRange(range);
+        return light;
+    }
+
     std::vector<uint8_t> Render()
     {
         if (!m_Device->IsInsideFrame())
@@ -466,22 +485,7 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
     SetManagerInSlot(kQualitySettingsSlot, quality);
 
     const auto addLight = [](const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
-                             float intensity) {
-        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
-        Light* light = go != nullptr ? dynamic_cast<Light*>(&go->GetComponentAtIndex(1)) : nullptr;
-        if (light == nullptr)
-            return light;
-        // Placed while disabled: the light takes its transform as it is enabled (the fixture's classes get no
-        // transform-change messages).
-        light->SetEnabled(false);
-        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(position);
-        light->SetEnabled(true);
-        light->SetType(type);
-        light->SetColor(colour);
-        light->SetIntensity(intensity);
-        light->SetRange(2.5f);
-        return light;
-    };
+                             float intensity) { return AddLight(name, type, position, colour, intensity, 2.5f); };
     // Shining along +z, onto the quads' faces.
     ASSERT_NE(addLight("Sun", kLightDirectional, {0, 0, -5}, ColorRGBA{1, 1, 1, 1}, 0.5f), nullptr);
     Light* red = addLight("Red", kLightPoint, {-3, 0, -1}, ColorRGBA{1, 0, 0, 1}, 1.0f);
@@ -538,6 +542,53 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
         // The middle quad's centre lies beyond the red and green lights' reach.
         ExpectColour(At(pixels, 0.0f, 0.0f), half, half, half);
     }
+    SetManagerInSlot(kQualitySettingsSlot, nullptr);
+}
+
+// Objects that share a pass and their lights but not their ambient each draw with their own (the kept pass is
+// put up again for the new ambient): two white quads lit alike by four white vertex lights between them, and
+// a fifth, red light to the right folded into each quad's ambient by its distance; each quad reads as
+// it does drawn alone.
+TEST_F(ForwardLoopDraw, ObjectsSharingAPassAndTheirLightsDrawWithTheirOwnAmbient)
+{
+    InitPropertyNameRegistry();
+    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
+    ASSERT_NE(lit, nullptr);
+    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
+    auto* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(quality, nullptr);
+    quality->Reset();
+    quality->GetCurrent().pixelLightCount = 0;
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(AddLight("Between", kLightPoint, {0, float(i) - 1.5f, -1}, ColorRGBA{1, 1, 1, 1}, 0.5f - 0.05f * float(i),
+                           20.0f),
+                  nullptr);
+    // Never per pixel: ranked last by far for both quads, so neither blends its last vertex light.
+    Light* folded = AddLight("Right", kLightPoint, {5, 0, -1}, ColorRGBA{1, 0, 0, 1}, 0.8f, 12.0f);
+    ASSERT_NE(folded, nullptr);
+    folded->SetRenderMode(2);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    QuadRenderer* left = Quad(2000, 0, 0, -4, -1, -2, 1, white);
+    QuadRenderer* right = Quad(2000, 0, 0, 2, -1, 4, 1, white);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    left->SetMaterial(material->GetInstanceID(), 0);
+    right->SetMaterial(material->GetInstanceID(), 0);
+
+    const std::vector<uint8_t> both = Render();
+    right->SetEnabled(false);
+    const std::vector<int> leftAlone = At(Render(), -3.0f, 0.0f);
+    right->SetEnabled(true);
+    left->SetEnabled(false);
+    const std::vector<int> rightAlone = At(Render(), 3.0f, 0.0f);
+    EXPECT_GT(rightAlone[0], leftAlone[0] + 8) << "the red light reaches the right quad's ambient";
+    ExpectColour(At(both, -3.0f, 0.0f), leftAlone[0], leftAlone[1], leftAlone[2]);
+    ExpectColour(At(both, 3.0f, 0.0f), rightAlone[0], rightAlone[1], rightAlone[2]);
     SetManagerInSlot(kQualitySettingsSlot, nullptr);
 }
 

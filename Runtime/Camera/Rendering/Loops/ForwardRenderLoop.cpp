@@ -420,7 +420,9 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         }
         else if (!mayBatch || object.shader->IsBatchingDisabled(key.lodFade))
             batcher.Flush();
-        lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
+        // A value the programs read that changes from the last object puts the kept pass up again: the pass's
+        // programs take the built-in values as it is applied.
+        bool valuesChanged = lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
         const bool litBase = type == kPassLightModeForwardBase && object.lightBlock != kNoLightBlock &&
                              lights.setupObjectBaseLights != nullptr && context != nullptr;
         if (litBase)
@@ -428,25 +430,25 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
             // The block's ambient carries the lights folded into it; its lights go up with the pass below.
             objectAmbient = SphericalHarmonics{};
             lights.setupObjectBaseLights(loop, object.lightBlock, *context, objectAmbient);
-            ambient.Set(objectAmbient);
+            valuesChanged |= ambient.Set(objectAmbient);
         }
         else if (type == kPassLightModeForwardBase && lights.objectAmbient != nullptr)
         {
             objectAmbient = SphericalHarmonics{};
             lights.objectAmbient(*renderer, objectAmbient);
-            ambient.Set(objectAmbient);
+            valuesChanged |= ambient.Set(objectAmbient);
         }
         else
-            ambient.Set(noAmbient);
+            valuesChanged |= ambient.Set(noAmbient);
         if (lights.objectReflectionProbes != nullptr && renderer->GetReflectionProbeUsage() != 0)
         {
             objectProbes = ReflectionProbeSetup{};
             lights.objectReflectionProbes(*renderer, object.node->worldBounds, objectProbes);
-            probes.Set(objectProbes);
+            valuesChanged |= probes.Set(objectProbes);
         }
         else
-            probes.Set(defaultProbes);
-        if (changed)
+            valuesChanged |= probes.Set(defaultProbes);
+        if (changed || valuesChanged)
         {
             if (context != nullptr)
             {
