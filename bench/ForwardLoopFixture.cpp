@@ -14,7 +14,10 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Gfx/Backends/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
@@ -55,7 +58,8 @@ long CountCallsAndDraws()
     return GLCallCounter::Total();
 }
 
-/// The target's pixels after one frame of `draw`.
+} // namespace
+
 std::vector<uint8_t> FramePixels(ForwardFixture& f, void (*draw)(ForwardFixture&))
 {
     BindTarget(f);
@@ -66,7 +70,46 @@ std::vector<uint8_t> FramePixels(ForwardFixture& f, void (*draw)(ForwardFixture&
         Fail(f, "the frame could not be read back");
     return pixels;
 }
-} // namespace
+
+void MakeQuad(ForwardFixture& f, float half)
+{
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    GfxDeviceGLES& device = *f.device;
+    const Vertex quad[4] = {{-half, -half, 0, 255, 255, 255, 255, 0, 0},
+                            {half, -half, 0, 255, 255, 255, 255, 1, 0},
+                            {half, half, 0, 255, 255, 255, 255, 1, 1},
+                            {-half, half, 0, 255, 255, 255, 255, 0, 1}};
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    f.quadVertices = device.CreateVertexBuffer();
+    device.UpdateBuffer(f.quadVertices, 0, 0, sizeof(quad), quad, 0);
+    f.quadIndices = device.CreateIndexBuffer();
+    device.UpdateBuffer(f.quadIndices, 0, 0, sizeof(order), order, 0);
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    layout.channels[3] = ChannelInfo{0, 16, 0, 2};
+    f.quadDeclaration = device.GetVertexDeclaration(layout);
+    f.handVertices = GetDrawBufferNameGLES(f.quadVertices);
+    f.handIndices = GetDrawBufferNameGLES(f.quadIndices);
+    f.handStride = sizeof(Vertex);
+    f.handColorOffset = 12;
+    f.handUVOffset = 16;
+    f.handIndexCount = 6;
+}
+
+void DrawQuad(ForwardFixture& f, const VertexChannelMap& channels)
+{
+    const VertexStreamSource stream{f.quadVertices, uint32_t(f.handStride)};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    f.device->DrawFromBuffers(f.quadIndices, &stream, 1, &range, 1, f.quadDeclaration, channels);
+}
 
 void Fail(const ForwardFixture& f, const char* what)
 {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
@@ -16,8 +17,11 @@
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 
+class GfxBuffer;
 class Texture2D;
+class VertexChannelMap;
 struct RenderLoop;
+class VertexDeclaration;
 namespace Quarn
 {
 class Material;
@@ -46,6 +50,10 @@ struct ForwardFixture
     GLsizei handStride = 0;
     uintptr_t handColorOffset = 0, handUVOffset = 0;
     GLsizei handIndexCount = 0;
+    /// The shared quad of MakeQuad.
+    GfxBuffer* quadVertices = nullptr;
+    GfxBuffer* quadIndices = nullptr;
+    VertexDeclaration* quadDeclaration = nullptr;
 };
 
 /// Ends the program with the message.
@@ -53,6 +61,13 @@ struct ForwardFixture
 /// Starts the player's runtime and the GL device and makes the shared parts; the program ends when they
 /// cannot be made. `alsoLoad` loads the built-in resources the benchmark draws with besides.
 void StartForwardFixture(ForwardFixture& f, const char* name, const std::function<void()>& alsoLoad = {});
+/// The quad every renderer draws (white, 2 `half` wide, position, colour and UV interleaved) in buffers the
+/// hand loop draws from as well.
+void MakeQuad(ForwardFixture& f, float half);
+/// Draws the quad with `channels`.
+void DrawQuad(ForwardFixture& f, const VertexChannelMap& channels);
+/// The target's pixels after one frame of `draw`.
+std::vector<uint8_t> FramePixels(ForwardFixture& f, void (*draw)(ForwardFixture&));
 /// Adds a visible renderer drawn at `world`.
 void AddVisibleRenderer(ForwardFixture& f, BaseRenderer* renderer, const Matrix4x4f& world);
 /// Binds and clears the target, every matrix the identity.

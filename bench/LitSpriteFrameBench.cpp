@@ -21,11 +21,9 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Gfx/Backends/GLES/Buffers/DrawBufferGLES.h"
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
-#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
@@ -34,10 +32,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Textures/Image/ImageReference.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "bench/CountedDraws.h"
 #include "bench/ForwardLoopFixture.h"
 #include "bench/GLBenchDevice.h"
 
@@ -50,13 +45,6 @@ constexpr int kColumns = 25;
 constexpr int kRows = 20;
 constexpr int kPointLights = 8;
 constexpr int kPixelLights = 2;
-
-struct Vertex
-{
-    float x, y, z;
-    uint8_t r, g, b, a;
-    float u, v;
-};
 
 struct Fixture;
 
@@ -96,9 +84,6 @@ struct Fixture : ForwardFixture
 {
     Shader* litShader = nullptr;
     Quarn::Material* lit = nullptr;
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    VertexDeclaration* declaration = nullptr;
     std::vector<std::unique_ptr<LitQuad>> sprites;
     std::vector<SharedLightData*> lightData;
     // The hand loop's programs and values.
@@ -112,11 +97,7 @@ struct Fixture : ForwardFixture
 
 void LitQuad::Render(int, const VertexChannelMap& channels)
 {
-    const VertexStreamSource stream{m_Fixture.vertices, sizeof(Vertex)};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    m_Fixture.device->DrawFromBuffers(m_Fixture.indices, &stream, 1, &range, 1, m_Fixture.declaration, channels);
+    DrawQuad(m_Fixture, channels);
 }
 
 Matrix4x4f PlaceOf(int i)
@@ -348,28 +329,8 @@ Fixture& GetFixture()
             AddVisibleRenderer(*f, f->sprites[size_t(i)].get(), PlaceOf(i));
         SetUpLights(*f);
 
-        GfxDeviceGLES& device = *f->device;
-        const float half = 4.0f / kTargetSize;
-        const Vertex quad[4] = {{-half, -half, 0, 255, 255, 255, 255, 0, 0},
-                                {half, -half, 0, 255, 255, 255, 255, 1, 0},
-                                {half, half, 0, 255, 255, 255, 255, 1, 1},
-                                {-half, half, 0, 255, 255, 255, 255, 0, 1}};
-        const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
-        f->vertices = device.CreateVertexBuffer();
-        device.UpdateBuffer(f->vertices, 0, 0, sizeof(quad), quad, 0);
-        f->indices = device.CreateIndexBuffer();
-        device.UpdateBuffer(f->indices, 0, 0, sizeof(order), order, 0);
-        VertexChannelsInfo layout{};
-        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-        layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-        layout.channels[3] = ChannelInfo{0, 16, 0, 2};
-        f->declaration = device.GetVertexDeclaration(layout);
-        f->handVertices = GetDrawBufferNameGLES(f->vertices);
-        f->handIndices = GetDrawBufferNameGLES(f->indices);
-        f->handStride = sizeof(Vertex);
-        f->handColorOffset = 12;
-        f->handUVOffset = 16;
-        f->handIndexCount = 6;
+        // The shared quad, 4 x 4 pixels.
+        MakeQuad(*f, 4.0f / kTargetSize);
 
         std::ifstream file(std::string(QUARN_SOURCE_ROOT) + "/Runtime/Shaders/Core/BuiltinShaders/Sprites-Lit.shader");
         std::stringstream text;
@@ -464,17 +425,6 @@ void DrawLitByHand(ForwardFixture& base)
     f.device->InvalidateState();
 }
 
-std::vector<uint8_t> Frame(Fixture& f, void (*draw)(ForwardFixture&))
-{
-    BindTarget(f);
-    draw(f);
-    std::vector<uint8_t> pixels(size_t(kTargetSize) * kTargetSize * 4);
-    ImageReference image(kTargetSize, kTargetSize, kTargetSize * 4, kImageRGBA32, pixels.data());
-    if (!f.device->ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0))
-        Fail(f, "the frame could not be read back");
-    return pixels;
-}
-
 /// Both loops light every sprite alike: the same pixels within one step per channel (the GPU's rounding),
 /// and more lit than the ambient and the sun alone.
 void CheckSameLitFrames(Fixture& f)
@@ -483,7 +433,7 @@ void CheckSameLitFrames(Fixture& f)
     if (s_Checked)
         return;
     s_Checked = true;
-    const std::vector<uint8_t> engine = Frame(f, DrawLitThroughForwardLoop), hand = Frame(f, DrawLitByHand);
+    const std::vector<uint8_t> engine = FramePixels(f, DrawLitThroughForwardLoop), hand = FramePixels(f, DrawLitByHand);
     size_t lit = 0, differ = 0;
     for (size_t i = 0; i < engine.size(); i += 4)
     {

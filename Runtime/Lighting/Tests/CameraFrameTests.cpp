@@ -325,6 +325,21 @@ TEST_F(CameraFrames, AProgramReadsTheCamerasSpaceAndProjection)
 
 namespace
 {
+/// Draws a quad over the whole target with `program`, its values written from the device's built-in values and
+/// the context's properties as they are now.
+void DrawFullQuad(GfxDeviceGLES& device, const TestProgram& program, const ShaderPassContext& context)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
+    GpuProgram* programs[6] = {nullptr, program.program};
+    const GpuProgramParameters* params[6] = {nullptr, program.out.params};
+    const uint8_t* buffers[6] = {nullptr, values.data()};
+    device.SetShadersThreadable(programs, params, buffers);
+    TestMesh quad;
+    MakeTexturedQuad(device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
+    quad.Draw(device, program);
+}
+
 // Lit by the uploaded light: white × _LightColor0 × N·L, with a local light's attenuation 1 / (1 + 25 d²)
 // from _LightMatrix0 (d² the squared distance over the squared range); the quad faces -z.
 const char* const kLitQuadProgram =
@@ -384,15 +399,7 @@ TEST_F(CameraFrames, AQuadFacingALightReadsTheLightsColourAndAPointLightsAttenua
         SetFlatDrawState(*m_Device);
         TestProgram program(4, kLitQuadProgram);
         ASSERT_TRUE(program.program->IsSupported());
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
-        GpuProgram* programs[6] = {nullptr, program.program};
-        const GpuProgramParameters* params[6] = {nullptr, program.out.params};
-        const uint8_t* buffers[6] = {nullptr, values.data()};
-        m_Device->SetShadersThreadable(programs, params, buffers);
-        TestMesh quad;
-        MakeTexturedQuad(*m_Device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
-        quad.Draw(*m_Device, program);
+        DrawFullQuad(*m_Device, program, context);
         m_Frame.assign(size_t(kWidth * kHeight * 4), 0);
         ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
         EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
@@ -488,15 +495,7 @@ TEST_F(CameraFrames, TheVertexLitLightsReachAProgramInViewSpace)
 
     TestProgram program(4, kVertexLitProgram);
     ASSERT_TRUE(program.program->IsSupported());
-    dynamic_array<uint8_t> values(kMemTempAlloc);
-    program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
-    GpuProgram* programs[6] = {nullptr, program.program};
-    const GpuProgramParameters* params[6] = {nullptr, program.out.params};
-    const uint8_t* buffers[6] = {nullptr, values.data()};
-    m_Device->SetShadersThreadable(programs, params, buffers);
-    TestMesh quad;
-    MakeTexturedQuad(*m_Device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
-    quad.Draw(*m_Device, program);
+    DrawFullQuad(*m_Device, program, context);
 
     const GLuint name = static_cast<GlslGpuProgramGLES*>(program.program)->GetProgram();
     const auto& gl = m_Device->GetDispatch().gl;
@@ -545,11 +544,7 @@ TEST_F(CameraFrames, TheVertexLitLightsReachAProgramInViewSpace)
     // Without lights every slot is dark, the count 0 and no light keyword set.
     SetupVertexLitLights(0, nullptr, context);
     EXPECT_FALSE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("SPOT")));
-    values.clear();
-    program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
-    buffers[1] = values.data();
-    m_Device->SetShadersThreadable(programs, params, buffers);
-    quad.Draw(*m_Device, program);
+    DrawFullQuad(*m_Device, program, context);
     expect("quarn_LightColor[2]", {0, 0, 0, 0});
     expect("quarn_VertexLightParams", {0, 0, 1, 0});
     m_Device->EndFrame();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -131,8 +132,41 @@ protected:
         return m_Device.GetBuiltinParamValues().vectors[index];
     }
 
+    /// A shader of one sub-shader whose passes have the light modes `modes` (the shader system up until
+    /// ReleasePassesShader).
+    Shader* MakePassesShader(std::initializer_list<const char*> modes)
+    {
+        InitShaderSystem();
+        m_Runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
+        auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
+        for (const char* mode : modes)
+        {
+            auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
+            pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
+            pass->ResolveLightMode();
+            sub->AddPass(pass);
+        }
+        m_Runtime->AddSubShader(sub);
+        m_Runtime->PostLoad();
+        m_PreviousDefault = GetDefaultRuntimeShader();
+        SetDefaultRuntimeShader(m_Runtime);
+        auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (shader != nullptr)
+            shader->UseDefaultRuntimeShader();
+        return shader;
+    }
+    void ReleasePassesShader(Shader* shader)
+    {
+        DestroyObjectWithChecks(shader, true);
+        SetDefaultRuntimeShader(m_PreviousDefault);
+        QuarnDelete(m_Runtime, kMemShader);
+        CleanupShaderSystem();
+    }
+
     NullGfxDevice m_Device;
     ForwardTestRenderer m_Renderer;
+    Lumenkit::RuntimeShader* m_Runtime = nullptr;
+    Lumenkit::RuntimeShader* m_PreviousDefault = nullptr;
     ActiveLights m_Lights;
     dynamic_array<uint8_t> m_Buffer{kMemTempAlloc};
 };
@@ -389,23 +423,8 @@ TEST_F(ForwardLightSetup, AnAdditionalLightUploadsItsPositionColourMatrixAndKeyw
 TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAdditivePassPerLight)
 {
     // A sub-shader of a base and an additive pass.
-    InitShaderSystem();
-    auto* runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
-    auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
-    for (const char* mode : {"ForwardBase", "ForwardAdd"})
-    {
-        auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
-        pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
-        pass->ResolveLightMode();
-        sub->AddPass(pass);
-    }
-    runtime->AddSubShader(sub);
-    runtime->PostLoad();
-    Lumenkit::RuntimeShader* previousDefault = GetDefaultRuntimeShader();
-    SetDefaultRuntimeShader(runtime);
-    auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = MakePassesShader({"ForwardBase", "ForwardAdd"});
     ASSERT_NE(shader, nullptr);
-    shader->UseDefaultRuntimeShader();
 
     Object* previousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
     auto quality = std::make_unique<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
@@ -482,10 +501,7 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     SetManagerInSlot(kQualitySettingsSlot, previousQuality);
     quality.reset();
     DestroyGameObjectImmediate(cameraObject);
-    DestroyObjectWithChecks(shader, true);
-    SetDefaultRuntimeShader(previousDefault);
-    QuarnDelete(runtime, kMemShader);
-    CleanupShaderSystem();
+    ReleasePassesShader(shader);
 }
 
 // A shader whose only sub-shader draws vertex-lit has no forward sub-shader: on the forward path its object
@@ -493,24 +509,9 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
 // (no main light, nothing folded), and the loop's vertex-lit set-up uploads them: count, colours, positions.
 TEST_F(ForwardLightSetup, AShaderWithoutAForwardSubShaderDrawsVertexLitWithItsEightFirstLights)
 {
-    InitShaderSystem();
-    auto* runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
-    auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
-    for (const char* mode : {"Vertex", "VertexLM", "VertexLMRGBM"})
-    {
-        auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
-        pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
-        pass->ResolveLightMode();
-        sub->AddPass(pass);
-    }
-    runtime->AddSubShader(sub);
-    runtime->PostLoad();
-    ASSERT_EQ(runtime->renderPathChoice[kRenderPathForward], -1);
-    Lumenkit::RuntimeShader* previousDefault = GetDefaultRuntimeShader();
-    SetDefaultRuntimeShader(runtime);
-    auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = MakePassesShader({"Vertex", "VertexLM", "VertexLMRGBM"});
     ASSERT_NE(shader, nullptr);
-    shader->UseDefaultRuntimeShader();
+    ASSERT_EQ(m_Runtime->renderPathChoice[kRenderPathForward], -1);
     const ForwardLightingHooks installed = GetForwardLightingHooks();
     SetForwardLightingHooks(&GetLitForwardLightingHooks());
 
@@ -597,10 +598,7 @@ TEST_F(ForwardLightSetup, AShaderWithoutAForwardSubShaderDrawsVertexLitWithItsEi
 
     SetForwardLightingHooks(&installed);
     DestroyGameObjectImmediate(cameraObject);
-    DestroyObjectWithChecks(shader, true);
-    SetDefaultRuntimeShader(previousDefault);
-    QuarnDelete(runtime, kMemShader);
-    CleanupShaderSystem();
+    ReleasePassesShader(shader);
 }
 } // namespace
 

@@ -345,6 +345,30 @@ Texture2D* SolidTexture(uint8_t r, uint8_t g, uint8_t b)
     return texture;
 }
 
+/// A material of the built-in lit sprite shader over a white texture (null when the shader does not draw here).
+Quarn::Material* WhiteLitSpriteMaterial()
+{
+    InitPropertyNameRegistry();
+    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
+    if (lit == nullptr || !lit->IsSupported())
+        return nullptr;
+    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
+    return material;
+}
+
+/// Quality settings at their defaults in the manager slot (the fixture empties the slot).
+QualitySettings* InstallQualitySettings()
+{
+    auto* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    return quality;
+}
+
 TEST_F(ForwardLoopDraw, CustomQueue2500IsOpaqueAnd2501Transparent)
 {
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -470,19 +494,9 @@ TEST_F(ForwardLoopDraw, SteadyFramesOfTheForwardLoopAllocateNothing)
 // light's covers only the view's upper part), and the scissor is put back for the passes that follow.
 TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThroughTheCamerasPass)
 {
-    InitPropertyNameRegistry();
-    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
-    ASSERT_NE(lit, nullptr);
-    ASSERT_TRUE(lit->IsSupported());
-    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
-    FastPropertyName mainTexture;
-    mainTexture.Init("_MainTex");
-    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
-    auto* quality = static_cast<QualitySettings*>(
-        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(quality, nullptr);
-    quality->Reset();
-    SetManagerInSlot(kQualitySettingsSlot, quality);
+    Quarn::Material* material = WhiteLitSpriteMaterial();
+    ASSERT_NE(material, nullptr);
+    QualitySettings* quality = InstallQualitySettings();
 
     const auto addLight = [](const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
                              float intensity) { return AddLight(name, type, position, colour, intensity, 2.5f); };
@@ -551,19 +565,9 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
 // it does drawn alone.
 TEST_F(ForwardLoopDraw, ObjectsSharingAPassAndTheirLightsDrawWithTheirOwnAmbient)
 {
-    InitPropertyNameRegistry();
-    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
-    ASSERT_NE(lit, nullptr);
-    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
-    FastPropertyName mainTexture;
-    mainTexture.Init("_MainTex");
-    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
-    auto* quality = static_cast<QualitySettings*>(
-        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(quality, nullptr);
-    quality->Reset();
-    quality->GetCurrent().pixelLightCount = 0;
-    SetManagerInSlot(kQualitySettingsSlot, quality);
+    Quarn::Material* material = WhiteLitSpriteMaterial();
+    ASSERT_NE(material, nullptr);
+    InstallQualitySettings()->GetCurrent().pixelLightCount = 0;
     for (int i = 0; i < 4; ++i)
         ASSERT_NE(AddLight("Between", kLightPoint, {0, float(i) - 1.5f, -1}, ColorRGBA{1, 1, 1, 1}, 0.5f - 0.05f * float(i),
                            20.0f),
