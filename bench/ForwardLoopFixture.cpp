@@ -234,22 +234,32 @@ void DrawByHand(ForwardFixture& f)
     f.device->InvalidateState();
 }
 
+void CheckFramesAlike(ForwardFixture& f, void (*engineDraw)(ForwardFixture&), void (*handDraw)(ForwardFixture&),
+                      int tolerance, size_t minLit)
+{
+    const std::vector<uint8_t> engine = FramePixels(f, engineDraw), hand = FramePixels(f, handDraw);
+    size_t lit[2] = {}, differ = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        lit[0] += engine[i] + engine[i + 1] + engine[i + 2] != 0;
+        lit[1] += hand[i] + hand[i + 1] + hand[i + 2] != 0;
+        for (size_t c = 0; c < 4; ++c)
+            differ += std::abs(int(engine[i + c]) - int(hand[i + c])) > tolerance;
+    }
+    if (lit[0] != lit[1] || lit[0] < minLit || differ != 0)
+    {
+        std::fprintf(stderr, "%s: lit pixels %zu and %zu, differing channels %zu\n", f.name, lit[0], lit[1], differ);
+        Fail(f, "the forward loop and the hand loop draw different frames");
+    }
+}
+
 void CheckSameFrames(ForwardFixture& f)
 {
     static bool s_Checked = false;
     if (s_Checked)
         return;
     s_Checked = true;
-    const std::vector<uint8_t> engine = FramePixels(f, DrawThroughForwardLoop), hand = FramePixels(f, DrawByHand);
-    size_t lit[2] = {}, differ = 0;
-    for (size_t i = 0; i < engine.size(); i += 4)
-    {
-        lit[0] += engine[i] + engine[i + 1] + engine[i + 2] != 0;
-        lit[1] += hand[i] + hand[i + 1] + hand[i + 2] != 0;
-        differ += std::memcmp(&engine[i], &hand[i], 4) != 0;
-    }
-    if (lit[0] != lit[1] || lit[0] < f.results.visibleRenderers.size() || differ != 0)
-        Fail(f, "the forward loop and the hand loop draw different frames");
+    CheckFramesAlike(f, DrawThroughForwardLoop, DrawByHand, 0, f.results.visibleRenderers.size());
 }
 
 void Run(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))

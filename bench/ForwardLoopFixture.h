@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -76,6 +77,10 @@ void BindTarget(ForwardFixture& f);
 void DrawThroughForwardLoop(ForwardFixture& f);
 /// The same program, blend, texture, the two tints and every renderer's place and draw, against GL by hand.
 void DrawByHand(ForwardFixture& f);
+/// Ends the program unless both draws light as many pixels, at least `minLit`, and every channel alike
+/// within `tolerance`.
+void CheckFramesAlike(ForwardFixture& f, void (*engineDraw)(ForwardFixture&), void (*handDraw)(ForwardFixture&),
+                      int tolerance, size_t minLit);
 /// Checks once that both loops draw the same frame of every renderer's geometry, or their times say nothing.
 void CheckSameFrames(ForwardFixture& f);
 /// Times `draw` after the check, and reports a counted frame's GL calls per renderer and draws.

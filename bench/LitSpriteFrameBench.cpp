@@ -433,19 +433,7 @@ void CheckSameLitFrames(Fixture& f)
     if (s_Checked)
         return;
     s_Checked = true;
-    const std::vector<uint8_t> engine = FramePixels(f, DrawLitThroughForwardLoop), hand = FramePixels(f, DrawLitByHand);
-    size_t lit = 0, differ = 0;
-    for (size_t i = 0; i < engine.size(); i += 4)
-    {
-        lit += engine[i] + engine[i + 1] + engine[i + 2] != 0;
-        for (size_t c = 0; c < 3; ++c)
-            differ += std::abs(int(engine[i + c]) - int(hand[i + c])) > 1;
-    }
-    if (lit < size_t(kSprites) * 16 || differ != 0)
-    {
-        std::fprintf(stderr, "lit pixels %zu, differing channels %zu\n", lit, differ);
-        Fail(f, "the forward loop and the hand loop draw different frames");
-    }
+    CheckFramesAlike(f, DrawLitThroughForwardLoop, DrawLitByHand, 1, size_t(kSprites) * 16);
 }
 
 void BM_LitSprites_ForwardLoop(benchmark::State& state)

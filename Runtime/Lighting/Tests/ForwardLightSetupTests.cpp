@@ -59,6 +59,34 @@ struct LightSpec
     Vector3f position{0, 0, 0};
 };
 
+/// A camera's render loop over `results` with one render object of `shader` that draws the first visible
+/// renderer; the camera goes with it.
+struct OneObjectLoop
+{
+    Quarn::GameObject* cameraObject = nullptr;
+    std::unique_ptr<RenderLoop> loop;
+    dynamic_array<RenderObjectData> objects{kMemTempAlloc};
+    dynamic_array<ForwardPassEntry> entries{kMemTempAlloc};
+
+    OneObjectLoop(CullResults& results, Shader* shader)
+    {
+        cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+        if (cameraObject == nullptr)
+            return;
+        loop = std::make_unique<RenderLoop>(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
+        loop->cullResults = &results;
+        RenderObjectData object;
+        object.shader = shader;
+        object.node = &results.visibleRenderers[0];
+        objects.push_back(object);
+    }
+    ~OneObjectLoop()
+    {
+        if (cameraObject != nullptr)
+            DestroyGameObjectImmediate(cameraObject);
+    }
+};
+
 class ForwardLightSetup : public ObjectTests::ObjectFixture
 {
 protected:
@@ -451,16 +479,11 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     results.rendererLightOffsets.push_back(0);
     results.rendererLightOffsets.push_back(4);
 
-    Quarn::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
-    ASSERT_NE(cameraObject, nullptr);
-    RenderLoop loop(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
-    loop.cullResults = &results;
-    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
-    RenderObjectData object;
-    object.shader = shader;
-    object.node = &results.visibleRenderers[0];
-    objects.push_back(object);
-    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    OneObjectLoop one(results, shader);
+    ASSERT_NE(one.cameraObject, nullptr);
+    RenderLoop& loop = *one.loop;
+    dynamic_array<RenderObjectData>& objects = one.objects;
+    dynamic_array<ForwardPassEntry>& entries = one.entries;
     const struct
     {
         int32_t pixelLights;
@@ -500,7 +523,6 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     SetForwardLightingHooks(&installed);
     SetManagerInSlot(kQualitySettingsSlot, previousQuality);
     quality.reset();
-    DestroyGameObjectImmediate(cameraObject);
     ReleasePassesShader(shader);
 }
 
@@ -533,16 +555,11 @@ TEST_F(ForwardLightSetup, AShaderWithoutAForwardSubShaderDrawsVertexLitWithItsEi
     results.rendererLightOffsets.push_back(0);
     results.rendererLightOffsets.push_back(10);
 
-    Quarn::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
-    ASSERT_NE(cameraObject, nullptr);
-    RenderLoop loop(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
-    loop.cullResults = &results;
-    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
-    RenderObjectData object;
-    object.shader = shader;
-    object.node = &results.visibleRenderers[0];
-    objects.push_back(object);
-    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    OneObjectLoop one(results, shader);
+    ASSERT_NE(one.cameraObject, nullptr);
+    RenderLoop& loop = *one.loop;
+    dynamic_array<RenderObjectData>& objects = one.objects;
+    dynamic_array<ForwardPassEntry>& entries = one.entries;
     QueueForwardPasses(objects, 1, entries, &loop);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(int((entries[0].data >> 8) & 0xFF), kPassLightModeVertex);
@@ -597,7 +614,6 @@ TEST_F(ForwardLightSetup, AShaderWithoutAForwardSubShaderDrawsVertexLitWithItsEi
     caps.hasRGBMLightmaps = savedFlag;
 
     SetForwardLightingHooks(&installed);
-    DestroyGameObjectImmediate(cameraObject);
     ReleasePassesShader(shader);
 }
 } // namespace
