@@ -73,6 +73,12 @@ bool DescribeRegisteredCamera(InstanceID id, float& depth, bool& hasTargetTextur
     return true;
 }
 
+void RefreshRegisteredCameraAspect(InstanceID id)
+{
+    if (const Camera* camera = PPtr<Camera>(id))
+        camera->RefreshImplicitAspect();
+}
+
 bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
 {
     const Camera* camera = GetCurrentCamera();
@@ -322,7 +328,7 @@ void Camera::InitializeClass()
     SetCurrentCameraInterface(&cameras);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
-    static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
+    static const CameraRegistryHooks hooks{&DescribeRegisteredCamera, &RefreshRegisteredCameraAspect};
     CameraRegistry::SetHooks(&hooks);
     static const CameraImageFilterHooks filterHooks{&AddFilterToCamera, &RemoveFilterFromCamera};
     SetCameraImageFilterHooks(&filterHooks);
