@@ -116,6 +116,12 @@ int32_t GUIUtility_Internal_GetGUIDepth()
     return state != nullptr ? state->passDepth : 0;
 }
 
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
 ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
 {
     // One built-in skin serves every skin mode.
@@ -180,6 +186,7 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", &GUI_InternalRepaintEditorWindow);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetPixelsPerPoint", &GUIUtility_Internal_GetPixelsPerPoint);
     RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
     RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
     RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);

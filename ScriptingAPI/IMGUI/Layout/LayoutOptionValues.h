@@ -1,0 +1,20 @@
+// The values of layout options as the layout reads them: the boxed number unboxed for its kind, a box of
+// another type raising System.InvalidCastException (and a missing one System.NullReferenceException).
+#pragma once
+
+#include <cstdint>
+
+#include "ScriptingAPI/QuarnEngine.h"
+
+namespace QuarnEngine
+{
+float LayoutOptionFloat(const LayoutOption& option);
+int32_t LayoutOptionInt(const LayoutOption& option);
+/// Within the range: below the least gives the least, else at most the most.
+inline float ClampToLayoutRange(float value, float least, float most)
+{
+    return value < least ? least : (value < most ? value : most);
+}
+/// Element `index` of the options; a null element raises System.NullReferenceException.
+LayoutOption& LayoutOptionAt(ArrayRef<LayoutOption*> options, int32_t index);
+} // namespace QuarnEngine

@@ -1,0 +1,402 @@
+// The automatic layout engine: a group's ranges and the room it shares out over its children, rounding on the
+// stacking axis, outer margins between children and passed up through an unstyled group, gaps and space
+// markers, the scroll group's bar and view, word-wrapped heights, options (a wrong boxed type raising after
+// the earlier ones applied), and passes recorded on the layout event and replayed after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/IMGUI/Clip/GUIClipStack.h"
+#include "Runtime/IMGUI/State/GUIState.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Player/Screen/ScreenManager.h"
+#include "ScriptingAPI/Core/GenericWrappers.h"
+#include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/SDK/Boxing.h"
+#include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/Tests/EngineApiTestSupport.h"
+#include "ScriptingAPI/Tests/GUIPassFixture.h"
+
+namespace GUILayoutApiCases
+{
+namespace QE = QuarnEngine;
+using EngineApiTests::RaisedClass;
+using EngineApiTests::RaisedText;
+
+class GUILayoutApi : public EngineApiTests::GUIPassFixture
+{
+protected:
+    void SetUp() override
+    {
+        GUIPassFixture::SetUp();
+        ReleaseScreenManager();
+        SetScreenManagerFactory(nullptr);
+        CreateScreenManager();
+        GetScreenManager().SetResolutionImmediate(400, 300, 0, 60);
+    }
+    void TearDown() override
+    {
+        ReleaseScreenManager();
+        GUIPassFixture::TearDown();
+    }
+    /// A style that neither stretches nor has a fixed size, with outer margins (left, right, top, bottom).
+    static tollan::Ref<QE::GUIStyle> Style(int32_t left = 0, int32_t right = 0, int32_t top = 0, int32_t bottom = 0)
+    {
+        tollan::Ref<QE::GUIStyle> style = QE::New<QE::GUIStyle>();
+        style->set_stretchWidth(false);
+        style->set_stretchHeight(false);
+        tollan::Ref<QE::RectOffset> margin = style->get_outerMargin();
+        margin->set_left(left);
+        margin->set_right(right);
+        margin->set_top(top);
+        margin->set_bottom(bottom);
+        return style;
+    }
+    static tollan::Ref<QE::LayoutEntry> Entry(float widthMin, float widthMax, int32_t stretch,
+                                              tollan::Ref<QE::GUIStyle> style = Style())
+    {
+        tollan::Ref<QE::LayoutEntry> entry = QE::New<QE::LayoutEntry>(widthMin, widthMax, 10.0f, 10.0f, style);
+        entry->widthStretch = stretch;
+        return entry;
+    }
+    static tollan::Ref<QE::GUILayoutGroup> Row()
+    {
+        tollan::Ref<QE::GUILayoutGroup> row = QE::New<QE::GUILayoutGroup>();
+        row->stacksVertically = false;
+        return row;
+    }
+    static tollan::Ref<QE::LayoutOption> Option(QE::LayoutOptionKind kind, float value)
+    {
+        return QE::New<QE::LayoutOption>(kind, QE::Box(value));
+    }
+    static tollan::Ref<QE::LayoutOption> Option(QE::LayoutOptionKind kind, int32_t value)
+    {
+        return QE::New<QE::LayoutOption>(kind, QE::Box(value));
+    }
+    static tollan::ArrayRef<QE::LayoutOption*> Options(std::vector<tollan::Ref<QE::LayoutOption>> options)
+    {
+        auto array = tollan::ArrayRef<QE::LayoutOption*>::New(int32_t(options.size()));
+        for (size_t i = 0; i < options.size(); ++i)
+            array[int64_t(i)] = options[i];
+        return array;
+    }
+    /// A pass with the automatic layout of owner 7, as the module runs one for a behaviour using layout.
+    void BeginLayoutPass(int64_t type)
+    {
+        InputEvent& event = *State().currentEvent;
+        event.type = type;
+        GUIClipBeginPass(State().clip, event);
+        BeginBehaviourGUI(State(), list);
+        QE::GUIUtility::BeginGUI(0, kOwner, 1);
+    }
+    void EndLayoutPass(int32_t layoutKind)
+    {
+        QE::GUIUtility::EndGUI(layoutKind);
+        EndBehaviourGUI(State());
+        GUIClipEndPass(State().clip, *State().currentEvent);
+    }
+    static QE::Rect Reserve(float width, float height)
+    {
+        return QE::GUILayoutUtility::ReserveSizeRect(width, height, Style(), nullptr);
+    }
+    static constexpr int32_t kOwner = 7;
+};
+
+TEST_F(GUILayoutApi, ARowSharesItsRoomByRangeAndStretchAndOverflowsBelowItsMinimum)
+{
+    const struct
+    {
+        float room;
+        float bX, bWidth;
+    } cases[] = {
+        {300.0f, 50.0f, 250.0f}, // past the maxima: the extra goes to the stretching child
+        {110.0f, 50.0f, 60.0f},  // half way between the sums of minima and maxima
+        {60.0f, 50.0f, 20.0f},   // below the minima: every child at its minimum
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.room);
+        tollan::Ref<QE::GUILayoutGroup> row = Row();
+        tollan::Ref<QE::LayoutEntry> a = Entry(50.0f, 50.0f, 0), b = Entry(20.0f, 100.0f, 1);
+        row->AddEntry(a);
+        row->AddEntry(b);
+        row->VirtualComputeWidthRange();
+        EXPECT_EQ(row->innerMinWidth, 70.0f);
+        EXPECT_EQ(row->innerMaxWidth, 150.0f);
+        EXPECT_EQ(row->widthMin, 70.0f);
+        EXPECT_EQ(row->widthMax, 150.0f);
+        row->VirtualPlaceHorizontally(0.0f, c.room);
+        EXPECT_EQ(a->placedRect.x, 0.0f);
+        EXPECT_EQ(a->placedRect.width, 50.0f);
+        EXPECT_EQ(b->placedRect.x, c.bX);
+        EXPECT_EQ(b->placedRect.width, c.bWidth);
+    }
+    // A factor of 2 takes twice the share of a factor of 1.
+    tollan::Ref<QE::GUILayoutGroup> row = Row();
+    tollan::Ref<QE::LayoutEntry> one = Entry(0.0f, 0.0f, 1), two = Entry(0.0f, 0.0f, 2);
+    row->AddEntry(one);
+    row->AddEntry(two);
+    row->VirtualComputeWidthRange();
+    row->VirtualPlaceHorizontally(0.0f, 90.0f);
+    EXPECT_EQ(one->placedRect.width, 30.0f);
+    EXPECT_EQ(two->placedRect.x, 30.0f);
+    EXPECT_EQ(two->placedRect.width, 60.0f);
+}
+
+TEST_F(GUILayoutApi, StackingPositionsAndSizesRoundHalvesToEvenAndTheCrossAxisIsNotRounded)
+{
+    tollan::Ref<QE::GUILayoutGroup> row = Row();
+    const float widths[] = {10.5f, 1.0f, 1.0f, 2.5f};
+    std::vector<tollan::Ref<QE::LayoutEntry>> entries;
+    for (float width : widths)
+    {
+        entries.push_back(Entry(width, width, 0));
+        entries.back()->heightMin = 0.0f;
+        entries.back()->heightMax = 100.0f;
+        row->AddEntry(entries.back());
+    }
+    row->VirtualComputeWidthRange();
+    row->VirtualPlaceHorizontally(0.0f, 15.0f);
+    row->VirtualComputeHeightRange();
+    row->VirtualPlaceVertically(0.25f, 7.75f);
+    // Unrounded positions 0, 10.5, 11.5, 12.5; sizes 10.5, 1, 1, 2.5.
+    const float wantX[] = {0.0f, 10.0f, 12.0f, 12.0f};
+    const float wantWidth[] = {10.0f, 1.0f, 1.0f, 2.0f};
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i]->placedRect.x, wantX[i]);
+        EXPECT_EQ(entries[i]->placedRect.width, wantWidth[i]);
+        EXPECT_EQ(entries[i]->placedRect.y, 0.25f);
+        EXPECT_EQ(entries[i]->placedRect.height, 7.75f);
+    }
+}
+
+TEST_F(GUILayoutApi, MarginsBetweenChildrenTakeTheLargerSideAndAnUnstyledGroupPassesItsOuterOnesUp)
+{
+    tollan::Ref<QE::GUILayoutGroup> row = Row();
+    tollan::Ref<QE::LayoutEntry> a = Entry(20, 20, 0, Style(4, 4, 1, 3)), b = Entry(20, 20, 0, Style(10, 2, 2, 2)),
+                                 c = Entry(20, 20, 0, Style(4, 4, 5, 1));
+    row->AddEntry(a);
+    row->AddEntry(b);
+    row->AddEntry(c);
+    tollan::Ref<QE::GUILayoutGroup> column = QE::New<QE::GUILayoutGroup>();
+    column->set_entryStyle(Style());
+    column->get_entryStyle()->get_contentInset()->set_left(1);
+    column->AddEntry(row);
+    column->VirtualComputeWidthRange();
+    EXPECT_EQ(row->widthMin, 74.0f); // 3 x 20, gaps 10 and 4
+    EXPECT_EQ(row->collapsedMargin->get_left(), 4);
+    EXPECT_EQ(row->collapsedMargin->get_right(), 4);
+    // The styled column keeps the larger of the passed-up margin and its inset on each side.
+    EXPECT_EQ(column->widthMin, 82.0f);
+    column->VirtualPlaceHorizontally(100.0f, 82.0f);
+    EXPECT_EQ(row->placedRect.x, 104.0f);
+    EXPECT_EQ(row->placedRect.width, 74.0f);
+    EXPECT_EQ(a->placedRect.x, 104.0f);
+    EXPECT_EQ(b->placedRect.x, 134.0f);
+    EXPECT_EQ(c->placedRect.x, 158.0f);
+    // Heights across a row take the children's heights alone and pass the smallest top and bottom up.
+    column->VirtualComputeHeightRange();
+    EXPECT_EQ(row->heightMin, 10.0f);
+    EXPECT_EQ(row->collapsedMargin->get_top(), 1);
+    EXPECT_EQ(row->collapsedMargin->get_bottom(), 1);
+    // A styled group keeps its children's margins inside its inset instead.
+    tollan::Ref<QE::GUILayoutGroup> styled = Row();
+    styled->set_entryStyle(Style(7, 7, 0, 0));
+    styled->AddEntry(Entry(20, 20, 0, Style(4, 4)));
+    styled->VirtualComputeWidthRange();
+    EXPECT_EQ(styled->widthMin, 28.0f);
+    EXPECT_EQ(styled->collapsedMargin->get_left(), 7);
+}
+
+TEST_F(GUILayoutApi, GapsFallBetweenRealChildrenOnlyAndSpaceMarkersTakeNoMargins)
+{
+    tollan::Ref<QE::GUILayoutGroup> row = Row();
+    row->VirtualTakeOptions(Options({Option(QE::LayoutOptionKind::GapBetween, int32_t(5))}));
+    EXPECT_EQ(row->gap, 5.0f);
+    tollan::Ref<QE::LayoutEntry> a = Entry(10, 10, 0, Style(3, 3)), b = Entry(10, 10, 0, Style(3, 3));
+    tollan::Ref<QE::LayoutEntry> space =
+        QE::New<QE::LayoutEntry>(8.0f, 8.0f, 0.0f, 0.0f, QE::GUILayoutUtility::get_spaceMarkerStyle());
+    EXPECT_TRUE(space->IsSpaceMarker());
+    row->AddEntry(a);
+    row->AddEntry(space);
+    row->AddEntry(b);
+    row->VirtualComputeWidthRange();
+    EXPECT_EQ(row->widthMin, 36.0f); // 10 + 8 + 10, one gap, the margin 3 between a and b
+    // Placing takes two gaps off the room and advances by one after every child, the marker's included.
+    row->VirtualPlaceHorizontally(0.0f, 36.0f);
+    EXPECT_EQ(space->placedRect.x, 15.0f);
+    EXPECT_EQ(b->placedRect.x, 31.0f);
+    // An empty group takes its inset sums with its stretch factors unchanged.
+    tollan::Ref<QE::GUILayoutGroup> empty = Row();
+    tollan::Ref<QE::GUIStyle> inset = Style();
+    inset->get_contentInset()->set_left(3);
+    inset->get_contentInset()->set_right(4);
+    inset->get_contentInset()->set_top(5);
+    empty->set_entryStyle(inset);
+    empty->widthStretch = 3;
+    empty->VirtualComputeWidthRange();
+    empty->VirtualComputeHeightRange();
+    EXPECT_EQ(empty->widthMin, 7.0f);
+    EXPECT_EQ(empty->widthMax, 7.0f);
+    EXPECT_EQ(empty->heightMax, 5.0f);
+    EXPECT_EQ(empty->widthStretch, 3);
+}
+
+TEST_F(GUILayoutApi, AScrollGroupNeedingMoreThanItsRoomShowsItsBarAndKeepsItsOwnWidth)
+{
+    tollan::Ref<QE::ScrollLayoutGroup> scroll = QE::New<QE::ScrollLayoutGroup>();
+    tollan::Ref<QE::GUIStyle> bar = Style();
+    bar->set_fixedWidth(15.0f);
+    bar->set_fixedHeight(15.0f);
+    scroll->horizontalBarStyle = bar;
+    scroll->verticalBarStyle = bar;
+    scroll->resetPosition = true;
+    tollan::Ref<QE::LayoutEntry> content = Entry(500.0f, 500.0f, 0);
+    scroll->AddEntry(content);
+    scroll->VirtualComputeWidthRange();
+    EXPECT_EQ(scroll->contentMinWidth, 500.0f);
+    EXPECT_EQ(scroll->widthMin, 32.0f);
+    scroll->VirtualPlaceHorizontally(20.0f, 300.0f);
+    EXPECT_TRUE(scroll->showsHorizontalBar);
+    EXPECT_EQ(scroll->placedRect.x, 20.0f);
+    EXPECT_EQ(scroll->placedRect.width, 300.0f);
+    EXPECT_EQ(scroll->viewWidth, 500.0f);
+    EXPECT_EQ(content->placedRect.x, 0.0f);
+    EXPECT_EQ(content->placedRect.width, 500.0f);
+    // The bar's height joins the group's heights; room for the content shows no vertical bar.
+    scroll->VirtualComputeHeightRange();
+    EXPECT_EQ(scroll->heightMin, 25.0f);
+    scroll->VirtualPlaceVertically(0.0f, 100.0f);
+    EXPECT_EQ(scroll->viewHeight, 85.0f);
+    EXPECT_FALSE(scroll->showsVerticalBar);
+    // A size option holds the minimum instead of 32, and room enough shows no bar.
+    tollan::Ref<QE::ScrollLayoutGroup> sized = QE::New<QE::ScrollLayoutGroup>();
+    sized->horizontalBarStyle = bar;
+    sized->verticalBarStyle = bar;
+    sized->VirtualTakeOptions(Options({Option(QE::LayoutOptionKind::AtLeastWidth, 40.0f)}));
+    sized->AddEntry(Entry(100.0f, 100.0f, 0));
+    sized->VirtualComputeWidthRange();
+    EXPECT_EQ(sized->widthMin, 40.0f);
+    sized->VirtualPlaceHorizontally(0.0f, 120.0f);
+    EXPECT_FALSE(sized->showsHorizontalBar);
+    EXPECT_EQ(sized->viewWidth, 120.0f);
+}
+
+TEST_F(GUILayoutApi, OptionsApplyInOrderAndAWrongBoxedTypeRaisesWithTheEarlierOnesApplied)
+{
+    tollan::Ref<QE::LayoutEntry> entry = QE::New<QE::LayoutEntry>(10.0f, 20.0f, 10.0f, 20.0f, Style());
+    entry->VirtualTakeOptions(Options({Option(QE::LayoutOptionKind::AtMostWidth, 5.0f),
+                                       Option(QE::LayoutOptionKind::AtLeastHeight, 30.0f),
+                                       Option(QE::LayoutOptionKind::GrowHeight, int32_t(3)),
+                                       Option(QE::LayoutOptionKind(9), 1.0f)}));
+    EXPECT_EQ(entry->widthMin, 5.0f);
+    EXPECT_EQ(entry->widthMax, 5.0f);
+    EXPECT_EQ(entry->heightMin, 30.0f);
+    EXPECT_EQ(entry->heightMax, 30.0f);
+    EXPECT_EQ(entry->heightStretch, 3);
+
+    tollan::Ref<QE::LayoutEntry> bad = QE::New<QE::LayoutEntry>(0.0f, 0.0f, 0.0f, 0.0f, Style());
+    auto wrong = Options({Option(QE::LayoutOptionKind::ExactWidth, 12.0f),
+                          Option(QE::LayoutOptionKind::ExactHeight, int32_t(3)),
+                          Option(QE::LayoutOptionKind::ExactWidth, 99.0f)});
+    EXPECT_EQ(RaisedClass([&] { bad->VirtualTakeOptions(wrong); }), "System.InvalidCastException");
+    EXPECT_EQ(bad->widthMin, 12.0f);
+    EXPECT_EQ(bad->heightMin, 0.0f);
+    auto wrongStretch = Options({Option(QE::LayoutOptionKind::GrowWidth, 1.0f)});
+    EXPECT_EQ(RaisedClass([&] { bad->VirtualTakeOptions(wrongStretch); }), "System.InvalidCastException");
+    auto missing = Options({Option(QE::LayoutOptionKind::ExactWidth, 1.0f)});
+    missing[0]->value = nullptr;
+    EXPECT_EQ(RaisedClass([&] { bad->VirtualTakeOptions(missing); }), "System.NullReferenceException");
+    // A group's options also mark which sizes were given and set the gap.
+    tollan::Ref<QE::GUILayoutGroup> group = Row();
+    group->VirtualTakeOptions(Options({Option(QE::LayoutOptionKind::AtMostHeight, 4.0f)}));
+    EXPECT_TRUE(group->heightOptionGiven);
+    EXPECT_FALSE(group->widthOptionGiven);
+}
+
+TEST_F(GUILayoutApi, ALayoutPassRecordsLaterEventsReplayAndOneRequestTooManyRaisesThePositionError)
+{
+    BeginLayoutPass(kInputEventLayout);
+    EXPECT_EQ(Reserve(50, 20).width, 1.0f); // the placeholder while recording
+    QE::GUILayoutUtility::OpenGroup(Style(), nullptr, QE::TypeOf<QE::GUILayoutGroup>())->stacksVertically = false;
+    Reserve(30, 10);
+    Reserve(40, 10);
+    QE::GUILayoutUtility::CloseGroup();
+    EndLayoutPass(1);
+
+    BeginLayoutPass(kInputEventRepaint);
+    const QE::Rect first = Reserve(50, 20);
+    EXPECT_EQ(first.x, 0.0f);
+    EXPECT_EQ(first.y, 0.0f);
+    EXPECT_EQ(first.width, 50.0f); // across the 70-wide column, within its own range
+    QE::GUILayoutUtility::OpenGroup(Style(), nullptr, QE::TypeOf<QE::GUILayoutGroup>());
+    const QE::Rect second = Reserve(30, 10), third = Reserve(40, 10);
+    EXPECT_EQ(second.y, 20.0f);
+    EXPECT_EQ(third.x, 30.0f);
+    EXPECT_EQ(third.width, 40.0f);
+    EXPECT_EQ(RaisedText([] { Reserve(1, 1); }),
+              "ArgumentException: Getting control 2's position in a group with only 2 controls when doing 7");
+    QE::GUILayoutUtility::CloseGroup();
+    EndLayoutPass(1);
+
+    // The used event records nothing and hands out the placeholder.
+    BeginLayoutPass(kInputEventUsed);
+    const QE::Rect used = Reserve(50, 20);
+    EXPECT_EQ(used.width, 1.0f);
+    EXPECT_EQ(used.height, 1.0f);
+    EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->topGroup->children->GetCount(), 2);
+    EndLayoutPass(1);
+}
+
+TEST_F(GUILayoutApi, EndGUIWithAnUnknownKindLaysOutNothingButSelectsTheOwnersRecord)
+{
+    BeginLayoutPass(kInputEventLayout);
+    Reserve(50, 20);
+    tollan::Ref<QE::GUILayoutGroup> top = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    // Another record selected inside the pass (as a window's does) is replaced by the owner's at the end.
+    QE::GUILayoutUtility::SelectStoredLayout(99, true);
+    EXPECT_NE(QE::GUILayoutUtility::get_activeLayout()->topGroup.Get(), top.Get());
+    EndLayoutPass(3);
+    EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->topGroup.Get(), top.Get());
+    tollan::Ref<QE::LayoutEntry> entry = top->children->GetItem(0);
+    EXPECT_EQ(entry->placedRect.width, 0.0f);
+
+    // Kind 2 lays out to exactly the screen: the top group is 400 wide whatever its children need.
+    BeginLayoutPass(kInputEventLayout);
+    Reserve(50, 20);
+    top = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    EndLayoutPass(2);
+    EXPECT_EQ(top->placedRect.width, 400.0f);
+    EXPECT_EQ(top->placedRect.height, 300.0f);
+
+    // An error while laying out still leaves the pass, and reaches the caller after.
+    BeginLayoutPass(kInputEventLayout);
+    QE::GUILayoutUtility::get_activeLayout()->windowsGroup->AddEntry(Entry(1.0f, 1.0f, 0));
+    EXPECT_EQ(RaisedClass([] { QE::GUIUtility::EndGUI(1); }), "System.InvalidCastException");
+    EndBehaviourGUI(State());
+    GUIClipReset(State().clip);
+}
+
+TEST_F(GUILayoutApi, GroupsAreMadeOnlyOfGroupClassesAndReplayOntoAnEntryIsAMismatch)
+{
+    BeginLayoutPass(kInputEventLayout);
+    EXPECT_EQ(RaisedClass([] { QE::GUILayoutUtility::CreateGroup(QE::TypeOf<QE::LayoutEntry>()); }),
+              "System.ArgumentException");
+    EXPECT_NE(QE::AsType<QE::ScrollLayoutGroup>(
+                  QE::GUILayoutUtility::CreateGroup(QE::TypeOf<QE::ScrollLayoutGroup>()).Get()),
+              nullptr);
+    Reserve(5, 5);
+    EndLayoutPass(1);
+    BeginLayoutPass(kInputEventRepaint);
+    EXPECT_EQ(RaisedClass([] { QE::GUILayoutUtility::OpenGroup(Style(), nullptr, QE::TypeOf<QE::GUILayoutGroup>()); }),
+              "System.ArgumentException");
+    EndLayoutPass(1);
+    // Closing the top group leaves an empty stack, whose own error a further close raises.
+    BeginLayoutPass(kInputEventRepaint);
+    EXPECT_EQ(RaisedClass([] { QE::GUILayoutUtility::CloseGroup(); }), "System.InvalidOperationException");
+    EndLayoutPass(1);
+}
+} // namespace GUILayoutApiCases
