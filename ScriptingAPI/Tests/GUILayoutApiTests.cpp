@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Object.h"
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
+#include "Runtime/IMGUI/Interface/ControlIDList.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -15,6 +18,7 @@
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Boxing.h"
 #include "ScriptingAPI/SDK/Objects.h"
+#include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "ScriptingAPI/Tests/GUIPassFixture.h"
 
@@ -23,6 +27,7 @@ namespace GUILayoutApiCases
 namespace QE = QuarnEngine;
 using EngineApiTests::RaisedClass;
 using EngineApiTests::RaisedText;
+using QuarnEngine::operator""_ms;
 
 class GUILayoutApi : public EngineApiTests::GUIPassFixture
 {
@@ -398,5 +403,180 @@ TEST_F(GUILayoutApi, GroupsAreMadeOnlyOfGroupClassesAndReplayOntoAnEntryIsAMisma
     BeginLayoutPass(kInputEventRepaint);
     EXPECT_EQ(RaisedClass([] { QE::GUILayoutUtility::CloseGroup(); }), "System.InvalidOperationException");
     EndLayoutPass(1);
+}
+TEST_F(GUILayoutApi, TwoStretchSpacesCentreAButtonInAWiderRowAndFixedSpacesFollowTheGroupsDirection)
+{
+    tollan::Ref<QE::GUIStyle> button = Style();
+    button->set_fixedWidth(60.0f);
+    button->set_fixedHeight(20.0f);
+    BeginLayoutPass(kInputEventLayout);
+    QE::GUIAutoLayout::OpenPlainRow(Options({QE::GUIAutoLayout::ExactWidthOption(400.0f)}));
+    QE::GUIAutoLayout::AutoStretchSpace();
+    QE::GUIAutoLayout::AutoButton(QE::GUIContent::Statics()->none, button, nullptr);
+    QE::GUIAutoLayout::AutoStretchSpace();
+    QE::GUIAutoLayout::AutoSpace(10.0f);
+    QE::GUIAutoLayout::CloseRow();
+    QE::GUIAutoLayout::AutoSpace(10.0f);
+    tollan::Ref<QE::GUILayoutGroup> top = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    EndLayoutPass(1);
+
+    tollan::Ref<QE::GUILayoutGroup> row = QE::StrictCast<QE::GUILayoutGroup>(top->children->GetItem(0));
+    ASSERT_EQ(row->children->GetCount(), 4);
+    EXPECT_EQ(row->placedRect.width, 400.0f);
+    const tollan::Ref<QE::LayoutEntry> left = row->children->GetItem(0), centre = row->children->GetItem(1),
+                                       right = row->children->GetItem(2), rowSpace = row->children->GetItem(3),
+                                       columnSpace = top->children->GetItem(1);
+    EXPECT_EQ(left->widthStretch, 10000);
+    EXPECT_EQ(centre->placedRect.x, 165.0f); // (400 - 60 - 10) / 2 on either side
+    EXPECT_EQ(centre->placedRect.width, 60.0f);
+    EXPECT_EQ(right->placedRect.x, 225.0f);
+    EXPECT_EQ(right->placedRect.width, 165.0f);
+    // A fixed space is 10 wide in a row and 10 high in a column, a marker either way.
+    const struct
+    {
+        const char* where;
+        tollan::Ref<QE::LayoutEntry> space;
+        float width, height;
+    } spaces[] = {{"row", rowSpace, 10.0f, 0.0f}, {"column", columnSpace, 0.0f, 10.0f}};
+    for (const auto& c : spaces)
+    {
+        SCOPED_TRACE(c.where);
+        EXPECT_TRUE(c.space->IsSpaceMarker());
+        EXPECT_EQ(c.space->widthMin, c.width);
+        EXPECT_EQ(c.space->widthMax, c.width);
+        EXPECT_EQ(c.space->heightMin, c.height);
+        EXPECT_EQ(c.space->heightMax, c.height);
+    }
+    EXPECT_EQ(rowSpace->placedRect.x, 390.0f);
+    EXPECT_EQ(columnSpace->placedRect.height, 10.0f);
+
+    // A later event replays the same calls onto the placed rectangles.
+    BeginLayoutPass(kInputEventKeyDown);
+    QE::GUIAutoLayout::OpenPlainRow(nullptr);
+    QE::GUIAutoLayout::AutoStretchSpace();
+    QE::GUIAutoLayout::AutoButton(QE::GUIContent::Statics()->none, button, nullptr);
+    QE::GUIAutoLayout::AutoStretchSpace();
+    QE::GUIAutoLayout::AutoSpace(10.0f);
+    QE::GUIAutoLayout::CloseRow();
+    QE::GUIAutoLayout::AutoSpace(10.0f);
+    EXPECT_EQ(row->replayIndex, 4);
+    EXPECT_EQ(top->replayIndex, 2);
+    EndLayoutPass(1);
+}
+
+TEST_F(GUILayoutApi, AColumnWithoutAStyleDrawsNoBoxWhereARowWithContentDoes)
+{
+    tollan::Ref<QE::GUIContent> content = QE::New<QE::GUIContent>("Title"_ms);
+    const struct
+    {
+        const char* what;
+        bool row;
+        bool withContent;
+        bool styled;
+        size_t boxIDs;
+    } cases[] = {
+        {"an unstyled column with content", false, true, false, 0},
+        {"a styled column", false, false, true, 1},
+        {"an unstyled row with content", true, true, false, 1},
+        {"an unstyled row without content", true, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        list = ControlIDList{};
+        BeginLayoutPass(kInputEventLayout);
+        tollan::Ref<QE::GUIContent> shown = c.withContent ? content : QE::GUIContent::Statics()->none;
+        tollan::Ref<QE::GUIStyle> style = c.styled ? Style() : QE::GUIStyle::get_noneStyle();
+        if (c.row)
+            QE::GUIAutoLayout::OpenRow(shown, style, nullptr);
+        else
+            QE::GUIAutoLayout::OpenColumn(shown, style, nullptr);
+        // The box is the only control: each one drawn takes a control ID.
+        EXPECT_EQ(list.entries.size(), c.boxIDs);
+        EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->topGroup->stacksVertically, !c.row);
+        QE::GUILayoutUtility::CloseGroup();
+        EndLayoutPass(1);
+    }
+}
+
+TEST_F(GUILayoutApi, AFixedAreaIsLaidOutOnItsOwnAndClosingItOnAUsedEventLeavesBothStacks)
+{
+    BeginLayoutPass(kInputEventLayout);
+    QE::GUIAutoLayout::OpenPlainFixedArea(QE::Rect{10, 20, 100, 50});
+    tollan::Ref<QE::GUILayoutGroup> area = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    Reserve(30, 10);
+    QE::GUIAutoLayout::CloseFixedArea();
+    EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->groupStack->GetCount(), 1);
+    EndLayoutPass(1);
+    EXPECT_EQ(area->placedRect.x, 10.0f);
+    EXPECT_EQ(area->placedRect.y, 20.0f);
+    EXPECT_EQ(area->placedRect.width, 100.0f);
+    EXPECT_EQ(area->placedRect.height, 50.0f);
+    tollan::Ref<QE::LayoutEntry> inside = area->children->GetItem(0);
+    EXPECT_EQ(inside->placedRect.x, 0.0f); // from the area's own origin
+    EXPECT_EQ(inside->placedRect.width, 30.0f);
+
+    BeginLayoutPass(kInputEventUsed);
+    QE::GUIAutoLayout::OpenPlainFixedArea(QE::Rect{10, 20, 100, 50});
+    const int32_t groups = QE::GUILayoutUtility::get_activeLayout()->groupStack->GetCount();
+    const size_t clips = State().clip.entries.size();
+    QE::GUIAutoLayout::CloseFixedArea();
+    EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->groupStack->GetCount(), groups);
+    EXPECT_EQ(State().clip.entries.size(), clips);
+    QE::GUIUtility::EndGUI(1);
+    EndBehaviourGUI(State());
+    GUIClipReset(State().clip);
+}
+
+TEST_F(GUILayoutApi, AnAutomaticScrollAreaShowsItsContentOverItsViewAndTheOptionMakersBoxTheirKinds)
+{
+    tollan::Ref<QE::GUIStyle> bar = Style();
+    bar->set_fixedWidth(15.0f);
+    bar->set_fixedHeight(15.0f);
+    auto scrollArea = [&] {
+        QE::GUIAutoLayout::OpenAutoScrollArea(QE::Vector2{0, 0}, false, false, bar, bar, QE::GUIStyle::get_noneStyle(),
+                                              Options({QE::GUIAutoLayout::ExactHeightOption(100.0f)}));
+        for (int i = 0; i < 30; ++i)
+            Reserve(50, 10);
+        QE::GUIAutoLayout::CloseAutoScrollArea(true);
+    };
+    BeginLayoutPass(kInputEventLayout);
+    scrollArea();
+    tollan::Ref<QE::GUILayoutGroup> top = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    EndLayoutPass(1);
+    tollan::Ref<QE::ScrollLayoutGroup> scroll = QE::StrictCast<QE::ScrollLayoutGroup>(top->children->GetItem(0));
+    EXPECT_EQ(scroll->placedRect.height, 100.0f);
+    EXPECT_EQ(scroll->viewHeight, 300.0f);
+    EXPECT_EQ(scroll->viewWidth, 50.0f);
+    EXPECT_EQ(scroll->children->GetItem(29)->placedRect.y, 290.0f);
+    BeginLayoutPass(kInputEventKeyDown);
+    scrollArea();
+    EXPECT_EQ(scroll->replayIndex, 30);
+    EndLayoutPass(1);
+
+    const struct
+    {
+        tollan::Ref<QE::LayoutOption> option;
+        QE::LayoutOptionKind kind;
+        bool isFloat;
+        float value;
+    } options[] = {
+        {QE::GUIAutoLayout::ExactWidthOption(3.5f), QE::LayoutOptionKind::ExactWidth, true, 3.5f},
+        {QE::GUIAutoLayout::ExactHeightOption(4.0f), QE::LayoutOptionKind::ExactHeight, true, 4.0f},
+        {QE::GUIAutoLayout::AtLeastWidthOption(5.0f), QE::LayoutOptionKind::AtLeastWidth, true, 5.0f},
+        {QE::GUIAutoLayout::GrowWidthOption(false), QE::LayoutOptionKind::GrowWidth, false, 0.0f},
+        {QE::GUIAutoLayout::GrowWidthOption(true), QE::LayoutOptionKind::GrowWidth, false, 1.0f},
+        {QE::GUIAutoLayout::GrowHeightOption(true), QE::LayoutOptionKind::GrowHeight, false, 1.0f},
+    };
+    const tollan::CoreClasses& core = tollan::GetCoreClasses();
+    for (const auto& c : options)
+    {
+        SCOPED_TRACE(int32_t(c.kind));
+        EXPECT_EQ(c.option->kind, c.kind);
+        ASSERT_EQ(tollan::GetObjectClass(c.option->value), c.isFloat ? core.single : core.int32);
+        const float value = c.isFloat ? *static_cast<const float*>(tollan::Unbox(c.option->value))
+                                      : float(*static_cast<const int32_t*>(tollan::Unbox(c.option->value)));
+        EXPECT_EQ(value, c.value);
+    }
 }
 } // namespace GUILayoutApiCases

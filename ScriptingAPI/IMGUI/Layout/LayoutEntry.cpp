@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/IMGUI/Layout/LayoutOptionValues.h"
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/SDK/ArrayRef.h"
 #include "ScriptingAPI/SDK/Exceptions.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Strings.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/SDK/ArrayRef.h"
 
 namespace QuarnEngine
 {
