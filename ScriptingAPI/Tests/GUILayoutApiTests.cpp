@@ -4,19 +4,29 @@
 // the earlier ones applied), and passes recorded on the layout event and replayed after it.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Platform/Tollan/ClassBuilder.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Image.h"
+#include "Platform/Tollan/MethodBuilder.h"
 #include "Platform/Tollan/Object.h"
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/Interface/ControlIDList.h"
+#include "Runtime/IMGUI/Module/GUIBindings.h"
+#include "Runtime/IMGUI/Module/GUIWindowBindings.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Boxing.h"
+#include "ScriptingAPI/SDK/Delegates.h"
 #include "ScriptingAPI/SDK/Objects.h"
 #include "ScriptingAPI/SDK/Strings.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
@@ -28,6 +38,30 @@ namespace QE = QuarnEngine;
 using EngineApiTests::RaisedClass;
 using EngineApiTests::RaisedText;
 using QuarnEngine::operator""_ms;
+
+/// The rectangles the test window's body got, in request order.
+std::vector<QE::Rect> gBodyRects;
+
+void WindowBody(int32_t)
+{
+    tollan::Ref<QE::GUIStyle> plain = QE::New<QE::GUIStyle>();
+    plain->set_stretchWidth(false);
+    gBodyRects.push_back(QE::GUILayoutUtility::ReserveSizeRect(80.0f, 20.0f, plain, nullptr));
+    gBodyRects.push_back(QE::GUILayoutUtility::ReserveSizeRect(60.0f, 20.0f, plain, nullptr));
+}
+
+/// A window function over WindowBody.
+tollan::Ref<QE::WindowFunction> BodyFunction()
+{
+    static tollan::Class* klass = [] {
+        tollan::Image* image = tollan::RegisterImage("GUIWindowBodyScripts.dll");
+        tollan::Class* made = tollan::ClassBuilder(image, "", "WindowBodies");
+        tollan::MethodBuilder(made, "Body").Invoker(&WindowBody);
+        tollan::SealImage(image);
+        return made;
+    }();
+    return QE::delegates_detail::Bind<QE::WindowFunction>(klass, nullptr, "Body");
+}
 
 class GUILayoutApi : public EngineApiTests::GUIPassFixture
 {
@@ -43,6 +77,8 @@ protected:
     void TearDown() override
     {
         ReleaseScreenManager();
+        // The master event's record goes now, not whenever the collector finalises its event.
+        ReleaseMasterEventRecord();
         GUIPassFixture::TearDown();
     }
     /// A style that neither stretches nor has a fixed size, with outer margins (left, right, top, bottom).
@@ -147,6 +183,13 @@ TEST_F(GUILayoutApi, ARowSharesItsRoomByRangeAndStretchAndOverflowsBelowItsMinim
     EXPECT_EQ(one->placedRect.width, 30.0f);
     EXPECT_EQ(two->placedRect.x, 30.0f);
     EXPECT_EQ(two->placedRect.width, 60.0f);
+    // Factors a script makes as large as it likes add up to at most the int range.
+    tollan::Ref<QE::GUILayoutGroup> huge = Row();
+    huge->AddEntry(Entry(0.0f, 0.0f, INT32_MAX));
+    huge->AddEntry(Entry(0.0f, 0.0f, INT32_MAX));
+    huge->VirtualComputeWidthRange();
+    EXPECT_EQ(huge->widthStretchTotal, INT32_MAX);
+    EXPECT_EQ(huge->widthStretch, INT32_MAX);
 }
 
 TEST_F(GUILayoutApi, StackingPositionsAndSizesRoundHalvesToEvenAndTheCrossAxisIsNotRounded)
@@ -578,5 +621,101 @@ TEST_F(GUILayoutApi, AnAutomaticScrollAreaShowsItsContentOverItsViewAndTheOption
                                       : float(*static_cast<const int32_t*>(tollan::Unbox(c.option->value)));
         EXPECT_EQ(value, c.value);
     }
+}
+/// Whether every rectangle placed in the tree below `entry` is finite.
+bool AllFinite(QE::LayoutEntry& entry)
+{
+    const QE::Rect& r = entry.placedRect;
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        return false;
+    if (auto* group = QE::AsType<QE::GUILayoutGroup>(&entry))
+        for (int32_t i = 0; i < group->children->GetCount(); ++i)
+            if (!AllFinite(*group->children->GetItem(i)))
+                return false;
+    return true;
+}
+
+TEST_F(GUILayoutApi, SizesAndAreasThatAreNotFiniteLayOutWithoutNaNReachingARectangleOrTheClip)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    tollan::Ref<QE::GUIStyle> bar = Style();
+    bar->set_fixedWidth(15.0f);
+    bar->set_fixedHeight(15.0f);
+    bool clipFinite = true;
+    auto requests = [&] {
+        Reserve(nan, 10);
+        QE::GUIAutoLayout::AutoSpace(inf);
+        QE::GUIAutoLayout::OpenPlainRow(Options({QE::GUIAutoLayout::ExactWidthOption(nan),
+                                                 Option(QE::LayoutOptionKind::AtLeastHeight, -inf),
+                                                 Option(QE::LayoutOptionKind::AtMostWidth, inf)}));
+        QE::GUILayoutUtility::ReserveRectRange(nan, inf, -inf, nan, Style(), nullptr);
+        QE::GUIAutoLayout::CloseRow();
+        QE::GUIAutoLayout::OpenAutoScrollArea(QE::Vector2{0, 0}, false, false, bar, bar, QE::GUIStyle::get_noneStyle(),
+                                              Options({QE::GUIAutoLayout::ExactHeightOption(inf)}));
+        Reserve(20, inf);
+        QE::GUIAutoLayout::CloseAutoScrollArea(false);
+        QE::GUIAutoLayout::OpenPlainFixedArea(QE::Rect{nan, 5, inf, 10});
+        for (const GUIClipEntry& entry : State().clip.entries)
+            clipFinite = clipFinite && std::isfinite(entry.absoluteRect.x) && std::isfinite(entry.absoluteRect.width);
+        Reserve(5, 5);
+        QE::GUIAutoLayout::CloseFixedArea();
+    };
+    BeginLayoutPass(kInputEventLayout);
+    requests();
+    tollan::Ref<QE::StoredLayout> active = QE::GUILayoutUtility::get_activeLayout();
+    tollan::Ref<QE::GUILayoutGroup> top = active->topGroup, detached = active->windowsGroup;
+    EndLayoutPass(1);
+    EXPECT_TRUE(AllFinite(*top.Get()));
+    EXPECT_TRUE(AllFinite(*detached.Get()));
+    BeginLayoutPass(kInputEventKeyDown);
+    requests();
+    EndLayoutPass(1);
+    EXPECT_TRUE(clipFinite);
+}
+
+TEST_F(GUILayoutApi, AnAutomaticWindowLaysItsBodyOutAndTheNativeWindowTakesThePlacedRectangle)
+{
+    InstallGUIWindowCalls(true);
+    GUIDisplayState& state = State();
+    const QE::Rect declared{20, 30, 50, 40};
+    auto frame = [&](int64_t type, float x, float y) {
+        InputEvent& event = *state.currentEvent;
+        event.mousePosition[0] = x;
+        event.mousePosition[1] = y;
+        event.type = kInputEventLayout;
+        BeginGUIWindows(state, true, true);
+        BeginLayoutPass(kInputEventLayout);
+        const QE::Rect got =
+            QE::GUIAutoLayout::AutoWindow(5, declared, BodyFunction(), QE::GUIContent::Statics()->none, Style(), nullptr);
+        EndLayoutPass(1);
+        event.type = kInputEventLayout;
+        GUIClipBeginPass(state.clip, event);
+        EndGUIWindows(state, true);
+        GUIClipEndPass(state.clip, event);
+        event.type = type;
+        BeginGUIWindows(state, true, true);
+        EndGUIWindows(state, true);
+        return got;
+    };
+    gBodyRects.clear();
+    frame(kInputEventMouseMove, -1, -1);
+    // The body needs 80 x 40: the window, forced to 50 x 40, grows to its minimum and is moved there.
+    ASSERT_NE(state.windows, nullptr);
+    EXPECT_TRUE(GetGUIWindowRect(state, 5) == (Rectf{20, 30, 80, 40}));
+    EXPECT_EQ(gBodyRects.size(), 2u);
+    gBodyRects.clear();
+    const QE::Rect next = frame(kInputEventMouseDown, 25, 55);
+    EXPECT_EQ(next.width, 80.0f) << "the next declaration gets the moved rectangle";
+    // The press on the window runs its body again, replaying the rectangles within the window.
+    ASSERT_EQ(gBodyRects.size(), 4u);
+    EXPECT_EQ(gBodyRects[2].x, 0.0f);
+    EXPECT_EQ(gBodyRects[2].y, 0.0f);
+    EXPECT_EQ(gBodyRects[2].width, 80.0f);
+    EXPECT_EQ(gBodyRects[3].y, 20.0f);
+    EXPECT_EQ(gBodyRects[3].width, 60.0f);
+    EXPECT_EQ(state.windows->focusedWindow, 5);
+    delete state.windows;
+    state.windows = nullptr;
+    InstallGUIWindowCalls(false);
 }
 } // namespace GUILayoutApiCases

@@ -16,6 +16,7 @@
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIContentReader.h"
+#include "Runtime/IMGUI/Module/GUIWindowBindings.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -198,4 +199,5 @@ void RegisterIMGUIBindings()
     RegisterGUIStyleBindings();
     RegisterGUIStyleDrawBindings();
     RegisterGUIClipBindings();
+    RegisterGUIWindowBindings();
 }

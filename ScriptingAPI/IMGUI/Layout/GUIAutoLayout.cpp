@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "ScriptingAPI/Core/GenericWrappers.h"
+#include "ScriptingAPI/IMGUI/Layout/LayoutOptionValues.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/ArrayRef.h"
 #include "ScriptingAPI/SDK/Boxing.h"
+#include "ScriptingAPI/SDK/Delegates.h"
+#include "ScriptingAPI/SDK/Exceptions.h"
 #include "ScriptingAPI/SDK/Objects.h"
 
 namespace QuarnEngine
@@ -46,7 +49,8 @@ tollan::Ref<LayoutOption> MakeOption(LayoutOptionKind kind, tollan::Object* valu
 /// A one-option array (made on the layout event only: later events do not read options).
 ArrayRef<LayoutOption*> OneOption(tollan::Ref<LayoutOption> option)
 {
-    auto options = ArrayRef<LayoutOption*>::New(1);
+    constexpr int32_t kOne = 1;
+    auto options = ArrayRef<LayoutOption*>::New(kOne);
     options[0] = option;
     return options;
 }
@@ -151,6 +155,8 @@ void GUIAutoLayout::AutoSpace(float pixels)
 {
     GUIUtility::EnsureInsideGUIPass();
     const bool vertical = InnermostGroup().stacksVertically;
+    if (IsLayoutEvent())
+        pixels = FiniteLayoutSize(pixels);
     tollan::Ref<GUIStyle> marker = GUILayoutUtility::get_spaceMarkerStyle();
     ArrayRef<LayoutOption*> options;
     if (IsLayoutEvent())
@@ -218,6 +224,7 @@ void GUIAutoLayout::OpenFixedArea(Rect area, tollan::Ref<GUIContent> content, to
     tollan::Ref<GUILayoutGroup> group = GUILayoutUtility::OpenFreeGroup(style, TypeOf<GUILayoutGroup>());
     if (IsLayoutEvent())
     {
+        area = FiniteLayoutRect(area);
         group->resetPosition = true;
         group->widthMin = group->widthMax = area.width;
         group->heightMin = group->heightMax = area.height;
@@ -277,6 +284,50 @@ void GUIAutoLayout::CloseAutoScrollArea(bool handleWheel)
 {
     GUILayoutUtility::CloseGroup();
     GUI::CloseScrollArea(handleWheel);
+}
+
+void LayoutWindowBody::Construct(tollan::Ref<WindowFunction> function, Rect screenRect,
+                                 ArrayRef<LayoutOption*> options, tollan::Ref<GUIStyle> style)
+{
+    bodyFunction = function;
+    this->screenRect = screenRect;
+    bodyOptions = options;
+    bodyStyle = style;
+}
+
+void LayoutWindowBody::RunBody(int32_t windowId)
+{
+    GUILayoutGroup& top = InnermostGroup();
+    if (IsLayoutEvent())
+    {
+        top.resetPosition = true;
+        top.placedRect = screenRect;
+        if (bodyOptions != nullptr)
+            top.VirtualTakeOptions(bodyOptions);
+        top.windowTop = true;
+        top.ownerWindowId = windowId;
+        top.set_entryStyle(bodyStyle);
+    }
+    else
+        top.RewindCursor();
+    if (bodyFunction == nullptr)
+        RaiseSystemException("NullReferenceException", "Object reference not set to an instance of an object");
+    bodyFunction->Call(windowId);
+}
+
+Rect GUIAutoLayout::AutoWindowText(int32_t id, Rect screenRect, tollan::Ref<WindowFunction> func, tollan::String* text,
+                                   ArrayRef<LayoutOption*> options)
+{
+    return AutoWindow(id, screenRect, func, GUIContent::TempText(text), SkinStyle(kWindowSlot), options);
+}
+
+Rect GUIAutoLayout::AutoWindow(int32_t id, Rect screenRect, tollan::Ref<WindowFunction> func,
+                               tollan::Ref<GUIContent> content, tollan::Ref<GUIStyle> style,
+                               ArrayRef<LayoutOption*> options)
+{
+    GUIUtility::EnsureInsideGUIPass();
+    tollan::Ref<LayoutWindowBody> body = New<LayoutWindowBody>(func, screenRect, options, style);
+    return GUI::ShowWindow(id, screenRect, BindMethod<WindowFunction>(body.Get(), "RunBody"), content, style);
 }
 
 tollan::Ref<LayoutOption> GUIAutoLayout::ExactWidthOption(float width)

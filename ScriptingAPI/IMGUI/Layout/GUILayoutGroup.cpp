@@ -19,6 +19,7 @@ namespace QuarnEngine
 namespace
 {
 constexpr int32_t kWidth = 0;
+constexpr int32_t kFirstChild = 0;
 
 /// One axis of an entry: its range, stretch factor and placed position and size.
 struct AxisOf
@@ -57,6 +58,12 @@ Edges MarginOf(LayoutEntry& entry, int32_t axis)
     if (margin == nullptr)
         RaiseSystemException("NullReferenceException", "Object reference not set to an instance of an object");
     return EdgesOf(*margin.Get(), axis);
+}
+
+/// Stretch factors added up, held at the int range (scripts may give any factor).
+int32_t AddStretch(int32_t a, int32_t b)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(a) + int64_t(b), INT32_MIN, INT32_MAX));
 }
 
 LayoutEntry& Child(tollan::List<LayoutEntry*>& children, int32_t index)
@@ -187,7 +194,8 @@ void GUILayoutGroup::ComputeRange(int32_t axis)
     const int32_t count = list.GetCount();
     if (count == 0)
     {
-        own.least = own.most = float(width ? inset->get_horizontal() : inset->get_vertical());
+        const Edges sides = EdgesOf(*inset.Get(), axis);
+        own.least = own.most = float(sides.lead) + float(sides.trail);
         return;
     }
     float& innerMin = width ? innerMinWidth : innerMinHeight;
@@ -207,7 +215,7 @@ void GUILayoutGroup::ComputeRange(int32_t axis)
             width ? child.VirtualComputeWidthRange() : child.VirtualComputeHeightRange();
             const Edges margin = MarginOf(child, axis);
             AxisOf range = Axis(child, axis);
-            stretchTotal += range.stretch;
+            stretchTotal = AddStretch(stretchTotal, range.stretch);
             if (i == 0)
                 lead = margin.lead;
             if (child.IsSpaceMarker())
@@ -235,13 +243,13 @@ void GUILayoutGroup::ComputeRange(int32_t axis)
             width ? child.VirtualComputeWidthRange() : child.VirtualComputeHeightRange();
             const Edges margin = MarginOf(child, axis);
             AxisOf range = Axis(child, axis);
-            stretchTotal += range.stretch;
+            stretchTotal = AddStretch(stretchTotal, range.stretch);
             if (child.IsSpaceMarker())
                 continue;
             leastLead = std::min(leastLead, margin.lead);
             leastTrail = std::min(leastTrail, margin.trail);
             // Widths count the child's margins (taken off again below); heights do not.
-            const float around = width ? float(margin.lead + margin.trail) : 0.0f;
+            const float around = width ? (float(margin.lead) + float(margin.trail)) : 0.0f;
             innerMin = std::max(innerMin, range.least + around);
             innerMax = std::max(innerMax, range.most + around);
         }
@@ -249,8 +257,8 @@ void GUILayoutGroup::ComputeRange(int32_t axis)
         trail = leastTrail == INT32_MAX ? 0 : leastTrail;
         if (width)
         {
-            innerMin -= float(lead + trail);
-            innerMax -= float(lead + trail);
+            innerMin -= (float(lead) + float(trail));
+            innerMax -= (float(lead) + float(trail));
         }
     }
 
@@ -277,7 +285,7 @@ void GUILayoutGroup::ComputeRange(int32_t axis)
     if (own.most == 0.0f)
     {
         const bool styleStretches = width ? style->get_stretchWidth() : style->get_stretchHeight();
-        own.stretch += stretchTotal + (styleStretches ? 1 : 0);
+        own.stretch = AddStretch(own.stretch, AddStretch(stretchTotal, styleStretches ? 1 : 0));
         own.most = innerMax + before + after;
     }
     else
@@ -322,10 +330,10 @@ void GUILayoutGroup::PlaceAlong(int32_t axis, float position, float size)
             Edges room = EdgesOf(*style->get_contentInset().Get(), axis);
             if (count != 0)
             {
-                room.lead = std::max(room.lead, MarginOf(Child(list, 0), axis).lead);
+                room.lead = std::max(room.lead, MarginOf(Child(list, kFirstChild), axis).lead);
                 room.trail = std::max(room.trail, MarginOf(Child(list, count - 1), axis).trail);
             }
-            size -= float(room.lead + room.trail);
+            size -= (float(room.lead) + float(room.trail));
             position += float(room.lead);
         }
         const float innerMin = width ? innerMinWidth : innerMinHeight;
@@ -362,13 +370,13 @@ void GUILayoutGroup::PlaceAlong(int32_t axis, float position, float size)
     {
         const Edges collapsed = EdgesOf(*collapsedMargin.Get(), axis);
         const float start = position - float(collapsed.lead);
-        const float room = size + float(collapsed.lead + collapsed.trail);
+        const float room = size + (float(collapsed.lead) + float(collapsed.trail));
         for (int32_t i = 0; i < count; ++i)
         {
             LayoutEntry& child = Child(list, i);
             const Edges margin = MarginOf(child, axis);
             AxisOf range = Axis(child, axis);
-            const float length = room - float(margin.lead + margin.trail);
+            const float length = room - (float(margin.lead) + float(margin.trail));
             place(child, start + float(margin.lead), range.stretch != 0 ? length : ClampToLayoutRange(length, range.least, range.most));
         }
         return;

@@ -296,9 +296,9 @@ Rect GUILayoutUtility::ReserveContentRect(tollan::Ref<GUIContent> content, tolla
         {
             const LayoutOption& option = LayoutOptionAt(options, i);
             if (option.kind == LayoutOptionKind::AtMostWidth)
-                constraint.x = LayoutOptionFloat(option);
+                constraint.x = FiniteLayoutSize(LayoutOptionFloat(option));
             else if (option.kind == LayoutOptionKind::AtMostHeight)
-                constraint.y = LayoutOptionFloat(option);
+                constraint.y = FiniteLayoutSize(LayoutOptionFloat(option));
         }
     const Vector2 size = style->CalcSizeWithConstraints(content, constraint);
     Top().AddEntry(New<LayoutEntry>(size.x, size.x, size.y, size.y, style, options).Get());

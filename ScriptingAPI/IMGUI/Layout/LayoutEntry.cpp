@@ -1,5 +1,6 @@
 // A layout entry: its ranges and stretch factors from the style and the options, the placement it is given,
 // its text form, and the word-wrapped entry whose height follows the width it was placed with.
+#include <cmath>
 #include <cstdint>
 
 #include "Platform/Tollan/CoreLibrary.h"
@@ -42,6 +43,25 @@ int32_t LayoutOptionInt(const LayoutOption& option)
     return *static_cast<const int32_t*>(tollan::Unbox(value));
 }
 
+float FiniteLayoutSize(float value)
+{
+    if (std::isfinite(value))
+        return value;
+    Debug::LogError("GUILayout: a size that is not finite was given; 0 is used."_ms);
+    return 0.0f;
+}
+
+Rect FiniteLayoutRect(Rect rect)
+{
+    if (std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height))
+        return rect;
+    Debug::LogError("GUILayout: a rectangle that is not finite was given; its parts that are not are 0."_ms);
+    for (float* part : {&rect.x, &rect.y, &rect.width, &rect.height})
+        if (!std::isfinite(*part))
+            *part = 0.0f;
+    return rect;
+}
+
 LayoutOption& LayoutOptionAt(ArrayRef<LayoutOption*> options, int32_t index)
 {
     LayoutOption* option = options[index].Get();
@@ -65,10 +85,10 @@ void LayoutEntry::StaticConstructor()
 void LayoutEntry::Construct(float widthMin, float widthMax, float heightMin, float heightMax,
                             tollan::Ref<GUIStyle> style)
 {
-    this->widthMin = widthMin;
-    this->widthMax = widthMax;
-    this->heightMin = heightMin;
-    this->heightMax = heightMax;
+    this->widthMin = FiniteLayoutSize(widthMin);
+    this->widthMax = FiniteLayoutSize(widthMax);
+    this->heightMin = FiniteLayoutSize(heightMin);
+    this->heightMax = FiniteLayoutSize(heightMax);
     placedRect = Rect{0.0f, 0.0f, 0.0f, 0.0f};
     set_entryStyle(style);
 }
@@ -149,31 +169,31 @@ void LayoutEntry::TakeOptions(ArrayRef<LayoutOption*> options)
         switch (option.kind)
         {
         case LayoutOptionKind::ExactWidth:
-            widthMin = widthMax = LayoutOptionFloat(option);
+            widthMin = widthMax = FiniteLayoutSize(LayoutOptionFloat(option));
             widthStretch = 0;
             break;
         case LayoutOptionKind::ExactHeight:
-            heightMin = heightMax = LayoutOptionFloat(option);
+            heightMin = heightMax = FiniteLayoutSize(LayoutOptionFloat(option));
             heightStretch = 0;
             break;
         case LayoutOptionKind::AtLeastWidth:
-            widthMin = LayoutOptionFloat(option);
+            widthMin = FiniteLayoutSize(LayoutOptionFloat(option));
             if (widthMin > widthMax)
                 widthMax = widthMin;
             break;
         case LayoutOptionKind::AtLeastHeight:
-            heightMin = LayoutOptionFloat(option);
+            heightMin = FiniteLayoutSize(LayoutOptionFloat(option));
             if (heightMin > heightMax)
                 heightMax = heightMin;
             break;
         case LayoutOptionKind::AtMostWidth:
-            widthMax = LayoutOptionFloat(option);
+            widthMax = FiniteLayoutSize(LayoutOptionFloat(option));
             if (widthMax < widthMin)
                 widthMin = widthMax;
             widthStretch = 0;
             break;
         case LayoutOptionKind::AtMostHeight:
-            heightMax = LayoutOptionFloat(option);
+            heightMax = FiniteLayoutSize(LayoutOptionFloat(option));
             if (heightMax < heightMin)
                 heightMin = heightMax;
             heightStretch = 0;

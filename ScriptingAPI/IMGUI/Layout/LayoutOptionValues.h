@@ -1,5 +1,6 @@
 // The values of layout options as the layout reads them: the boxed number unboxed for its kind, a box of
-// another type raising System.InvalidCastException (and a missing one System.NullReferenceException).
+// another type raising System.InvalidCastException (and a missing one System.NullReferenceException); and the
+// sizes a script hands the layout, kept finite so that no NaN reaches a placed rectangle.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@ namespace QuarnEngine
 {
 float LayoutOptionFloat(const LayoutOption& option);
 int32_t LayoutOptionInt(const LayoutOption& option);
+/// The size when it is finite; else 0, logged.
+float FiniteLayoutSize(float value);
+/// The rectangle with each part that is not finite taken as 0, logged.
+Rect FiniteLayoutRect(Rect rect);
 /// Within the range: below the least gives the least, else at most the most.
 inline float ClampToLayoutRange(float value, float least, float most)
 {
