@@ -16,6 +16,7 @@
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIContentReader.h"
+#include "Runtime/IMGUI/Module/GUIWindowBindings.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -116,6 +117,12 @@ int32_t GUIUtility_Internal_GetGUIDepth()
     return state != nullptr ? state->passDepth : 0;
 }
 
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
 ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
 {
     // One built-in skin serves every skin mode.
@@ -180,6 +187,7 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", &GUI_InternalRepaintEditorWindow);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetPixelsPerPoint", &GUIUtility_Internal_GetPixelsPerPoint);
     RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
     RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
     RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);
@@ -191,4 +199,5 @@ void RegisterIMGUIBindings()
     RegisterGUIStyleBindings();
     RegisterGUIStyleDrawBindings();
     RegisterGUIClipBindings();
+    RegisterGUIWindowBindings();
 }
