@@ -1,7 +1,9 @@
-// OnScreenKeyboard: forwards to the shell's keyboard functions and keeps the show-pending flag.
+// OnScreenKeyboard: forwards to the shell's keyboard functions, keeps the show-pending flag and hands the
+// keyboard's composition to the input manager.
 #include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
 
 #include "Platform/Shell/Keyboard.h"
+#include "Runtime/Player/Input/InputManager.h"
 
 namespace
 {
@@ -36,6 +38,13 @@ void OnScreenKeyboard::Hide() { QuarnKeyboardHide(); }
 
 void OnScreenKeyboard::RepaintNotice()
 {
+    // The composition as the frame's scripts will see it (copied only when it changed).
+    if (InputManager* input = GetInputManager())
+    {
+        const std::string& composition = QuarnKeyboardGetComposition();
+        if (input->GetCompositionString() != composition)
+            input->SetCompositionString(composition);
+    }
     if (!gShowPending)
         return;
     gShowPending = false;

@@ -24,7 +24,8 @@ public:
     static void SetInputHidden(bool hidden);
     /// Process-wide: hides the keyboard (a scene starts loading).
     static void Hide();
-    /// The rendering view's repaint notice: shows the keyboard when a new one waits to be shown.
+    /// The rendering view's repaint notice: the keyboard's composition becomes the input manager's (empty
+    /// without an active keyboard), and the keyboard is shown when a new one waits to be shown.
     static void RepaintNotice();
     static bool IsShowPending();
 

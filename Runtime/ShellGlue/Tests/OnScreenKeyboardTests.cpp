@@ -1,8 +1,11 @@
 // The engine's side of the on-screen keyboard: making one hands its parameters to the shell and waits for the
-// next repaint notice to show it; the queries and setters reach the shell's one keyboard.
+// next repaint notice to show it; the queries and setters reach the shell's one keyboard; the keyboard's
+// composition reaches the input manager at each repaint notice.
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/Keyboard.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
 
 namespace
@@ -32,6 +35,25 @@ TEST(OnScreenKeyboard, AKeyboardShowsAtTheNextRepaintAndForwardsToTheShell)
     EXPECT_EQ(keyboard.GetText(), "12") << "the text it was opened with";
     OnScreenKeyboard::SetInputHidden(true);
     EXPECT_TRUE(QuarnKeyboardState().hideInputRequest);
+    QuarnKeyboardReset();
+}
+
+TEST(OnScreenKeyboard, TheCompositionReachesTheInputManagerAtTheNextRepaintAndGoesWithTheKeyboard)
+{
+    QuarnKeyboardReset();
+    InputManager input{kMemBaseObject, kCreateObjectDefault};
+    SetManagerInSlot(kInputManagerSlot, &input);
+    OnScreenKeyboard keyboard("", 0, false, false, false, false, "");
+    OnScreenKeyboard::RepaintNotice();
+    ASSERT_TRUE(QuarnKeyboardUserCompose("\xE3\x81\x8B"));
+    EXPECT_EQ(input.GetCompositionString(), "") << "not before the repaint";
+    OnScreenKeyboard::RepaintNotice();
+    EXPECT_EQ(input.GetCompositionString(), "\xE3\x81\x8B");
+    QuarnKeyboardUserDone();
+    OnScreenKeyboard::RepaintNotice();
+    EXPECT_EQ(input.GetCompositionString(), "") << "a finished keyboard composes nothing";
+    SetManagerInSlot(kInputManagerSlot, nullptr);
+    OnScreenKeyboard::RepaintNotice();
     QuarnKeyboardReset();
 }
 } // namespace
