@@ -25,7 +25,8 @@ public:
     /// Process-wide: hides the keyboard (a scene starts loading).
     static void Hide();
     /// The rendering view's repaint notice: the keyboard's composition becomes the input manager's (empty
-    /// without an active keyboard), and the keyboard is shown when a new one waits to be shown.
+    /// without an active keyboard; a change queues a key press of no key and no character), and the keyboard
+    /// is shown when a new one waits to be shown.
     static void RepaintNotice();
     static bool IsShowPending();
 
