@@ -1,5 +1,6 @@
 // "QuarnEngine.GUI::" bindings over the current display's GUI state, with the GUI utility's pass depth, default
-// skin, copy buffer, hot and keyboard controls and the settings' caret default. The controls and the texture
+// skin, copy buffer, hot and keyboard controls, the settings' caret default and the GUI's two texture
+// materials. The controls and the texture
 // draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a script
 // outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
@@ -13,6 +14,8 @@
 #include "Runtime/IMGUI/Controls/GUIButton.h"
 #include "Runtime/IMGUI/Controls/GUILabel.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
+#include "Runtime/IMGUI/Drawing/GUIMaterials.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIContentReader.h"
@@ -171,6 +174,28 @@ void GUI_set_changed(ScriptingBool changed)
     if (GUIDisplayState* state = CurrentState())
         state->changed = changed != 0 ? 1 : 0;
 }
+
+ScriptingBool GUI_get_enabled()
+{
+    GUIDisplayState* state = CurrentState();
+    return state == nullptr || state->enabled != 0 ? 1 : 0;
+}
+
+void GUI_set_enabled(ScriptingBool enabled)
+{
+    if (GUIDisplayState* state = CurrentState())
+        state->enabled = enabled != 0 ? 1 : 0;
+}
+
+ScriptingObjectPtr GUI_get_blendMaterial()
+{
+    return TwinOf(GetGUIClipMaterial());
+}
+
+ScriptingObjectPtr GUI_get_blitMaterial()
+{
+    return TwinOf(GetGUIBlitMaterial());
+}
 } // namespace GUICalls
 
 void RegisterIMGUIBindings()
@@ -183,6 +208,10 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoButton", &GUI_INTERNAL_CALL_DoButton);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoToggle", &GUI_INTERNAL_CALL_DoToggle);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterBinding("QuarnEngine.GUI::get_enabled", &GUI_get_enabled);
+    RegisterBinding("QuarnEngine.GUI::set_enabled", &GUI_set_enabled);
+    RegisterBinding("QuarnEngine.GUI::get_blendMaterial", &GUI_get_blendMaterial);
+    RegisterBinding("QuarnEngine.GUI::get_blitMaterial", &GUI_get_blitMaterial);
     RegisterBinding("QuarnEngine.GUI::get_usePageScrollbars", &GUI_get_usePageScrollbars);
     RegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", &GUI_InternalRepaintEditorWindow);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
