@@ -11,10 +11,17 @@
 #include "Runtime/Network/WebRequest/ShellWWW.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Scripting/Core/Coroutines/CoroutineDownloadHooks.h"
+
+namespace
+{
+void InstallCoroutineDownloadHooks();
+}
 
 WWW* WWW::Create(const char* url, const void* body, int32_t length, const HeaderMap& headers, bool useCache,
                  const Hash128& cacheHash, uint32_t crc)
 {
+    InstallCoroutineDownloadHooks();
     HeaderMap copy = headers;
     if (url != nullptr && std::strncmp(url, "http", 4) == 0)
         copy["X-Quarn-Version"] = kQuarnVersion;
@@ -149,6 +156,31 @@ void DisposeDone(void* userData)
     QuarnDelete(record, kMemWebRequest);
 }
 
+struct CancelSelection
+{
+    DelayedCallPredicate predicate;
+    void* argument;
+};
+
+bool IsSelected(void* userData, void* selection)
+{
+    const auto* chosen = static_cast<const CancelSelection*>(selection);
+    return chosen->predicate == nullptr || chosen->predicate(static_cast<DoneRecord*>(userData)->userData, chosen->argument);
+}
+
+void WaitForDownload(void* download, DelayedCallFunction continuation, Object* behaviour, void* userData,
+                     DelayedCallCleanupFunction cleanup)
+{
+    WWW::CallWhenDone(static_cast<WWW*>(download), continuation, behaviour, userData, cleanup);
+}
+
+const CoroutineDownloadHooks kCoroutineDownloadHooks = {WaitForDownload, WWW::CancelCallsWhenDone};
+
+void InstallCoroutineDownloadHooks()
+{
+    SetCoroutineDownloadHooks(&kCoroutineDownloadHooks);
+}
+
 void PollDone(Object* behaviour, void* userData)
 {
     auto* record = static_cast<DoneRecord*>(userData);
@@ -159,6 +191,13 @@ void PollDone(Object* behaviour, void* userData)
         manager->CancelCalls(record->behaviourID, PollDone, IsRecord, record);
 }
 } // namespace
+
+void WWW::CancelCallsWhenDone(int32_t behaviour, bool (*predicate)(void* userData, void* argument), void* argument)
+{
+    CancelSelection selection{predicate, argument};
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCalls(behaviour, PollDone, IsSelected, &selection);
+}
 
 void WWW::CallWhenDone(WWW* request, DoneCallback callback, Object* behaviour, void* userData, DoneCleanup cleanup)
 {

@@ -37,6 +37,10 @@ public:
     static void CallWhenDone(WWW* request, DoneCallback callback, Object* behaviour, void* userData,
                              DoneCleanup cleanup);
 
+    /// Cancels the pending CallWhenDone calls of `behaviour` whose user data the predicate accepts (all when
+    /// the predicate is null), running their clean-ups.
+    static void CancelCallsWhenDone(int32_t behaviour, bool (*predicate)(void* userData, void* argument), void* argument);
+
     virtual const uint8_t* GetData() = 0;
     virtual const uint8_t* GetPartialData() = 0;
     virtual uint64_t GetSize() = 0;
