@@ -1,10 +1,10 @@
 #include "Tools/TestSupport/TestHttpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <arpa/inet.h>
@@ -90,7 +90,7 @@ TestHttpServer::TestHttpServer()
     if (m_Listener < 0 || ::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(m_Listener, 64) != 0 || ::getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
     {
-        ADD_FAILURE() << "test server: cannot listen on the loopback: " << std::strerror(errno);
+        std::fprintf(stderr, "test server: cannot listen on the loopback: %s\n", std::strerror(errno));
         if (m_Listener >= 0)
             ::close(m_Listener);
         m_Listener = -1;

@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server for the tests of web requests: it listens on 127.0.0.1 at a port the system picks,
 // answers each path with a scripted response (status, headers, a body sent with or without a length, in
 // slow chunks, cut off part way, a redirect, an entity tag), closes every connection after one answer and
-// logs every request it read. Each test starts its own.
+// logs every request it read. Each test (or benchmark) starts its own.
 #pragma once
 
 #include <condition_variable>
@@ -56,7 +56,7 @@ struct TestHttpRequest
 class TestHttpServer
 {
 public:
-    /// Starts listening; a failure to bind is a test failure (Port() is 0 then).
+    /// Starts listening; a failure to bind is logged (Port() is 0 then, and every request fails).
     TestHttpServer();
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;

@@ -156,4 +156,25 @@ TEST(DownloadHandlerBuffer, AnnouncedLengthsReserveABoundedRoomAndDriveProgress)
     EXPECT_FLOAT_EQ(unknown->GetProgress(), 4.0f / static_cast<float>(unknown->GetCapacity()));
     DownloadHandler::Release(unknown);
 }
+TEST(DownloadHandlerBuffer, TheRoomGrowsByDoublingUpToTheAnnouncedLength)
+{
+    // The transport announces the length again with every chunk: the room must still move only a few times.
+    constexpr uint64_t kAnnounced = 3u << 20;
+    const std::vector<char> chunk(16384, 'x');
+    DownloadHandlerBuffer* buffer = QUARN_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+    int moves = 0;
+    const uint8_t* last = nullptr;
+    for (uint64_t received = 0; received < kAnnounced; received += chunk.size())
+    {
+        buffer->OnReceiveContentLength(kAnnounced);
+        ASSERT_EQ(buffer->OnReceiveData(chunk.data(), chunk.size()), chunk.size());
+        moves += buffer->GetData() != last;
+        last = buffer->GetData();
+    }
+    EXPECT_LE(moves, 3);
+    EXPECT_EQ(buffer->GetDataLength(), kAnnounced);
+    // A length the data keeps to is the final room exactly.
+    EXPECT_EQ(buffer->GetCapacity(), kAnnounced);
+    DownloadHandler::Release(buffer);
+}
 } // namespace

@@ -20,8 +20,15 @@ uint64_t DownloadHandlerBuffer::OnReceiveData(const void* bytes, uint64_t length
     if (length == 0)
         return 0;
     const size_t size = m_Data.size();
-    if (size + length > m_Data.capacity() && !m_Data.reserve(std::max<size_t>(m_Data.capacity() * 2, size + length)))
-        return 0;
+    if (size + length > m_Data.capacity())
+    {
+        // Doubling, but no further than an announced length that the data stays within.
+        size_t room = std::max<size_t>(m_Data.capacity() * 2, size + length);
+        if (m_AnnouncedLength >= size + length)
+            room = std::min<size_t>(room, m_AnnouncedLength);
+        if (!m_Data.reserve(room))
+            return 0;
+    }
     if (!m_Data.resize_uninitialized(size + length))
         return 0;
     std::memcpy(m_Data.data() + size, bytes, length);
@@ -32,9 +39,10 @@ uint64_t DownloadHandlerBuffer::OnReceiveData(const void* bytes, uint64_t length
 void DownloadHandlerBuffer::OnReceiveContentLength(uint64_t length)
 {
     m_AnnouncedLength = length;
-    const uint64_t wanted = std::min<uint64_t>(length, m_Data.size() + kReserveAhead);
-    if (wanted > m_Data.capacity())
-        m_Data.reserve(wanted);
+    // The first room only; later room follows the data (OnReceiveData), so the announcement repeated with
+    // every chunk moves nothing.
+    if (m_Data.capacity() == 0)
+        m_Data.reserve(std::min<uint64_t>(length, kReserveAhead));
 }
 
 uint64_t DownloadHandlerBuffer::GetContentLength() const

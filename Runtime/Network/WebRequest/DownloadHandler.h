@@ -52,9 +52,10 @@ public:
 
     DownloadHandlerBuffer();
 
-    /// Appends (the room grows to the larger of twice the old and the new size); 0 when no room can be made.
+    /// Appends (the room grows to the larger of twice the old and the new size, but not past an announced
+    /// length the data fits); 0 when no room can be made.
     uint64_t OnReceiveData(const void* bytes, uint64_t length) override;
-    /// Keeps the length for progress and reserves up to kReserveAhead beyond the data (never lowers the room).
+    /// Keeps the length for progress; the first call reserves it, up to kReserveAhead (never lowers the room).
     void OnReceiveContentLength(uint64_t length) override;
     void OnCompleteContent() override { m_ContentComplete = true; }
     const uint8_t* GetData() const override { return m_Data.data(); }
