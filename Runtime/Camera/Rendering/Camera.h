@@ -149,8 +149,6 @@ public:
     Vector3f ViewportToCameraPoint(const Vector3f& viewport) const;
     /// The world width of the far plane: the distance between the pixel rect's lower corners there.
     float GetFarPlaneWorldWidth() const;
-    /// (position − position at the previous render) / delta time, written when the camera starts rendering.
-    const Vector3f& GetVelocity() const { return m_Velocity; }
     struct Ray
     {
         Vector3f origin, direction;
