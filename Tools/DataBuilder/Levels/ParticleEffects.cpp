@@ -52,5 +52,9 @@ ParticleSystem* AddParticleEffect(LevelBuilder& level, Object* gameObject, const
     shape.type = effect.shape;
     shape.radius = effect.radius;
     shape.angle = effect.angle;
+    // The effects have no look of their own yet: without a material slot the renderer draws nothing, where a
+    // slot without a material would draw the fallback material.
+    if (auto* renderer = static_cast<Renderer*>(owner.FindComponentOfExactClass(ParticleSystemRenderer::kClassID)))
+        renderer->SetMaterialCount(0);
     return system;
 }
