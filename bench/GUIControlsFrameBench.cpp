@@ -32,12 +32,12 @@
 #include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
 #include "Runtime/Text/Fonts/Font.h"
 #include "Runtime/Text/Module/TextRenderingModule.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "bench/BenchBuiltinResources.h"
 #include "bench/GLBenchDevice.h"
+#include "bench/GUITargetBench.h"
 
 namespace
 {
@@ -57,10 +57,7 @@ const char* const kHandText = "#version 300 es\nprecision mediump float;\nunifor
                               "uniform lowp vec4 uColour;\nin mediump vec2 vUV;\nout lowp vec4 c;\n"
                               "void main() { c = vec4(uColour.rgb, uColour.a * texture(uTexture, vUV).a); }\n";
 
-struct HandVertex
-{
-    float x, y, u, v;
-};
+using HandVertex = HandTexturedVertex;
 
 /// A caption's glyph quads where the style draws them (GUI points, y down), with its index range.
 struct Caption
@@ -235,12 +232,7 @@ Scene& GetScene()
             Fail("no font texture");
         s->fontTexture = GLuint(s->device->GetNativeTexturePointer(glyphs->GetTextureID()));
 
-        s->target =
-            static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        s->target->SetWidth(kWidth);
-        s->target->SetHeight(kHeight);
-        if (!s->target->Create())
-            Fail("the target was not made");
+        s->target = MakeBenchTarget(s->name, kWidth, kHeight);
 
         const GLEntryPoints& gl = s->device->GetDispatch().gl;
         s->imageProgram = LinkHandProgram(gl, kHandVertex, kHandImage, {{0, "aPosition"}, {1, "aUV"}});
@@ -327,17 +319,9 @@ void HandFrame(Scene& s)
     for (const Caption& caption : s.captions)
         std::copy(caption.vertices.begin(), caption.vertices.end(), glyphs + caption.firstVertex);
     const GLEntryPoints& gl = s.device->GetDispatch().gl;
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
     gl.glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(HandVertex)), vertices.data());
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), nullptr);
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+    SetHandTexturedQuadState(gl);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
     const GLuint background = GLuint(s.device->GetNativeTexturePointer(s.background->GetTextureID()));
     const size_t gridIndices = size_t(kControls / 2) * kGridIndices;
@@ -362,12 +346,7 @@ void HandFrame(Scene& s)
 
 std::vector<uint8_t> ReadTarget(Scene& s)
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
-    RenderTexture::SetActive(s.target, 0, -1, 0);
-    if (!s.device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0))
-        Fail("the frame could not be read back");
-    return pixels;
+    return ReadBenchTarget(s.name, *s.device, s.target, kWidth, kHeight);
 }
 
 /// Both draw the same frame (each channel within 2), with the backgrounds' fill and the captions' ink in it, or
