@@ -1,6 +1,7 @@
 // Reading a GUI skin's stored fields for the fuzz target and its seed generator.
 #include "fuzz/GUISkinFuzzInput.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "Platform/Tollan/Exception.h"
@@ -95,7 +96,8 @@ void SetHostileValues(QE::GUISkin* skin)
     label->get_contentInset()->set_left(-2147483647 - 1);
     label->get_contentInset()->set_right(2147483647);
     // Two custom styles named alike in two cases, one named after a slot, and a null one.
-    tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(4);
+    constexpr int32_t kHostileCustomStyles = 4;
+    tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kHostileCustomStyles);
     custom[0] = NamedStyle("Custom").Get();
     custom[1] = NamedStyle("CUSTOM").Get();
     custom[2] = NamedStyle("button").Get();
@@ -144,7 +146,8 @@ std::vector<uint8_t> SeedFields(uint8_t selector)
     try
     {
         skin->OnEnable();
-        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(2);
+        constexpr int32_t kSeedCustomStyles = 2;
+        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kSeedCustomStyles);
         custom[0] = NamedStyle("custom").Get();
         custom[1] = NamedStyle("second").Get();
         skin->set_customStyles(custom);
