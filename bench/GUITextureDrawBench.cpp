@@ -23,12 +23,12 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
-#include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "bench/BenchBuiltinResources.h"
 #include "bench/GLBenchDevice.h"
+#include "bench/GUITargetBench.h"
 
 namespace
 {
@@ -47,10 +47,7 @@ const char* const kHandFragment = "#version 300 es\nprecision mediump float;\nun
                                   "in mediump vec2 vUV;\nout lowp vec4 c;\n"
                                   "void main() { c = texture(uTexture, vUV); }\n";
 
-struct HandVertex
-{
-    float x, y, u, v;
-};
+using HandVertex = HandTexturedVertex;
 
 struct GUIScene
 {
@@ -144,12 +141,7 @@ GUIScene& GetScene()
             gui->SetBorders(kBorder, kBorder, kBorder, kBorder);
             gui->SetTexture(s->texture);
         }
-        s->target =
-            static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        s->target->SetWidth(kWidth);
-        s->target->SetHeight(kHeight);
-        if (!s->target->Create())
-            Fail("the target was not made");
+        s->target = MakeBenchTarget(s->name, kWidth, kHeight);
 
         const GLEntryPoints& gl = s->device->GetDispatch().gl;
         s->handProgram = LinkHandProgram(gl, kHandVertex, kHandFragment, {{0, "aPosition"}, {1, "aUV"}});
@@ -206,21 +198,13 @@ void HandFrame(GUIScene& s, bool perGrid)
     for (int i = 0; i < kElements; ++i)
         WriteHandGrid(i, &vertices[size_t(i) * kGridVertices]);
     const GLEntryPoints& gl = s.device->GetDispatch().gl;
-    gl.glDisable(GL_CULL_FACE);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glUseProgram(s.handProgram);
     gl.glUniform1i(s.handTexture, 0);
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, GLuint(s.device->GetNativeTexturePointer(s.texture->GetTextureID())));
     gl.glBindBuffer(GL_ARRAY_BUFFER, s.handVertices);
     gl.glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(HandVertex)), vertices.data());
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), nullptr);
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(HandVertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+    SetHandTexturedQuadState(gl);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.handIndices);
     if (perGrid)
         for (int i = 0; i < kElements; ++i)
@@ -234,12 +218,7 @@ void HandFrame(GUIScene& s, bool perGrid)
 
 std::vector<uint8_t> ReadTarget(GUIScene& s)
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
-    RenderTexture::SetActive(s.target, 0, -1, 0);
-    if (!s.device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0))
-        Fail("the frame could not be read back");
-    return pixels;
+    return ReadBenchTarget(s.name, *s.device, s.target, kWidth, kHeight);
 }
 
 /// Both draw the same frame (each channel within 2), with every element's middle in it, or their times say

@@ -1,6 +1,7 @@
 // Reading a GUI skin's stored fields for the fuzz target and its seed generator.
 #include "fuzz/GUISkinFuzzInput.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "Platform/Tollan/Exception.h"
@@ -24,9 +25,6 @@ namespace GUISkinFuzz
 namespace
 {
 namespace QE = QuarnEngine;
-/// The custom styles of the hostile skin (two named alike, one after a slot, a null one) and the ordinary one.
-constexpr int32_t kHostileCustomStyles = 4;
-constexpr int32_t kOrdinaryCustomStyles = 2;
 using QuarnEngine::operator""_ms;
 
 StoredFieldsScript gScript;
@@ -98,6 +96,7 @@ void SetHostileValues(QE::GUISkin* skin)
     label->get_contentInset()->set_left(-2147483647 - 1);
     label->get_contentInset()->set_right(2147483647);
     // Two custom styles named alike in two cases, one named after a slot, and a null one.
+    constexpr int32_t kHostileCustomStyles = 4;
     tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kHostileCustomStyles);
     custom[0] = NamedStyle("Custom").Get();
     custom[1] = NamedStyle("CUSTOM").Get();
@@ -147,7 +146,8 @@ std::vector<uint8_t> SeedFields(uint8_t selector)
     try
     {
         skin->OnEnable();
-        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kOrdinaryCustomStyles);
+        constexpr int32_t kSeedCustomStyles = 2;
+        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kSeedCustomStyles);
         custom[0] = NamedStyle("custom").Get();
         custom[1] = NamedStyle("second").Get();
         skin->set_customStyles(custom);

@@ -1,6 +1,6 @@
 // The shell's input-script parser fed arbitrary text: every accepted event keeps to the limits, ticks never
 // go back (but count again from 0 after a wait line), a wait has its text, touches change only while down,
-// and a keyboard line is an edit with its text or a done or cancel without one.
+// and a keyboard line is an edit or a composition with its text, or a done or cancel without one.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         else if (event.kind == InputScriptKind::kKeyboard &&
                  (event.keyboard > InputScriptKeyboardAction::kCancel || event.text.size() > kInputScriptMaxLine ||
-                  (event.keyboard != InputScriptKeyboardAction::kText && !event.text.empty())))
+                  (event.keyboard != InputScriptKeyboardAction::kText &&
+                   event.keyboard != InputScriptKeyboardAction::kCompose && !event.text.empty())))
             __builtin_trap();
     }
     for (const std::string& error : errors)
