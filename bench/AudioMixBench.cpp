@@ -1,15 +1,20 @@
 // The audio kit beside bare loops: 32 voices of 22050 Hz 16-bit PCM resampled to 48000 Hz with volume and pan
 // for 10 s of output, the same resample-and-add as a plain loop; a 4 s Vorbis chord decoded through the kit
 // and through vorbisfile's ov_read into the same buffer; one update with 512 virtual voices, 32 of them real; the
-// worst and the mean block of a streamed voice that loops, seeks and goes virtual.
+// worst and the mean block of a streamed voice that loops, seeks and goes virtual, beside a plain ring read by a
+// plain loop and beside a fixed chain of arithmetic timed the same way (what the machine itself adds to a block).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <ogg/ogg.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <vector>
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -245,6 +250,14 @@ size_t OggRead(void* out, size_t size, size_t count, void* source)
     return size != 0 ? n / size : 0;
 }
 
+/// Opens vorbisfile on the Ogg stream from its start.
+void OpenOgg(OggMemory& memory, OggVorbis_File& file)
+{
+    memory.at = 0;
+    ov_callbacks callbacks{&OggRead, nullptr, nullptr, nullptr};
+    ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+}
+
 void BM_VorbisfileDecodeMusic(benchmark::State& state)
 {
     const EncodedMusic& music = Music();
@@ -253,8 +266,7 @@ void BM_VorbisfileDecodeMusic(benchmark::State& state)
     {
         OggMemory memory{&music.ogg, 0};
         OggVorbis_File file;
-        ov_callbacks callbacks{&OggRead, nullptr, nullptr, nullptr};
-        ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+        OpenOgg(memory, file);
         int section = 0;
         size_t bytes = 0;
         while (long got = ov_read(&file, reinterpret_cast<char*>(buffer.data()), int(buffer.size() * sizeof(float)), 0, 2, 1, &section))
@@ -276,9 +288,193 @@ double ThreadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+/// Counts the interrupts the CPU the thread runs on took, from /proc/interrupts (-1 where it cannot be read):
+/// a thread's own time includes the time its CPU spent in the interrupts that came during it.
+class CpuInterrupts
+{
+public:
+    CpuInterrupts() : m_File(std::fopen("/proc/interrupts", "r")) { m_Text.resize(1 << 16); }
+    ~CpuInterrupts()
+    {
+        if (m_File != nullptr)
+            std::fclose(m_File);
+    }
+    CpuInterrupts(const CpuInterrupts&) = delete;
+    CpuInterrupts& operator=(const CpuInterrupts&) = delete;
+
+    long Count(int cpu)
+    {
+        if (m_File == nullptr || cpu < 0)
+            return -1;
+        std::rewind(m_File);
+        const size_t size = std::fread(m_Text.data(), 1, m_Text.size() - 1, m_File);
+        m_Text[size] = 0;
+        // The first line names the CPUs; every other line counts one source for each of them, then names it.
+        const char* at = std::strchr(m_Text.data(), '\n');
+        long total = 0;
+        while (at != nullptr && *++at != 0)
+        {
+            const char* colon = std::strchr(at, ':');
+            const char* end = std::strchr(at, '\n');
+            if (colon == nullptr || (end != nullptr && colon > end))
+                break;
+            char* field = const_cast<char*>(colon + 1);
+            for (int c = 0; c <= cpu; ++c)
+            {
+                char* next = nullptr;
+                const long value = std::strtol(field, &next, 10);
+                if (next == field)
+                    break;
+                if (c == cpu)
+                    total += value;
+                field = next;
+            }
+            at = end;
+        }
+        return total;
+    }
+
+private:
+    std::FILE* m_File;
+    std::vector<char> m_Text;
+};
+
+/// One timed block: its wall and thread times, and what the system did to the thread meanwhile.
+struct BlockTiming
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+    long faults = 0;
+    long involuntarySwitches = 0;
+    /// Interrupts on the block's CPU during it (-1: unknown, or the thread moved to another CPU).
+    long interrupts = 0;
+};
+
+/// Times blocks, and keeps the sums of all of them.
+class BlockTimer
+{
+public:
+    template <class Block> BlockTiming Time(Block&& block)
+    {
+        BlockTiming t;
+        rusage usageBefore{};
+        getrusage(RUSAGE_THREAD, &usageBefore);
+        const int cpu = sched_getcpu();
+        const long interruptsBefore = m_Interrupts.Count(cpu);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadSeconds();
+        block();
+        t.cpu = ThreadSeconds() - cpuStart;
+        t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long interruptsAfter = m_Interrupts.Count(cpu);
+        rusage usageAfter{};
+        getrusage(RUSAGE_THREAD, &usageAfter);
+        t.interrupts = interruptsBefore >= 0 && sched_getcpu() == cpu ? interruptsAfter - interruptsBefore : -1;
+        t.faults = usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt;
+        t.involuntarySwitches = usageAfter.ru_nivcsw - usageBefore.ru_nivcsw;
+        ++m_Blocks;
+        m_CpuTimes.push_back(t.cpu);
+        m_Wall += t.wall;
+        m_Cpu += t.cpu;
+        m_WorstWall = std::max(m_WorstWall, t.wall);
+        m_WorstCpu = std::max(m_WorstCpu, t.cpu);
+        if (t.interrupts == 0 && t.faults == 0 && t.involuntarySwitches == 0)
+            m_WorstCpuUndisturbed = std::max(m_WorstCpuUndisturbed, t.cpu);
+        return t;
+    }
+    double MeanCpu() const { return m_Cpu / double(std::max<int64_t>(m_Blocks, 1)); }
+    /// The worst and mean block times as counters; the undisturbed worst leaves out the blocks that took an
+    /// interrupt, a page fault or a preemption.
+    void SetCounters(benchmark::State& state) const
+    {
+        const double mean = m_Wall / double(std::max<int64_t>(m_Blocks, 1));
+        state.counters["mean_block_ms"] = mean * 1000.0;
+        state.counters["worst_block_ms"] = m_WorstWall * 1000.0;
+        // The thread's own time leaves out the time the machine gave other threads during a block.
+        state.counters["cpu_mean_block_ms"] = MeanCpu() * 1000.0;
+        state.counters["cpu_worst_block_ms"] = m_WorstCpu * 1000.0;
+        state.counters["cpu_worst_undisturbed_ms"] = m_WorstCpuUndisturbed * 1000.0;
+        // The hundredth slowest block in ten thousand, and the tenth slowest.
+        std::vector<double> sorted = m_CpuTimes;
+        std::sort(sorted.begin(), sorted.end());
+        if (!sorted.empty())
+        {
+            state.counters["cpu_p99_block_ms"] = sorted[sorted.size() * 99 / 100] * 1000.0;
+            state.counters["cpu_p999_block_ms"] = sorted[sorted.size() * 999 / 1000] * 1000.0;
+        }
+        state.counters["worst_over_mean"] = m_WorstWall / std::max(mean, 1e-12);
+    }
+
+private:
+    CpuInterrupts m_Interrupts;
+    std::vector<double> m_CpuTimes;
+    int64_t m_Blocks = 0;
+    double m_Wall = 0.0, m_Cpu = 0.0, m_WorstWall = 0.0, m_WorstCpu = 0.0, m_WorstCpuUndisturbed = 0.0;
+};
+
+/// The slowest blocks by thread time first, at most ten, after a line on the blocks that took interrupts.
+template <class Record> std::vector<Record> SlowestBlocks(std::vector<Record> records, const char* name, double cpuMean)
+{
+    long interrupted = 0, unknown = 0;
+    double interruptedTime = 0.0;
+    for (const Record& r : records)
+    {
+        unknown += r.time.interrupts < 0 ? 1 : 0;
+        if (r.time.interrupts > 0)
+        {
+            ++interrupted;
+            interruptedTime += r.time.cpu;
+        }
+    }
+    std::printf("slowest %s blocks (thread time; mean %.1f us; %ld blocks took interrupts, %.1f us on average; "
+                "%ld moved CPU):\n",
+                name, cpuMean * 1e6, interrupted, interrupted > 0 ? interruptedTime / double(interrupted) * 1e6 : 0.0,
+                unknown);
+    const size_t shown = std::min<size_t>(10, records.size());
+    std::partial_sort(records.begin(), records.begin() + ptrdiff_t(shown), records.end(),
+                      [](const Record& x, const Record& y) { return x.time.cpu > y.time.cpu; });
+    records.resize(shown);
+    return records;
+}
+
+void PrintTiming(const BlockTiming& t)
+{
+    std::printf("cpu %5.1f us wall %5.1f us, faults %ld, preempted %ld, interrupts %ld", t.cpu * 1e6, t.wall * 1e6,
+                t.faults, t.involuntarySwitches, t.interrupts);
+}
+
+/// What one block of the streamed voice did, beside its times.
+struct StreamBlockRecord
+{
+    BlockTiming time;
+    int iteration = 0;
+    int block = 0;
+    uint64_t cursorBefore = 0;
+    uint64_t cursorAfter = 0;
+    uint64_t filled = 0;
+    unsigned positionBefore = 0;
+    unsigned positionAfter = 0;
+    bool seek = false;
+    bool virtualBefore = false;
+    bool virtualAfter = false;
+};
+
+/// The ring read position of the voice's ring (its play index) and the frames decoded into it so far.
+void RingState(const AudioKit::Channel& channel, uint64_t& cursor, uint64_t& written)
+{
+    const AudioKit::StreamRing* ring = channel.GetStream();
+    cursor = ring != nullptr ? uint64_t(ring->m_Cursor) : 0;
+    written = ring != nullptr ? ring->Written() : 0;
+}
+
+constexpr unsigned kStreamBlock = 1024;
+constexpr int kStreamBlocks = 60 * kOutputRate / int(kStreamBlock);
+
 /// A streamed voice over 60 s of 1024-frame blocks: the 4 s Vorbis chord loops, seeks twice and goes virtual for
 /// 5 s behind a more important voice. Its rings are topped up between the blocks, as the stream thread does;
-/// only the blocks are timed: the worst block beside the mean.
+/// only the blocks are timed: the worst block beside the mean. The slowest blocks are printed with what
+/// happened in them (ring position, frames decoded before them, wrap, seek, virtual change) and to the thread
+/// (page faults, preemptions, interrupts on its CPU).
 void BM_KitStreamedVoiceBlocks(benchmark::State& state)
 {
     const EncodedMusic& music = Music();
@@ -290,61 +486,194 @@ void BM_KitStreamedVoiceBlocks(benchmark::State& state)
         BankSound(*system, streamBank, AudioKit::AUDIOKIT_LOOP_NORMAL | AudioKit::AUDIOKIT_2D | AudioKit::AUDIOKIT_CREATESTREAM);
     AudioKit::Sound* other =
         BankSound(*system, shortBank, AudioKit::AUDIOKIT_LOOP_NORMAL | AudioKit::AUDIOKIT_2D | AudioKit::AUDIOKIT_CREATESAMPLE);
-    constexpr unsigned kBlock = 1024;
-    const int blocks = 60 * kOutputRate / int(kBlock);
-    std::vector<float> out(kBlock * 2);
-    double total = 0.0, worst = 0.0, cpuTotal = 0.0, cpuWorst = 0.0;
-    int64_t timed = 0;
-    int worstBlock = -1, cpuWorstBlock = -1;
+    std::vector<float> out(kStreamBlock * 2);
+    BlockTimer timer;
+    std::vector<StreamBlockRecord> records;
+    records.reserve(size_t(kStreamBlocks) * size_t(state.max_iterations));
+    int iteration = 0;
     for (auto _ : state)
     {
         AudioKit::Channel* streamed = nullptr;
         system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, stream, false, &streamed);
         AudioKit::Channel* interrupting = nullptr;
-        for (int b = 0; b < blocks; ++b)
+        for (int b = 0; b < kStreamBlocks; ++b)
         {
-            if (b == blocks / 6 || b == blocks / 2)
+            StreamBlockRecord r;
+            r.iteration = iteration;
+            r.block = b;
+            if (b == kStreamBlocks / 6 || b == kStreamBlocks / 2)
+            {
                 streamed->setPosition(unsigned(b * 777 % 100000), AudioKit::AUDIOKIT_TIMEUNIT_PCM);
-            if (b == blocks / 3)
+                r.seek = true;
+            }
+            if (b == kStreamBlocks / 3)
             {
                 system->playSound(AudioKit::AUDIOKIT_CHANNEL_FREE, other, true, &interrupting);
                 interrupting->setPriority(0);
                 interrupting->setPaused(false);
             }
-            if (b == blocks / 3 + 5 * kOutputRate / int(kBlock))
+            if (b == kStreamBlocks / 3 + 5 * kOutputRate / int(kStreamBlock))
                 interrupting->stop();
+            uint64_t writtenBefore = 0, writtenAfter = 0, cursor = 0;
+            RingState(*streamed, cursor, writtenBefore);
             system->FillStreams(AudioKit::StreamRing::kCapacityFrames);
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = ThreadSeconds();
-            system->MixBlock(out.data(), kBlock);
-            const double cpu = ThreadSeconds() - cpuStart;
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            cpuTotal += cpu;
-            if (cpu > cpuWorst)
-                cpuWorstBlock = b;
-            cpuWorst = std::max(cpuWorst, cpu);
-            total += seconds;
-            if (seconds > worst)
-                worstBlock = b;
-            worst = std::max(worst, seconds);
-            ++timed;
+            RingState(*streamed, r.cursorBefore, writtenAfter);
+            r.filled = writtenAfter >= writtenBefore ? writtenAfter - writtenBefore : writtenAfter;
+            streamed->getPosition(&r.positionBefore, AudioKit::AUDIOKIT_TIMEUNIT_PCM);
+            streamed->isVirtual(&r.virtualBefore);
+            r.time = timer.Time([&] { system->MixBlock(out.data(), kStreamBlock); });
+            RingState(*streamed, r.cursorAfter, writtenAfter);
+            streamed->getPosition(&r.positionAfter, AudioKit::AUDIOKIT_TIMEUNIT_PCM);
+            streamed->isVirtual(&r.virtualAfter);
+            records.push_back(r);
             benchmark::DoNotOptimize(out.data());
         }
         streamed->stop();
+        ++iteration;
     }
-    state.counters["mean_block_ms"] = total / double(std::max<int64_t>(timed, 1)) * 1000.0;
-    state.counters["worst_block_ms"] = worst * 1000.0;
-    state.counters["worst_block"] = double(worstBlock);
-    // The thread's own time leaves out the time the machine gave other threads during a block.
-    state.counters["cpu_mean_block_ms"] = cpuTotal / double(std::max<int64_t>(timed, 1)) * 1000.0;
-    state.counters["cpu_worst_block_ms"] = cpuWorst * 1000.0;
-    state.counters["cpu_worst_block"] = double(cpuWorstBlock);
-    state.counters["worst_over_mean"] = worst / (total / double(std::max<int64_t>(timed, 1)));
+    timer.SetCounters(state);
+    // The blocks by what happened in them: their mean and worst thread times.
+    struct Kind
+    {
+        const char* name;
+        int blocks = 0;
+        double sum = 0.0, worst = 0.0;
+    };
+    Kind kinds[] = {{"plain"}, {"loop wrap"}, {"seek"}, {"virtual change"}, {"virtual"}};
+    for (const StreamBlockRecord& r : records)
+    {
+        Kind& kind = r.seek                               ? kinds[2]
+                     : r.virtualBefore != r.virtualAfter  ? kinds[3]
+                     : r.virtualAfter                     ? kinds[4]
+                     : r.positionAfter < r.positionBefore ? kinds[1]
+                                                          : kinds[0];
+        ++kind.blocks;
+        kind.sum += r.time.cpu;
+        kind.worst = std::max(kind.worst, r.time.cpu);
+    }
+    std::printf("streamed-voice blocks by kind (thread time):");
+    for (const Kind& kind : kinds)
+        std::printf(" %s %d, mean %.1f us, worst %.1f us;", kind.name, kind.blocks,
+                    kind.blocks > 0 ? kind.sum / double(kind.blocks) * 1e6 : 0.0, kind.worst * 1e6);
+    std::printf("\n");
+    for (const StreamBlockRecord& r : SlowestBlocks(std::move(records), "streamed-voice", timer.MeanCpu()))
+    {
+        const bool wrapped = !r.seek && r.positionAfter < r.positionBefore;
+        std::printf("  run %d block %4d: ", r.iteration, r.block);
+        PrintTiming(r.time);
+        std::printf("; ring %llu..%llu (slot %llu), filled %llu%s%s%s%s\n", (unsigned long long)r.cursorBefore,
+                    (unsigned long long)r.cursorAfter,
+                    (unsigned long long)(r.cursorBefore % AudioKit::StreamRing::kCapacityFrames),
+                    (unsigned long long)r.filled, wrapped ? ", loop wrap" : "", r.seek ? ", seek" : "",
+                    r.virtualBefore != r.virtualAfter ? (r.virtualAfter ? ", goes virtual" : ", comes back") : "",
+                    r.virtualAfter && r.virtualBefore ? ", virtual" : "");
+    }
     stream->release();
     other->release();
     system->release();
 }
 BENCHMARK(BM_KitStreamedVoiceBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The streamed voice's peer: vorbisfile decodes the same chord, looping, into a plain ring of the same size
+/// ahead of a plain resample-and-add loop that reads the ring, timed per block as the kit's blocks are.
+void BM_BareStreamedVoiceBlocks(benchmark::State& state)
+{
+    const EncodedMusic& music = Music();
+    constexpr size_t kRingFrames = AudioKit::StreamRing::kCapacityFrames;
+    std::vector<float> ring(kRingFrames * 2);
+    std::vector<float> out(kStreamBlock * 2);
+    const double step = 44100.0 / double(kOutputRate);
+    BlockTimer timer;
+    struct Record
+    {
+        BlockTiming time;
+        int iteration;
+        int block;
+        uint64_t cursor;
+    };
+    std::vector<Record> records;
+    records.reserve(size_t(kStreamBlocks) * size_t(state.max_iterations));
+    int iteration = 0;
+    for (auto _ : state)
+    {
+        OggMemory memory{&music.ogg, 0};
+        OggVorbis_File file;
+        OpenOgg(memory, file);
+        uint64_t written = 0;
+        double cursor = 0.0;
+        for (int b = 0; b < kStreamBlocks; ++b)
+        {
+            // Top the ring up, the chord starting again at its end.
+            while (written - uint64_t(cursor) < kRingFrames)
+            {
+                float** pcm = nullptr;
+                int section = 0;
+                const size_t room =
+                    std::min(kRingFrames - (written - uint64_t(cursor)), kRingFrames - written % kRingFrames);
+                const long got = ov_read_float(&file, &pcm, int(room), &section);
+                if (got <= 0)
+                {
+                    ov_clear(&file);
+                    OpenOgg(memory, file);
+                    continue;
+                }
+                for (long i = 0; i < got; ++i)
+                {
+                    float* frame = &ring[size_t((written + uint64_t(i)) % kRingFrames) * 2];
+                    frame[0] = pcm[0][i];
+                    frame[1] = pcm[1][i];
+                }
+                written += uint64_t(got);
+            }
+            Record r{{}, iteration, b, uint64_t(cursor)};
+            r.time = timer.Time([&] {
+                std::memset(out.data(), 0, out.size() * sizeof(float));
+                double position = cursor;
+                for (unsigned i = 0; i < kStreamBlock; ++i, position += step)
+                {
+                    const uint64_t index = uint64_t(position);
+                    const float frac = float(position - double(index));
+                    const float* a = &ring[size_t(index % kRingFrames) * 2];
+                    const float* n = &ring[size_t((index + 1) % kRingFrames) * 2];
+                    out[2 * i] += (a[0] + (n[0] - a[0]) * frac) * 0.8f;
+                    out[2 * i + 1] += (a[1] + (n[1] - a[1]) * frac) * 0.8f;
+                }
+                cursor = position;
+                benchmark::DoNotOptimize(out.data());
+            });
+            records.push_back(r);
+        }
+        ov_clear(&file);
+        ++iteration;
+    }
+    timer.SetCounters(state);
+    for (const Record& r : SlowestBlocks(std::move(records), "bare streamed-voice", timer.MeanCpu()))
+    {
+        std::printf("  run %d block %4d: ", r.iteration, r.block);
+        PrintTiming(r.time);
+        std::printf("; ring %llu (slot %llu)\n", (unsigned long long)r.cursor,
+                    (unsigned long long)(r.cursor % kRingFrames));
+    }
+}
+BENCHMARK(BM_BareStreamedVoiceBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The machine's own spread of block times: a chain of dependent multiply-adds, the same instructions every
+/// block and no memory, about as long as a block of the streamed voice, timed as its blocks are. Its worst
+/// blocks beside its mean are what the machine adds to any block of that length.
+void BM_FixedWorkBlocks(benchmark::State& state)
+{
+    BlockTimer timer;
+    for (auto _ : state)
+        for (int b = 0; b < kStreamBlocks; ++b)
+            timer.Time([] {
+                double x = 1.0;
+                for (int i = 0; i < 5000; ++i)
+                    x = x * 1.0000001 + 1e-9;
+                benchmark::DoNotOptimize(x);
+            });
+    timer.SetCounters(state);
+}
+BENCHMARK(BM_FixedWorkBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 float BenchRolloff(AudioKit::Channel*, float distance)
 {

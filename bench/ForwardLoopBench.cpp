@@ -10,10 +10,8 @@
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
-#include "Runtime/Gfx/Backends/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "bench/ForwardLoopFixture.h"
@@ -24,13 +22,6 @@ namespace
 using namespace forwardbench;
 
 constexpr int kRenderers = 1000;
-
-struct Vertex
-{
-    float x, y, z;
-    uint8_t r, g, b, a;
-    float u, v;
-};
 
 struct Fixture;
 
@@ -59,19 +50,12 @@ private:
 
 struct Fixture : ForwardFixture
 {
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-    VertexDeclaration* declaration = nullptr;
     std::vector<std::unique_ptr<QuadRenderer>> renderers;
 };
 
 void QuadRenderer::Render(int, const VertexChannelMap& channels)
 {
-    const VertexStreamSource stream{m_Fixture.vertices, sizeof(Vertex)};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    m_Fixture.device->DrawFromBuffers(m_Fixture.indices, &stream, 1, &range, 1, m_Fixture.declaration, channels);
+    DrawQuad(m_Fixture, channels);
 }
 
 /// Each renderer at a place of its own: a grid of 40 x 25 cells over the target.
@@ -93,29 +77,8 @@ Fixture& GetFixture()
         for (int i = 0; i < kRenderers; ++i)
             AddVisibleRenderer(*f, f->renderers[size_t(i)].get(), PlaceOf(i));
 
-        GfxDeviceGLES& device = *f->device;
-        const float half = 1.0f / kTargetSize;
-        const Vertex quad[4] = {{-half, -half, 0, 255, 255, 255, 255, 0, 0},
-                                {half, -half, 0, 255, 255, 255, 255, 1, 0},
-                                {half, half, 0, 255, 255, 255, 255, 1, 1},
-                                {-half, half, 0, 255, 255, 255, 255, 0, 1}};
-        const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
-        f->vertices = device.CreateVertexBuffer();
-        device.UpdateBuffer(f->vertices, 0, 0, sizeof(quad), quad, 0);
-        f->indices = device.CreateIndexBuffer();
-        device.UpdateBuffer(f->indices, 0, 0, sizeof(order), order, 0);
-        VertexChannelsInfo layout{};
-        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
-        layout.channels[2] = ChannelInfo{0, 12, 2, 4};
-        layout.channels[3] = ChannelInfo{0, 16, 0, 2};
-        f->declaration = device.GetVertexDeclaration(layout);
-        // The hand loop draws from the same buffers.
-        f->handVertices = GetDrawBufferNameGLES(f->vertices);
-        f->handIndices = GetDrawBufferNameGLES(f->indices);
-        f->handStride = sizeof(Vertex);
-        f->handColorOffset = 12;
-        f->handUVOffset = 16;
-        f->handIndexCount = 6;
+        // The shared 2 x 2 pixel quad.
+        MakeQuad(*f, 1.0f / kTargetSize);
         return f;
     }();
     return *s_Fixture;

@@ -14,7 +14,10 @@
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Gfx/Backends/GLES/Buffers/DrawBufferGLES.h"
 #include "Runtime/Gfx/Core/Creation/GfxDeviceCreation.h"
+#include "Runtime/Gfx/Core/Device/GfxBuffer.h"
+#include "Runtime/Gfx/Core/Device/VertexDeclaration.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
@@ -55,7 +58,8 @@ long CountCallsAndDraws()
     return GLCallCounter::Total();
 }
 
-/// The target's pixels after one frame of `draw`.
+} // namespace
+
 std::vector<uint8_t> FramePixels(ForwardFixture& f, void (*draw)(ForwardFixture&))
 {
     BindTarget(f);
@@ -66,7 +70,46 @@ std::vector<uint8_t> FramePixels(ForwardFixture& f, void (*draw)(ForwardFixture&
         Fail(f, "the frame could not be read back");
     return pixels;
 }
-} // namespace
+
+void MakeQuad(ForwardFixture& f, float half)
+{
+    struct Vertex
+    {
+        float x, y, z;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    GfxDeviceGLES& device = *f.device;
+    const Vertex quad[4] = {{-half, -half, 0, 255, 255, 255, 255, 0, 0},
+                            {half, -half, 0, 255, 255, 255, 255, 1, 0},
+                            {half, half, 0, 255, 255, 255, 255, 1, 1},
+                            {-half, half, 0, 255, 255, 255, 255, 0, 1}};
+    const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    f.quadVertices = device.CreateVertexBuffer();
+    device.UpdateBuffer(f.quadVertices, 0, 0, sizeof(quad), quad, 0);
+    f.quadIndices = device.CreateIndexBuffer();
+    device.UpdateBuffer(f.quadIndices, 0, 0, sizeof(order), order, 0);
+    VertexChannelsInfo layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = ChannelInfo{0, 12, 2, 4};
+    layout.channels[3] = ChannelInfo{0, 16, 0, 2};
+    f.quadDeclaration = device.GetVertexDeclaration(layout);
+    f.handVertices = GetDrawBufferNameGLES(f.quadVertices);
+    f.handIndices = GetDrawBufferNameGLES(f.quadIndices);
+    f.handStride = sizeof(Vertex);
+    f.handColorOffset = 12;
+    f.handUVOffset = 16;
+    f.handIndexCount = 6;
+}
+
+void DrawQuad(ForwardFixture& f, const VertexChannelMap& channels)
+{
+    const VertexStreamSource stream{f.quadVertices, uint32_t(f.handStride)};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    f.device->DrawFromBuffers(f.quadIndices, &stream, 1, &range, 1, f.quadDeclaration, channels);
+}
 
 void Fail(const ForwardFixture& f, const char* what)
 {
@@ -74,16 +117,18 @@ void Fail(const ForwardFixture& f, const char* what)
     std::exit(1);
 }
 
-void StartForwardFixture(ForwardFixture& f, const char* name)
+void StartForwardFixture(ForwardFixture& f, const char* name, const std::function<void()>& alsoLoad)
 {
     f.name = name;
     // The player's runtime, and its built-in resources as the data builder writes them.
     Quarn::Material* sprites = nullptr;
-    f.device = &StartBenchBuiltinResources(name, QUARN_SOURCE_ROOT, [&f, &sprites] {
+    f.device = &StartBenchBuiltinResources(name, QUARN_SOURCE_ROOT, [&f, &sprites, &alsoLoad] {
         sprites = dynamic_cast<Quarn::Material*>(
             GetBuiltinResourceManager().GetResource(Quarn::Material::kClassID, "Sprites-Default.mat"));
         if (sprites == nullptr || sprites->GetShader() == nullptr || !sprites->GetShader()->IsSupported())
             Fail(f, "the built-in sprite material does not draw on this device");
+        if (alsoLoad)
+            alsoLoad();
     });
 
     // A white texture for both materials and the hand loop.
@@ -189,27 +234,42 @@ void DrawByHand(ForwardFixture& f)
     f.device->InvalidateState();
 }
 
+void CheckFramesAlike(ForwardFixture& f, void (*engineDraw)(ForwardFixture&), void (*handDraw)(ForwardFixture&),
+                      int tolerance, size_t minLit)
+{
+    const std::vector<uint8_t> engine = FramePixels(f, engineDraw), hand = FramePixels(f, handDraw);
+    size_t lit[2] = {}, differ = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+    {
+        lit[0] += engine[i] + engine[i + 1] + engine[i + 2] != 0;
+        lit[1] += hand[i] + hand[i + 1] + hand[i + 2] != 0;
+        for (size_t c = 0; c < 4; ++c)
+            differ += std::abs(int(engine[i + c]) - int(hand[i + c])) > tolerance;
+    }
+    if (lit[0] != lit[1] || lit[0] < minLit || differ != 0)
+    {
+        std::fprintf(stderr, "%s: lit pixels %zu and %zu, differing channels %zu\n", f.name, lit[0], lit[1], differ);
+        Fail(f, "the forward loop and the hand loop draw different frames");
+    }
+}
+
 void CheckSameFrames(ForwardFixture& f)
 {
     static bool s_Checked = false;
     if (s_Checked)
         return;
     s_Checked = true;
-    const std::vector<uint8_t> engine = FramePixels(f, DrawThroughForwardLoop), hand = FramePixels(f, DrawByHand);
-    size_t lit[2] = {}, differ = 0;
-    for (size_t i = 0; i < engine.size(); i += 4)
-    {
-        lit[0] += engine[i] + engine[i + 1] + engine[i + 2] != 0;
-        lit[1] += hand[i] + hand[i + 1] + hand[i + 2] != 0;
-        differ += std::memcmp(&engine[i], &hand[i], 4) != 0;
-    }
-    if (lit[0] != lit[1] || lit[0] < f.results.visibleRenderers.size() || differ != 0)
-        Fail(f, "the forward loop and the hand loop draw different frames");
+    CheckFramesAlike(f, DrawThroughForwardLoop, DrawByHand, 0, f.results.visibleRenderers.size());
 }
 
 void Run(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))
 {
     CheckSameFrames(f);
+    RunTimed(state, f, draw);
+}
+
+void RunTimed(benchmark::State& state, ForwardFixture& f, void (*draw)(ForwardFixture&))
+{
     // The allocation requests of 100 frames after the warm-up frames above: 0 in steady state.
     BindTarget(f);
     const uint64_t requestsBefore = tThreadAllocationRequests;

@@ -16,10 +16,10 @@ bool WriteSeed(const std::string& path, uint8_t selector, const std::vector<uint
 } // namespace
 
 bool WriteSelectorSeeds(const std::string& folder, uint8_t selector, const std::vector<uint8_t>& bytes,
-                        const std::function<void(const uint8_t* bytes, size_t size)>& readBack)
+                        const std::function<void(const uint8_t* bytes, size_t size)>& readBack, size_t stride)
 {
     std::vector<size_t> sizes;
-    for (size_t size = 0; size < bytes.size(); size += 4)
+    for (size_t size = 0; size < bytes.size(); size += stride > 0 ? stride : 4)
         sizes.push_back(size);
     sizes.push_back(bytes.size());
     for (size_t size : sizes)

@@ -1251,6 +1251,50 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
         }
         out.emplace_back(edit.name, std::move(bytes));
     }
+    // Not a number and both infinities in every float of the light (colour, intensity, range, spot angle,
+    // cookie size, shadow strength, biases and near plane, bounce) and of the render settings (fog colour,
+    // density and range, the three ambient colours and intensity, halo and flare strengths, fade speed,
+    // reflection intensity and the first ambient probe coefficient).
+    const std::vector<uint32_t> lightRun = {0u,         one,        FloatBits(0.9f),  FloatBits(0.7f),
+                                            one,        FloatBits(1.5f), FloatBits(12.0f), FloatBits(45.0f),
+                                            FloatBits(10.0f), 1u,  0xFFFFFFFFu,      one,
+                                            FloatBits(0.05f), FloatBits(0.4f), FloatBits(0.2f)};
+    const uint32_t grey = FloatBits(0.4f), blue = FloatBits(0.45f);
+    const std::vector<uint32_t> fogRun = {FloatBits(0.5f), FloatBits(0.5f), FloatBits(0.5f), one, 1u,
+                                          FloatBits(0.01f), FloatBits(2.0f), FloatBits(40.0f), grey, grey, blue, one,
+                                          grey, grey, blue, one, grey, grey, blue, one, one, 3u};
+    const std::vector<uint32_t> strengths = {FloatBits(0.5f), one, FloatBits(3.0f)};
+    const std::vector<uint32_t> reflection = {1u, 128u, 1u, one, 0u, uint32_t(kCubemapPathID), 0u, 0u};
+    const struct
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        std::vector<size_t> words;
+    } floats[] = {{"light", &lightRun, {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14}},
+                  {"light-bounce", &mask, {3}},
+                  {"rendersettings-fog", &fogRun, {0, 1, 2, 3, 5, 6, 7}},
+                  {"rendersettings-ambient", &fogRun, {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+                  {"rendersettings-strengths", &strengths, {0, 1, 2}},
+                  {"rendersettings-reflection", &reflection, {3, 7}}};
+    const struct
+    {
+        const char* name;
+        uint32_t bits;
+    } hostile[] = {{"nan", 0x7FC00000u}, {"inf", 0x7F800000u}, {"minus-inf", 0xFF800000u}};
+    for (const auto& group : floats)
+        for (size_t word : group.words)
+            for (const auto& value : hostile)
+            {
+                dynamic_array<uint8_t> bytes(base);
+                const std::string name =
+                    std::string(group.name) + "-word" + std::to_string(word) + "-" + value.name;
+                if (!SetWordInRuns(bytes, *group.pattern, word, value.bits))
+                {
+                    std::fprintf(stderr, "light seed %s: pattern not found\n", name.c_str());
+                    return false;
+                }
+                out.emplace_back(name, std::move(bytes));
+            }
     // The light stored as of class versions 2 (no cookie size) and 5 (half intensities).
     for (int32_t version : {2, 5})
     {

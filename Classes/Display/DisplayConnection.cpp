@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Classes/Display/DisplayManager.h"
 #include "Classes/Display/SurfaceFlags.h"
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/GLES/GlesSurface.h"
@@ -15,6 +16,7 @@
 #include "Platform/Display/GraphicsContext.h"
 #include "Platform/Metal/MetalObjects.h"
 #include "Platform/Shell/Screen.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 
 namespace
 {
@@ -178,6 +180,9 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     surface->disableDepthAndStencil = params.disableDepthAndStencil;
     surface->systemWidth = systemWidth;
     surface->systemHeight = systemHeight;
+    // The cameras whose aspect follows their viewport take the main screen's new size.
+    if (changed.system && DisplayManager::Instance().GetMainDisplay() == this)
+        GetCameraRegistry().OnScreenSizeChanged();
     surface->targetWidth = params.renderWidth > 0 ? uint32_t(params.renderWidth) : systemWidth;
     surface->targetHeight = params.renderHeight > 0 ? uint32_t(params.renderHeight) : systemHeight;
     surface->msaaSamples = msaaAvailable ? params.msaaSampleCount : 0;

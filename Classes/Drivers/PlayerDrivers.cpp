@@ -21,6 +21,7 @@
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Loading/AssetBundles/AssetBundleDownloadStream.h"
 #include "Runtime/Loading/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Loading/LoadingClasses.h"
 #include "Runtime/Loading/LoadingServices.h"
@@ -143,6 +144,7 @@ const PlayerLoopServices kLoopServices = [] {
         if (PreloadManager* preload = GetPreloadManagerPtr())
             preload->UpdateWithBudget();
     };
+    services.markFinishedWebRequests = &CompleteFinishedAssetBundleDownloads;
     services.releaseGrabPassTextures = &Lumenkit::ReleaseGrabPassTextures;
     services.renderOffscreenCameras = &RenderOffscreenCameras;
     services.renderDisplayCameras = &RenderCameras;

@@ -170,9 +170,10 @@ void ScriptedInput::Apply(const InputScriptEvent& event)
     case InputScriptKind::kWait: break;
     case InputScriptKind::kKeyboard:
     {
-        const bool applied = event.keyboard == InputScriptKeyboardAction::kText  ? QuarnKeyboardUserEdit(event.text)
-                             : event.keyboard == InputScriptKeyboardAction::kDone ? QuarnKeyboardUserDone()
-                                                                                 : QuarnKeyboardUserCancel();
+        const bool applied = event.keyboard == InputScriptKeyboardAction::kText      ? QuarnKeyboardUserEdit(event.text)
+                             : event.keyboard == InputScriptKeyboardAction::kCompose ? QuarnKeyboardUserCompose(event.text)
+                             : event.keyboard == InputScriptKeyboardAction::kDone    ? QuarnKeyboardUserDone()
+                                                                                     : QuarnKeyboardUserCancel();
         if (!applied)
             WarningString(("Input file, line " + std::to_string(event.line) + ": no on-screen keyboard is open").c_str());
         break;

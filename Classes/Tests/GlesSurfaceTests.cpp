@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Classes/Display/DisplayConnection.h"
 #include "Classes/GLES/GlesHelper.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/Views/RenderingView.h"
+#include "Runtime/Camera/Interface/CameraRegistry.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Surfaces/RenderSurfaceGLES.h"
 #include "Runtime/ShellGlue/Surfaces/FrameGlue.h"
@@ -108,6 +110,40 @@ TEST_F(GlesSurface, AnSRGBChangeAloneRecreatesNothingButASizeChangeDoes)
     EXPECT_EQ(s->engineColorBuffer, before.engineColorBuffer);
     EXPECT_EQ(s->engineColorBuffer->width, 284);
     EXPECT_EQ(s->systemFramebuffer, before.systemFramebuffer) << "the shown buffer keeps its size";
+}
+
+// A recreation that finds the main screen at another size tells the camera registry, whose on-screen cameras
+// then take the new aspect; one at the same size (another target, sRGB) does not.
+TEST_F(GlesSurface, TheCamerasHearOfAChangedScreenSizeOnly)
+{
+    static std::vector<InstanceID> told;
+    told.clear();
+    const CameraRegistryHooks saved = CameraRegistry::GetHooks();
+    static const CameraRegistryHooks hooks{
+        [](InstanceID camera, float& depth, bool& offScreen) {
+            depth = 0.0f;
+            offScreen = camera == 3;
+            return true;
+        },
+        [](InstanceID camera) { told.push_back(camera); }};
+    CameraRegistry::SetHooks(&hooks);
+    CameraRegistry& registry = GetCameraRegistry();
+    for (InstanceID camera : {1, 2, 3})
+        registry.AddCamera(camera);
+
+    Recreate({0, 0, 0, 0, 0, 0});
+    told.clear();
+    Recreate({0, 568, 320, 1, 0, 0});
+    EXPECT_TRUE(told.empty()) << "the screen kept its size";
+    m_View->SetBounds(320.0f, 568.0f);
+    Recreate({0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(told, (std::vector<InstanceID>{1, 2})) << "the on-screen cameras, in their order";
+    Recreate({0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(told.size(), 2u);
+
+    for (InstanceID camera : {1, 2, 3})
+        registry.RemoveCamera(camera);
+    CameraRegistry::SetHooks(&saved);
 }
 
 TEST_F(GlesSurface, AnEngineClearReachesTheFrameWithItsColourOnEveryPath)

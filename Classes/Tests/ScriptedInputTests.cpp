@@ -155,7 +155,8 @@ TEST_F(ScriptedInputTest, KeyboardLinesEditAndFinishTheOpenKeyboardOnTheirTick)
     QuarnKeyboardReset();
     ScriptedInput script = Script("0 keyboard text early\n"
                                   "1 keyboard text jOHN SMITH\n"
-                                  "2 keyboard done\n");
+                                  "2 keyboard compose ka\n"
+                                  "3 keyboard done\n");
     Tick(script);
     EXPECT_FALSE(QuarnKeyboardIsActive()) << "no keyboard to edit yet";
     QuarnKeyboardSetParams(0, 0, 0, 0, 0, "", "");
@@ -163,7 +164,11 @@ TEST_F(ScriptedInputTest, KeyboardLinesEditAndFinishTheOpenKeyboardOnTheirTick)
     EXPECT_EQ(QuarnKeyboardGetText(), "jOHN SMITH");
     EXPECT_FALSE(QuarnKeyboardIsDone());
     Tick(script);
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "ka");
+    EXPECT_EQ(QuarnKeyboardGetText(), "jOHN SMITH") << "a composition is not the text";
+    Tick(script);
     EXPECT_TRUE(QuarnKeyboardIsDone());
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "");
     QuarnKeyboardReset();
 }
 

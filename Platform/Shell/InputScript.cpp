@@ -223,9 +223,9 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
     {
         parsed.kind = InputScriptKind::kKeyboard;
         const std::string_view what = NextWord(rest);
-        if (what == "text")
+        if (what == "text" || what == "compose")
         {
-            parsed.keyboard = InputScriptKeyboardAction::kText;
+            parsed.keyboard = what == "text" ? InputScriptKeyboardAction::kText : InputScriptKeyboardAction::kCompose;
             // One separating space; the rest of the line is the text.
             if (!rest.empty())
                 rest.remove_prefix(1);
@@ -238,7 +238,7 @@ bool InputScriptParser::ParseLine(std::string_view text, int32_t lineNumber, Inp
                 return Fail(error, lineNumber, "unexpected text after the keyboard event", Trimmed(rest));
         }
         else
-            return Fail(error, lineNumber, "keyboard event is neither text, done nor cancel:", what);
+            return Fail(error, lineNumber, "keyboard event is neither text, compose, done nor cancel:", what);
     }
     else if (word == "wait")
     {

@@ -7,6 +7,7 @@
 //   "<tick> pad <n> stick left|right <x> <y>"                                  (-1..1, y up)
 //   "<tick> pad <n> button a|b|x|y|l1|r1|l2|r2|up|down|left|right|pause down|up"
 //   "<tick> keyboard text <text>"    (the user's edit: the on-screen keyboard's whole text becomes <text>)
+//   "<tick> keyboard compose <text>" (the keyboard's pending composition becomes <text>; empty ends it)
 //   "<tick> keyboard done|cancel"
 //   "<tick> wait <text>"             (holds the lines after it until a log message holds <text>)
 // Pad n (1..kInputScriptMaxPad) is a scripted extended gamepad, connected at its first line.
@@ -40,6 +41,7 @@ enum class InputScriptKind : uint8_t
 enum class InputScriptKeyboardAction : uint8_t
 {
     kText,
+    kCompose,
     kDone,
     kCancel,
 };
@@ -97,8 +99,8 @@ struct InputScriptEvent
     InputScriptPadButton padButton = InputScriptPadButton::kA;
     bool padDown = false;
     InputScriptKeyboardAction keyboard = InputScriptKeyboardAction::kText;
-    /// A wait line's text, found anywhere in a log message; a keyboard line's new text (spaces inside and at
-    /// the end kept).
+    /// A wait line's text, found anywhere in a log message; a keyboard line's new text or composition (spaces
+    /// inside and at the end kept).
     std::string text;
 };
 

@@ -33,6 +33,7 @@ void TakeDown(QuarnKeyboardRecord& k)
 {
     k.done = true;
     k.active = false;
+    k.composition.clear();
     for (float& value : k.area)
         value = 0.0f;
 }
@@ -60,6 +61,7 @@ void QuarnKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multil
     k.done = false;
     k.canceled = false;
     k.active = true;
+    k.composition.clear();
     SetTextInputListener(&AppendTypedText);
 }
 
@@ -109,7 +111,24 @@ bool QuarnKeyboardUserEdit(std::string_view text)
     if (!k.exists || !k.active)
         return false;
     k.text.assign(text);
+    k.composition.clear();
     return true;
+}
+
+bool QuarnKeyboardUserCompose(std::string_view text)
+{
+    QuarnKeyboardRecord& k = Record();
+    if (!k.exists || !k.active)
+        return false;
+    k.composition.assign(text);
+    return true;
+}
+
+const std::string& QuarnKeyboardGetComposition()
+{
+    static const std::string kNone;
+    const QuarnKeyboardRecord& k = Record();
+    return k.exists && k.active ? k.composition : kNone;
 }
 
 bool QuarnKeyboardUserDone()

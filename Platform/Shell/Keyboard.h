@@ -1,6 +1,6 @@
 // Keyboard: the shell's one on-screen keyboard. The engine sets it up, shows, hides and reads it through the
 // C functions below; the user's side (the input script, the window's text input, which an opened keyboard
-// listens to) edits, finishes or cancels it. This shell draws no keyboard and no text line above it: the state is all there is, and its area stays
+// listens to) edits, composes, finishes or cancels it. This shell draws no keyboard and no text line above it: the state is all there is, and its area stays
 // zero.
 #pragma once
 
@@ -16,6 +16,9 @@ struct QuarnKeyboardRecord
     /// The text given with the parameters: what the keyboard answers once cancelled.
     std::string initialText;
     std::string placeholder;
+    /// The text being composed (an input method's pending characters, not yet part of `text`); empty while
+    /// nothing is composed or no keyboard is active.
+    std::string composition;
     int32_t type = 0;
     bool autocorrection = false;
     bool multiline = false;
@@ -51,8 +54,14 @@ bool QuarnKeyboardIsDone();
 bool QuarnKeyboardWasCanceled();
 void QuarnKeyboardSetInputHidden(bool hide);
 
-/// The user's edit: the whole text of an active keyboard becomes `text`. False when no keyboard is active.
+/// The user's edit: the whole text of an active keyboard becomes `text`, and what was being composed is
+/// committed with it (the composition empties). False when no keyboard is active.
 bool QuarnKeyboardUserEdit(std::string_view text);
+/// The user's composition: an active keyboard's pending characters become `text` (empty ends the composition
+/// without committing). False when no keyboard is active.
+bool QuarnKeyboardUserCompose(std::string_view text);
+/// What an active keyboard is composing; empty without one.
+const std::string& QuarnKeyboardGetComposition();
 /// The user's Done (or Return): the keyboard finishes and goes down. False when none is active.
 bool QuarnKeyboardUserDone();
 /// The user's backspace: the last character of an active keyboard's text goes. False when none is active.

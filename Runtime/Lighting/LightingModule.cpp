@@ -8,6 +8,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
@@ -74,6 +75,12 @@ void SetupLoopObjectLightmaps(uint32_t lightmapIndices, ShaderPassContext& conte
     SetupRendererLightmaps(gLoopLightmaps, lightmapIndices, context.keywords, GetGfxDevice().GetBuiltinParamValues());
 }
 
+void SetupLoopAmbientAndFog(ShaderPassContext&)
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplyAmbientAndFog();
+}
+
 const RendererMaterialValueHooks kMaterialValueHooks{&GetAnimatedMaterialValue};
 const CameraSkyboxHooks kSkyboxHooks{&GetSceneSkyboxMaterial, &RenderSkybox};
 const RenderNodeMaterialHooks kNodeMaterialHooks{&ResolveNodeMaterial, &NodeFallbackMaterial, &ReleaseNodeMaterial};
@@ -84,6 +91,7 @@ const ForwardLightingHooks& LoopLightingHooks()
     static const ForwardLightingHooks hooks = [] {
         ForwardLightingHooks lit = GetLitForwardLightingHooks();
         lit.setupLightmapGlobals = &SetupLoopLightmapGlobals;
+        lit.setupAmbientAndFog = &SetupLoopAmbientAndFog;
         lit.setupObjectLightmaps = &SetupLoopObjectLightmaps;
         return lit;
     }();

@@ -108,8 +108,7 @@ void GUI::DrawImage(Rect position, tollan::Ref<Texture> image, ImageFit fit, boo
     InternalDrawTextureArguments arguments{};
     if (!FitImage(position, fit, imageAspect, &arguments.screenRect, &arguments.sourceRect))
         return;
-    // One GUI texture material serves both blend modes until the GUI's own materials come.
-    (void)alphaBlend;
+    arguments.mat = alphaBlend ? get_blendMaterial().Get() : get_blitMaterial().Get();
     arguments.texture = image.Get();
     const Color tint = get_color();
     arguments.color = Color32{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};

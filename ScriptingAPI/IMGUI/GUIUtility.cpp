@@ -1,4 +1,5 @@
-// The GUI pass brackets and the exit-GUI exception.
+// The GUI pass brackets (with the owner's automatic layout begun and, on the layout event, laid out) and the
+// exit-GUI exception.
 #include "Platform/Tollan/Exception.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Exceptions.h"
@@ -61,7 +62,7 @@ void GUIUtility::RotateGUIAroundPivot(float angle, Vector2 pivotPoint)
     GUIClip::SetMatrix(Matrix4x4::op_Multiply(Matrix4x4::op_Multiply(turn, shift), saved));
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout)
 {
     StaticFields* statics = Statics();
     statics->s_SkinMode = skinMode;
@@ -71,12 +72,35 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
         GUI::ForgetScrollAreas();
     // Each pass starts with the default skin in force.
     GUI::ApplySkin(nullptr);
+    if (useLayout != 0)
+    {
+        GUILayoutUtility::SelectStoredLayout(instanceID, false);
+        GUILayoutUtility::BeginPass(instanceID);
+    }
     GUI::set_changed(false);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutKind)
 {
-    GUIContent::ClearScratch();
+    // The native GUI state is left whatever the layout raised; the error goes on to the caller after.
+    try
+    {
+        tollan::Ref<Event> current = Event::get_current();
+        if (current != nullptr && current->get_type() == EventType::Layout)
+        {
+            if (layoutKind == 1)
+                GUILayoutUtility::LayoutScreen();
+            else if (layoutKind == 2)
+                GUILayoutUtility::LayoutFullScreen();
+        }
+        GUILayoutUtility::SelectStoredLayout(Statics()->s_OriginalID, false);
+        GUIContent::ClearScratch();
+    }
+    catch (...)
+    {
+        Internal_ExitGUI();
+        throw;
+    }
     Internal_ExitGUI();
 }
 

@@ -30,6 +30,7 @@
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/CanvasCheckScene.h"
 #include "Tools/DataBuilder/Levels/DialGridScene.h"
+#include "Tools/DataBuilder/Levels/GUIControlsScene.h"
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
@@ -83,10 +84,11 @@ struct GameScene
 /// The game's build order: the boot scene, the level select, levels 0 to 3, the menu, the options; with a start
 /// level, that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
 /// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select,
-/// `kOptionsStartLevel` the options); the dial grid's test scene (`dialGrid`) and
-/// the canvas check's (`canvasCheck`) take that place the same way. Empty (logged) when a scene could not be made.
+/// `kOptionsStartLevel` the options); the dial grid's test scene (`dialGrid`), the canvas check's
+/// (`canvasCheck`) and the GUI controls' (`guiControls`) take that place the same way. Empty (logged) when a
+/// scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
-                                       int startLevel, bool dialGrid, bool canvasCheck)
+                                       int startLevel, bool dialGrid, bool canvasCheck, bool guiControls)
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
@@ -98,7 +100,7 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     };
     constexpr int kGameLevels = 4;
     const size_t menuIndex = size_t(kGameLevels) + 2;
-    const bool testScene = dialGrid || canvasCheck;
+    const bool testScene = dialGrid || canvasCheck || guiControls;
     const size_t optionsIndex = menuIndex + 1;
     std::vector<GameScene> scenes(startLevel >= 0 || testScene ? optionsIndex + 2 : optionsIndex + 1);
     for (GameScene& scene : scenes)
@@ -106,9 +108,12 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     bool built = true;
     if (testScene)
     {
-        built = dialGrid ? BuildDialGridScene(*scenes[0].level, audio, sprites)
-                         : BuildCanvasCheckScene(*scenes[0].level);
-        scenes[0].name = dialGrid ? DialGridScene::kSceneName : CanvasCheckScene::kSceneName;
+        built = dialGrid      ? BuildDialGridScene(*scenes[0].level, audio, sprites)
+                : guiControls ? BuildGUIControlsScene(*scenes[0].level)
+                              : BuildCanvasCheckScene(*scenes[0].level);
+        scenes[0].name = dialGrid      ? DialGridScene::kSceneName
+                         : guiControls ? GUIControlsScene::kSceneName
+                                       : CanvasCheckScene::kSceneName;
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
     }
@@ -234,7 +239,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
     const std::vector<GameScene> gameScenes =
         options.gameLevel && startLevelKnown
             ? BuildGameScenes(gameScripts, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr,
-                              options.startLevel, options.dialGridScene, options.canvasCheckScene)
+                              options.startLevel, options.dialGridScene, options.canvasCheckScene,
+                              options.guiControlsScene)
             : std::vector<GameScene>();
     const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
     // The models the levels copy from are stored as resources, under the scene's name.

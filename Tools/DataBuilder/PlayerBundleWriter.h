@@ -56,6 +56,8 @@ struct PlayerBundleOptions
     bool dialGridScene = false;
     /// The same for the canvas check's test scene (Levels/CanvasCheckScene.h).
     bool canvasCheckScene = false;
+    /// The same for the immediate-mode GUI's test scene (Levels/GUIControlsScene.h).
+    bool guiControlsScene = false;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

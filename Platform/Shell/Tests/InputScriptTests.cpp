@@ -214,18 +214,24 @@ TEST(InputScript, KeyboardLinesEditFinishOrCancelTheOnScreenKeyboard)
                                          "3 keyboard cancel\n"
                                          "4 keyboard done now\n"
                                          "5 keyboard type x\n"
-                                         "6 keyboard\n",
+                                         "6 keyboard\n"
+                                         "7 keyboard compose \xE3\x81\x8B\xE3\x82\x93 \n"
+                                         "8 keyboard compose\n",
                                          errors);
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].kind, InputScriptKind::kKeyboard);
     EXPECT_EQ(events[0].keyboard, InputScriptKeyboardAction::kText);
     EXPECT_EQ(events[0].text, "jOHN  SMITH ") << "the text as written, spaces inside and at the end kept";
     EXPECT_EQ(events[1].text, "") << "an edit may empty the text";
     EXPECT_EQ(events[2].keyboard, InputScriptKeyboardAction::kDone);
     EXPECT_EQ(events[3].keyboard, InputScriptKeyboardAction::kCancel);
+    EXPECT_EQ(events[4].keyboard, InputScriptKeyboardAction::kCompose);
+    EXPECT_EQ(events[4].text, "\xE3\x81\x8B\xE3\x82\x93 ") << "the composition as written";
+    EXPECT_EQ(events[5].keyboard, InputScriptKeyboardAction::kCompose);
+    EXPECT_EQ(events[5].text, "") << "an empty composition ends it";
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("line 5"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("neither text, done nor cancel"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("neither text, compose, done nor cancel"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("line 7"), std::string::npos) << errors[2];
 }
 

@@ -1,7 +1,7 @@
 // The shell's one on-screen keyboard: parameters that open it (a null text empty, types outside the eight
 // layouts taken as the default, a keyboard still up taken down first), the user's edit, Done and Cancel (the
-// initial text answered after a cancel), nothing to edit while none is up, and the hidden input line only over
-// the layouts that allow it.
+// initial text answered after a cancel), nothing to edit while none is up, the composition that lives only
+// while the keyboard is up and no edit commits it, and the hidden input line only over the layouts that allow it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +62,40 @@ TEST_F(Keyboard, ParametersOpenItAndTheUserEditsFinishesOrCancelsIt)
     QuarnKeyboardHide();
     EXPECT_TRUE(QuarnKeyboardIsDone());
     EXPECT_FALSE(QuarnKeyboardIsActive());
+}
+
+TEST_F(Keyboard, TheCompositionLivesWhileTheKeyboardIsUpUntilAnEditCommitsIt)
+{
+    EXPECT_FALSE(QuarnKeyboardUserCompose("ka")) << "nothing to compose into";
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "");
+    QuarnKeyboardSetParams(0, 0, 0, 0, 0, "Tom", "");
+    EXPECT_TRUE(QuarnKeyboardUserCompose("\xE3\x81\x8B"));
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "\xE3\x81\x8B");
+    EXPECT_EQ(QuarnKeyboardGetText(), "Tom") << "composing leaves the text";
+    EXPECT_TRUE(QuarnKeyboardUserCompose(""));
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "") << "an empty composition ends it";
+    QuarnKeyboardUserCompose("ka");
+    QuarnKeyboardUserEdit("Tom\xE3\x81\x8B");
+    EXPECT_EQ(QuarnKeyboardGetComposition(), "") << "the edit committed it";
+    // Whatever ends the keyboard ends its composition: done, cancel, hide, new parameters.
+    struct Ending
+    {
+        const char* name;
+        void (*end)();
+    } endings[] = {
+        {"done", [] { QuarnKeyboardUserDone(); }},
+        {"cancel", [] { QuarnKeyboardUserCancel(); }},
+        {"hide", [] { QuarnKeyboardHide(); }},
+        {"new parameters", [] { QuarnKeyboardSetParams(0, 0, 0, 0, 0, "", ""); }},
+    };
+    for (const Ending& ending : endings)
+    {
+        QuarnKeyboardSetParams(0, 0, 0, 0, 0, "", "");
+        ASSERT_TRUE(QuarnKeyboardUserCompose("ka"));
+        ending.end();
+        EXPECT_EQ(QuarnKeyboardGetComposition(), "") << ending.name;
+        EXPECT_EQ(QuarnKeyboardState().composition, "") << ending.name;
+    }
 }
 
 TEST_F(Keyboard, TheInputLineHidesOnlyOverTheLayoutsThatAllowIt)

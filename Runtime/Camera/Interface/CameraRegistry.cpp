@@ -25,6 +25,19 @@ void CameraRegistry::SetHooks(const CameraRegistryHooks* hooks)
     gCameraRegistryHooks = hooks != nullptr ? *hooks : CameraRegistryHooks{};
 }
 
+const CameraRegistryHooks& CameraRegistry::GetHooks()
+{
+    return gCameraRegistryHooks;
+}
+
+void CameraRegistry::OnScreenSizeChanged()
+{
+    if (gCameraRegistryHooks.screenSizeChanged == nullptr)
+        return;
+    for (InstanceID camera : m_OnScreen)
+        gCameraRegistryHooks.screenSizeChanged(camera);
+}
+
 void CameraRegistry::RemoveAll(CameraList& list, InstanceID camera)
 {
     list.remove(camera);

@@ -18,6 +18,8 @@
 struct CameraRegistryHooks
 {
     bool (*describe)(InstanceID camera, float& depth, bool& hasTargetTexture) = nullptr;
+    /// The screen's size changed: a camera whose aspect follows its viewport takes the new one.
+    void (*screenSizeChanged)(InstanceID camera) = nullptr;
 };
 
 /// An object the render loops draw when they reach its render queue.
@@ -40,6 +42,7 @@ public:
 
     /// Installs the camera hooks (null removes them).
     static void SetHooks(const CameraRegistryHooks* hooks);
+    static const CameraRegistryHooks& GetHooks();
 
     /// A camera became enabled and active: listed by depth, or queued while a pass runs.
     void AddCamera(InstanceID camera);
@@ -48,6 +51,9 @@ public:
     void RemoveCamera(InstanceID camera);
     /// Applies the removals, then the additions, requested during a pass.
     void ApplyDeferredChanges();
+    /// The main screen changed size (the shell calls it): each on-screen camera whose aspect follows its
+    /// viewport takes the new one.
+    void OnScreenSizeChanged();
 
     const CameraList& GetOnScreenCameras() const { return m_OnScreen; }
     const CameraList& GetOffScreenCameras() const { return m_OffScreen; }

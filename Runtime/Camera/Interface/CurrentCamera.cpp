@@ -36,3 +36,8 @@ bool GetCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& ca
     return g_Interface != nullptr && g_Interface->getCameraMatrices != nullptr &&
            g_Interface->getCameraMatrices(camera, worldToCamera, cameraToWorld);
 }
+
+bool GetCameraRenderView(Camera* camera, CameraRenderView& view)
+{
+    return g_Interface != nullptr && g_Interface->getRenderView != nullptr && g_Interface->getRenderView(camera, view);
+}

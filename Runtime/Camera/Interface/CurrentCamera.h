@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 class Camera;
 
@@ -16,6 +17,19 @@ struct CurrentCameraView
     bool hdr = false;
 };
 
+/// What geometry built for a camera reads of it (particles size themselves by the viewport and stretch by
+/// the camera's velocity).
+struct CameraRenderView
+{
+    Matrix4x4f worldToCamera;
+    /// World-space width of the viewport at the far clip distance.
+    float farPlaneWorldWidth = 0.0f;
+    float farClip = 1000.0f;
+    bool orthographic = false;
+    /// Written when the camera starts rendering.
+    Vector3f velocity;
+};
+
 /// Each entry returns false (outputs untouched) when there is no current camera (or no camera given); an
 /// empty entry counts as false.
 struct CurrentCameraInterface
@@ -25,6 +39,8 @@ struct CurrentCameraInterface
     bool (*getWorldToCamera)(Matrix4x4f& worldToCamera) = nullptr;
     /// Any camera's view matrices (for lines that face it).
     bool (*getCameraMatrices)(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld) = nullptr;
+    /// A camera's render view; a null camera asks for the current one.
+    bool (*getRenderView)(Camera* camera, CameraRenderView& view) = nullptr;
 };
 
 /// Installs the table (null removes it); the table must outlive its installation.
@@ -39,3 +55,5 @@ bool GetCurrentCameraView(CurrentCameraView& view);
 bool GetCurrentCameraWorldToCameraMatrix(Matrix4x4f& worldToCamera);
 /// `camera`'s world-to-camera and camera-to-world matrices.
 bool GetCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f& cameraToWorld);
+/// `camera`'s render view (null: the current camera's).
+bool GetCameraRenderView(Camera* camera, CameraRenderView& view);

@@ -29,6 +29,15 @@ BaseRenderer::~BaseRenderer()
     SetPropertySheet(nullptr);
 }
 
+bool BaseRenderer::GetProbeAnchorPosition(Vector3f& out) const
+{
+    const Quarn::Transform* anchor = m_ProbeAnchor;
+    if (anchor == nullptr)
+        return false;
+    out = anchor->GetPosition();
+    return true;
+}
+
 void BaseRenderer::RenderBatch(const BatchRecord*, int, const VertexChannelMap&, bool)
 {
 }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
@@ -121,6 +122,12 @@ public:
     void SetDynamicLightmapIndex(uint16_t index) { m_LightmapIndexDynamic = index; }
     void SetDynamicLightmapST(const Vector4f& scaleOffset) { m_LightmapSTDynamic = scaleOffset; }
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    void SetLightProbeUsage(int32_t usage) { m_LightProbeUsage = usage; }
+    /// The light-probe cell the last probe lookup ended in, where the next one starts (-1: none yet).
+    int32_t GetLightProbeCell() const { return m_LightProbeCell; }
+    void SetLightProbeCell(int32_t cell) const { m_LightProbeCell = cell; }
+    /// The probe anchor's world position; false when the renderer has no anchor that resolves.
+    bool GetProbeAnchorPosition(Vector3f& out) const;
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     /// The property block; null without one.
     ShaderPropertySheet* GetPropertySheet() const { return m_PropertySheet; }
@@ -151,6 +158,7 @@ protected:
     uint32_t m_SortingKey = kDefaultSortingKey;
     int32_t m_LightProbeUsage = 0;
     int32_t m_ProbeLookupSlot = -1;
+    mutable int32_t m_LightProbeCell = -1;
     PPtr<Quarn::Transform> m_ProbeAnchor;
 };
 

@@ -73,6 +73,12 @@ bool DescribeRegisteredCamera(InstanceID id, float& depth, bool& hasTargetTextur
     return true;
 }
 
+void RefreshRegisteredCameraAspect(InstanceID id)
+{
+    if (const Camera* camera = PPtr<Camera>(id))
+        camera->RefreshImplicitAspect();
+}
+
 bool ProvideWorldToCamera(Matrix4x4f& worldToCamera)
 {
     const Camera* camera = GetCurrentCamera();
@@ -105,6 +111,19 @@ bool ProvideCameraMatrices(Camera* camera, Matrix4x4f& worldToCamera, Matrix4x4f
         return false;
     worldToCamera = camera->GetWorldToCameraMatrix();
     cameraToWorld = camera->GetCameraToWorldMatrix();
+    return true;
+}
+
+bool ProvideRenderView(Camera* camera, CameraRenderView& view)
+{
+    const Camera* c = camera != nullptr ? camera : GetCurrentCamera();
+    if (c == nullptr)
+        return false;
+    view.worldToCamera = c->GetWorldToCameraMatrix();
+    view.farPlaneWorldWidth = c->GetFarPlaneWorldWidth();
+    view.farClip = c->GetFar();
+    view.orthographic = c->GetOrthographic();
+    view.velocity = c->GetVelocity();
     return true;
 }
 } // namespace
@@ -305,11 +324,11 @@ void Camera::InitializeClass()
         AddComponentMessageHandler(kClassID, kOnTransformChanged, &MarkCameraMatricesDirty,
                                    kOnTransformChanged.parameterKind);
     static const CurrentCameraInterface cameras{&ProvidePixelSize, &ProvideView, &ProvideWorldToCamera,
-                                                &ProvideCameraMatrices};
+                                                &ProvideCameraMatrices, &ProvideRenderView};
     SetCurrentCameraInterface(&cameras);
     SetRenderTextureReleasedHook(&TellCamerasOfReleasedTexture);
     SetBackBufferViewportHook(&CurrentCameraBackBufferViewport);
-    static const CameraRegistryHooks hooks{&DescribeRegisteredCamera};
+    static const CameraRegistryHooks hooks{&DescribeRegisteredCamera, &RefreshRegisteredCameraAspect};
     CameraRegistry::SetHooks(&hooks);
     static const CameraImageFilterHooks filterHooks{&AddFilterToCamera, &RemoveFilterFromCamera};
     SetCameraImageFilterHooks(&filterHooks);

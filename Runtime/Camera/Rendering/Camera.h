@@ -134,6 +134,9 @@ public:
     const Matrix4x4f& GetCameraToWorldMatrix() const;
     /// The world position of the camera's transform, kept until the transform moves.
     Vector3f GetPosition() const;
+    /// The camera's velocity when it last started to render: its move since the render before over the
+    /// frame's time step (zero while the time does not advance).
+    const Vector3f& GetVelocity() const { return m_Velocity; }
     /// The camera's forward axis in world space.
     Vector3f GetForward() const;
     /// (0, 0, 0) when the clip-space point is degenerate.
@@ -241,9 +244,10 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-private:
     /// The implicit aspect after the pixel rect; a changed one marks the projection dirty.
     void RefreshImplicitAspect() const;
+
+private:
     void RefreshImplicitAspect(const Rectf& pixelRect) const;
     /// The matrices as cached, after the aspect was refreshed; the clip-to-world one is the world-to-clip
     /// matrix's inverse, kept beside it.

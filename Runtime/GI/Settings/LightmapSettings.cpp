@@ -10,6 +10,7 @@
 #include "Runtime/GI/Runtime/RealtimeGIManager.h"
 #include "Runtime/GI/Updates/GIPreview.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
+#include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Lifecycle/LoadedObjectQueues.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -160,6 +161,9 @@ void LightmapSettings::GetLightmapBindings(LightmapBindings& out) const
     out.lightmapsMode = 1;
     out.lightmapDecodeValues = GetLightmapDecodeValues();
     out.dynamicLightmapDecodeValues = GetDynamicLightmapDecodeValues();
+    out.lightProbes = m_LightProbesInUse;
+    out.probeTetrahedra = m_LightProbesInUse != nullptr && !m_LightProbesInUse->GetCells().empty();
+    out.probeCoefficients = m_LightProbesInUse != nullptr && m_LightProbesInUse->GetProbeCount() > 0;
 }
 
 void LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/IMGUI/Interface/ControlIDList.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
@@ -35,7 +36,10 @@ OnGUIDispatcher::~OnGUIDispatcher()
     ClearSortedList();
     delete m_Pool;
     for (KeyboardFocusRecord& record : m_Focus)
+    {
         delete record.namedControls;
+        delete record.windows;
+    }
 }
 
 int32_t OnGUIDispatcher::ClampDisplay(int32_t display)
@@ -50,6 +54,7 @@ void OnGUIDispatcher::ResetDisplays()
         m_LastEvent[i] = InputEvent(i);
         m_LastInputTime[i] = 0.0f;
         delete m_Focus[i].namedControls;
+        delete m_Focus[i].windows;
         m_Focus[i] = KeyboardFocusRecord{};
     }
     m_MouseUsed = false;
@@ -191,7 +196,21 @@ void MoveFocus(From& from, To& to)
 void OnGUIDispatcher::StoreFocus(int32_t display, GUIDisplayState& state)
 {
     MoveFocus(state, m_Focus[display]);
+    if (m_Focus[display].windows != nullptr)
+        ReleaseGUIWindowHandles(*m_Focus[display].windows);
 }
+
+namespace
+{
+/// A window pass that needs a clip pass of its own around it.
+template <class Pass>
+void WithinClipPass(GUIDisplayState& state, Pass pass)
+{
+    GUIClipBeginPass(state.clip, *state.currentEvent);
+    pass();
+    GUIClipEndPass(state.clip, *state.currentEvent);
+}
+} // namespace
 
 void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
 {
@@ -223,10 +242,13 @@ void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
     CollectCandidates(d, S);
     ClearSortedList();
 
-    // Layout: each candidate gives the depth it left set.
+    const bool modal = S.windows != nullptr && S.windows->modalWindow != nullptr;
+    // Layout: each candidate gives the depth it left set; the windows declared meanwhile are laid out after.
     if (!m_LayoutCandidates.empty())
     {
         const int64_t type = current.type;
+        current.type = kInputEventLayout;
+        BeginGUIWindows(S, true, !modal);
         for (InstanceID key : m_LayoutCandidates)
         {
             current.type = kInputEventLayout;
@@ -236,6 +258,8 @@ void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
             m_Calls.runOnGUI(*node, 1, 0, d);
             AppendSorted(S.depth, key);
         }
+        current.type = kInputEventLayout;
+        WithinClipPass(S, [&] { EndGUIWindows(S, !modal); });
         SortByDepth();
         current.type = type;
     }
@@ -243,13 +267,29 @@ void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
     if (frontToBack)
     {
         S.mouseUsed = m_MouseUsed ? 1 : 0;
+        // The windows take the input before the first entry at depth 1 or more (before the last entry when
+        // none is, before every entry with a modal window).
+        bool windowsDone = false;
         if (current.type != kInputEventUsed)
             for (Entry* entry = m_Sorted.next; entry != &m_Sorted; entry = entry->next)
-                if (RunEntry(*entry, d))
+            {
+                const bool windowsHere =
+                    !windowsDone && (modal || entry->depth >= 1 || entry->next == &m_Sorted);
+                if (windowsHere)
+                    BeginGUIWindows(S, true, !modal);
+                bool used = RunEntry(*entry, d) || current.type == kInputEventUsed;
+                if (windowsHere)
+                {
+                    EndGUIWindows(S, !modal);
+                    windowsDone = true;
+                    used = used || current.type == kInputEventUsed;
+                }
+                if (used)
                 {
                     current.type = kInputEventUsed;
                     break;
                 }
+            }
         const bool used = current.type == kInputEventUsed;
         if (event.type == kInputEventMouseDown && !used)
             S.keyboardControl = 0;
@@ -261,19 +301,38 @@ void OnGUIDispatcher::DispatchGUIEvent(InputEvent& event, bool frontToBack)
         S.mouseUsed = 0;
         m_MouseUsed = false;
         const int64_t type = current.type;
+        BeginGUIWindows(S, true, !modal);
+        // The windows draw after the entry whose front neighbour lies below depth 1, or after the frontmost.
+        bool windowsDone = false;
         for (Entry* entry = m_Sorted.previous; entry != &m_Sorted; entry = entry->previous)
         {
             RunEntry(*entry, d);
             current.type = type;
+            if (!windowsDone && (entry->previous == &m_Sorted || entry->previous->depth < 1))
+            {
+                WithinClipPass(S, [&] { EndGUIWindows(S, !modal); });
+                current.type = type;
+                windowsDone = true;
+            }
         }
+        if (modal)
+            WithinClipPass(S, [&] { RepaintModalGUIWindow(S); });
     }
 
     if (tab != 0 && current.type != kInputEventUsed && m_SortedCount != 0)
     {
         m_TabLists.clear();
-        for (Entry* entry = m_Sorted.next; entry != &m_Sorted; entry = entry->next)
-            if (UpdateListNode* node = m_Calls.nodeOf(entry->key))
-                m_TabLists.push_back(&m_Calls.controlIDList(*node));
+        GUIWindowRecord* focused = nullptr;
+        if (S.windows != nullptr && S.windows->focusedWindow != -1)
+            for (GUIWindowRecord* window : S.windows->windows)
+                if (window->windowID == S.windows->focusedWindow)
+                    focused = window;
+        if (focused != nullptr)
+            m_TabLists.push_back(&focused->idList);
+        else
+            for (Entry* entry = m_Sorted.next; entry != &m_Sorted; entry = entry->next)
+                if (UpdateListNode* node = m_Calls.nodeOf(entry->key))
+                    m_TabLists.push_back(&m_Calls.controlIDList(*node));
         S.keyboardControl = FindNextKeyboardControl(m_TabLists.data(), m_TabLists.size(), tab > 0);
     }
 

@@ -1,10 +1,11 @@
 // OnGUIDispatcher: the behaviours with an OnGUI method and the dispatch of one GUI event to them on its
 // display. Every event runs the layout pass over the layout behaviours, which gives each its depth; input
 // events then go front to back (lowest depth first) and stop at the first behaviour that uses them, the
-// repaint goes back to front. A display keeps its keyboard control between events in its focus record; tab
-// and shift-tab move it over the behaviours' focusable controls. Behaviours are reached through the calls the
-// module installs, so the dispatcher never holds a pointer across a call that may destroy a behaviour.
-// Main thread only.
+// repaint goes back to front. The display's windows lie in front of the behaviours at depth 1 or more and
+// behind those below. A display keeps its keyboard control and windows between events in its focus record;
+// tab and shift-tab move it over the behaviours' (or the focused window's) focusable controls. Behaviours are
+// reached through the calls the module installs, so the dispatcher never holds a pointer across a call that
+// may destroy a behaviour. Main thread only.
 #pragma once
 
 #include <cstdint>

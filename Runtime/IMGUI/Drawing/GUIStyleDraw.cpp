@@ -1,6 +1,8 @@
 // Drawing a style on the device.
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
@@ -80,32 +82,45 @@ uint32_t GUIStyleBackgroundMask(const GUIStyle& style)
     return mask;
 }
 
-void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
-                           const GUIContentNative& content, GUIStyleFlags flags)
+namespace
+{
+/// A style's draw worked out: the plan with the content's measured text, and its generator.
+struct PlannedDraw
+{
+    GUIStyleDrawPlan plan;
+    TextRenderingPrivate::CachedTextMesh* generator = nullptr;
+};
+
+PlannedDraw PlanWithText(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
+                         const GUIContentNative& content, GUIStyleFlags flags, bool hoverAlways)
 {
     const uint32_t backgrounds = GUIStyleBackgroundMask(style);
     // The text is measured only once the state (and so its colour) is known: plan without it first.
     GUIStyleContentSizes sizes;
     sizes.imageSize = GUIContentImageSize(content);
-    GUIStyleDrawPlan plan = PlanGUIStyleDraw(style, state, rect, sizes, flags, backgrounds);
-    if (plan.culled)
+    PlannedDraw out;
+    out.plan = PlanGUIStyleDraw(style, state, rect, sizes, flags, backgrounds, hoverAlways);
+    if (out.plan.culled || style.m_ImagePosition == kGUIImageOnly || content.text.empty())
+        return out;
+    out.generator = GUIStyleGetTextGenerator(style, state, out.plan.snapped, content, ToGUIVertexColor(out.plan.textColor));
+    sizes.hasText = out.generator != nullptr;
+    sizes.textSize = GUIStyleTextSize(out.generator);
+    out.plan = PlanGUIStyleDraw(style, state, rect, sizes, flags, backgrounds, hoverAlways);
+    return out;
+}
+
+void DrawBackground(const GUIStyle& style, const GUIStyleDrawPlan& plan)
+{
+    if (!plan.drawBackground)
         return;
-    TextRenderingPrivate::CachedTextMesh* generator = nullptr;
-    if (style.m_ImagePosition != kGUIImageOnly && !content.text.empty())
-    {
-        generator = GUIStyleGetTextGenerator(style, state, plan.snapped, content, ToGUIVertexColor(plan.textColor));
-        sizes.hasText = generator != nullptr;
-        sizes.textSize = GUIStyleTextSize(generator);
-        plan = PlanGUIStyleDraw(style, state, rect, sizes, flags, backgrounds);
-    }
-    const Rectf visible = state.clip.visibleArea;
-    SetGUIClipRect(visible);
-    if (plan.drawBackground)
-    {
-        const RectOffset& border = style.m_Border;
-        DrawQuad(plan.background, ResolveGUITexture(style.GetState(plan.state).m_Background), plan.backgroundColor,
-                 border.m_Left, border.m_Right, border.m_Top, border.m_Bottom);
-    }
+    const RectOffset& border = style.m_Border;
+    DrawQuad(plan.background, ResolveGUITexture(style.GetState(plan.state).m_Background), plan.backgroundColor,
+             border.m_Left, border.m_Right, border.m_Top, border.m_Bottom);
+}
+
+void DrawContent(const GUIStyle& style, const GUIStyleDrawPlan& plan, TextRenderingPrivate::CachedTextMesh* generator,
+                 const GUIContentNative& content, const Rectf& visible)
+{
     if (plan.contentHidden)
         return;
     if (plan.contentClipNarrowed)
@@ -116,6 +131,78 @@ void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const 
         DrawQuad(plan.placement.image, ResolveGUITexture(content.image), plan.imageColor, 0, 0, 0, 0);
     if (plan.contentClipNarrowed)
         SetGUIClipRect(visible);
+}
+
+void DrawWhite(const Rectf& quad, const ColorRGBA& colour)
+{
+    DrawQuad(quad, GetWhiteTexture(), colour, 0, 0, 0, 0);
+}
+} // namespace
+
+void GUIStyleDrawWithFlags(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
+                           const GUIContentNative& content, GUIStyleFlags flags)
+{
+    const PlannedDraw planned = PlanWithText(style, state, rect, content, flags, false);
+    if (planned.plan.culled)
+        return;
+    const Rectf visible = state.clip.visibleArea;
+    SetGUIClipRect(visible);
+    DrawBackground(style, planned.plan);
+    DrawContent(style, planned.plan, planned.generator, content, visible);
+}
+
+void GUIStyleDrawWithTextSelection(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect,
+                                   const GUIContentNative& content, const GUIStyleFlags& flags,
+                                   const GUITextSelection& selection)
+{
+    const Rectf snapped = SnapGUISelectionRect(style, rect);
+    const PlannedDraw planned = PlanWithText(style, state, snapped, content, flags, true);
+    if (planned.plan.culled)
+        return;
+    const Rectf visible = state.clip.visibleArea;
+    SetGUIClipRect(visible);
+    DrawBackground(style, planned.plan);
+    if (flags.keyboardFocus && state.enabled != 0)
+    {
+        const int32_t length = int32_t(content.text.size());
+        const int32_t low = std::min(selection.firstIndex, selection.lastIndex);
+        const int32_t high = std::max(selection.firstIndex, selection.lastIndex);
+        const auto position = [&](int32_t index) {
+            Vector2f p = GUIStyleGetCursorPixelPosition(style, state, snapped, content, index);
+            return Vector2f{p.x - style.m_ClipOffset.x, p.y - style.m_ClipOffset.y};
+        };
+        const float lineHeight = GUIStyleGetLineHeight(style);
+        const Rectf c = GUISelectionContentRect(style, snapped, visible);
+        const bool clipped = style.m_TextClipping != 0;
+        if (clipped)
+            SetGUIClipRect(c);
+        const Vector2f p1 = position(low), p2 = position(high);
+        const Vector2f last = position(selection.lastIndex);
+        const ColorRGBA cursor = MultiplyGUIColors(selection.cursorColour, state.color);
+        const Rectf cursorQuad = GUIStyleCursorQuad(last, lineHeight, selection.lastIndex, length, snapped);
+        if (selection.composition)
+        {
+            const ColorRGBA underline = MultiplyGUIColors(
+                MultiplyGUIColors(style.GetState(planned.plan.state).m_TextColor, state.color), state.contentTint);
+            GUIUnderlineWalk walk(p1, p2, lineHeight, c);
+            for (Rectf quad; walk.Next(quad);)
+                DrawWhite(quad, underline);
+            DrawWhite(cursorQuad, cursor);
+        }
+        else if (low == high)
+            DrawWhite(cursorQuad, cursor);
+        else
+        {
+            Rectf quads[3];
+            const int count = GUIStyleSelectionQuads(p1, p2, lineHeight, c, quads);
+            const ColorRGBA highlight = MultiplyGUIColors(selection.selectionColour, state.color);
+            for (int i = 0; i < count; ++i)
+                DrawWhite(quads[i], highlight);
+        }
+        if (clipped)
+            SetGUIClipRect(visible);
+    }
+    DrawContent(style, planned.plan, planned.generator, content, visible);
 }
 
 void GUIStyleDraw(const GUIStyle& style, GUIDisplayState& state, const Rectf& rect, const GUIContentNative& content,
@@ -142,5 +229,5 @@ void GUIStyleDrawCursor(const GUIStyle& style, GUIDisplayState& state, const Rec
     p.x -= style.m_ClipOffset.x;
     p.y -= style.m_ClipOffset.y;
     const Rectf quad = GUIStyleCursorQuad(p, GUIStyleGetLineHeight(style), index, int32_t(content.text.size()), rect);
-    DrawQuad(quad, GetWhiteTexture(), MultiplyGUIColors(cursorColour, state.color), 0, 0, 0, 0);
+    DrawWhite(quad, MultiplyGUIColors(cursorColour, state.color));
 }

@@ -150,6 +150,19 @@ Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const GUIDisplayS
                     p.y + style.m_ContentOffset.y + style.m_ClipOffset.y};
 }
 
+int32_t GUIStyleGetCursorStringIndex(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
+                                     const GUIContentNative& content, Vector2f point)
+{
+    TextRendering::ITextRendering* text = GetITextRendering();
+    const TextRenderingPrivate::CachedTextMesh* generator =
+        GUIStyleGetTextGenerator(style, state, rect, content, GUIStyleMeasureColor(style, state));
+    if (text == nullptr || generator == nullptr)
+        return 0;
+    const Vector2f local{point.x - style.m_ContentOffset.x - style.m_ClipOffset.x,
+                         point.y - style.m_ContentOffset.y - style.m_ClipOffset.y};
+    return text->GetCharacterIndexAtPosition(*generator, GUIStyleContentRect(style, rect), local);
+}
+
 Vector2f GUIStyleCalcSize(const GUIStyle& style, const GUIDisplayState& state, const GUIContentNative& content,
                           Vector2f maxSize)
 {

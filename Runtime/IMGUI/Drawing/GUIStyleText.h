@@ -59,6 +59,10 @@ TextRenderingPrivate::CachedTextMesh* GUIStyleRequestText(const GUIStyle& style,
 /// the content and clip offsets; (0, 0) without a generator.
 Vector2f GUIStyleGetCursorPixelPosition(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
                                         const GUIContentNative& content, int32_t index);
+/// The character index the text module finds at `point` (less the content and clip offsets) of the content
+/// laid out in the content rectangle of `rect`; 0 without a generator.
+int32_t GUIStyleGetCursorStringIndex(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
+                                     const GUIContentNative& content, Vector2f point);
 /// The size the style gives the content (`maxSize` (0, 0): unconstrained): fixed sizes first, the text as laid
 /// out unwrapped in a zero rectangle, the image fitted into the maximum, the line height for empty content, the
 /// content inset added.

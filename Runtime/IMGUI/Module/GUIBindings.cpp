@@ -1,5 +1,6 @@
 // "QuarnEngine.GUI::" bindings over the current display's GUI state, with the GUI utility's pass depth, default
-// skin, copy buffer, hot and keyboard controls and the settings' caret default. The controls and the texture
+// skin, copy buffer, hot and keyboard controls, the settings' caret default and the GUI's two texture
+// materials. The controls and the texture
 // draw work only inside a GUI pass: called from elsewhere they raise System.ArgumentException, as a script
 // outside OnGUI has no event to react to. The tint and depth are plain state and never raise.
 #include "Runtime/IMGUI/Module/GUIBindings.h"
@@ -13,9 +14,12 @@
 #include "Runtime/IMGUI/Controls/GUIButton.h"
 #include "Runtime/IMGUI/Controls/GUILabel.h"
 #include "Runtime/IMGUI/Drawing/GUIDefaults.h"
+#include "Runtime/IMGUI/Drawing/GUIMaterials.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/IMGUI/Drawing/GUIStyleDraw.h"
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIContentReader.h"
+#include "Runtime/IMGUI/Module/GUIWindowBindings.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
@@ -116,6 +120,12 @@ int32_t GUIUtility_Internal_GetGUIDepth()
     return state != nullptr ? state->passDepth : 0;
 }
 
+float GUIUtility_Internal_GetPixelsPerPoint()
+{
+    GUIDisplayState* state = CurrentState();
+    return state != nullptr ? state->pixelsPerPoint : 1.0f;
+}
+
 ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
 {
     // One built-in skin serves every skin mode.
@@ -164,6 +174,28 @@ void GUI_set_changed(ScriptingBool changed)
     if (GUIDisplayState* state = CurrentState())
         state->changed = changed != 0 ? 1 : 0;
 }
+
+ScriptingBool GUI_get_enabled()
+{
+    GUIDisplayState* state = CurrentState();
+    return state == nullptr || state->enabled != 0 ? 1 : 0;
+}
+
+void GUI_set_enabled(ScriptingBool enabled)
+{
+    if (GUIDisplayState* state = CurrentState())
+        state->enabled = enabled != 0 ? 1 : 0;
+}
+
+ScriptingObjectPtr GUI_get_blendMaterial()
+{
+    return TwinOf(GetGUIClipMaterial());
+}
+
+ScriptingObjectPtr GUI_get_blitMaterial()
+{
+    return TwinOf(GetGUIBlitMaterial());
+}
 } // namespace GUICalls
 
 void RegisterIMGUIBindings()
@@ -176,10 +208,15 @@ void RegisterIMGUIBindings()
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoButton", &GUI_INTERNAL_CALL_DoButton);
     RegisterBinding("QuarnEngine.GUI::INTERNAL_CALL_DoToggle", &GUI_INTERNAL_CALL_DoToggle);
     RegisterBinding("QuarnEngine.GUI::set_changed", &GUI_set_changed);
+    RegisterBinding("QuarnEngine.GUI::get_enabled", &GUI_get_enabled);
+    RegisterBinding("QuarnEngine.GUI::set_enabled", &GUI_set_enabled);
+    RegisterBinding("QuarnEngine.GUI::get_blendMaterial", &GUI_get_blendMaterial);
+    RegisterBinding("QuarnEngine.GUI::get_blitMaterial", &GUI_get_blitMaterial);
     RegisterBinding("QuarnEngine.GUI::get_usePageScrollbars", &GUI_get_usePageScrollbars);
     RegisterBinding("QuarnEngine.GUI::InternalRepaintEditorWindow", &GUI_InternalRepaintEditorWindow);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetGUIDepth", &GUIUtility_Internal_GetGUIDepth);
     RegisterBinding("QuarnEngine.GUIUtility::Internal_GetDefaultSkin", &GUIUtility_Internal_GetDefaultSkin);
+    RegisterBinding("QuarnEngine.GUIUtility::Internal_GetPixelsPerPoint", &GUIUtility_Internal_GetPixelsPerPoint);
     RegisterBinding("QuarnEngine.GUISettings::Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed);
     RegisterBinding("QuarnEngine.GUIUtility::get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer);
     RegisterBinding("QuarnEngine.GUIUtility::set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer);
@@ -191,4 +228,5 @@ void RegisterIMGUIBindings()
     RegisterGUIStyleBindings();
     RegisterGUIStyleDrawBindings();
     RegisterGUIClipBindings();
+    RegisterGUIWindowBindings();
 }

@@ -29,6 +29,16 @@ struct DrawArguments
     int32_t hoverFlag, activeFlag, onFlag, focusFlag;
 };
 
+/// The record `Internal_DrawWithTextSelection` is handed, as the managed struct lays it out.
+struct SelectionArguments
+{
+    void* nativeStyle;
+    Rectf area;
+    int32_t firstIndex, lastIndex;
+    ColorRGBA cursorColour, selectionColour;
+    int32_t hoverFlag, activeFlag, onFlag, focusFlag, compositionFlag;
+};
+
 struct ContentScratch
 {
     std::u16string text, tooltip;
@@ -80,6 +90,38 @@ void INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, Scripting
     GUIStyleDraw(style, State(), rect, ReadGUIContent(content), controlID, on != 0);
 }
 
+void INTERNAL_CALL_Internal_DrawPrefixLabel(void* target, const Rectf* position, ScriptingObjectPtr content,
+                                            int32_t controlID, ScriptingBool on)
+{
+    const GUIStyle& style = GUIStyleRecordOrThrow(target);
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    // The label's own copy, which the next content read leaves alone.
+    static ContentScratch label;
+    const GUIContentNative& read = ReadGUIContent(content);
+    label.text.assign(read.text);
+    label.tooltip.assign(read.tooltip);
+    label.native = GUIContentNative{label.text, label.tooltip, read.image};
+    GUIStyleDraw(style, State(), rect, label.native, controlID, on != 0);
+}
+
+void Internal_DrawWithTextSelection(ScriptingObjectPtr content, const SelectionArguments* arguments)
+{
+    const SelectionArguments& a = *CheckScriptingArgumentNotNull(arguments);
+    const GUIStyle& style = GUIStyleRecordOrThrow(a.nativeStyle);
+    GUIStyleFlags flags;
+    flags.hover = a.hoverFlag != 0;
+    flags.active = a.activeFlag != 0;
+    flags.on = a.onFlag != 0;
+    flags.keyboardFocus = a.focusFlag != 0;
+    GUITextSelection selection;
+    selection.firstIndex = a.firstIndex;
+    selection.lastIndex = a.lastIndex;
+    selection.composition = a.compositionFlag != 0;
+    selection.cursorColour = a.cursorColour;
+    selection.selectionColour = a.selectionColour;
+    GUIStyleDrawWithTextSelection(style, State(), a.area, ReadGUIContent(content), flags, selection);
+}
+
 void INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index,
                                        const ColorRGBA* cursorColour)
 {
@@ -128,6 +170,13 @@ void INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* po
     Vector2f* out = CheckScriptingArgumentNotNull(result);
     *out = GUIStyleGetCursorPixelPosition(GUIStyleRecordOrThrow(target), State(), rect, ReadGUIContent(content), index);
 }
+int32_t INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, ScriptingObjectPtr content,
+                                                    const Vector2f* point)
+{
+    const Rectf rect = *CheckScriptingArgumentNotNull(position);
+    const Vector2f at = *CheckScriptingArgumentNotNull(point);
+    return GUIStyleGetCursorStringIndex(GUIStyleRecordOrThrow(target), State(), rect, ReadGUIContent(content), at);
+}
 } // namespace
 
 const GUIStyle& GUIStyleRecordOrThrow(void* address)
@@ -164,6 +213,8 @@ void RegisterGUIStyleDrawBindings()
 #define QUARN_STYLE_BINDING(member) RegisterBinding("QuarnEngine.GUIStyle::" #member, &member)
     QUARN_STYLE_BINDING(Internal_Draw);
     QUARN_STYLE_BINDING(INTERNAL_CALL_Internal_Draw2);
+    QUARN_STYLE_BINDING(INTERNAL_CALL_Internal_DrawPrefixLabel);
+    QUARN_STYLE_BINDING(Internal_DrawWithTextSelection);
     QUARN_STYLE_BINDING(INTERNAL_CALL_Internal_DrawCursor);
     QUARN_STYLE_BINDING(Internal_GetCursorFlashOffset);
     QUARN_STYLE_BINDING(Internal_CalcSize);
@@ -171,5 +222,6 @@ void RegisterGUIStyleDrawBindings()
     QUARN_STYLE_BINDING(Internal_CalcHeight);
     QUARN_STYLE_BINDING(Internal_CalcMinMaxWidth);
     QUARN_STYLE_BINDING(INTERNAL_CALL_Internal_GetCursorPixelPosition);
+    QUARN_STYLE_BINDING(INTERNAL_CALL_Internal_GetCursorStringIndex);
 #undef QUARN_STYLE_BINDING
 }

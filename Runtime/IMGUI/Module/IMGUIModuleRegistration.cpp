@@ -12,6 +12,7 @@
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
 #include "Runtime/IMGUI/Module/GUIBindings.h"
 #include "Runtime/IMGUI/Module/GUIEventHooks.h"
+#include "Runtime/IMGUI/Module/GUIWindowBindings.h"
 #include "Runtime/IMGUI/State/GUIState.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
@@ -55,6 +56,7 @@ void DropHooks()
 {
     ReleaseMasterEventRecord();
     gHooks = GUIScriptHooks{};
+    DropGUIWindowHooks();
 }
 
 const GUIScriptHooks& Hooks()
@@ -240,6 +242,7 @@ void CreateIMGUIModule()
     CreateOnGUIDispatcher().SetBehaviourCalls(calls);
     CreateGUIStates();
     SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
+    InstallGUIWindowCalls(true);
 }
 
 void DestroyIMGUIModule()
@@ -251,6 +254,7 @@ void DestroyIMGUIModule()
     ReleaseMasterEventRecord();
     DestroyGUIStates();
     DestroyOnGUIDispatcher();
+    InstallGUIWindowCalls(false);
     SetIIMGUI(nullptr);
     delete gModule;
     gModule = nullptr;

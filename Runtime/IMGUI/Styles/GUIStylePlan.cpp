@@ -179,7 +179,7 @@ ColorRGBA MultiplyGUIColors(const ColorRGBA& a, const ColorRGBA& b)
 
 GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
                                   const GUIStyleContentSizes& content, GUIStyleFlags flags,
-                                  uint32_t withBackground)
+                                  uint32_t withBackground, bool hoverAlways)
 {
     GUIStyleDrawPlan plan;
     const Rectf& visible = state.clip.visibleArea;
@@ -189,7 +189,7 @@ GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& 
         plan.culled = true;
         return plan;
     }
-    if (state.shared != nullptr && state.shared->hoverAllowed == 0)
+    if (!hoverAlways && state.shared != nullptr && state.shared->hoverAllowed == 0)
         flags.hover = false;
     const bool enabled = state.enabled != 0;
     plan.state = ChooseGUIStyleState(withBackground, flags, enabled);
@@ -259,4 +259,67 @@ Rectf GUIStyleCursorQuad(Vector2f p, float lineHeight, int32_t index, int32_t le
     if (index == length && x >= rect.x + rect.width)
         x -= 1.0f;
     return Rectf{x, p.y, 1.0f, lineHeight};
+}
+
+Rectf SnapGUISelectionRect(const GUIStyle& style, const Rectf& rect)
+{
+    const float width = style.m_FixedWidth != 0.0f ? style.m_FixedWidth : rect.width;
+    const float height = style.m_FixedHeight != 0.0f ? style.m_FixedHeight : rect.height;
+    return Rectf{Round(rect.x), Round(rect.y), Round(width), Round(height)};
+}
+
+Rectf GUISelectionContentRect(const GUIStyle& style, const Rectf& snapped, const Rectf& visible)
+{
+    Rectf c = GUIStyleContentRect(style, snapped);
+    if (style.m_TextClipping == 0)
+        return c;
+    c = Intersect(c, visible);
+    c.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+    c.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+    return c;
+}
+
+int GUIStyleSelectionQuads(Vector2f p1, Vector2f p2, float lineHeight, const Rectf& c, Rectf out[3])
+{
+    if (p1.y == p2.y)
+    {
+        out[0] = Rectf{p1.x, p1.y, p2.x - p1.x + 1.0f, lineHeight};
+        return 1;
+    }
+    out[0] = Rectf{p1.x, p1.y, c.x + c.width - p1.x, lineHeight};
+    out[1] = Rectf{c.x, p1.y + lineHeight, c.width, p2.y - p1.y - lineHeight};
+    if (p2.x == c.x)
+        return 2;
+    out[2] = Rectf{c.x, p2.y, p2.x - c.x + 1.0f, lineHeight};
+    return 3;
+}
+
+GUIUnderlineWalk::GUIUnderlineWalk(Vector2f p1, Vector2f p2, float lineHeight, const Rectf& c)
+    : m_End(p2), m_Content(c), m_X(p1.x), m_Top(p1.y)
+{
+    // A line height that is not a number or endless draws as none.
+    if (!std::isfinite(lineHeight))
+        lineHeight = 0.0f;
+    m_Step = std::ceil(lineHeight);
+    m_Thickness = std::max(0.03f * lineHeight, 1.0f);
+    m_Offset = 0.95f * lineHeight - m_Thickness;
+    // A line height that does not step underlines the last line alone: the walk could never reach it.
+    if (!(m_Step >= 1.0f) || !std::isfinite(m_Top) || !std::isfinite(m_End.y))
+        m_Top = m_End.y;
+}
+
+bool GUIUnderlineWalk::Next(Rectf& quad)
+{
+    if (m_Done)
+        return false;
+    if (m_Top < m_End.y - 0.01f)
+    {
+        quad = Rectf{m_X, m_Top + m_Offset, m_Content.x + m_Content.width - m_X + 1.0f, m_Thickness};
+        m_Top += m_Step;
+        m_X = m_Content.x;
+        return true;
+    }
+    quad = Rectf{m_X, m_Top + m_Offset, m_End.x - m_X + 1.0f, m_Thickness};
+    m_Done = true;
+    return true;
 }

@@ -103,11 +103,11 @@ struct GUIStyleDrawPlan
     bool contentHidden = false;
 };
 
-/// The plan of drawing `style` with `flags` in `rect` on the display state's current clip.
-/// `textSizeOf` measures the content's text at the snapped rectangle (called only when it is shown).
+/// The plan of drawing `style` with `flags` in `rect` on the display state's current clip; the hover flag
+/// counts only while the GUI allows hover unless `hoverAlways` is set (a text field's selection draw).
 GUIStyleDrawPlan PlanGUIStyleDraw(const GUIStyle& style, const GUIDisplayState& state, const Rectf& rect,
                                   const GUIStyleContentSizes& content, GUIStyleFlags flags,
-                                  uint32_t withBackground);
+                                  uint32_t withBackground, bool hoverAlways = false);
 
 /// The flags `GUIStyleDraw` derives for control `controlID` from the display state (hover only while the
 /// pointer is inside the rectangle and the clip area, marking the pointer used); `mouseOverInClip` tells
@@ -119,3 +119,33 @@ GUIStyleFlags GUIStyleFlagsForControl(GUIDisplayState& state, const Rectf& rect,
 /// offset is taken off): one point wide, a line high, moved a point left when it follows the last character
 /// at or past the rectangle's right edge.
 Rectf GUIStyleCursorQuad(Vector2f p, float lineHeight, int32_t index, int32_t length, const Rectf& rect);
+
+/// The rectangle a text selection is drawn over: x and y rounded to whole points, and the width and height
+/// (the fixed sizes when set) rounded on their own.
+Rectf SnapGUISelectionRect(const GUIStyle& style, const Rectf& rect);
+
+/// The content rectangle a text field's cursor, selection and underline lie in: the content rectangle of
+/// `snapped`, and for a clipping style cut to `visible` and then moved by the content and clip offsets.
+Rectf GUISelectionContentRect(const GUIStyle& style, const Rectf& snapped, const Rectf& visible);
+
+/// The selection's quads between cursor positions `p1` (the lower index) and `p2` (the higher) in content
+/// rectangle `c`: one on a single line; on several, the rest of the first line, the whole lines between and
+/// the last line up to `p2` (none when `p2` starts its line). Returns how many of `out` it filled.
+int GUIStyleSelectionQuads(Vector2f p1, Vector2f p2, float lineHeight, const Rectf& c, Rectf out[3]);
+
+/// The composition underline from `p1` to `p2` in content rectangle `c`, one quad per line: a line's quad
+/// runs from its start (`p1` on the first line, the content's left edge after) to the content's right edge,
+/// the last line's to `p2`; max(3 % of the line height, 1) thick, its bottom at 95 % of the line.
+class GUIUnderlineWalk
+{
+public:
+    GUIUnderlineWalk(Vector2f p1, Vector2f p2, float lineHeight, const Rectf& c);
+    /// The next line's quad; false once the last line's was given.
+    bool Next(Rectf& quad);
+
+private:
+    Vector2f m_End;
+    Rectf m_Content;
+    float m_X, m_Top, m_Step, m_Offset, m_Thickness;
+    bool m_Done = false;
+};

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/Culling/SceneNodeCulling.h"
+#include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Lighting/Lights/LightCulling.h"
 #include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
@@ -223,9 +224,13 @@ void CullScene(SceneCullingParameters& parameters, Camera& camera, CullResults& 
 
     // The lights of each visible renderer, ranked while the camera goes on to render.
     if (kept.cullLights)
-        ScheduleRendererLightLists(results.lightRankingFence, kept.renderingPath, false, false,
-                                   results.visibleRenderers, results.activeLights, results.rendererLightPairs,
-                                   results.rendererLightOffsets);
+    {
+        LightmapBindings scene;
+        GetCurrentLightmapBindings(scene);
+        ScheduleRendererLightLists(results.lightRankingFence, kept.renderingPath, scene.probeTetrahedra,
+                                   scene.probeCoefficients, results.visibleRenderers, results.activeLights,
+                                   results.rendererLightPairs, results.rendererLightOffsets);
+    }
 }
 
 void InstallSceneCullingHooks()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Probes/RendererLightProbes.h"
 #include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Player/Modules/ColorSpace.h"
@@ -30,6 +32,9 @@ struct LightParams
     int lightPos = -1, lightColor = -1, lightMatrix = -1;
     int posX = -1, posY = -1, posZ = -1, atten = -1;
     int vertexColor[kMaxForwardVertexLights] = {-1, -1, -1, -1};
+    int litColor[kMaxVertexLitLights], litPosition[kMaxVertexLitLights], litSpotDirection[kMaxVertexLitLights],
+        litAtten[kMaxVertexLitLights];
+    int litParams = -1;
     ShaderKeyword spot, directional, directionalCookie, point, pointCookie, vertexLights;
     FastPropertyName lightTexture;
 
@@ -46,6 +51,20 @@ struct LightParams
                                                         "quarn_LightColor3"};
         for (int i = 0; i < kMaxForwardVertexLights; ++i)
             FindBuiltinVector(colours[i], &vertexColor[i]);
+        char name[40];
+        for (int i = 0; i < kMaxVertexLitLights; ++i)
+        {
+            litColor[i] = litPosition[i] = litSpotDirection[i] = litAtten[i] = -1;
+            std::snprintf(name, sizeof(name), "quarn_LightColor%d", i);
+            FindBuiltinVector(name, &litColor[i]);
+            std::snprintf(name, sizeof(name), "quarn_LightPosition%d", i);
+            FindBuiltinVector(name, &litPosition[i]);
+            std::snprintf(name, sizeof(name), "quarn_SpotDirection%d", i);
+            FindBuiltinVector(name, &litSpotDirection[i]);
+            std::snprintf(name, sizeof(name), "quarn_LightAtten%d", i);
+            FindBuiltinVector(name, &litAtten[i]);
+        }
+        FindBuiltinVector("quarn_VertexLightParams", &litParams);
         spot = GetOrCreateShaderKeyword("SPOT");
         directional = GetOrCreateShaderKeyword("DIRECTIONAL");
         directionalCookie = GetOrCreateShaderKeyword("DIRECTIONAL_COOKIE");
@@ -105,7 +124,7 @@ const ActiveLight** LightsAt(dynamic_array<uint8_t>& buffer, size_t offset)
 
 bool RendererUsesLightProbes(const BaseRenderer& renderer, bool tetrahedra, bool coefficients)
 {
-    if (renderer.GetLightmapIndex() < 0xFFFE)
+    if (renderer.GetLightmapIndex() < 0xFFFE || renderer.GetDynamicLightmapIndex() < 0xFFFE)
         return false;
     const int32_t usage = renderer.GetLightProbeUsage();
     return (usage == 1 && tetrahedra) || (usage == 2 && coefficients);
@@ -145,7 +164,8 @@ void AddLightToSH(const ForwardRendererData& renderer, const ActiveLight& light,
 
 size_t BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const RendererLightPair* ranked, int32_t count,
                               const ActiveLights& lights, const ForwardRendererData& renderer, uint8_t flags,
-                              int32_t maxPixelLights, const SphericalHarmonicsL2& ambient)
+                              int32_t maxPixelLights, const SphericalHarmonicsL2& ambient,
+                              const LightProbes* probes, float probeRealtimeScale)
 {
     const bool lightmapped = (flags & kForwardLightmapped) != 0;
     const bool vertexLitPass = (flags & kForwardVertexLitPass) != 0;
@@ -267,6 +287,12 @@ size_t BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const RendererLigh
                 vertexBlend = std::clamp((ranked[v].importance - ranked[v + 1].importance) / (gap + 0.001f), 0.0f, 1.0f);
         }
     }
+
+    // A renderer lit by light probes adds their blend where it stands to the lights folded in.
+    SphericalHarmonicsL2 probeSH;
+    if (usesProbes && renderer.renderer != nullptr &&
+        GetRendererLightProbeSH(*renderer.renderer, renderer.worldBounds.m_Center, probes, probeRealtimeScale, probeSH))
+        sh.Add(probeSH);
 
     ForwardLightBlock& block = BlockAt(buffer, offset);
     block.sh = sh;
@@ -394,4 +420,58 @@ void SetupForwardAddLight(const ActiveLight& record, ShaderPassContext& context,
     }
     if (texture != nullptr)
         context.SetTexture(params.lightTexture, texture);
+}
+
+void SetupVertexLitLights(int32_t count, const ActiveLight* const* lights, ShaderPassContext& context)
+{
+    const LightParams& params = GetLightParams();
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f& view = device.GetViewMatrix();
+    count = std::clamp(count, 0, kMaxVertexLitLights);
+    bool anySpot = false, anyLocal = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ActiveLight& record = *lights[i];
+        const SharedLightData& light = *record.lightData;
+        const ColorRGBA c = GetLightShaderColor(light);
+        SetVector(device, params.litColor[i], Vector4f{c.r * record.fade, c.g * record.fade, c.b * record.fade, 1.0f});
+        const Vector3f towards = view.MultiplyVector3(-light.GetForward());
+        Vector4f position{towards.x, towards.y, towards.z, 0.0f};
+        if (light.m_Type != kLightDirectional)
+        {
+            const Vector3f p = view.MultiplyPoint3(light.GetWorldPosition());
+            position = Vector4f{p.x, p.y, p.z, 1.0f};
+        }
+        SetVector(device, params.litPosition[i], position);
+        const bool spot = light.m_Type == kLightSpot;
+        SetVector(device, params.litSpotDirection[i],
+                  spot && light.m_SpotAngle > 0.0f ? Vector4f{towards.x, towards.y, towards.z, 0.0f}
+                                                   : Vector4f{0.0f, 0.0f, 1.0f, 0.0f});
+        const float rangeSquared = light.m_Range * light.m_Range;
+        const float constant = light.m_Type == kLightDirectional ? 0.0f : AttenuationConstant(light.m_Range);
+        Vector4f atten{-1.0f, 1.0f, constant, rangeSquared};
+        if (spot)
+        {
+            const float angle = light.m_SpotAngle * (3.14159265358979f / 180.0f);
+            const float outer = std::cos(angle * 0.5f);
+            const float difference = std::cos(angle * 0.25f) - outer;
+            atten = Vector4f{outer, difference != 0.0f ? 1.0f / difference : 1.0f, constant, rangeSquared};
+        }
+        SetVector(device, params.litAtten[i], atten);
+        anySpot = anySpot || spot;
+        anyLocal = anyLocal || light.m_Type != kLightDirectional;
+    }
+    for (int32_t i = count; i < kMaxVertexLitLights; ++i)
+    {
+        SetVector(device, params.litColor[i], Vector4f{});
+        SetVector(device, params.litPosition[i], Vector4f{0.0f, 0.0f, 1.0f, 0.0f});
+    }
+    SetVector(device, params.litParams, Vector4f{float(count), 0.0f, 1.0f, 0.0f});
+    ShaderKeywordSet& keywords = context.keywords;
+    for (ShaderKeyword keyword : {params.spot, params.directional, params.directionalCookie, params.point, params.pointCookie})
+        keywords.Disable(keyword);
+    if (anySpot)
+        keywords.Enable(params.spot);
+    else if (anyLocal)
+        keywords.Enable(params.point);
 }

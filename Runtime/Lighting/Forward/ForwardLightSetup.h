@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/SphericalHarmonics.h"
 
+class LightProbes;
 struct ActiveLight;
 struct ActiveLights;
 struct RendererLightPair;
@@ -58,14 +59,16 @@ inline constexpr int32_t kMaxVertexLitLights = 8;
 inline constexpr int32_t kMaxForwardVertexLights = 4;
 
 /// Whether the renderer takes light probes: usage 1 with tetrahedra, or 2 with coefficients; never with a baked
-/// lightmap.
+/// or a realtime lightmap.
 bool RendererUsesLightProbes(const BaseRenderer& renderer, bool tetrahedra, bool coefficients);
 
 /// Appends the block of a renderer to `buffer` and answers its offset. `ranked` holds the renderer's lights
-/// by falling importance; `ambient` is the scene's ambient term.
+/// by falling importance; `ambient` is the scene's ambient term, which a renderer lit by light probes takes
+/// from `probes` instead (their realtime part times `probeRealtimeScale`).
 size_t BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const RendererLightPair* ranked, int32_t count,
                               const ActiveLights& lights, const ForwardRendererData& renderer, uint8_t flags,
-                              int32_t maxPixelLights, const SphericalHarmonicsL2& ambient);
+                              int32_t maxPixelLights, const SphericalHarmonicsL2& ambient,
+                              const LightProbes* probes = nullptr, float probeRealtimeScale = 1.0f);
 /// The block at `offset`.
 inline const ForwardLightBlock& GetForwardLightBlock(const dynamic_array<uint8_t>& buffer, size_t offset)
 {
@@ -85,3 +88,7 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, ShaderPassContext& c
 /// One additional light for an additive pass: position, light matrix, type keyword, colour x `multiplier` and
 /// light texture.
 void SetupForwardAddLight(const ActiveLight& light, ShaderPassContext& context, float multiplier);
+/// The vertex-lit passes' lights, up to eight, in view space (the device's view matrix): colours times their
+/// fades, positions (a directional light's direction towards it), spot directions and attenuations, the light
+/// count, and "SPOT" when any is a spot light, else "POINT" when any is local. Slots past `count` go dark.
+void SetupVertexLitLights(int32_t count, const ActiveLight* const* lights, ShaderPassContext& context);

@@ -15,10 +15,10 @@ void ClearBuiltinVector(GfxDevice& device, const char* name)
         device.GetBuiltinParamValues().vectors[index] = Vector4f{};
 }
 
-void ClearVertexLightValues(GfxDevice& device, int count)
+void ClearVertexLightValues(GfxDevice& device)
 {
     char name[40];
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         std::snprintf(name, sizeof(name), "quarn_LightColor%d", i);
         ClearBuiltinVector(device, name);
@@ -33,12 +33,7 @@ void SetupForwardBaseLights(ShaderPassContext&)
     GfxDevice& device = GetGfxDevice();
     ClearBuiltinVector(device, "_LightColor0");
     ClearBuiltinVector(device, "_WorldSpaceLightPos0");
-    ClearVertexLightValues(device, 4);
+    ClearVertexLightValues(device);
     for (const char* sh : {"quarn_SHAr", "quarn_SHAg", "quarn_SHAb", "quarn_SHBr", "quarn_SHBg", "quarn_SHBb", "quarn_SHC"})
         ClearBuiltinVector(device, sh);
-}
-
-void SetupForwardVertexLights(ShaderPassContext&)
-{
-    ClearVertexLightValues(GetGfxDevice(), 8);
 }

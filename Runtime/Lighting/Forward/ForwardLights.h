@@ -6,5 +6,3 @@ struct ShaderPassContext;
 
 /// Main light off, four vertex lights cleared, ambient spherical harmonics zero.
 void SetupForwardBaseLights(ShaderPassContext& context);
-/// The eight vertex lights cleared.
-void SetupForwardVertexLights(ShaderPassContext& context);

@@ -8,17 +8,41 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Forward/ForwardLights.h"
+#include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {
+/// What every object's block of one loop shares: the pixel-light budget, the scene's ambient and its light
+/// probes.
+struct ForwardLightingSettings
+{
+    int32_t maxPixelLights = 0;
+    SphericalHarmonicsL2 ambient;
+    const LightProbes* probes = nullptr;
+    float probeRealtimeScale = 1.0f;
+    uint8_t probeFlags = 0;
+};
+ForwardLightingSettings gSettings;
+
 void SetupObjectBaseLights(const RenderLoop& loop, uint32_t offset, ShaderPassContext& context, SphericalHarmonics& ambient)
 {
     const ForwardLightBlock& block = GetForwardLightBlock(loop.lightBlocks, offset);
     SetupForwardBaseLights(block, context);
     std::memcpy(ambient.coefficients, block.sh.m_Coefficients, sizeof(ambient.coefficients));
+}
+
+void SetupObjectVertexLights(const RenderLoop& loop, uint32_t offset, ShaderPassContext& context)
+{
+    if (offset == kNoLightBlock)
+    {
+        SetupVertexLitLights(0, nullptr, context);
+        return;
+    }
+    const ForwardLightBlock& block = GetForwardLightBlock(loop.lightBlocks, offset);
+    SetupVertexLitLights(block.vertexLightCount, block.GetVertexLights(), context);
 }
 
 bool SameObjectLights(const RenderLoop& loop, uint32_t a, uint32_t b)
@@ -58,7 +82,8 @@ ForwardLightingHooks MakeHooks()
 {
     ForwardLightingHooks hooks;
     hooks.setupBasePassLights = &SetupForwardBaseLights;
-    hooks.setupVertexLights = &SetupForwardVertexLights;
+    hooks.setupVertexLights = &SetupObjectVertexLights;
+    hooks.beginObjectLights = &BeginForwardObjectLights;
     hooks.buildObjectLights = &BuildForwardObjectLights;
     hooks.setupObjectBaseLights = &SetupObjectBaseLights;
     hooks.sameObjectLights = &SameObjectLights;
@@ -67,6 +92,21 @@ ForwardLightingHooks MakeHooks()
     return hooks;
 }
 } // namespace
+
+void BeginForwardObjectLights(RenderLoop&)
+{
+    ForwardLightingSettings& settings = gSettings;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    settings.maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const RenderSettings* render = GetRenderSettings();
+    settings.ambient = render != nullptr ? render->GetAmbientProbe() : SphericalHarmonicsL2{};
+    LightmapBindings bindings;
+    GetCurrentLightmapBindings(bindings);
+    settings.probes = bindings.lightProbes;
+    settings.probeRealtimeScale = bindings.probeRealtimeScale;
+    settings.probeFlags = uint8_t((bindings.probeTetrahedra ? kForwardProbeTetrahedra : 0) |
+                                  (bindings.probeCoefficients ? kForwardProbeCoefficients : 0));
+}
 
 uint32_t BuildForwardObjectLights(RenderLoop& loop, const RenderObjectData& object, bool vertexLit, bool hasAdditivePass,
                                   int32_t& addLightCount)
@@ -80,22 +120,21 @@ uint32_t BuildForwardObjectLights(RenderLoop& loop, const RenderObjectData& obje
         return kNoLightBlock;
     const int32_t first = results->rendererLightOffsets[size_t(k)];
     const int32_t end = results->rendererLightOffsets[size_t(k) + 1];
-    uint8_t flags = 0;
+    const ForwardLightingSettings& settings = gSettings;
+    uint8_t flags = settings.probeFlags;
     if ((object.lightmapIndices & 0xFFFF) < 0xFFFE)
         flags |= kForwardLightmapped;
     if (vertexLit)
         flags |= kForwardVertexLitPass;
     if (!hasAdditivePass)
         flags |= kForwardNoAdditivePass;
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const int32_t maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     ForwardRendererData data;
     data.renderer = object.node->renderer;
     data.worldBounds = object.node->worldBounds;
-    const RenderSettings* settings = GetRenderSettings();
-    const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbe() : SphericalHarmonicsL2{};
-    const size_t offset = BuildForwardLightBlock(loop.lightBlocks, results->rendererLightPairs.data() + first,
-                                                 end - first, results->activeLights, data, flags, maxPixelLights, ambient);
+    const size_t offset =
+        BuildForwardLightBlock(loop.lightBlocks, results->rendererLightPairs.data() + first, end - first,
+                               results->activeLights, data, flags, settings.maxPixelLights, settings.ambient,
+                               settings.probes, settings.probeRealtimeScale);
     addLightCount = GetForwardLightBlock(loop.lightBlocks, offset).addLightCount;
     return uint32_t(offset);
 }

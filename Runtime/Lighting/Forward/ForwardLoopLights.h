@@ -9,6 +9,9 @@ struct ForwardLightingHooks;
 struct RenderLoop;
 struct RenderObjectData;
 
+/// Reads what every block of a loop shares: the quality level's pixel-light budget, the scene's ambient and
+/// light probes.
+void BeginForwardObjectLights(RenderLoop& loop);
 /// The block of `object` in the loop's buffer (kNoLightBlock when the cull found no light).
 uint32_t BuildForwardObjectLights(RenderLoop& loop, const RenderObjectData& object, bool vertexLit, bool hasAdditivePass,
                                   int32_t& addLightCount);

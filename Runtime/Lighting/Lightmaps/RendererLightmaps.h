@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 
+class LightProbes;
 struct ShaderKeywordSet;
 struct BuiltinShaderParamValues;
 class ShaderPropertySheet;
@@ -29,6 +30,12 @@ struct LightmapBindings
     int32_t lightmapsMode = 1;
     Vector4f lightmapDecodeValues{1, 1, 0, 0};
     Vector4f dynamicLightmapDecodeValues{5, 1, 0, 0};
+    /// The scene's light probes (null: none), whether they hold cells and coefficients, and the scale of the
+    /// realtime values GI writes into them.
+    const LightProbes* lightProbes = nullptr;
+    bool probeTetrahedra = false;
+    bool probeCoefficients = false;
+    float probeRealtimeScale = 1.0f;
 };
 
 /// The lightmap keywords (baked, realtime, directional) and textures of `lightmapIndices` (baked index in the

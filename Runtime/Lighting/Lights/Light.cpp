@@ -46,7 +46,8 @@ SharedLightData::SharedLightData(const SharedLightData& other)
       m_RenderMode(other.m_RenderMode), m_Lightmapping(other.m_Lightmapping), m_HasCookie(other.m_HasCookie),
       m_DrawHalo(other.m_DrawHalo), m_ActuallyLightmapped(other.m_ActuallyLightmapped), m_Flare(other.m_Flare),
       m_Cookie(other.m_Cookie), m_Shadows(other.m_Shadows), m_FinalColor(other.m_FinalColor),
-      m_LocalToWorld(other.m_LocalToWorld), m_WorldToLocal(other.m_WorldToLocal)
+      m_LocalToWorld(other.m_LocalToWorld), m_WorldToLocal(other.m_WorldToLocal),
+      m_CommandBuffers(other.m_CommandBuffers)
 {
 }
 
@@ -192,6 +193,7 @@ void Light::ReleaseBeforeDestroy()
 {
     Behaviour::ReleaseBeforeDestroy();
     LightList::Remove(*this);
+    m_LightData->ClearCommandBuffers();
 }
 
 void Light::CheckConsistency()

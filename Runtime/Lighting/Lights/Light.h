@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Meshes/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 
@@ -71,6 +72,8 @@ struct SharedLightData : ThreadSharedObject
     ColorRGBA m_FinalColor{1.0f, 1.0f, 1.0f, 1.0f}; ///< derived: intensity x colour, rgb in linear space
     Matrix4x4f m_LocalToWorld; ///< position and rotation, no scale; identity at first
     Matrix4x4f m_WorldToLocal;
+    /// The command buffers of the light's events 0-3 (around its shadow map and its screen-space shadows).
+    CommandBufferEventLists<4> m_CommandBuffers;
 
     SharedLightData();
     /// A private copy of `other`, its own count at 1.
@@ -87,6 +90,8 @@ struct SharedLightData : ThreadSharedObject
     void Precalc();
     /// Stores the transform's position and rotation (no scale) and the inverse.
     void SetTransformMatrices(const Matrix4x4f& localToWorldNoScale);
+    /// Empties the four command-buffer lists.
+    void ClearCommandBuffers() { m_CommandBuffers.Clear(); }
 
     Vector3f GetWorldPosition() const { return m_LocalToWorld.GetPosition(); }
     /// The local z axis.

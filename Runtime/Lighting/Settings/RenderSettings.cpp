@@ -270,6 +270,12 @@ void RenderSettings::SetupAmbient() const
     SetBuiltinVector("glstate_lightmodel_ambient", Vector4f{0.5f * sky.r, 0.5f * sky.g, 0.5f * sky.b, 0.5f * sky.a});
 }
 
+void RenderSettings::ApplyAmbientAndFog()
+{
+    SetupAmbient();
+    UploadFog();
+}
+
 void RenderSettings::SetFog(bool fog)
 {
     m_Fog = fog;

@@ -39,6 +39,8 @@ public:
     Texture2D* GetSpotCookie() const;
     /// The ambient colours of a camera pass.
     void SetupAmbient() const;
+    /// The ambient colours and the fog values and keywords again, for a pass of the forward loop.
+    void ApplyAmbientAndFog();
     /// Stores the fog flag and uploads the fog again.
     void SetFog(bool fog);
     /// 0 without fog, else 1 - exp(-(density x distance)^2).

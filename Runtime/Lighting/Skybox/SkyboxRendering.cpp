@@ -9,7 +9,6 @@
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
-#include "Runtime/Lighting/Forward/ForwardLights.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
@@ -68,7 +67,7 @@ void SetupSkyboxLightParams(GfxDevice& device, const RenderSettings* settings)
         SetBuiltin(device, "_LightColor0", Vector4f{0, 0, 0, 0});
     }
     ShaderPassContext unused;
-    SetupForwardVertexLights(unused);
+    SetupVertexLitLights(0, nullptr, unused);
 }
 
 void RenderSkybox(Quarn::Material* material, Camera& camera)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/Interface/CameraRegistry.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Programs/GlslGpuProgramGLES.h"
 #include "Runtime/Gfx/Core/Programs/GpuProgramParameters.h"
 #include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
@@ -31,6 +34,7 @@
 #include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
@@ -321,6 +325,21 @@ TEST_F(CameraFrames, AProgramReadsTheCamerasSpaceAndProjection)
 
 namespace
 {
+/// Draws a quad over the whole target with `program`, its values written from the device's built-in values and
+/// the context's properties as they are now.
+void DrawFullQuad(GfxDeviceGLES& device, const TestProgram& program, const ShaderPassContext& context)
+{
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
+    GpuProgram* programs[6] = {nullptr, program.program};
+    const GpuProgramParameters* params[6] = {nullptr, program.out.params};
+    const uint8_t* buffers[6] = {nullptr, values.data()};
+    device.SetShadersThreadable(programs, params, buffers);
+    TestMesh quad;
+    MakeTexturedQuad(device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
+    quad.Draw(device, program);
+}
+
 // Lit by the uploaded light: white × _LightColor0 × N·L, with a local light's attenuation 1 / (1 + 25 d²)
 // from _LightMatrix0 (d² the squared distance over the squared range); the quad faces -z.
 const char* const kLitQuadProgram =
@@ -380,15 +399,7 @@ TEST_F(CameraFrames, AQuadFacingALightReadsTheLightsColourAndAPointLightsAttenua
         SetFlatDrawState(*m_Device);
         TestProgram program(4, kLitQuadProgram);
         ASSERT_TRUE(program.program->IsSupported());
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        program.out.params->WriteValuesMainThread(nullptr, &context.properties, values, nullptr);
-        GpuProgram* programs[6] = {nullptr, program.program};
-        const GpuProgramParameters* params[6] = {nullptr, program.out.params};
-        const uint8_t* buffers[6] = {nullptr, values.data()};
-        m_Device->SetShadersThreadable(programs, params, buffers);
-        TestMesh quad;
-        MakeTexturedQuad(*m_Device, quad, -1.0f, -1.0f, 1.0f, 1.0f);
-        quad.Draw(*m_Device, program);
+        DrawFullQuad(*m_Device, program, context);
         m_Frame.assign(size_t(kWidth * kHeight * 4), 0);
         ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
         EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
@@ -400,6 +411,145 @@ TEST_F(CameraFrames, AQuadFacingALightReadsTheLightsColourAndAPointLightsAttenua
         EXPECT_NEAR(pixel[2], 63.75f * c.expectedScale, 1.01f);
         data->Release(kMemVertexData);
     }
+}
+
+// Reads every vertex-lit light slot, so that all of them stay active uniforms of the program.
+const char* const kVertexLitProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in vec4 in_POSITION0;\nout highp vec4 lit;\n"
+    "uniform highp vec4 quarn_LightColor[8];\nuniform highp vec4 quarn_LightPosition[8];\n"
+    "uniform highp vec4 quarn_SpotDirection[8];\nuniform highp vec4 quarn_LightAtten[8];\n"
+    "uniform highp vec4 quarn_VertexLightParams;\n"
+    "void main() { lit = quarn_VertexLightParams;\n"
+    "  for (int i = 0; i < 8; ++i) lit += quarn_LightColor[i] + quarn_LightPosition[i] + quarn_SpotDirection[i] +"
+    " quarn_LightAtten[i];\n"
+    "  gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "precision highp float;\nin highp vec4 lit;\nout vec4 fragColor;\n"
+    "void main() { fragColor = vec4(fract(lit.xyz), 1.0); }\n"
+    "#endif\n";
+
+// The vertex-lit lights as a program receives them: in view space (the view here moves by (1, 2, 3) and
+// mirrors z), colour times fade with alpha 1, a directional light's direction towards it with w 0, a local
+// light's position with w 1, a spot light's direction and cone terms, the slots past the lights dark and
+// the light count; the spot light sets "SPOT" alone.
+TEST_F(CameraFrames, TheVertexLitLightsReachAProgramInViewSpace)
+{
+    InitPropertyNameRegistry();
+    // Each light's forward axis is +x.
+    Matrix4x4f turned;
+    turned.SetIdentity();
+    turned.m_Data[0] = 0.0f, turned.m_Data[2] = -1.0f;
+    turned.m_Data[8] = 1.0f, turned.m_Data[10] = 0.0f;
+    const struct
+    {
+        int32_t type;
+        Vector3f position;
+        float range;
+        float fade;
+    } specs[] = {
+        {kLightDirectional, {0, 0, 0}, 10.0f, 1.0f},
+        {kLightPoint, {3, 0, -1}, 5.0f, 0.5f},
+        {kLightSpot, {0, 1, -2}, 4.0f, 1.0f},
+    };
+    std::vector<SharedLightData*> data;
+    std::vector<ActiveLight> records;
+    for (const auto& spec : specs)
+    {
+        SharedLightData* light = QUARN_NEW(SharedLightData, kMemVertexData)();
+        light->Reset();
+        light->m_Type = spec.type;
+        light->m_Range = spec.range;
+        light->m_SpotAngle = 60.0f;
+        light->m_Color = ColorRGBA{1.0f, 0.5f, 0.25f, 0.5f};
+        Matrix4x4f m = turned;
+        m.m_Data[12] = spec.position.x, m.m_Data[13] = spec.position.y, m.m_Data[14] = spec.position.z;
+        light->SetTransformMatrices(m);
+        light->Precalc();
+        data.push_back(light);
+        ActiveLight record;
+        record.lightData = light;
+        record.type = spec.type;
+        record.fade = spec.fade;
+        records.push_back(record);
+    }
+    const ActiveLight* lights[3] = {&records[0], &records[1], &records[2]};
+
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(m_Target, 0, -1, 0);
+    SetFlatDrawState(*m_Device);
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.Get(2, 2) = -1.0f;
+    view.Get(0, 3) = 1.0f, view.Get(1, 3) = 2.0f, view.Get(2, 3) = 3.0f;
+    m_Device->SetViewMatrix(view);
+    ShaderPassContext context;
+    // A first upload of eight lights, so that the slots the second leaves behind must go dark.
+    const ActiveLight* eight[8] = {lights[1], lights[1], lights[1], lights[1], lights[1], lights[1], lights[1], lights[1]};
+    SetupVertexLitLights(8, eight, context);
+    SetupVertexLitLights(3, lights, context);
+    EXPECT_TRUE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("SPOT")));
+    EXPECT_FALSE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("POINT")));
+
+    TestProgram program(4, kVertexLitProgram);
+    ASSERT_TRUE(program.program->IsSupported());
+    DrawFullQuad(*m_Device, program, context);
+
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program.program)->GetProgram();
+    const auto& gl = m_Device->GetDispatch().gl;
+    const auto uniform = [&](const std::string& what) {
+        std::vector<float> v(4, -99.0f);
+        const GLint location = gl.glGetUniformLocation(name, what.c_str());
+        EXPECT_GE(location, 0) << what;
+        if (location >= 0)
+            gl.glGetUniformfv(name, location, v.data());
+        return v;
+    };
+    const auto expect = [&](const std::string& what, const std::vector<float>& expected) {
+        const std::vector<float> got = uniform(what);
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(got[c], expected[c], 1e-4f) << what << " component " << c;
+    };
+    const float outer = std::cos(3.14159265f / 6.0f), inner = std::cos(3.14159265f / 12.0f);
+    const struct
+    {
+        const char* what;
+        std::vector<float> colour, position, spotDirection, atten;
+    } slots[] = {
+        {"directional: towards the light, against +x", {1, 0.5f, 0.25f, 1}, {-1, 0, 0, 0}, {0, 0, 1, 0},
+         {-1, 1, 0, 100}},
+        {"point at (3, 0, -1) with fade 0.5", {0.5f, 0.25f, 0.125f, 1}, {4, 2, 4, 1}, {0, 0, 1, 0}, {-1, 1, 1, 25}},
+        {"spot at (0, 1, -2), 60 degrees", {1, 0.5f, 0.25f, 1}, {1, 3, 5, 1}, {-1, 0, 0, 0},
+         {outer, 1.0f / (inner - outer), 25.0f / 16.0f, 16}},
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(slots[i].what);
+        const std::string at = "[" + std::to_string(i) + "]";
+        expect("quarn_LightColor" + at, slots[i].colour);
+        expect("quarn_LightPosition" + at, slots[i].position);
+        expect("quarn_SpotDirection" + at, slots[i].spotDirection);
+        expect("quarn_LightAtten" + at, slots[i].atten);
+    }
+    for (int i = 3; i < 8; ++i)
+    {
+        const std::string at = "[" + std::to_string(i) + "]";
+        expect("quarn_LightColor" + at, {0, 0, 0, 0});
+        expect("quarn_LightPosition" + at, {0, 0, 1, 0});
+    }
+    expect("quarn_VertexLightParams", {3, 0, 1, 0});
+
+    // Without lights every slot is dark, the count 0 and no light keyword set.
+    SetupVertexLitLights(0, nullptr, context);
+    EXPECT_FALSE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("SPOT")));
+    DrawFullQuad(*m_Device, program, context);
+    expect("quarn_LightColor[2]", {0, 0, 0, 0});
+    expect("quarn_VertexLightParams", {0, 0, 1, 0});
+    m_Device->EndFrame();
+    for (SharedLightData* light : data)
+        light->Release(kMemVertexData);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Probes/RendererLightProbes.h"
+#include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Camera/Rendering/Culling/RendererLightLists.h"
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -34,6 +38,7 @@
 #include "Runtime/Shaders/Core/Lumenkit/ShaderTags.h"
 #include "Runtime/Shaders/Rendering/Pass.h"
 #include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/ShaderLightModes.h"
 #include "Runtime/Shaders/Rendering/SubShader.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
@@ -52,6 +57,34 @@ struct LightSpec
     int32_t renderMode;
     bool cookie = false;
     Vector3f position{0, 0, 0};
+};
+
+/// A camera's render loop over `results` with one render object of `shader` that draws the first visible
+/// renderer; the camera goes with it.
+struct OneObjectLoop
+{
+    Quarn::GameObject* cameraObject = nullptr;
+    std::unique_ptr<RenderLoop> loop;
+    dynamic_array<RenderObjectData> objects{kMemTempAlloc};
+    dynamic_array<ForwardPassEntry> entries{kMemTempAlloc};
+
+    OneObjectLoop(CullResults& results, Shader* shader)
+    {
+        cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+        if (cameraObject == nullptr)
+            return;
+        loop = std::make_unique<RenderLoop>(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
+        loop->cullResults = &results;
+        RenderObjectData object;
+        object.shader = shader;
+        object.node = &results.visibleRenderers[0];
+        objects.push_back(object);
+    }
+    ~OneObjectLoop()
+    {
+        if (cameraObject != nullptr)
+            DestroyGameObjectImmediate(cameraObject);
+    }
 };
 
 class ForwardLightSetup : public ObjectTests::ObjectFixture
@@ -127,8 +160,41 @@ protected:
         return m_Device.GetBuiltinParamValues().vectors[index];
     }
 
+    /// A shader of one sub-shader whose passes have the light modes `modes` (the shader system up until
+    /// ReleasePassesShader).
+    Shader* MakePassesShader(std::initializer_list<const char*> modes)
+    {
+        InitShaderSystem();
+        m_Runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
+        auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
+        for (const char* mode : modes)
+        {
+            auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
+            pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
+            pass->ResolveLightMode();
+            sub->AddPass(pass);
+        }
+        m_Runtime->AddSubShader(sub);
+        m_Runtime->PostLoad();
+        m_PreviousDefault = GetDefaultRuntimeShader();
+        SetDefaultRuntimeShader(m_Runtime);
+        auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (shader != nullptr)
+            shader->UseDefaultRuntimeShader();
+        return shader;
+    }
+    void ReleasePassesShader(Shader* shader)
+    {
+        DestroyObjectWithChecks(shader, true);
+        SetDefaultRuntimeShader(m_PreviousDefault);
+        QuarnDelete(m_Runtime, kMemShader);
+        CleanupShaderSystem();
+    }
+
     NullGfxDevice m_Device;
     ForwardTestRenderer m_Renderer;
+    Lumenkit::RuntimeShader* m_Runtime = nullptr;
+    Lumenkit::RuntimeShader* m_PreviousDefault = nullptr;
     ActiveLights m_Lights;
     dynamic_array<uint8_t> m_Buffer{kMemTempAlloc};
 };
@@ -185,6 +251,68 @@ TEST_F(ForwardLightSetup, PixelLightsVertexLightsAndTheAmbientShareTheRankedLigh
     EXPECT_EQ(vertexLit.addLightCount, 0);
     EXPECT_EQ(vertexLit.vertexLightCount, 8);
     EXPECT_EQ(Listed(vertexLit), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A renderer lit by the light probes (usage 1 where the probes have cells, without a baked or realtime
+// lightmap) takes their blend where it stands in place of the scene's ambient, plus the lights folded in;
+// any other keeps the ambient. Its walk starts from the cell its last lookup ended in.
+TEST_F(ForwardLightSetup, ARendererLitByLightProbesTakesTheirBlendWhereItStandsForTheAmbient)
+{
+    const LightProbes probes = MakeCornerLightProbes();
+    SphericalHarmonicsL2 ambient;
+    ambient.m_Coefficients[0] = 7.0f;
+    // One point light far off: a vertex light, so nothing is folded in.
+    MakeLights({{kLightPoint, 0, false, {50, 0, 0}}}, false);
+    const RendererLightPair ranked{0, 1.0f};
+    const uint8_t tetrahedra = kForwardProbeTetrahedra, coefficients = kForwardProbeCoefficients;
+    const struct
+    {
+        const char* what;
+        int32_t usage;
+        uint16_t baked, realtime;
+        uint8_t flags;
+        Vector3f centre;
+        float red;
+        int32_t cell;
+    } cases[] = {
+        {"inside the tetrahedron", 1, 0xFFFF, 0xFFFF, tetrahedra, {0.25f, 0.25f, 0.25f}, 2.5f, 0},
+        {"below the hull: the open cell", 1, 0xFFFF, 0xFFFF, tetrahedra, {0.2f, 0.2f, -2.0f}, 1.6f, 1},
+        {"the probes have no cells", 1, 0xFFFF, 0xFFFF, coefficients, {0.25f, 0.25f, 0.25f}, 7.0f, -1},
+        {"a baked lightmap", 1, 3, 0xFFFF, tetrahedra, {0.25f, 0.25f, 0.25f}, 7.0f, -1},
+        {"a realtime lightmap", 1, 0xFFFE, 2, tetrahedra, {0.25f, 0.25f, 0.25f}, 7.0f, -1},
+        {"probes off", 0, 0xFFFF, 0xFFFF, tetrahedra, {0.25f, 0.25f, 0.25f}, 7.0f, -1},
+        {"probe volumes are not kept: no ambient at all", 2, 0xFFFF, 0xFFFF, coefficients, {0, 0, 0}, 0.0f, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ForwardTestRenderer renderer;
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.SetLightmapIndex(c.baked);
+        renderer.SetDynamicLightmapIndex(c.realtime);
+        ForwardRendererData data;
+        data.renderer = &renderer;
+        data.worldBounds = AABB{c.centre, {0.01f, 0.01f, 0.01f}};
+        m_Buffer.clear();
+        const size_t at = BuildForwardLightBlock(m_Buffer, &ranked, 1, m_Lights, data, c.flags, 0, ambient, &probes);
+        const ForwardLightBlock& block = GetForwardLightBlock(m_Buffer, at);
+        EXPECT_EQ(block.vertexLightCount, 1);
+        EXPECT_NEAR(block.sh.m_Coefficients[0], c.red, 1e-5f);
+        EXPECT_EQ(block.sh.m_Coefficients[9], 0.0f);
+        EXPECT_EQ(renderer.GetLightProbeCell(), c.cell);
+    }
+
+    // The next lookup walks on from the cell the renderer was left in: from the open cell back inside.
+    ForwardTestRenderer moving;
+    moving.SetLightProbeUsage(1);
+    moving.SetLightProbeCell(1);
+    SphericalHarmonicsL2 sh;
+    ASSERT_TRUE(GetRendererLightProbeSH(moving, {0.25f, 0.25f, 0.25f}, &probes, 1.0f, sh));
+    EXPECT_NEAR(sh.m_Coefficients[0], 2.5f, 1e-5f);
+    EXPECT_EQ(moving.GetLightProbeCell(), 0);
+    sh.m_Coefficients[0] = -1.0f;
+    EXPECT_FALSE(GetRendererLightProbeSH(moving, {0.25f, 0.25f, 0.25f}, nullptr, 1.0f, sh)) << "no probes";
+    EXPECT_EQ(sh.m_Coefficients[0], -1.0f) << "left as it was";
 }
 
 TEST_F(ForwardLightSetup, TheMainLightIsTheFirstDirectionalLightWithoutACookie)
@@ -323,23 +451,8 @@ TEST_F(ForwardLightSetup, AnAdditionalLightUploadsItsPositionColourMatrixAndKeyw
 TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAdditivePassPerLight)
 {
     // A sub-shader of a base and an additive pass.
-    InitShaderSystem();
-    auto* runtime = QUARN_NEW(Lumenkit::RuntimeShader, kMemShader)();
-    auto* sub = QUARN_NEW(Lumenkit::SubShader, kMemShader)();
-    for (const char* mode : {"ForwardBase", "ForwardAdd"})
-    {
-        auto* pass = QUARN_NEW(Lumenkit::Pass, kMemShader)();
-        pass->tags[GetOrCreateShaderTag("LightMode")] = GetOrCreateShaderTag(mode);
-        pass->ResolveLightMode();
-        sub->AddPass(pass);
-    }
-    runtime->AddSubShader(sub);
-    runtime->activeSubShader = 0;
-    Lumenkit::RuntimeShader* previousDefault = GetDefaultRuntimeShader();
-    SetDefaultRuntimeShader(runtime);
-    auto* shader = dynamic_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = MakePassesShader({"ForwardBase", "ForwardAdd"});
     ASSERT_NE(shader, nullptr);
-    shader->UseDefaultRuntimeShader();
 
     Object* previousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
     auto quality = std::make_unique<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
@@ -366,16 +479,11 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     results.rendererLightOffsets.push_back(0);
     results.rendererLightOffsets.push_back(4);
 
-    Quarn::GameObject* cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
-    ASSERT_NE(cameraObject, nullptr);
-    RenderLoop loop(*dynamic_cast<Camera*>(&cameraObject->GetComponentAtIndex(1)));
-    loop.cullResults = &results;
-    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
-    RenderObjectData object;
-    object.shader = shader;
-    object.node = &results.visibleRenderers[0];
-    objects.push_back(object);
-    dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
+    OneObjectLoop one(results, shader);
+    ASSERT_NE(one.cameraObject, nullptr);
+    RenderLoop& loop = *one.loop;
+    dynamic_array<RenderObjectData>& objects = one.objects;
+    dynamic_array<ForwardPassEntry>& entries = one.entries;
     const struct
     {
         int32_t pixelLights;
@@ -415,11 +523,98 @@ TEST_F(ForwardLightSetup, AnObjectUnderTwoPixelLightsQueuesItsBasePassAndOneAddi
     SetForwardLightingHooks(&installed);
     SetManagerInSlot(kQualitySettingsSlot, previousQuality);
     quality.reset();
-    DestroyGameObjectImmediate(cameraObject);
-    DestroyObjectWithChecks(shader, true);
-    SetDefaultRuntimeShader(previousDefault);
-    QuarnDelete(runtime, kMemShader);
-    CleanupShaderSystem();
+    ReleasePassesShader(shader);
+}
+
+// A shader whose only sub-shader draws vertex-lit has no forward sub-shader: on the forward path its object
+// draws vertex-lit all the same, with its one vertex pass and a block of its first eight lights in rank order
+// (no main light, nothing folded), and the loop's vertex-lit set-up uploads them: count, colours, positions.
+TEST_F(ForwardLightSetup, AShaderWithoutAForwardSubShaderDrawsVertexLitWithItsEightFirstLights)
+{
+    Shader* shader = MakePassesShader({"Vertex", "VertexLM", "VertexLMRGBM"});
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(m_Runtime->renderPathChoice[kRenderPathForward], -1);
+    const ForwardLightingHooks installed = GetForwardLightingHooks();
+    SetForwardLightingHooks(&GetLitForwardLightingHooks());
+
+    // A sun and nine point lights at x = 1..9, ranked in that order.
+    CullResults results;
+    std::vector<LightSpec> specs{{kLightDirectional, 0}};
+    for (int i = 1; i <= 9; ++i)
+        specs.push_back({kLightPoint, 0, false, {float(i), 0, 0}});
+    MakeLights(specs, true);
+    for (ActiveLight& light : m_Lights.lights)
+        results.activeLights.lights.push_back(light);
+    m_Lights.lights.clear();
+    results.activeLights.hasMainLight = true;
+    VisibleRenderer visible;
+    visible.renderer = &m_Renderer;
+    results.visibleRenderers.push_back(visible);
+    for (int32_t i = 0; i < 10; ++i)
+        results.rendererLightPairs.push_back(RendererLightPair{i, 100.0f - float(i)});
+    results.rendererLightOffsets.push_back(0);
+    results.rendererLightOffsets.push_back(10);
+
+    OneObjectLoop one(results, shader);
+    ASSERT_NE(one.cameraObject, nullptr);
+    RenderLoop& loop = *one.loop;
+    dynamic_array<RenderObjectData>& objects = one.objects;
+    dynamic_array<ForwardPassEntry>& entries = one.entries;
+    QueueForwardPasses(objects, 1, entries, &loop);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(int((entries[0].data >> 8) & 0xFF), kPassLightModeVertex);
+    EXPECT_EQ(objects[0].subShaderIndex & 0x7FFF, 0);
+    ASSERT_NE(objects[0].lightBlock, kNoLightBlock);
+    const ForwardLightBlock& block = GetForwardLightBlock(loop.lightBlocks, objects[0].lightBlock);
+    EXPECT_EQ(block.mainLight, nullptr);
+    EXPECT_EQ(block.addLightCount, 0);
+    ASSERT_EQ(block.vertexLightCount, 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(block.GetLights()[i], &results.activeLights.lights[size_t(i)]);
+
+    ShaderPassContext context;
+    m_Device.SetViewMatrix(Matrix4x4f{});
+    GetForwardLightingHooks().setupVertexLights(loop, objects[0].lightBlock, context);
+    EXPECT_EQ(Builtin("quarn_VertexLightParams").x, 8.0f);
+    EXPECT_EQ(Builtin("quarn_LightPosition0").w, 0.0f) << "the sun first, as a direction";
+    EXPECT_EQ(Builtin("quarn_LightPosition7").x, 7.0f);
+    EXPECT_EQ(Builtin("quarn_LightPosition7").w, 1.0f);
+    EXPECT_EQ(Builtin("quarn_LightColor7").x, 1.0f);
+    EXPECT_TRUE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("POINT")));
+    // An object without lights: every slot dark.
+    GetForwardLightingHooks().setupVertexLights(loop, kNoLightBlock, context);
+    EXPECT_EQ(Builtin("quarn_VertexLightParams").x, 0.0f);
+    EXPECT_EQ(Builtin("quarn_LightColor7").x, 0.0f);
+    EXPECT_FALSE(context.keywords.IsEnabled(GetOrCreateShaderKeyword("POINT")));
+
+    // A lightmapped object draws its lightmapped vertex pass instead, the RGBM one where more than two texture
+    // units and the device's flag allow RGBM lightmaps.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedUnits = caps.maxTextureUnits;
+    const bool savedFlag = caps.hasRGBMLightmaps;
+    const struct
+    {
+        int32_t units;
+        bool flag;
+        int pass;
+    } kinds[] = {{1, true, kPassLightModeVertexLM}, {2, true, kPassLightModeVertexLM},
+                 {3, false, kPassLightModeVertexLM}, {3, true, kPassLightModeVertexLMRGBM}};
+    objects[0].lightmapIndices = 0xFFFF0000u;
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.units);
+        caps.maxTextureUnits = kind.units;
+        caps.hasRGBMLightmaps = kind.flag;
+        objects[0].subShaderIndex = 0x7FFF;
+        QueueForwardPasses(objects, 0, entries, &loop);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(int((entries[0].data >> 8) & 0xFF), kind.pass);
+    }
+    caps.maxTextureUnits = savedUnits;
+    caps.hasRGBMLightmaps = savedFlag;
+
+    SetForwardLightingHooks(&installed);
+    ReleasePassesShader(shader);
 }
 } // namespace
 

@@ -13,40 +13,9 @@
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 
-namespace
-{
-/// Probes 0..3 at the origin and the unit axis points; cell 0 is their tetrahedron, cell 1 the open cell below
-/// the floor face (0, 1, 2) with rays straight down (a quadratic cell whose root is linear: t = -z).
-LightProbes MakeCorner()
-{
-    LightProbes probes;
-    std::vector<Vector3f> positions{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    std::vector<Vector3f> rays(4, Vector3f{0, 0, -1});
-    LightProbeCell tetra;
-    for (int i = 0; i < 4; ++i)
-        tetra.vertices[i] = i;
-    // With d = p - (0, 0, 1): w1 = d.x, w2 = d.y, w0 = -d.x - d.y - d.z; columns of the matrix, row by row.
-    const float m[9] = {-1, 1, 0, -1, 0, 1, -1, 0, 0};
-    std::copy(m, m + 9, tetra.matrix);
-    tetra.neighbours[3] = 1;
-    LightProbeCell open;
-    open.vertices[0] = 0, open.vertices[1] = 1, open.vertices[2] = 2, open.vertices[3] = -2;
-    open.neighbours[3] = 0;
-    // k2 = 0, k1 = ray . normal = -1, k0 = a . normal - p . normal = -p.z.
-    open.extra[1] = -1.0f;
-    open.matrix[2] = 0.0f, open.matrix[5] = 0.0f, open.matrix[8] = -1.0f;
-    probes.SetTetrahedra(positions, rays, {tetra, open});
-    std::vector<SphericalHarmonicsL2> baked(4);
-    for (int i = 0; i < 4; ++i)
-        baked[size_t(i)].m_Coefficients[0] = float(i + 1); // red constant 1, 2, 3, 4
-    probes.SetBakedCoefficients(baked);
-    return probes;
-}
-} // namespace
-
 TEST(LightProbeInterpolation, PositionsBlendTheProbesOfTheCellThatHoldsThem)
 {
-    const LightProbes probes = MakeCorner();
+    const LightProbes probes = MakeCornerLightProbes();
     const struct
     {
         const char* name;
@@ -90,7 +59,7 @@ TEST(LightProbeInterpolation, PositionsBlendTheProbesOfTheCellThatHoldsThem)
 
 TEST(LightProbeInterpolation, AWalkBouncingBetweenTwoCellsStopsOnItsSecondVisit)
 {
-    LightProbes probes = MakeCorner();
+    LightProbes probes = MakeCornerLightProbes();
     // Two copies of the tetrahedron that send every face to each other, and a third cell never reached.
     LightProbeCell a = probes.GetCells()[0];
     for (int32_t& n : a.neighbours)
@@ -124,7 +93,7 @@ TEST(LightProbeInterpolation, WithoutCellsOrProbesNothingIsBlended)
     EXPECT_EQ(weights[2], 0.0f);
     EXPECT_EQ(out.m_Coefficients[0], 0.0f);
     // A cell naming probes past the baked array blends zeros; a cut-short structure stops the walk in range.
-    LightProbes probes = MakeCorner();
+    LightProbes probes = MakeCornerLightProbes();
     probes.SetBakedCoefficients(std::vector<SphericalHarmonicsL2>(2));
     cell = 0;
     probes.GetInterpolatedProbe(Vector3f{0, 0, 1}, cell, weights, parameter, out, 1.0f);

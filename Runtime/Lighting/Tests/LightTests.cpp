@@ -11,6 +11,8 @@
 #include "Runtime/Lighting/Lights/LightSelection.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Lighting/Tests/LightingTestSupport.h"
+#include "Runtime/Meshes/CommandBuffers/CommandBufferEventLists.h"
+#include "Runtime/Meshes/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -76,6 +78,56 @@ TEST_F(LightTest, AChangeCopiesABlockOthersHoldAndWritesAPrivateOneInPlace)
     EXPECT_NEAR(light->GetLightData().m_SpotCotangent, 1.0f, 1e-6f);
     EXPECT_NEAR(light->GetLightData().m_SpotInverseCosine, 1.4142135f, 1e-6f);
     DestroyGameObjectImmediate(&light->GetGameObject());
+}
+
+// The light's four event lists of command buffers: a holder's block keeps its buffers when the light copies
+// its block for a change, the copy holding copies of them; a destroyed light empties its block's lists.
+TEST_F(LightTest, ACopiedBlockCopiesItsCommandBuffersAndADestroyedLightEmptiesItsLists)
+{
+    Light* light = MakeLight("Lamp");
+    ASSERT_NE(light, nullptr);
+    auto* shadowMap = new RenderingCommandBuffer();
+    shadowMap->name = "before the shadow map";
+    auto* mask = new RenderingCommandBuffer();
+    mask->name = "after the shadow mask";
+    SharedLightData* held = light->AcquireLightData();
+    held->m_CommandBuffers.Add(0, shadowMap);
+    held->m_CommandBuffers.Add(3, mask);
+    held->m_CommandBuffers.Add(4, mask); // no such event
+    held->m_CommandBuffers.Add(-1, mask);
+    EXPECT_EQ(shadowMap->GetRefCount(), 2);
+    EXPECT_EQ(mask->GetRefCount(), 2);
+
+    light->SetColor(ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
+    const CommandBufferEventLists<4>& copied = light->GetLightData().m_CommandBuffers;
+    ASSERT_NE(&light->GetLightData(), held);
+    const size_t counts[4] = {1, 0, 0, 1};
+    for (int event = 0; event < 4; ++event)
+    {
+        EXPECT_EQ(copied.GetCount(event), counts[event]) << event;
+        EXPECT_EQ(held->m_CommandBuffers.GetCount(event), counts[event]) << event;
+    }
+    ASSERT_NE(copied.Get(0, 0), nullptr);
+    EXPECT_NE(copied.Get(0, 0), shadowMap) << "a copy of its own";
+    EXPECT_EQ(copied.Get(0, 0)->name, "before the shadow map");
+    EXPECT_EQ(copied.Get(3, 0)->name, "after the shadow mask");
+    EXPECT_EQ(held->m_CommandBuffers.Get(0, 0), shadowMap);
+    EXPECT_EQ(shadowMap->GetRefCount(), 2) << "the copy took no reference of the original";
+
+    // Removing a buffer drops its reference; the holder's lists empty with its block.
+    held->m_CommandBuffers.Remove(3, mask);
+    EXPECT_EQ(held->m_CommandBuffers.GetCount(3), 0u);
+    EXPECT_EQ(mask->GetRefCount(), 1);
+    SharedLightData* current = light->AcquireLightData();
+    DestroyGameObjectImmediate(&light->GetGameObject());
+    for (int event = 0; event < 4; ++event)
+        EXPECT_EQ(current->m_CommandBuffers.GetCount(event), 0u) << event;
+    current->Release(kMemVertexData);
+    held->ClearCommandBuffers();
+    EXPECT_EQ(shadowMap->GetRefCount(), 1);
+    held->Release(kMemVertexData);
+    shadowMap->ReleaseAndDelete();
+    mask->ReleaseAndDelete();
 }
 
 TEST_F(LightTest, TheListHoldsEnabledLightsOfActiveObjectsInTheOrderAdded)

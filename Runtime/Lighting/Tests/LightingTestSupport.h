@@ -1,10 +1,11 @@
-// What the lighting tests share: a capture of the logged errors, and the object-model fixture with the
-// classes' message handlers registered (lights follow their transforms through them).
+// What the lighting tests share: a capture of the logged errors, the object-model fixture with the classes'
+// message handlers registered (lights follow their transforms through them), and a small set of light probes.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Lighting/Probes/LightProbes.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 
@@ -35,3 +36,7 @@ protected:
         DestroyMessageHandlerTable();
     }
 };
+
+/// Probes 0..3 at the origin and the unit axis points, red constants 1 to 4; cell 0 is their tetrahedron, cell
+/// 1 the open cell below the floor face (0, 1, 2).
+LightProbes MakeCornerLightProbes();

@@ -56,6 +56,8 @@ constexpr TableRow kTable[] = {
     {10411, "WarningSign.psd", ClassIDOf("Texture2D")},
     {10753, "Sprites-Default.shader", ClassIDOf("Shader")},
     {10754, "Sprites-Default.mat", ClassIDOf("Material")},
+    {10760, "Particles-Additive.shader", ClassIDOf("Shader")},
+    {10761, "Particles-AlphaBlended.shader", ClassIDOf("Shader")},
     {10770, "UI-Default.shader", ClassIDOf("Shader")},
     {10780, "Standard.shader", ClassIDOf("Shader")},
     {10790, "Sprites-Lit.shader", ClassIDOf("Shader")},

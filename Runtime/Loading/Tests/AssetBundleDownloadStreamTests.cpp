@@ -15,6 +15,8 @@
 #include "Runtime/Loading/Preload/PreloadManager.h"
 #include "Runtime/Loading/Tests/StreamedBundleTestSupport.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Network/WebRequest/WWW.h"
+#include "Tools/TestSupport/TestHttpServer.h"
 
 namespace
 {
@@ -368,4 +370,50 @@ TEST_F(AssetBundleDownloadStreamTest, DownloadStreamsFedFromOtherThreadsWhileThe
         EXPECT_EQ(streams[i]->IsListed(), bad);
         streams[i]->Release();
     }
+}
+
+// Downloads through web requests from a server of the test's own: a bundle archive is recognised by its
+// first data and streamed; the frame's walk finishes it, and a cancelled one still ends.
+TEST_F(AssetBundleDownloadStreamTest, ABundleDownloadedByARequestStreamsAndACancelledOneEnds)
+{
+    TestHttpServer server;
+    TestHttpResponse whole;
+    whole.body.assign(bundle.bytes.begin(), bundle.bytes.end());
+    whole.chunkBytes = 4096;
+    TestHttpResponse slow = whole;
+    slow.chunkBytes = 64;
+    slow.chunkPauseMs = 30;
+    TestHttpResponse plain;
+    plain.body = "not an archive";
+    server.Route("/whole", whole);
+    server.Route("/slow", slow);
+    server.Route("/plain", plain);
+
+    WWW* request = WWW::Create(server.Url("/whole").c_str(), nullptr, 0, {});
+    ASSERT_TRUE(WaitFor([&] { return request->IsContentComplete(); }));
+    ASSERT_NE(request->GetBundleStream(), nullptr);
+    EXPECT_FALSE(request->GetBundleStream()->IsFailed()) << request->GetBundleStream()->GetErrorText().c_str();
+    // Finished only by the frame's walk.
+    EXPECT_TRUE(WaitFor([&] {
+        CompleteFinishedAssetBundleDownloads();
+        return request->IsDone();
+    }));
+    EXPECT_EQ(request->GetError(), nullptr);
+    EXPECT_EQ(request->GetBundleExpectedSize(), bundle.bytes.size());
+    WWW::Release(request);
+
+    WWW* cancelled = WWW::Create(server.Url("/slow").c_str(), nullptr, 0, {});
+    ASSERT_TRUE(WaitFor([&] { return cancelled->GetBundleStream() != nullptr; }));
+    cancelled->Cancel();
+    CompleteFinishedAssetBundleDownloads();
+    EXPECT_TRUE(cancelled->IsDone());
+    // The cut archive fails the stream; the request itself reports only transfer errors.
+    EXPECT_TRUE(cancelled->GetBundleStream()->IsFailed());
+    EXPECT_EQ(cancelled->GetError(), nullptr);
+    WWW::Release(cancelled);
+
+    WWW* other = WWW::Create(server.Url("/plain").c_str(), nullptr, 0, {});
+    ASSERT_TRUE(WaitFor([&] { return other->IsDone(); }));
+    EXPECT_EQ(other->GetBundleStream(), nullptr);
+    WWW::Release(other);
 }

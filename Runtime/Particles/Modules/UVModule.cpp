@@ -2,15 +2,21 @@
 // (fixed or drawn per particle).
 #include "Runtime/Particles/Modules/UVModule.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Particles/Modules/ModuleCurves.h"
 
-void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const
+bool UVModule::Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const
 {
     if (animationType != kWholeSheet && animationType != kSingleRow)
-        return;
-    const float rowHeight = (1.0f / (float(tilesX) * float(tilesY))) * float(tilesX);
+        return false;
+    const float columns = float(tilesX > 1 ? tilesX : 1);
+    const int32_t rows = tilesY > 1 ? tilesY : 1;
+    const float rowHeight = (1.0f / (columns * float(rows))) * columns;
+    // The fixed row, kept within the sheet like the stored one.
+    const float fixedRow = std::floor(float(rows) * (rowHeight * float(std::max(rowIndex, 0))));
+    const float lastRow = float(rows - 1);
     for (size_t i = first; i < end; ++i)
     {
         const float t = ParticleNormalizedTime(particles, i);
@@ -21,12 +27,12 @@ void UVModule::Update(const ParticleSystemParticles& particles, float* sheetFram
             sheetFrames[i] = u;
             continue;
         }
-        float row;
+        float row = fixedRow;
+        // A row draw of exactly 1 would name the row past the last one: the last row it is.
         if (randomRow)
-            row = std::floor(float(tilesY) * ModuleRandomFloat(particles.randomSeed[i], kRowRandomId));
-        else
-            row = std::floor(float(tilesY) * (rowHeight * float(rowIndex)));
-        const float start = rowHeight * row;
+            row = std::floor(float(rows) * ModuleRandomFloat(particles.randomSeed[i], kRowRandomId));
+        const float start = rowHeight * std::min(row, lastRow);
         sheetFrames[i] = (1.0f - u) * start + u * (rowHeight + start);
     }
+    return true;
 }

@@ -1,5 +1,5 @@
-// UVModule: the texture-sheet animation of particles (tiles, animation type, row, cycles): its stored settings,
-// their after-load check and the sheet position of each particle for drawing.
+// UVModule: the texture-sheet animation of particles: its stored settings (tiles, animation type, row,
+// cycles), their after-load check, and the sheet position each particle is drawn at.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+struct ParticleSystemParticles;
 
 class UVModule : public ParticleSystemModule
 {
@@ -39,9 +41,9 @@ public:
 
     static constexpr uint32_t kFrameRandomId = 0x13740583u;
     static constexpr uint32_t kRowRandomId = 0xAF502044u;
-    /// Writes the sheet position (a fraction of all frames) of particles [first, end) into `sheetFrames`; an
-    /// unknown animation type writes nothing.
-    void Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const;
+    /// The sheet positions of particles [first, end) as a fraction 0 ... 1 of all frames: the whole sheet, or
+    /// one row (a random one per particle, or "rowIndex"). False, writing nothing, for another animation type.
+    bool Update(const ParticleSystemParticles& particles, float* sheetFrames, size_t first, size_t end) const;
 
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;

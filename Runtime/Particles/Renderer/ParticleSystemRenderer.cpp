@@ -32,6 +32,8 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreation
 {
     for (MeshUserNode& node : m_MeshUsers)
         node.owner = this;
+    m_GeometryDrawMatrix.SetIdentity();
+    m_GeometryCamera.SetIdentity();
     SetHasGeometry(false);
 }
 
@@ -163,13 +165,22 @@ void ParticleSystemRenderer::UpdateRenderer()
     Renderer::UpdateRenderer();
 }
 
-void ParticleSystemRenderer::Render(int, const VertexChannelMap&)
+void ParticleSystemRenderer::Render(int, const VertexChannelMap& channels)
 {
-    // The camera's particle preparation for this one renderer; the geometry is not built yet.
+    // The current camera's particle preparation for this one renderer, then its draw.
     BaseRenderer* self = this;
     const auto& list = GetEngineEventCallbacks().prepareRenderersOfType[kRendererParticleSystem];
     for (uint32_t i = 0; i < list.count; ++i)
         list.callbacks[i](&self, 1, nullptr);
+    BatchRecord record;
+    record.renderer = this;
+    RenderMultiple(&record, 1, channels);
+}
+
+void ParticleSystemRenderer::RenderBatch(const BatchRecord* records, int count, const VertexChannelMap& channels,
+                                         bool)
+{
+    RenderMultiple(records, count, channels);
 }
 
 void ParticleSystemRenderer::ClearCachedMesh(int index)

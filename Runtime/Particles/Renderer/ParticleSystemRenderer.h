@@ -1,18 +1,23 @@
 // ParticleSystemRenderer: the renderer that draws the particles of the system on its game object: its stored
 // settings (render and sort modes, size limits, stretching, normals, alignment, pivot, up to four particle
-// meshes) with their after-load clamps, the meshes it caches with their triangle lists, and the world bounds
-// the system hands it after each update. Drawing itself is not built yet: it draws nothing.
+// meshes) with their after-load clamps, the meshes it caches with their triangle lists, the world bounds
+// the system hands it after each update, and its drawing: each camera's batch builds every visible renderer's
+// geometry in jobs into one shared chunk, and the renderers draw their part of it.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 
+class Camera;
 class ParticleSystem;
+struct CameraRenderView;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -61,8 +66,27 @@ public:
     void UpdateLocalAABB() override;
     /// Renderable only beside a particle system.
     void UpdateRenderer() override;
-    /// Runs the particle preparation of the camera for this renderer; nothing is drawn yet.
+    /// Runs the camera's particle preparation for this renderer alone, then draws it.
     void Render(int subMesh, const VertexChannelMap& channels) override;
+    bool IsBatchable() const override { return true; }
+    void RenderBatch(const BatchRecord* records, int count, const VertexChannelMap& channels, bool merge) override;
+
+    /// Particles one draw call covers at most: the shared quad index list's length.
+    static constexpr uint32_t kMaxParticlesPerDraw = 16384;
+    /// Particles one batch chunk holds at most (its vertices are counted in quads of four).
+    static constexpr uint32_t kMaxParticlesPerChunk = 65536;
+    /// Builds the geometry of the visible particle renderers for `camera` (null: the current camera): one job
+    /// per renderer not built for this camera's view in this frame already, all writing into one chunk.
+    static void PrepareBatch(BaseRenderer* const* renderers, int count, Camera* camera);
+    static void PrepareBatch(BaseRenderer* const* renderers, int count, const CameraRenderView& view);
+    /// Draws the billboard geometry of the batch's renderers in world space, in runs of at most
+    /// kMaxParticlesPerDraw particles.
+    static void RenderMultiple(const BatchRecord* records, int count, const VertexChannelMap& channels);
+
+    /// Where the last build put this renderer's geometry.
+    const DynamicVBOChunkHandle& GetGeometryChunk() const { return m_GeometryChunk; }
+    int32_t GetGeometryVertexOffset() const { return m_GeometryVertexOffset; }
+    uint32_t GetGeometryParticleCount() const { return m_GeometryParticleCount; }
 
     /// Caches the usable meshes among the four slots, packed from the front, with their triangle lists.
     void UpdateCachedMeshes();
@@ -99,6 +123,14 @@ private:
     MeshUserNode m_MeshUsers[kMaxMeshes];
     float m_LargestMeshExtent = 0.0f;
     AABB m_StoredWorldBounds;
+
+    // The last build.
+    DynamicVBOChunkHandle m_GeometryChunk;
+    int32_t m_GeometryVertexOffset = 0;
+    int32_t m_GeometryIndexOffset = 0;
+    uint32_t m_GeometryParticleCount = 0;
+    Matrix4x4f m_GeometryDrawMatrix;
+    Matrix4x4f m_GeometryCamera;
 };
 
 /// The world bounds of a system's particles: its simulation-space box, moved by the emitter's matrix when the

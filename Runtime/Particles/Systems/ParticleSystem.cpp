@@ -92,18 +92,28 @@ ParticleSystem::~ParticleSystem()
     delete m_CollisionModule;
     delete m_SubModule;
     // The modules a renderer job reads live as long as the main block.
-    if (m_Particles == nullptr || m_Particles->Release())
-    {
-        delete m_ColorModule;
-        delete m_ColorBySpeedModule;
-        delete m_InitialModule;
-        delete m_RotationModule;
-        delete m_RotationBySpeedModule;
-        delete m_SizeModule;
-        delete m_SizeBySpeedModule;
-        delete m_UVModule;
-        delete m_Particles;
-    }
+    ReleaseRenderData(m_Particles, GetRenderModules());
+}
+
+ParticleRenderModules ParticleSystem::GetRenderModules() const
+{
+    return {m_ColorModule, m_ColorBySpeedModule, m_InitialModule,     m_RotationModule,
+            m_RotationBySpeedModule, m_SizeModule, m_SizeBySpeedModule, m_UVModule};
+}
+
+void ParticleSystem::ReleaseRenderData(ParticleSystemParticles* block, const ParticleRenderModules& modules)
+{
+    if (block != nullptr && !block->Release())
+        return;
+    delete modules.color;
+    delete modules.colorBySpeed;
+    delete modules.initial;
+    delete modules.rotation;
+    delete modules.rotationBySpeed;
+    delete modules.size;
+    delete modules.sizeBySpeed;
+    delete modules.uv;
+    delete block;
 }
 
 template <class TransferFunction> bool ParticleSystem::TransferModules(TransferFunction& transfer)

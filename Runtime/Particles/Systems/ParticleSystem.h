@@ -37,6 +37,20 @@ struct ParticleSystemState;
 struct SubEmitCommand;
 struct SubEmitterRecord;
 
+/// The eight modules the renderer's geometry jobs evaluate, in this order; they live as long as the main
+/// block (a job holding a reference to the block frees them with it).
+struct ParticleRenderModules
+{
+    ColorModule* color = nullptr;
+    ColorBySpeedModule* colorBySpeed = nullptr;
+    InitialModule* initial = nullptr;
+    RotationModule* rotation = nullptr;
+    RotationBySpeedModule* rotationBySpeed = nullptr;
+    SizeModule* size = nullptr;
+    SizeBySpeedModule* sizeBySpeed = nullptr;
+    UVModule* uv = nullptr;
+};
+
 /// The time values the particle update reads: the frame's delta time, the fixed step and the clock.
 struct ParticleClock
 {
@@ -142,10 +156,21 @@ public:
     /// Recomputes the particle bounds in simulation space: scanned from the particles, or predicted from the
     /// settings in closed form; a far-away box when there are none.
     void UpdateBounds();
-    /// The colours, sizes and (when `sheetFrames` is given) sheet positions particles [from, to) are drawn
-    /// with: their own values changed by the enabled colour, size and texture-sheet modules.
+    /// EvaluateRenderAttributes with this system's render modules.
     void EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors, float* sizes,
                                   float* sheetFrames, size_t from, size_t to) const;
+
+    /// The render modules with the main block.
+    ParticleRenderModules GetRenderModules() const;
+    /// The texture-sheet module's tile counts when it is enabled, else 1 and 1.
+    void GetTileCount(int32_t& tilesX, int32_t& tilesY) const;
+    /// The colours, sizes and (when `frames` is given) sheet positions particles [from, to) are drawn with:
+    /// their own values changed by the enabled colour and size modules, and the texture-sheet module's positions
+    /// (zero when it is disabled or writes nothing). The renderer's jobs call it with the modules they hold.
+    static void EvaluateRenderAttributes(const ParticleRenderModules& modules, const ParticleSystemParticles& block,
+                                         ColorRGBA32* colors, float* sizes, float* frames, size_t from, size_t to);
+    /// A reader's reference to the main block is dropped; the last one frees the block and its render modules.
+    static void ReleaseRenderData(ParticleSystemParticles* block, const ParticleRenderModules& modules);
 
     /// Equal steps of at most 0.03 s (fixed steps: the fixed delta time).
     static float SubStep(float time, bool fixedSteps);

@@ -334,30 +334,6 @@ void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t fi
         m_RotationBySpeedModule->Update(particles, first, end, randomizeRotation);
 }
 
-void ParticleSystem::EvaluateRenderAttributes(const ParticleSystemParticles& particles, ColorRGBA32* colors,
-                                              float* sizes, float* sheetFrames, size_t from, size_t to) const
-{
-    for (size_t i = from; i < to; ++i)
-    {
-        colors[i] = particles.color[i];
-        sizes[i] = particles.size[i];
-    }
-    if (m_ColorModule->GetEnabled())
-        m_ColorModule->Update(particles, colors, from, to);
-    if (m_ColorBySpeedModule->GetEnabled())
-        m_ColorBySpeedModule->Update(particles, colors, from, to);
-    if (m_SizeModule->GetEnabled())
-        m_SizeModule->Update(particles, sizes, from, to);
-    if (m_SizeBySpeedModule->GetEnabled())
-        m_SizeBySpeedModule->Update(particles, sizes, from, to);
-    if (sheetFrames == nullptr)
-        return;
-    if (m_UVModule->GetEnabled())
-        m_UVModule->Update(particles, sheetFrames, from, to);
-    else
-        std::fill(sheetFrames + from, sheetFrames + to, 0.0f);
-}
-
 void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t first, float step)
 {
     UpdateModules(particles, first, particles.GetCount(), step);

@@ -14,6 +14,8 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Systems/ParticleFrameArray.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
@@ -74,38 +76,16 @@ void ScheduleGroup(JobFence& fence, JobBatchEntry* entries, size_t count, uint32
     ScheduleJobBatch(fence, entries, uint32_t(count), flags);
 }
 
-/// Room for `count` elements: the stack buffer when it fits, else temporary memory freed with the holder.
-template <class T, size_t N> struct FrameArray
-{
-    explicit FrameArray(size_t count)
-    {
-        if (count > N)
-            heap = static_cast<T*>(
-                AllocateLabelled(sizeof(T) * count, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
-        data = heap != nullptr ? heap : local;
-    }
-    ~FrameArray()
-    {
-        if (heap != nullptr)
-            FreeLabelled(heap, kMemTempAlloc);
-    }
-    FrameArray(const FrameArray&) = delete;
-    FrameArray& operator=(const FrameArray&) = delete;
-
-    T local[N];
-    T* heap = nullptr;
-    T* data;
-};
-
 void RunBothHooks()
 {
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
 }
 
-void RenderAfterCull(BaseRenderer* const*, int, Camera*)
+void RenderAfterCull(BaseRenderer* const* renderers, int count, Camera* camera)
 {
     ParticleSystem::SyncJobs();
+    ParticleSystemRenderer::PrepareBatch(renderers, count, camera);
 }
 
 void HandleTransformChanged(Object* receiver, int32_t, MessageArgument* argument)
@@ -256,7 +236,7 @@ void ParticleSystem::BeginUpdateAll()
     UpdateCollisionBudgets(quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4);
 
     const size_t count = systems.size();
-    FrameArray<JobBatchEntry, kStackJobEntries> colliding(count), others(count);
+    ParticleFrameArray<JobBatchEntry, kStackJobEntries> colliding(count), others(count);
     size_t collidingCount = 0, otherCount = 0;
     for (ParticleSystem* system : systems)
     {
@@ -327,7 +307,7 @@ void ParticleSystem::UpdateCollisionBudgets(int32_t raycastBudget)
     if (g_UpdateList == nullptr)
         return;
     dynamic_array<ParticleSystem*>& systems = g_UpdateList->systems;
-    FrameArray<ParticleSystem*, kStackBudgetEntries> shared(systems.size());
+    ParticleFrameArray<ParticleSystem*, kStackBudgetEntries> shared(systems.size());
     size_t sharedCount = 0;
     for (ParticleSystem* system : systems)
     {

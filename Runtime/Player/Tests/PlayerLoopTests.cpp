@@ -261,7 +261,7 @@ TEST(PlayerLoopServiceTable, OnlyTheStepsOfUnbuiltSubsystemsAreUnwired)
     UNWIRED(processPendingShellEvents);
     UNWIRED(deliverPluginMessages);
 #undef UNWIRED
-    EXPECT_EQ(unwired, (std::vector<std::string>{"applyShaderChanges", "markFinishedWebRequests", "sendMouseEvents"}));
+    EXPECT_EQ(unwired, (std::vector<std::string>{"applyShaderChanges", "sendMouseEvents"}));
 }
 
 TEST_F(PlayerLoopFrame, WithoutModulesAFrameStillRunsToThePresent)

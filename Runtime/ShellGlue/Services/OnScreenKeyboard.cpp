@@ -1,7 +1,11 @@
-// OnScreenKeyboard: forwards to the shell's keyboard functions and keeps the show-pending flag.
+// OnScreenKeyboard: forwards to the shell's keyboard functions, keeps the show-pending flag and hands the
+// keyboard's composition to the input manager.
 #include "Runtime/ShellGlue/Services/OnScreenKeyboard.h"
 
 #include "Platform/Shell/Keyboard.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Player/Input/InputManager.h"
 
 namespace
 {
@@ -36,6 +40,20 @@ void OnScreenKeyboard::Hide() { QuarnKeyboardHide(); }
 
 void OnScreenKeyboard::RepaintNotice()
 {
+    // The composition as the frame's scripts will see it (copied only when it changed). As an input method
+    // does, a change is also told by a key press of no key and no character, which has a focused text field
+    // lay its label out again.
+    if (InputManager* input = GetInputManager())
+    {
+        const std::string& composition = QuarnKeyboardGetComposition();
+        if (input->GetCompositionString() != composition)
+        {
+            input->SetCompositionString(composition);
+            InputEvent changed(0);
+            changed.type = kInputEventKeyDown;
+            GetGUIEventManager().QueueEvent(changed);
+        }
+    }
     if (!gShowPending)
         return;
     gShowPending = false;

@@ -24,7 +24,9 @@ public:
     static void SetInputHidden(bool hidden);
     /// Process-wide: hides the keyboard (a scene starts loading).
     static void Hide();
-    /// The rendering view's repaint notice: shows the keyboard when a new one waits to be shown.
+    /// The rendering view's repaint notice: the keyboard's composition becomes the input manager's (empty
+    /// without an active keyboard; a change queues a key press of no key and no character), and the keyboard
+    /// is shown when a new one waits to be shown.
     static void RepaintNotice();
     static bool IsShowPending();
 

@@ -284,7 +284,8 @@ void InitializeBuiltinTextures()
 {
     using namespace builtintextures;
     State& state = GetState();
-    if (state.created)
+    // Made once; made again only once they were destroyed (a program that deleted every object).
+    if (state.created && Lookup(kWhite) != nullptr)
         return;
     state.created = true;
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -13,7 +13,8 @@ class Texture2D;
 class Texture3D;
 class Cubemap;
 
-/// Creates every built-in texture once (later calls return at once).
+/// Creates every built-in texture once (later calls return at once, unless the textures were destroyed since:
+/// then they are made and bound again).
 void InitializeBuiltinTextures();
 bool AreBuiltinTexturesCreated();
 

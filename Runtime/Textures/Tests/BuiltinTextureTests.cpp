@@ -1,5 +1,5 @@
-// The built-in textures: made once in table order, filled by their formulas, and bound as the device's
-// built-in texture properties and the default texture of each dimension.
+// The built-in textures: made once in table order (again once destroyed), filled by their formulas, and bound
+// as the device's built-in texture properties and the default texture of each dimension.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,6 +115,14 @@ TEST(BuiltinTextures, AreMadeInOrderFilledAndBound)
     const TextureID whiteID = GetWhiteTexture()->GetTextureID();
     InitializeBuiltinTextures();
     EXPECT_EQ(GetWhiteTexture()->GetTextureID(), whiteID) << "made once";
+    // Once destroyed (a program that deleted every object), they are made and bound again.
+    for (const char* name : {"QuarnWhite", "QuarnBlack", "QuarnGrey"})
+        Object::DeleteObject(FindBuiltinTextureByName(name));
+    ASSERT_EQ(GetWhiteTexture(), nullptr);
+    InitializeBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    EXPECT_EQ(Pixels("QuarnWhite")[0], 255);
+    EXPECT_EQ(device.GetBuiltinParamValues().textures[0].textureID, GetWhiteTexture()->GetTextureID());
     SetRealGfxDevice(nullptr);
     SetGfxDevice(nullptr);
 }

@@ -84,31 +84,58 @@ void CanvasRegistry::MarkAllForRebuild()
         MarkTreeForRebuild(*canvas);
 }
 
+bool CanvasRegistry::IsListedDirty(const std::vector<CanvasRenderer*>& list, const CanvasRenderer* renderer)
+{
+    const CanvasRenderer::DirtyListing& at = renderer->GetDirtyListing();
+    return at.index < list.size() && list[at.index] == renderer;
+}
+
 void CanvasRegistry::SetRendererDirty(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (canvas != nullptr)
-        m_DirtyRenderers[canvas].insert(renderer);
+    if (canvas == nullptr)
+        return;
+    std::vector<CanvasRenderer*>& list = m_DirtyRenderers[canvas];
+    CanvasRenderer::DirtyListing& at = renderer->GetDirtyListing();
+    if (at.canvas == canvas && IsListedDirty(list, renderer))
+        return;
+    at = {canvas, uint32_t(list.size())};
+    list.push_back(renderer);
 }
 
 void CanvasRegistry::ClearRendererDirty(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (canvas == nullptr)
+    if (canvas == nullptr || renderer->GetDirtyListing().canvas != canvas)
         return;
     auto found = m_DirtyRenderers.find(canvas);
-    if (found != m_DirtyRenderers.end())
-        found->second.erase(renderer);
+    if (found == m_DirtyRenderers.end() || !IsListedDirty(found->second, renderer))
+        return;
+    // The last entry takes the cleared one's place.
+    std::vector<CanvasRenderer*>& list = found->second;
+    const uint32_t index = renderer->GetDirtyListing().index;
+    list[index] = list.back();
+    list[index]->GetDirtyListing().index = index;
+    list.pop_back();
+    renderer->GetDirtyListing() = {};
 }
 
 void CanvasRegistry::ApplyDirtyRenderers(Canvas* canvas)
 {
     auto found = m_DirtyRenderers.find(canvas);
-    if (found == m_DirtyRenderers.end())
+    if (found == m_DirtyRenderers.end() || found->second.empty())
         return;
-    // Taken out first: applying may list a renderer again.
-    std::unordered_set<CanvasRenderer*> pending;
+    // Taken out first: applying may list a renderer again. The list's storage comes back afterwards, so
+    // the steady state allocates nothing.
+    std::vector<CanvasRenderer*> pending;
     pending.swap(found->second);
     for (CanvasRenderer* renderer : pending)
         renderer->ApplyChanges();
+    // Applying may have removed the canvas; look it up again.
+    found = m_DirtyRenderers.find(canvas);
+    if (found != m_DirtyRenderers.end() && found->second.empty())
+    {
+        pending.clear();
+        found->second.swap(pending);
+    }
 }
 
 size_t CanvasRegistry::GetDirtyRendererCount(const Canvas* canvas) const

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class Camera;
@@ -48,6 +47,7 @@ public:
     /// Draws the overlay canvases of the display over the screen.
     void DrawOverlay(int displayIndex);
 
+    /// Lists the renderer as changed under the canvas, once.
     void SetRendererDirty(Canvas* canvas, CanvasRenderer* renderer);
     void ClearRendererDirty(Canvas* canvas, CanvasRenderer* renderer);
     /// Applies the pending changes of the canvas's renderers to their instructions, then forgets them.
@@ -55,8 +55,12 @@ public:
     size_t GetDirtyRendererCount(const Canvas* canvas) const;
 
 private:
+    /// Whether the renderer's own record of its place in the list holds.
+    static bool IsListedDirty(const std::vector<CanvasRenderer*>& list, const CanvasRenderer* renderer);
+
     std::vector<Canvas*> m_Canvases;
-    std::unordered_map<const Canvas*, std::unordered_set<CanvasRenderer*>> m_DirtyRenderers;
+    /// Each canvas's changed renderers in the order they changed; a renderer keeps its place in it.
+    std::unordered_map<const Canvas*, std::vector<CanvasRenderer*>> m_DirtyRenderers;
 };
 
 /// What the registry calls to raise the scripts' will-render notice; installed by the UI module (none: the

@@ -90,6 +90,15 @@ public:
     void SetCull(bool cull);
 
     uint16_t GetDirtyBits() const { return m_Dirty; }
+    /// Where the canvas registry lists the renderer as changed: its bookkeeping, which it checks against the
+    /// list itself before trusting it.
+    struct DirtyListing
+    {
+        const Canvas* canvas = nullptr;
+        uint32_t index = 0;
+    };
+    DirtyListing& GetDirtyListing() { return m_DirtyListing; }
+    const DirtyListing& GetDirtyListing() const { return m_DirtyListing; }
     /// What the canvas update does once it has copied the changes into the instructions.
     void ClearDirtyBits() { m_Dirty = 0; }
     /// True while a change of place (transform, bounds) waits for the canvas update.
@@ -157,6 +166,7 @@ private:
     int32_t m_Texture = 0;
     bool m_AlphaTexture = false;
     uint16_t m_Dirty = 0;
+    DirtyListing m_DirtyListing;
     bool m_Cull = false;
     bool m_RectClipping = false;
     Rectf m_ClipRect{};

@@ -108,3 +108,29 @@ TEST_F(CanvasRegistryTest, ChangedRenderersWaitForTheUpdateAndLeaveWithTheirDest
     registry->ApplyDirtyRenderers(canvas);
     EXPECT_EQ(canvas->GetInstructionList().GetInstructions()[0].color.r, 1.0f);
 }
+
+TEST_F(CanvasRegistryTest, ARendererIsListedOnceWhateverLeavesTheListBeforeIt)
+{
+    CanvasRegistry* registry = GetCanvasRegistry();
+    GameObject* root = Node("Root");
+    Canvas* canvas = Add<Canvas>(root);
+    CanvasRenderer* renderers[3] = {Add<CanvasRenderer>(Node("A", root)), Add<CanvasRenderer>(Node("B", root)),
+                                    Add<CanvasRenderer>(Node("C", root))};
+    canvas->RebuildInstructionList();
+    registry->ApplyDirtyRenderers(canvas);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SetColor(ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f});
+    // The first leaves: the last takes its place and must still know it is listed.
+    DestroyObjectWithChecks(renderers[0]->GetGameObjectPtr(), true);
+    renderers[2]->SetColor(ColorRGBA{0.0f, 0.0f, 1.0f, 1.0f});
+    renderers[1]->SetColor(ColorRGBA{0.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(registry->GetDirtyRendererCount(canvas), 2u);
+    registry->ApplyDirtyRenderers(canvas);
+    EXPECT_EQ(registry->GetDirtyRendererCount(canvas), 0u);
+    EXPECT_EQ(renderers[1]->GetDirtyBits(), 0);
+    EXPECT_EQ(renderers[2]->GetDirtyBits(), 0);
+    // Listed again after an update: once each.
+    renderers[2]->SetColor(ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f});
+    renderers[2]->SetColor(ColorRGBA{1.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(registry->GetDirtyRendererCount(canvas), 1u);
+}

@@ -12,7 +12,7 @@
 // (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level select"
 // with the level select, "--start-level options" with the options, "--start-level boot" keeps
 // the game's order, "--start-level dial-grid" puts the dial grid's test scene there ("--start-level
-// canvas-check" the canvas check's). The game's art goes to
+// canvas-check" the canvas check's, "--start-level gui" the immediate-mode GUI's). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
@@ -83,6 +83,7 @@ int main(int argc, char** argv)
             const bool settings = std::strcmp(argv[i + 1], "options") == 0;
             options.dialGridScene = std::strcmp(argv[i + 1], "dial-grid") == 0;
             options.canvasCheckScene = std::strcmp(argv[i + 1], "canvas-check") == 0;
+            options.guiControlsScene = std::strcmp(argv[i + 1], "gui") == 0;
             const char* number = argv[i + 1];
             const bool known = std::strcmp(number, "0") == 0 || std::strcmp(number, "1") == 0 || std::strcmp(number, "2") == 0 ||
                                std::strcmp(number, "3") == 0;
@@ -92,7 +93,8 @@ int main(int argc, char** argv)
                                  : settings ? PlayerBundleOptions::kOptionsStartLevel
                                  : known  ? number[0] - '0'
                                           : 0;
-            usage = !boot && !menu && !select && !settings && !known && !options.dialGridScene && !options.canvasCheckScene;
+            usage = !boot && !menu && !select && !settings && !known && !options.dialGridScene && !options.canvasCheckScene &&
+                    !options.guiControlsScene;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
@@ -121,7 +123,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -46,6 +46,10 @@
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Objects/Registry/ClassTable.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Camera/Rendering/RenderTargetUtilities.h"
@@ -443,6 +447,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         kAlpha,         // source alpha, one minus source alpha
         kPremultiplied, // one, one minus source alpha
         kAdditive,      // one, one
+        kAlphaAdditive, // source alpha, one
     };
     using Fragment = Rgba (*)(Rgba main, Rgba clip, Rgba vertex, Rgba tint);
     struct Case
@@ -492,6 +497,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
              o.r *= o.a * kAmbient, o.g *= o.a * kAmbient, o.b *= o.a * kAmbient;
              return o;
          }},
+        {"Particles-Additive.shader", "builtin-particles-additive", kAlphaAdditive,
+         [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
+        {"Particles-AlphaBlended.shader", "builtin-particles-alpha", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -533,10 +541,11 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
             const int y = q / 2 == 0 ? 76 : 179;
             const Rgba source = c.fragment(FromBytes(mainQuadrants[q]), FromBytes(clipQuadrants[q]),
                                            FromBytes(vertexColour), tint);
-            const double sourceFactor = c.blending == kOpaque ? 1.0 : c.blending == kAlpha ? source.a : 1.0;
-            const double destinationFactor = c.blending == kOpaque     ? 0.0
-                                             : c.blending == kAdditive ? 1.0
-                                                                       : 1.0 - source.a;
+            const double sourceFactor =
+                c.blending == kAlpha || c.blending == kAlphaAdditive ? source.a : 1.0;
+            const double destinationFactor = c.blending == kOpaque                                   ? 0.0
+                                             : c.blending == kAdditive || c.blending == kAlphaAdditive ? 1.0
+                                                                                                     : 1.0 - source.a;
             const double expected[3] = {source.r * sourceFactor + clear.r * destinationFactor,
                                         source.g * sourceFactor + clear.g * destinationFactor,
                                         source.b * sourceFactor + clear.b * destinationFactor};
@@ -547,6 +556,78 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         }
         EXPECT_EQ(CompareWithGolden(c.golden, pixels, 256, 256, 2), "");
     }
+}
+
+// One view-aligned particle of size 1, colour (255, 0, 0, 255) and a white texture at the centre of an
+// orthographic camera of size 5 on a 100-pixel-high target, through the particle batch and the additive
+// particle shader: a 10 x 10-pixel red square, black around it.
+TEST_F(BuiltinShaderDraw, OneRedParticleUnderTheAdditiveParticleShaderCoversTenByTenPixels)
+{
+    Shader* shader = Builtin("Particles-Additive.shader");
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->IsSupported());
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, NewPointTexture(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4));
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Red Particle", "Transform", "ParticleSystem", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* system = static_cast<ParticleSystem*>(go->FindComponentOfExactClass(ParticleSystem::kClassID));
+    system->Stop();
+    system->ResetFromContext();
+    auto* renderer = static_cast<ParticleSystemRenderer*>(go->FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
+    ASSERT_TRUE(system != nullptr && renderer != nullptr);
+    ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_TRUE(particles.SetCount(1));
+    particles.position[0] = particles.velocity[0] = particles.animatedVelocity[0] = Vector3f{};
+    particles.rotation[0] = 0.0f;
+    particles.size[0] = 1.0f;
+    particles.color[0] = ColorRGBA32{255, 0, 0, 255};
+    particles.lifetime[0] = 10.0f;
+
+    constexpr int kSize = 100;
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* colors[1] = {color.object};
+    m_Device->SetRenderTargets(BuildRenderTargetSetup(1, colors, nullptr, 0, -1, 0));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(1, clear, 1.0f, 0);
+    // The camera at (0, 0, 10) looking down -Z, 10 units high: one unit is 10 pixels.
+    CameraRenderView view;
+    view.worldToCamera.SetTranslate(Vector3f{0.0f, 0.0f, -10.0f});
+    view.orthographic = true;
+    view.farClip = 100.0f;
+    view.farPlaneWorldWidth = 10.0f;
+    Matrix4x4f projection;
+    projection.SetOrtho(-5.0f, 5.0f, -5.0f, 5.0f, 0.3f, 100.0f);
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(view.worldToCamera);
+    BaseRenderer* batch = renderer;
+    ParticleSystemRenderer::PrepareBatch(&batch, 1, view);
+    ShaderPassContext context;
+    const VertexChannelMap* channels = material->SetPass(0, context, 0);
+    ASSERT_NE(channels, nullptr);
+    BatchRecord record;
+    record.renderer = renderer;
+    ParticleSystemRenderer::RenderMultiple(&record, 1, *channels);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, pixels.data());
+    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    m_Device->SetRenderTargets(RenderTargetSetup{});
+    m_Device->DestroyRenderSurface(color);
+    int red = 0, black = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool inside = x >= 45 && x < 55 && y >= 45 && y < 55;
+            const bool isRed = p[0] >= 254 && p[1] <= 1 && p[2] <= 1;
+            const bool isBlack = p[0] <= 1 && p[1] <= 1 && p[2] <= 1;
+            red += inside && isRed ? 1 : 0;
+            black += !inside && isBlack ? 1 : 0;
+        }
+    EXPECT_EQ(red, 100) << "the 10 x 10 square is red";
+    EXPECT_EQ(black, kSize * kSize - 100) << "and everything around it black";
 }
 
 namespace

@@ -32,6 +32,10 @@
 #include "Runtime/Lighting/Cameras/CameraPasses.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
+#include "Runtime/Gfx/Core/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Loading/Resources/BuiltinResourceManager.h"
 #include "Runtime/Loading/Tests/LoadingTestSupport.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
@@ -270,6 +274,25 @@ protected:
         return renderer;
     }
 
+    /// A light at `position`, placed while disabled: the light takes its transform as it is enabled (the
+    /// fixture's classes get no transform-change messages).
+    static Light* AddLight(const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
+                           float intensity, float range)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
+        Light* light = go != nullptr ? dynamic_cast<Light*>(&go->GetComponentAtIndex(1)) : nullptr;
+        if (light == nullptr)
+            return light;
+        light->SetEnabled(false);
+        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(position);
+        light->SetEnabled(true);
+        light->SetType(type);
+        light->SetColor(colour);
+        light->SetIntensity(intensity);
+        light->SetRange(range);
+        return light;
+    }
+
     std::vector<uint8_t> Render()
     {
         if (!m_Device->IsInsideFrame())
@@ -320,6 +343,30 @@ Texture2D* SolidTexture(uint8_t r, uint8_t g, uint8_t b)
         }
     texture->UploadToDevice(false);
     return texture;
+}
+
+/// A material of the built-in lit sprite shader over a white texture (null when the shader does not draw here).
+Quarn::Material* WhiteLitSpriteMaterial()
+{
+    InitPropertyNameRegistry();
+    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
+    if (lit == nullptr || !lit->IsSupported())
+        return nullptr;
+    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
+    return material;
+}
+
+/// Quality settings at their defaults in the manager slot (the fixture empties the slot).
+QualitySettings* InstallQualitySettings()
+{
+    auto* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    return quality;
 }
 
 TEST_F(ForwardLoopDraw, CustomQueue2500IsOpaqueAnd2501Transparent)
@@ -447,37 +494,12 @@ TEST_F(ForwardLoopDraw, SteadyFramesOfTheForwardLoopAllocateNothing)
 // light's covers only the view's upper part), and the scissor is put back for the passes that follow.
 TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThroughTheCamerasPass)
 {
-    InitPropertyNameRegistry();
-    auto* lit = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
-    ASSERT_NE(lit, nullptr);
-    ASSERT_TRUE(lit->IsSupported());
-    Quarn::Material* material = Quarn::Material::CreateMaterial(lit, 0);
-    FastPropertyName mainTexture;
-    mainTexture.Init("_MainTex");
-    material->SetTexture(mainTexture, SolidTexture(255, 255, 255));
-    auto* quality = static_cast<QualitySettings*>(
-        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(quality, nullptr);
-    quality->Reset();
-    SetManagerInSlot(kQualitySettingsSlot, quality);
+    Quarn::Material* material = WhiteLitSpriteMaterial();
+    ASSERT_NE(material, nullptr);
+    QualitySettings* quality = InstallQualitySettings();
 
     const auto addLight = [](const char* name, int32_t type, const Vector3f& position, const ColorRGBA& colour,
-                             float intensity) {
-        Quarn::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "Light", nullptr);
-        Light* light = go != nullptr ? dynamic_cast<Light*>(&go->GetComponentAtIndex(1)) : nullptr;
-        if (light == nullptr)
-            return light;
-        // Placed while disabled: the light takes its transform as it is enabled (the fixture's classes get no
-        // transform-change messages).
-        light->SetEnabled(false);
-        static_cast<Quarn::Transform*>(go->FindTransform())->SetLocalPosition(position);
-        light->SetEnabled(true);
-        light->SetType(type);
-        light->SetColor(colour);
-        light->SetIntensity(intensity);
-        light->SetRange(2.5f);
-        return light;
-    };
+                             float intensity) { return AddLight(name, type, position, colour, intensity, 2.5f); };
     // Shining along +z, onto the quads' faces.
     ASSERT_NE(addLight("Sun", kLightDirectional, {0, 0, -5}, ColorRGBA{1, 1, 1, 1}, 0.5f), nullptr);
     Light* red = addLight("Red", kLightPoint, {-3, 0, -1}, ColorRGBA{1, 0, 0, 1}, 1.0f);
@@ -535,6 +557,102 @@ TEST_F(ForwardLoopDraw, EachQuadDrawsItsBaseAndOneAdditivePassPerPixelLightThrou
         ExpectColour(At(pixels, 0.0f, 0.0f), half, half, half);
     }
     SetManagerInSlot(kQualitySettingsSlot, nullptr);
+}
+
+// Objects that share a pass and their lights but not their ambient each draw with their own (the kept pass is
+// put up again for the new ambient): two white quads lit alike by four white vertex lights between them, and
+// a fifth, red light to the right folded into each quad's ambient by its distance; each quad reads as
+// it does drawn alone.
+TEST_F(ForwardLoopDraw, ObjectsSharingAPassAndTheirLightsDrawWithTheirOwnAmbient)
+{
+    Quarn::Material* material = WhiteLitSpriteMaterial();
+    ASSERT_NE(material, nullptr);
+    InstallQualitySettings()->GetCurrent().pixelLightCount = 0;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(AddLight("Between", kLightPoint, {0, float(i) - 1.5f, -1}, ColorRGBA{1, 1, 1, 1}, 0.5f - 0.05f * float(i),
+                           20.0f),
+                  nullptr);
+    // Never per pixel: ranked last by far for both quads, so neither blends its last vertex light.
+    Light* folded = AddLight("Right", kLightPoint, {5, 0, -1}, ColorRGBA{1, 0, 0, 1}, 0.8f, 12.0f);
+    ASSERT_NE(folded, nullptr);
+    folded->SetRenderMode(2);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    QuadRenderer* left = Quad(2000, 0, 0, -4, -1, -2, 1, white);
+    QuadRenderer* right = Quad(2000, 0, 0, 2, -1, 4, 1, white);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    left->SetMaterial(material->GetInstanceID(), 0);
+    right->SetMaterial(material->GetInstanceID(), 0);
+
+    const std::vector<uint8_t> both = Render();
+    right->SetEnabled(false);
+    const std::vector<int> leftAlone = At(Render(), -3.0f, 0.0f);
+    right->SetEnabled(true);
+    left->SetEnabled(false);
+    const std::vector<int> rightAlone = At(Render(), 3.0f, 0.0f);
+    EXPECT_GT(rightAlone[0], leftAlone[0] + 8) << "the red light reaches the right quad's ambient";
+    ExpectColour(At(both, -3.0f, 0.0f), leftAlone[0], leftAlone[1], leftAlone[2]);
+    ExpectColour(At(both, 3.0f, 0.0f), rightAlone[0], rightAlone[1], rightAlone[2]);
+    SetManagerInSlot(kQualitySettingsSlot, nullptr);
+}
+
+// Each pass of the forward loop puts up the scene's ambient colours and fog again (values another pass or
+// camera left behind are replaced): intensity x colour for the sky, equator and ground, half the sky as the
+// legacy ambient, the fog's range, density and parameters with its mode's keyword.
+TEST_F(ForwardLoopDraw, ACameraPassUploadsTheScenesAmbientAndFog)
+{
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->Reset();
+    settings->SetAmbient(1, ColorRGBA{0.5f, 0.25f, 0.125f, 1}, ColorRGBA{0.25f, 0.25f, 0.25f, 1},
+                         ColorRGBA{0.125f, 0.0f, 0.0f, 1});
+    settings->SetAmbientIntensity(0.5f);
+    settings->SetFogMode(1);
+    settings->SetLinearFog(10.0f, 30.0f);
+    SetManagerInSlot(kRenderSettingsSlot, settings);
+    settings->SetFog(true);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    ASSERT_NE(Quad(2000, 0, 0, -1, -1, 1, 1, white), nullptr);
+
+    const struct
+    {
+        const char* name;
+        Vector4f value;
+    } expected[] = {
+        {"quarn_AmbientSky", {0.25f, 0.125f, 0.0625f, 0.5f}},
+        {"quarn_AmbientEquator", {0.125f, 0.125f, 0.125f, 0.5f}},
+        {"quarn_AmbientGround", {0.0625f, 0.0f, 0.0f, 0.5f}},
+        {"glstate_lightmodel_ambient", {0.125f, 0.0625f, 0.03125f, 0.25f}},
+        {"quarn_FogStart", {10, 10, 10, 10}},
+        {"quarn_FogEnd", {30, 30, 30, 30}},
+        {"quarn_FogParams", {0.01f * 1.2011224f, 0.01f * 1.442695f, -1.0f / 20.0f, 30.0f / 20.0f}},
+    };
+    BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    for (const auto& e : expected)
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(e.name, &index)) << e.name;
+        values.vectors[index] = Vector4f{-9, -9, -9, -9};
+    }
+    ShaderPassContext* context = GetGlobalPassContext();
+    ASSERT_NE(context, nullptr);
+    const ShaderKeyword linear = GetOrCreateShaderKeyword("FOG_LINEAR");
+    context->keywords.Disable(linear);
+    Render();
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(e.name, &index));
+        const Vector4f got = values.vectors[index];
+        EXPECT_NEAR(got.x, e.value.x, 1e-6f);
+        EXPECT_NEAR(got.y, e.value.y, 1e-6f);
+        EXPECT_NEAR(got.z, e.value.z, 1e-6f);
+        EXPECT_NEAR(got.w, e.value.w, 1e-6f);
+    }
+    EXPECT_TRUE(context->keywords.IsEnabled(linear));
+    SetManagerInSlot(kRenderSettingsSlot, nullptr);
 }
 
 // Mesh renderers go through the forward loop as render nodes drawn by the nodes' callbacks, never by the

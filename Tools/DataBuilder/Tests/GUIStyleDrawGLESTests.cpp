@@ -1,7 +1,7 @@
 // GUI styles drawn on the GL device through the built-in GUI shaders and font the data builder writes: a
 // button-like style shows its background and its caption in its text colour in one draw each, a disabled one
 // both at half alpha, one wholly above the visible area draws nothing, and the clip rectangle cuts what lies
-// past it. Every check is a pixel the geometry decides; the frame matches its golden.
+// past it; a text field shows its cursor, selection or composition underline only with keyboard focus. Every check is a pixel the geometry decides; the frame matches its golden.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "Runtime/Serialize/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Module/TextRenderingModule.h"
+#include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -243,5 +244,88 @@ TEST_F(GUIStyleDrawGLES, TheClipRectangleCutsWhatLiesPastIt)
     ExpectColour(At(pixels, 98, 20), green, "just inside its right edge");
     ExpectColour(At(pixels, 102, 20), clear, "just past its right edge");
     ExpectColour(At(pixels, 130, 20), clear, "well past it");
+}
+
+TEST_F(GUIStyleDrawGLES, ATextFieldShowsItsCursorSelectionAndCompositionOnlyWithFocusWhileEnabled)
+{
+    // The cursor, selection and underline quads are the built-in white texture's.
+    InitializeBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    GUIStyle style;
+    style.m_Normal.m_Background = SolidTexture(black)->GetInstanceID();
+    style.m_Normal.m_TextColor = ColorRGBA{0.0f, 0.0f, 1.0f, 1.0f};
+    style.m_Padding = RectOffset{4, 4, 4, 4};
+    style.m_FontSize = 24;
+    style.m_TextClipping = 1;
+    const std::u16string text = u"HELLO";
+    GUIContentNative content;
+    content.text = text;
+    GUITextSelection selection;
+    selection.cursorColour = ColorRGBA{1.0f, 0.0f, 0.0f, 1.0f};
+    selection.selectionColour = ColorRGBA{0.0f, 1.0f, 0.0f, 1.0f};
+    GUIStyleFlags focused;
+    focused.keyboardFocus = true;
+    // Five fields a row apart: the cursor at 2; a selection of 1 to 4; a composition of 1 to 4; the same
+    // selection without focus; the cursor at 2 with the GUI disabled.
+    const auto field = [](int row) { return Rectf{20.0f, 10.0f + 48.0f * float(row), 200.0f, 40.0f}; };
+    int draws = 0;
+    const std::vector<uint8_t> pixels = Render(
+        [&]
+        {
+            selection.firstIndex = selection.lastIndex = 2;
+            GUIStyleDrawWithTextSelection(style, *m_State, field(0), content, focused, selection);
+            selection.firstIndex = 4;
+            selection.lastIndex = 1;
+            GUIStyleDrawWithTextSelection(style, *m_State, field(1), content, focused, selection);
+            selection.composition = true;
+            selection.firstIndex = 1;
+            selection.lastIndex = 4;
+            GUIStyleDrawWithTextSelection(style, *m_State, field(2), content, focused, selection);
+            selection.composition = false;
+            GUIStyleDrawWithTextSelection(style, *m_State, field(3), content, GUIStyleFlags{}, selection);
+            m_State->enabled = 0;
+            selection.firstIndex = selection.lastIndex = 2;
+            GUIStyleDrawWithTextSelection(style, *m_State, field(4), content, focused, selection);
+            m_State->enabled = 1;
+        },
+        &draws);
+    // Background and text for each; one cursor quad, one selection quad, an underline and a cursor.
+    EXPECT_EQ(draws, 5 * 2 + 1 + 1 + 2);
+    const float lineHeight = GUIStyleGetLineHeight(style);
+    ASSERT_GT(lineHeight, 10.0f);
+    const auto at = [&](int row, int index) {
+        return GUIStyleGetCursorPixelPosition(style, *m_State, field(row), content, index);
+    };
+    const float red[3] = {1.0f, 0.0f, 0.0f}, green[3] = {0.0f, 1.0f, 0.0f}, blue[3] = {0.0f, 0.0f, 1.0f};
+    const float none[3] = {0.0f, 0.0f, 0.0f};
+    // The cursor: one point wide at the index, a line high.
+    const Vector2f cursor = at(0, 2);
+    ASSERT_GT(cursor.x, 30.0f);
+    ExpectColour(At(pixels, int(cursor.x), int(cursor.y + 1.0f)), red, "the cursor's top");
+    ExpectColour(At(pixels, int(cursor.x), int(cursor.y + lineHeight - 1.0f)), red, "the cursor's bottom");
+    ExpectColour(At(pixels, int(cursor.x) + 2, int(cursor.y + 1.0f)), none, "right of the cursor");
+    // The selection, from the lower index to the higher whatever their order, behind the text.
+    const Vector2f from = at(1, 1), to = at(1, 4);
+    ExpectColour(At(pixels, int(from.x) + 1, int(from.y + 1.0f)), green, "the selection's start");
+    ExpectColour(At(pixels, int(to.x), int(from.y + 1.0f)), green, "the selection's end");
+    ExpectColour(At(pixels, int(from.x) - 2, int(from.y + 1.0f)), none, "before the selection");
+    ExpectColour(At(pixels, int(to.x) + 2, int(from.y + 1.0f)), none, "after the selection");
+    EXPECT_GT(BluePixels(pixels, int(from.x), int(from.y), int(to.x), int(from.y + lineHeight)), 20)
+        << "the selected characters drawn over it";
+    // The composition: underlined in the text colour at 95 % of the line, the cursor at its end.
+    const Vector2f start = at(2, 1), end = at(2, 4);
+    const float thickness = std::max(0.03f * lineHeight, 1.0f);
+    // The row whose pixel centres the underline's quad covers.
+    const int underline = int(std::ceil(start.y + 0.95f * lineHeight - thickness - 0.5f));
+    ExpectColour(At(pixels, int(start.x) + 2, underline), blue, "the underline's start");
+    ExpectColour(At(pixels, int(end.x) - 2, underline), blue, "the underline's end");
+    ExpectColour(At(pixels, int(start.x) - 3, underline), none, "before the underline");
+    ExpectColour(At(pixels, int(end.x), int(end.y + 1.0f)), red, "the cursor at the composition's end");
+    // Without focus or enabled GUI: neither selection nor cursor.
+    const Vector2f unfocused = at(3, 1);
+    ExpectColour(At(pixels, int(unfocused.x) + 1, int(unfocused.y + 1.0f)), none, "an unfocused selection");
+    const Vector2f disabled = at(4, 2);
+    EXPECT_LT(int(At(pixels, int(disabled.x), int(disabled.y + 1.0f))[0]), 40) << "a disabled field's cursor";
 }
 } // namespace GUIStyleDrawGLESTests

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Rendering/Pass.h"
 #include "Runtime/Shaders/Rendering/RuntimeShader.h"
+#include "Runtime/Shaders/Rendering/ShaderLightModes.h"
 #include "Runtime/Shaders/Rendering/SubShader.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 
@@ -190,6 +191,11 @@ const ForwardLightingHooks& GetForwardLightingHooks()
     return gForwardLightingHooks;
 }
 
+bool UsesRGBMLightmaps(const GraphicsCaps& caps)
+{
+    return caps.maxTextureUnits > 2 && caps.hasRGBMLightmaps;
+}
+
 bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights)
 {
     if (vertexLit)
@@ -220,7 +226,10 @@ void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath
         // The blocks read the renderers' ranked lights.
         if (loop->cullResults != nullptr)
             SyncJobFence(loop->cullResults->lightRankingFence);
+        if (lights.beginObjectLights != nullptr)
+            lights.beginObjectLights(*loop);
     }
+    const bool rgbm = UsesRGBMLightmaps(GetGraphicsCaps());
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectData& object = objects[i];
@@ -230,11 +239,14 @@ void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath
         Lumenkit::RuntimeShader& runtime = *object.shader->GetRuntimeShader();
         const bool lightmapped = (object.lightmapIndices & 0xFFFF) < 0xFFFE;
         int subShader = object.subShaderIndex & 0x7FFF;
-        // The vertex-lit path and shaders without a forward sub-shader use their active one as vertex-lit.
-        const bool vertexLit = renderPath == 0;
+        // Off the vertex-lit path the shader's forward sub-shader; on it, or for a shader without one, its
+        // vertex-lit sub-shader of the object's lightmap kind, and the object draws vertex-lit.
+        const int32_t forward = runtime.renderPathChoice[kRenderPathForward];
+        const bool vertexLit = renderPath == 0 || forward < 0;
         if (subShader == 0x7FFF)
         {
-            subShader = object.shader->GetActiveSubShaderIndex();
+            subShader = vertexLit ? runtime.renderPathChoice[lightmapped ? kRenderPathVertexLightmaps : kRenderPathVertex]
+                                  : forward;
             if (subShader < 0 || subShader >= runtime.GetSubShaderCount())
                 continue;
             object.subShaderIndex = uint16_t((object.subShaderIndex & 0x8000) | uint16_t(subShader));
@@ -255,14 +267,14 @@ void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath
         const bool hasAdditionalLights = addLights > 0;
         int accepted = 0;
         for (int p = 0; p < sub.GetPassCount() && accepted < 2; ++p)
-            accepted += SelectForwardPass(sub.GetPass(p)->GetLightMode(), lightmapped, false, vertexLit,
+            accepted += SelectForwardPass(sub.GetPass(p)->GetLightMode(), lightmapped, rgbm, vertexLit,
                                           hasAdditionalLights) ? 1 : 0;
         bool first = true;
         for (int p = 0; p < sub.GetPassCount() && p < 256; ++p)
         {
             Lumenkit::Pass* pass = sub.GetPass(p);
             const int type = pass->GetLightMode();
-            if (!SelectForwardPass(type, lightmapped, false, vertexLit, hasAdditionalLights))
+            if (!SelectForwardPass(type, lightmapped, rgbm, vertexLit, hasAdditionalLights))
                 continue;
             // An additive pass draws once per additional light (at most 256).
             const int repeats = type == kPassLightModeForwardAdd ? std::min(addLights, 256) : 1;
@@ -347,6 +359,8 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)
         camera.Clear(false);
+    if (context != nullptr && lights.setupAmbientAndFog != nullptr)
+        lights.setupAmbientAndFog(*context);
 
     // The scissor as the loop found it: an additive pass of a local light draws inside the light's screen
     // rectangle, then the scissor is put back.
@@ -406,7 +420,9 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         }
         else if (!mayBatch || object.shader->IsBatchingDisabled(key.lodFade))
             batcher.Flush();
-        lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
+        // A value the programs read that changes from the last object puts the kept pass up again: the pass's
+        // programs take the built-in values as it is applied.
+        bool valuesChanged = lightmapScaleOffset.Set(*renderer, object.lightmapIndices, object.staticBatchIndex != 0);
         const bool litBase = type == kPassLightModeForwardBase && object.lightBlock != kNoLightBlock &&
                              lights.setupObjectBaseLights != nullptr && context != nullptr;
         if (litBase)
@@ -414,25 +430,25 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
             // The block's ambient carries the lights folded into it; its lights go up with the pass below.
             objectAmbient = SphericalHarmonics{};
             lights.setupObjectBaseLights(loop, object.lightBlock, *context, objectAmbient);
-            ambient.Set(objectAmbient);
+            valuesChanged |= ambient.Set(objectAmbient);
         }
         else if (type == kPassLightModeForwardBase && lights.objectAmbient != nullptr)
         {
             objectAmbient = SphericalHarmonics{};
             lights.objectAmbient(*renderer, objectAmbient);
-            ambient.Set(objectAmbient);
+            valuesChanged |= ambient.Set(objectAmbient);
         }
         else
-            ambient.Set(noAmbient);
+            valuesChanged |= ambient.Set(noAmbient);
         if (lights.objectReflectionProbes != nullptr && renderer->GetReflectionProbeUsage() != 0)
         {
             objectProbes = ReflectionProbeSetup{};
             lights.objectReflectionProbes(*renderer, object.node->worldBounds, objectProbes);
-            probes.Set(objectProbes);
+            valuesChanged |= probes.Set(objectProbes);
         }
         else
-            probes.Set(defaultProbes);
-        if (changed)
+            valuesChanged |= probes.Set(defaultProbes);
+        if (changed || valuesChanged)
         {
             if (context != nullptr)
             {
@@ -445,7 +461,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
                 if (type != kPassLightModeForwardAdd && lights.setupObjectLightmaps != nullptr)
                     lights.setupObjectLightmaps(object.lightmapIndices, *context);
                 if (vertexPass && lights.setupVertexLights != nullptr)
-                    lights.setupVertexLights(*context);
+                    lights.setupVertexLights(loop, object.lightBlock, *context);
                 channels = object.material->SetPass(ForwardPassIndex(entry), *context, object.subShaderIndex & 0x7FFF);
             }
             else

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 
 struct AABB;
+struct GraphicsCaps;
 struct ShaderPassContext;
 
 /// Draws `objects`; `opaque` picks the opaque sort, `clearFirst` clears the camera's target first and
@@ -27,6 +28,9 @@ bool MayJoinDynamicBatch(const RenderObjectData& object, const ForwardPassEntry&
 /// Whether a pass of light mode `passType` draws on an object: vertex-lit objects take the vertex passes of
 /// their lightmap kind; others take the unlit and base passes, and the additive pass with additional lights.
 bool SelectForwardPass(int passType, bool lightmapped, bool rgbmLightmaps, bool vertexLit, bool hasAdditionalLights);
+/// Whether lightmapped objects on the vertex-lit path draw their RGBM passes: more than two texture units and
+/// the device's RGBM flag.
+bool UsesRGBMLightmaps(const GraphicsCaps& caps);
 /// Fills `entries` for the objects (the chosen sub-shader written back into each). With `loop` and the
 /// lighting's hooks each object first gets its light block, and an additive pass is queued once per
 /// additional light.
@@ -46,10 +50,12 @@ struct ForwardLightingHooks
 {
     /// The base pass's lights: the main light, up to four vertex lights and the ambient.
     void (*setupBasePassLights)(ShaderPassContext& context) = nullptr;
-    /// The vertex-lit passes' lights.
-    void (*setupVertexLights)(ShaderPassContext& context) = nullptr;
+    /// The vertex-lit passes' lights of a block (kNoLightBlock: none, the slots go dark).
+    void (*setupVertexLights)(const RenderLoop& loop, uint32_t block, ShaderPassContext& context) = nullptr;
     /// A base pass object's ambient coefficients (none: all 0).
     void (*objectAmbient)(const BaseRenderer& renderer, SphericalHarmonics& out) = nullptr;
+    /// Once a loop before its objects' blocks.
+    void (*beginObjectLights)(RenderLoop& loop) = nullptr;
     /// Appends the object's light block to the loop's buffer and answers its offset, with its count of
     /// additional lights (kNoLightBlock: the object draws with the plain set-ups above).
     uint32_t (*buildObjectLights)(RenderLoop& loop, const RenderObjectData& object, bool vertexLit,
@@ -69,6 +75,8 @@ struct ForwardLightingHooks
     /// The reflection probes for an object's bounds (none: the default set-up).
     void (*objectReflectionProbes)(const BaseRenderer& renderer, const AABB& bounds, ReflectionProbeSetup& out) =
         nullptr;
+    /// The scene's ambient colours and fog, once a loop after the clear.
+    void (*setupAmbientAndFog)(ShaderPassContext& context) = nullptr;
     /// The lightmap-wide values, once a loop before its first pass.
     void (*setupLightmapGlobals)(ShaderPassContext& context) = nullptr;
     /// An object's lightmap keywords and textures (its two lightmap indices), for every pass but the additive.

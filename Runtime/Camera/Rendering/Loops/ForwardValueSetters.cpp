@@ -56,7 +56,7 @@ LightmapScaleOffsetSetter::LightmapScaleOffsetSetter(GfxDevice& device, Instance
         m_LastRealtime = device.GetBuiltinParamValues().vectors[m_Realtime];
 }
 
-void LightmapScaleOffsetSetter::Set(const BaseRenderer& renderer, uint32_t lightmapIndices, bool staticallyBatched)
+bool LightmapScaleOffsetSetter::Set(const BaseRenderer& renderer, uint32_t lightmapIndices, bool staticallyBatched)
 {
     const bool lightmapped = (lightmapIndices & 0xFFFFu) < 0xFFFEu || (lightmapIndices >> 16) < 0xFFFEu;
     const Vector4f identity{1, 1, 0, 0};
@@ -64,12 +64,13 @@ void LightmapScaleOffsetSetter::Set(const BaseRenderer& renderer, uint32_t light
     const Vector4f& baked = own ? renderer.GetLightmapST() : identity;
     const Vector4f& realtime = own ? renderer.GetDynamicLightmapST() : identity;
     if (baked == m_LastBaked && realtime == m_LastRealtime)
-        return;
+        return false;
     m_Batcher.Flush();
     m_LastBaked = baked;
     m_LastRealtime = realtime;
     Write(m_Device, m_Baked, baked);
     Write(m_Device, m_Realtime, realtime);
+    return true;
 }
 
 SphericalHarmonicsSetter::SphericalHarmonicsSetter(GfxDevice& device, InstanceBatcher& batcher)
@@ -77,14 +78,14 @@ SphericalHarmonicsSetter::SphericalHarmonicsSetter(GfxDevice& device, InstanceBa
 {
 }
 
-void SphericalHarmonicsSetter::Set(const SphericalHarmonics& sh)
+bool SphericalHarmonicsSetter::Set(const SphericalHarmonics& sh)
 {
     if (sh == m_Last)
-        return;
+        return false;
     m_Batcher.Flush();
     m_Last = sh;
     if (m_First < 0 || m_First + 7 > kBuiltinVectorCount)
-        return;
+        return true;
     Vector4f* out = m_Device.GetBuiltinParamValues().vectors + m_First;
     for (int colour = 0; colour < 3; ++colour)
     {
@@ -93,6 +94,7 @@ void SphericalHarmonicsSetter::Set(const SphericalHarmonics& sh)
         out[3 + colour] = Vector4f{c[4], c[5], 3.0f * c[6], c[7]};
     }
     out[6] = Vector4f{sh.coefficients[8], sh.coefficients[17], sh.coefficients[26], 1.0f};
+    return true;
 }
 
 ReflectionProbeSetter::ReflectionProbeSetter(GfxDevice& device, InstanceBatcher& batcher)
@@ -100,10 +102,10 @@ ReflectionProbeSetter::ReflectionProbeSetter(GfxDevice& device, InstanceBatcher&
 {
 }
 
-void ReflectionProbeSetter::Set(const ReflectionProbeSetup& setup)
+bool ReflectionProbeSetter::Set(const ReflectionProbeSetup& setup)
 {
     if (setup == m_Last)
-        return;
+        return false;
     m_Batcher.Flush();
     m_Last = setup;
     BuiltinShaderParamValues& params = m_Device.GetBuiltinParamValues();
@@ -120,4 +122,5 @@ void ReflectionProbeSetter::Set(const ReflectionProbeSetup& setup)
         Write(m_Device, slots.boxMin, Vector4f{c.x - e.x, c.y - e.y, c.z - e.z, i == 0 ? setup.blend : 1.0f});
         Write(m_Device, slots.position, Vector4f{probe.position.x, probe.position.y, probe.position.z, 1.0f});
     }
+    return true;
 }

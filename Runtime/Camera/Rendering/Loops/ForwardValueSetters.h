@@ -19,7 +19,8 @@ class LightmapScaleOffsetSetter
 {
 public:
     LightmapScaleOffsetSetter(GfxDevice& device, InstanceBatcher& batcher);
-    void Set(const BaseRenderer& renderer, uint32_t lightmapIndices, bool staticallyBatched);
+    /// True when the values changed (and were written).
+    bool Set(const BaseRenderer& renderer, uint32_t lightmapIndices, bool staticallyBatched);
 
 private:
     GfxDevice& m_Device;
@@ -40,7 +41,8 @@ class SphericalHarmonicsSetter
 {
 public:
     SphericalHarmonicsSetter(GfxDevice& device, InstanceBatcher& batcher);
-    void Set(const SphericalHarmonics& sh);
+    /// True when the coefficients changed.
+    bool Set(const SphericalHarmonics& sh);
 
 private:
     GfxDevice& m_Device;
@@ -73,7 +75,8 @@ class ReflectionProbeSetter
 {
 public:
     ReflectionProbeSetter(GfxDevice& device, InstanceBatcher& batcher);
-    void Set(const ReflectionProbeSetup& setup);
+    /// True when the set-up changed.
+    bool Set(const ReflectionProbeSetup& setup);
 
 private:
     GfxDevice& m_Device;

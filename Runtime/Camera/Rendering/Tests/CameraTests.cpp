@@ -851,6 +851,39 @@ TEST_F(CameraTest, ThePassPublishesTheTimeManagersClock)
     SetGfxDevice(nullptr);
 }
 
+// A camera's velocity is written as it starts to render: its move since its last render over the frame's time
+// step; without a time step it reads zero.
+TEST_F(CameraTest, TheVelocityIsTheMoveSinceTheLastRenderOverTheTimeStep)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Camera* camera = NewCamera(Vector3f{1.0f, 0.0f, 0.0f});
+    camera->SetTargetTexture(NewTarget(64, 32));
+    ShaderPassContext context;
+    const auto render = [&] {
+        CullResults results;
+        results.isValid = true;
+        camera->Render(results, context, 0u);
+    };
+    render();
+    ExpectNear(camera->GetVelocity(), Vector3f{0.0f, 0.0f, 0.0f}); // no time manager
+
+    TimeManager time{kMemBaseObject, kCreateObjectDefault};
+    SetManagerInSlot(kTimeManagerSlot, &time);
+    time.SetFrameTime(10.0);
+    const float step = time.GetDeltaTime();
+    ASSERT_GT(step, 0.0f);
+    render();
+    auto* transform = static_cast<Quarn::Transform*>(camera->GetGameObject().FindTransform());
+    transform->SetLocalPosition(Vector3f{2.0f, 0.5f, -1.0f});
+    render();
+    ExpectNear(camera->GetVelocity(), Vector3f{1.0f / step, 0.5f / step, -1.0f / step});
+    render();
+    ExpectNear(camera->GetVelocity(), Vector3f{0.0f, 0.0f, 0.0f}); // standing still
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
+    SetGfxDevice(nullptr);
+}
+
 CurrentCameraView gViewInFilter;
 bool gFilterSawCamera = false;
 void RecordViewInFilter(Behaviour*, Object*, Object*)

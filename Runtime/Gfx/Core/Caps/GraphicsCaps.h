@@ -65,6 +65,7 @@ struct GraphicsCaps
     bool has3DRandomWriteTextures = false;
     bool hasDepthTextures = false;
     bool hasHiddenSurfaceRemoval = false; ///< the GPU removes hidden surfaces itself (none here)
+    bool hasRGBMLightmaps = true;         ///< RGBM-encoded lightmaps may be sampled (with more than two units)
     bool hasStencilInDepthTexture = false;
     bool hasDepthStencilTextures = false;
     bool hasStencil = false;

@@ -1,7 +1,8 @@
 // A style's text through the text module with a real font: the measured size is the laid-out text plus the
 // content inset (the fixed sizes first, a line for empty content), the minimum width of wrapped text is at most
 // 32 plus the inset, the height at a narrow width grows by whole lines, and the cursor sits at the content
-// rectangle moved by the content and clip offsets. Without the text module nothing is measured.
+// rectangle moved by the content and clip offsets, which the index at a point takes off again. Without the text
+// module nothing is measured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,6 +104,26 @@ TEST_F(GUIStyleText, TheCursorSitsInTheContentRectangleMovedByTheContentAndClipO
     EXPECT_EQ(last.x, first.x + Unwrapped(text).x);
 }
 
+TEST_F(GUIStyleText, TheIndexAtAPointUndoesTheOffsetsTheCursorPositionAdds)
+{
+    const std::u16string text = u"Hello world";
+    style.m_ContentOffset = Vector2f{10.0f, 20.0f};
+    style.m_ClipOffset = Vector2f{-3.0f, -4.0f};
+    const Rectf rect{100.0f, 50.0f, 300.0f, 40.0f};
+    const float lineHeight = GUIStyleGetLineHeight(style);
+    for (int32_t index = 0; index < int32_t(text.size()); ++index)
+    {
+        // Just right of the cursor before the character, half a line down: that character.
+        const Vector2f p = GUIStyleGetCursorPixelPosition(style, state, rect, Text(text), index);
+        EXPECT_EQ(GUIStyleGetCursorStringIndex(style, state, rect, Text(text), Vector2f{p.x + 0.5f, p.y + lineHeight * 0.5f}),
+                  index);
+    }
+    // Past the text's end: the end.
+    const Vector2f end = GUIStyleGetCursorPixelPosition(style, state, rect, Text(text), int32_t(text.size()));
+    EXPECT_EQ(GUIStyleGetCursorStringIndex(style, state, rect, Text(text), Vector2f{end.x + 50.0f, end.y + 2.0f}),
+              int32_t(text.size()));
+}
+
 TEST_F(GUIStyleText, WithoutTheTextModuleNothingIsMeasured)
 {
     EndTextRenderingModule();
@@ -114,5 +135,6 @@ TEST_F(GUIStyleText, WithoutTheTextModuleNothingIsMeasured)
     const Vector2f position = GUIStyleGetCursorPixelPosition(style, state, Rectf{5, 5, 50, 20}, Text(u"Hello"), 1);
     EXPECT_EQ(position.x, 0.0f);
     EXPECT_EQ(position.y, 0.0f);
+    EXPECT_EQ(GUIStyleGetCursorStringIndex(style, state, Rectf{5, 5, 50, 20}, Text(u"Hello"), Vector2f{30, 10}), 0);
 }
 } // namespace GUIStyleTextTests

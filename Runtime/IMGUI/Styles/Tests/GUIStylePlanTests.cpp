@@ -1,9 +1,13 @@
 // What a style draws: the state shown for each set of flags and backgrounds, the disabled half alpha, culling
-// above and beside the visible area, the image-left text gap and the cursor at the right edge.
+// above and beside the visible area, the image-left text gap, the cursor at the right edge, and a text field's
+// selection quads and composition underline.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Runtime/IMGUI/Interface/GUIStyle.h"
 #include "Runtime/IMGUI/State/GUIState.h"
@@ -279,5 +283,93 @@ TEST(GUIStyleCursor, AfterTheLastCharacterAtTheRightEdgeMovesOnePointLeft)
     ExpectRect(GUIStyleCursorQuad(Vector2f{95, 12}, 14, 5, 5, rect), Rectf{94, 12, 1, 14});
     ExpectRect(GUIStyleCursorQuad(Vector2f{90, 12}, 14, 4, 5, rect), Rectf{90, 12, 1, 14});
     ExpectRect(GUIStyleCursorQuad(Vector2f{60, 12}, 14, 5, 5, rect), Rectf{60, 12, 1, 14});
+}
+
+TEST_F(GUIStyleDrawing, ASelectionDrawHonoursHoverEvenWhereTheGUIDisallowsIt)
+{
+    shared.hoverAllowed = 0;
+    const Rectf rect{10, 10, 80, 20};
+    const GUIStyleFlags hover{true, false, false, false};
+    EXPECT_EQ(PlanGUIStyleDraw(style, state, rect, text, hover, Bits({0, 1})).state, kGUIStatePlain);
+    EXPECT_EQ(PlanGUIStyleDraw(style, state, rect, text, hover, Bits({0, 1}), true).state, kGUIStateHover);
+}
+
+TEST_F(GUIStyleDrawing, ASelectionRoundsItsSizesOnTheirOwnAndClipsItsContentToTheVisibleArea)
+{
+    // The control draw rounds the right edge (10.4 + 20.4 -> 31); the selection rounds the width itself.
+    ExpectRect(SnapGUISelectionRect(style, Rectf{10.4f, 5.6f, 20.4f, 9.5f}), Rectf{10, 6, 20, 10});
+    style.m_FixedWidth = 50.2f;
+    ExpectRect(SnapGUISelectionRect(style, Rectf{10.4f, 5.6f, 20.4f, 9.5f}), Rectf{10, 6, 50, 10});
+    style.m_FixedWidth = 0;
+    style.m_ContentOffset = Vector2f{3, 1};
+    style.m_ClipOffset = Vector2f{-2, 0};
+    // Padding 4, 4, 2, 2: the content of (150, 10, 80, 20) is (154, 12, 72, 16).
+    style.m_TextClipping = 0;
+    ExpectRect(GUISelectionContentRect(style, Rectf{150, 10, 80, 20}, state.clip.visibleArea), Rectf{154, 12, 72, 16});
+    style.m_TextClipping = 1;
+    ExpectRect(GUISelectionContentRect(style, Rectf{150, 10, 80, 20}, state.clip.visibleArea), Rectf{155, 13, 46, 16});
+}
+
+TEST(GUITextSelection, SelectionQuadsCoverOneLineOrTheFirstTheMiddleAndTheLastLine)
+{
+    const Rectf c{10, 20, 100, 60};
+    struct Case
+    {
+        const char* name;
+        Vector2f p1, p2;
+        int count;
+        Rectf quads[3];
+    } cases[] = {
+        {"one line", {30, 20}, {50, 20}, 1, {{30, 20, 21, 12}}},
+        {"two lines", {30, 20}, {50, 32}, 3, {{30, 20, 80, 12}, {10, 32, 100, 0}, {10, 32, 41, 12}}},
+        {"three lines", {30, 20}, {50, 44}, 3, {{30, 20, 80, 12}, {10, 32, 100, 12}, {10, 44, 41, 12}}},
+        {"ends at a line start", {30, 20}, {10, 44}, 2, {{30, 20, 80, 12}, {10, 32, 100, 12}}},
+    };
+    for (const Case& k : cases)
+    {
+        Rectf quads[3];
+        ASSERT_EQ(GUIStyleSelectionQuads(k.p1, k.p2, 12, c, quads), k.count) << k.name;
+        for (int i = 0; i < k.count; ++i)
+        {
+            SCOPED_TRACE(std::string(k.name) + " quad " + std::to_string(i));
+            ExpectRect(quads[i], k.quads[i]);
+        }
+    }
+}
+
+TEST(GUITextSelection, TheUnderlineRunsLineByLineToTheEndAndAnUnsteppingLineHeightUnderlinesOneLine)
+{
+    const Rectf c{10, 20, 100, 60};
+    const auto walk = [&](Vector2f p1, Vector2f p2, float lineHeight) {
+        std::vector<Rectf> quads;
+        GUIUnderlineWalk underline(p1, p2, lineHeight, c);
+        for (Rectf quad; underline.Next(quad) && quads.size() < 100;)
+            quads.push_back(quad);
+        return quads;
+    };
+    // Line height 12: 1 thick (3 % is 0.36), its top at 0.95 x 12 - 1 = 10.4 below the line's.
+    std::vector<Rectf> one = walk({30, 20}, {50, 20}, 12);
+    ASSERT_EQ(one.size(), 1u);
+    ExpectRect(one[0], Rectf{30, 30.4f, 21, 1});
+    std::vector<Rectf> three = walk({30, 20}, {50, 44}, 12);
+    ASSERT_EQ(three.size(), 3u);
+    ExpectRect(three[0], Rectf{30, 30.4f, 81, 1});
+    ExpectRect(three[1], Rectf{10, 42.4f, 101, 1});
+    ExpectRect(three[2], Rectf{10, 54.4f, 41, 1});
+    // Line height 50: 1.5 thick; a fractional height steps by its ceiling.
+    std::vector<Rectf> tall = walk({30, 20}, {50, 70}, 49.5f);
+    ASSERT_EQ(tall.size(), 2u);
+    EXPECT_FLOAT_EQ(tall[0].height, 1.485f);
+    EXPECT_FLOAT_EQ(tall[1].y, 70.0f + 0.95f * 49.5f - 1.485f);
+    // No font (line height 0), a negative, endless or not-a-number height: one quad on the last line, never an
+    // endless walk nor a quad the device could not draw.
+    for (float lineHeight : {0.0f, -3.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        std::vector<Rectf> last = walk({30, 20}, {50, 44}, lineHeight);
+        ASSERT_EQ(last.size(), 1u) << lineHeight;
+        EXPECT_FLOAT_EQ(last[0].x, 30);
+        EXPECT_FLOAT_EQ(last[0].height, 1);
+        EXPECT_TRUE(std::isfinite(last[0].y)) << lineHeight;
+    }
 }
 } // namespace

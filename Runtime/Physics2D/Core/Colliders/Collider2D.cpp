@@ -304,12 +304,16 @@ void Collider2D::DestroyFixtures(bool suspendContacts)
 {
     if (!m_Fixtures.empty() && IsPhysics2DWorldUnlocked())
     {
-        if (Physics2DManager* manager = GetPhysics2DManager())
+        Physics2DManager* manager = GetPhysics2DManager();
+        if (manager != nullptr)
             manager->SetColliderContactsState(*this, suspendContacts ? kContactSuspended : kContactDead);
         b2Body* body = m_Fixtures[0]->GetBody();
         auto destroy = [&] {
+            // Dead pairs stay dead whatever their contacts' ends say: the listener need not look them up.
+            m_DroppingDeadContacts = manager != nullptr && !suspendContacts;
             for (b2Fixture* fixture : m_Fixtures)
                 fixture->GetBody()->DestroyFixture(fixture);
+            m_DroppingDeadContacts = false;
         };
         // What stays on a dynamic body may be a speck that a larger shape going away leaves without inertia.
         if (body->GetType() == b2_dynamicBody)

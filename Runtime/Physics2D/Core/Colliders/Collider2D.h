@@ -83,6 +83,9 @@ public:
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     /// Where the contact listener keeps the collider's pairs (it alone changes them).
     ContactPairHeads& GetContactPairHeads() const { return m_ContactPairs; }
+    /// True while the fixtures go away after every pair of the collider was marked dead: the end of one of
+    /// their contacts changes no pair then.
+    bool IsDroppingDeadContacts() const { return m_DroppingDeadContacts; }
 
 protected:
     /// Whether the game object exists and is active.
@@ -108,5 +111,6 @@ private:
     /// Set while a collider is made again: the next fixtures made are compared with the present ones first.
     bool m_KeepMatchingFixtures = false;
     bool m_KeepSuspendsContacts = false;
+    bool m_DroppingDeadContacts = false;
     mutable ContactPairHeads m_ContactPairs;
 };

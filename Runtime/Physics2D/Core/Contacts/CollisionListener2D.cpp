@@ -91,7 +91,9 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     contact->SetEnabled(true);
     Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
     Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
+    // A dead pair takes no end (its count starts again when it touches again): the colliders' own flag saves
+    // the lookup when a collider's fixtures go away, one lookup in a table of every pair for each contact.
+    if (a == nullptr || b == nullptr || a->IsDroppingDeadContacts() || b->IsDroppingDeadContacts())
         return;
     ContactPairRecord* record = m_Table.Find(ContactPairTable::MakeKey(a, b));
     if (record == nullptr)

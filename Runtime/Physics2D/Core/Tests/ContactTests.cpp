@@ -1,13 +1,12 @@
 // Contacts to scripts: one record per pair of colliders however many fixtures touch, the states of a pair
 // through a report, the receivers of each message and the collision each of them sees.
+#include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Physics2D/Core/Tests/Physics2DTestSupport.h"
 
 namespace Physics2DTests
 {
 namespace
 {
-using ContactTest = Physics2DFixture;
-
 Polygon2D::Path Square(float cx, float cy, float half)
 {
     Polygon2D::Path path;
@@ -27,20 +26,49 @@ std::vector<b2Contact*> TouchingContacts()
     return contacts;
 }
 
+class ContactTest : public Physics2DFixture
+{
+protected:
+    /// A ground of three separate squares, one collider, under a wide box resting on all three; both probed.
+    static void MakePlankOnThreeSquares(GameObject*& ground, GameObject*& plank)
+    {
+        ground = Make("ground", {0, 0, 0}, "PolygonCollider2D");
+        PolygonCollider2D* polygon = Get<PolygonCollider2D>(ground);
+        polygon->GetPoly().SetPathCount(3);
+        for (int i = 0; i < 3; ++i)
+            polygon->GetPoly().GetPath(size_t(i)) = Square(float(2 * i - 2), 0.0f, 0.5f);
+        polygon->SetPath(0, polygon->GetPoly().GetPath(0));
+        ASSERT_EQ(polygon->GetFixtures().size(), 3u);
+        AddProbe(ground);
+        plank = Make("plank", {0, 0.99f, 0}, "Rigidbody2D", "BoxCollider2D");
+        Get<BoxCollider2D>(plank)->SetSize({6, 1});
+        AddProbe(plank);
+    }
+
+    /// Ends the three touching fixture pairs of the plank's pair with the ground one by one: its Exit comes to
+    /// each side with the last.
+    static void ExpectTheExitWithTheLastOfThree(const std::vector<b2Contact*>& contacts, const GameObject* plank,
+                                                const GameObject* ground)
+    {
+        ASSERT_EQ(contacts.size(), 3u);
+        CollisionListener2D& listener = GetPhysics2DState()->listener;
+        Received().clear();
+        listener.EndContact(contacts[0]);
+        listener.EndContact(contacts[1]);
+        listener.ReportContacts();
+        EXPECT_EQ(Count("OnCollisionExit2D"), 0) << "one fixture pair still touches";
+        listener.EndContact(contacts[2]);
+        listener.ReportContacts();
+        EXPECT_EQ(Count("OnCollisionExit2D", plank), 1);
+        EXPECT_EQ(Count("OnCollisionExit2D", ground), 1);
+    }
+};
+
 TEST_F(ContactTest, ThreeTouchingFixturePairsGiveOneEnterAndTheExitComesWithTheLast)
 {
-    // A ground of three separate squares, one collider, under a wide box resting on all three.
-    GameObject* ground = Make("ground", {0, 0, 0}, "PolygonCollider2D");
-    PolygonCollider2D* polygon = Get<PolygonCollider2D>(ground);
-    polygon->GetPoly().SetPathCount(3);
-    for (int i = 0; i < 3; ++i)
-        polygon->GetPoly().GetPath(size_t(i)) = Square(float(2 * i - 2), 0.0f, 0.5f);
-    polygon->SetPath(0, polygon->GetPoly().GetPath(0));
-    ASSERT_EQ(polygon->GetFixtures().size(), 3u);
-    AddProbe(ground);
-    GameObject* plank = Make("plank", {0, 0.99f, 0}, "Rigidbody2D", "BoxCollider2D");
-    Get<BoxCollider2D>(plank)->SetSize({6, 1});
-    AddProbe(plank);
+    GameObject* ground = nullptr;
+    GameObject* plank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakePlankOnThreeSquares(ground, plank));
     ObjectTests::CapturedConsole().clear();
 
     Step();
@@ -48,17 +76,45 @@ TEST_F(ContactTest, ThreeTouchingFixturePairsGiveOneEnterAndTheExitComesWithTheL
     EXPECT_EQ(Count("OnCollisionEnter2D", plank), 1);
     EXPECT_EQ(Count("OnCollisionEnter2D", ground), 1);
 
-    CollisionListener2D& listener = GetPhysics2DState()->listener;
-    const std::vector<b2Contact*> contacts = TouchingContacts();
-    Received().clear();
-    listener.EndContact(contacts[0]);
-    listener.EndContact(contacts[1]);
-    listener.ReportContacts();
-    EXPECT_EQ(Count("OnCollisionExit2D"), 0) << "one fixture pair still touches";
-    listener.EndContact(contacts[2]);
-    listener.ReportContacts();
-    EXPECT_EQ(Count("OnCollisionExit2D", plank), 1);
-    EXPECT_EQ(Count("OnCollisionExit2D", ground), 1);
+    ExpectTheExitWithTheLastOfThree(TouchingContacts(), plank, ground);
+}
+
+TEST_F(ContactTest, APairWhoseFixturesAreMadeAgainCountsItsTouchingFixturePairsAfresh)
+{
+    // The three-square ground under the plank; then one side's fixtures are made again on another body (the
+    // pair dies with the old ones and touches again): the pair counts its three fixture pairs anew, and its
+    // Exit comes with the last one's end.
+    const bool groundSides[] = {true, false};
+    for (bool groundSide : groundSides)
+    {
+        SCOPED_TRACE(groundSide ? "the ground gets a body" : "the plank's body goes");
+        GameObject* ground = nullptr;
+        GameObject* plank = nullptr;
+        ASSERT_NO_FATAL_FAILURE(MakePlankOnThreeSquares(ground, plank));
+        Step();
+        ASSERT_EQ(TouchingContacts().size(), 3u);
+        ASSERT_EQ(Count("OnCollisionEnter2D", plank), 1);
+
+        CollisionListener2D& listener = GetPhysics2DState()->listener;
+        if (groundSide)
+        {
+            auto* body = static_cast<Rigidbody2D*>(AddComponent(ground, Rigidbody2D::kClassID, nullptr, nullptr));
+            body->SetIsKinematic(true);
+        }
+        else
+        {
+            // The plank's collider moves to the world's ground body, then onto the new rigidbody.
+            DestroyObjectWithChecks(Get<Rigidbody2D>(plank), false);
+            AddComponent(plank, Rigidbody2D::kClassID, nullptr, nullptr);
+        }
+        Step();
+        ASSERT_EQ(listener.GetTable().size(), 1u);
+        ExpectTheExitWithTheLastOfThree(TouchingContacts(), plank, ground);
+        DestroyObjectWithChecks(plank, false);
+        DestroyObjectWithChecks(ground, false);
+        Step();
+        EXPECT_EQ(listener.GetTable().size(), 0u);
+    }
 }
 
 TEST_F(ContactTest, APairBegunAndEndedBeforeAReportDeliversEnterThenExit)

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Scripting/Core/Coroutines/CoroutineDownloadHooks.h"
 #include "Runtime/Scripting/Core/Coroutines/CoroutineRecords.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingGCHandle.h"
@@ -48,12 +49,26 @@ bool MatchesRecord(void* userData, void* coroutine)
     return userData == coroutine;
 }
 
+const CoroutineDownloadHooks* gDownloadHooks = nullptr;
+
 void CancelContinuations(MonoBehaviour& behaviour, DelayedCallPredicate predicate, void* argument)
 {
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->CancelCalls(behaviour.GetInstanceID(), &ContinueCoroutine, predicate, argument);
+    if (gDownloadHooks != nullptr)
+        gDownloadHooks->cancelWaits(behaviour.GetInstanceID(), predicate, argument);
 }
 } // namespace
+
+void SetCoroutineDownloadHooks(const CoroutineDownloadHooks* hooks)
+{
+    gDownloadHooks = hooks;
+}
+
+const CoroutineDownloadHooks* GetCoroutineDownloadHooks()
+{
+    return gDownloadHooks;
+}
 
 // --- Records and the list ---
 

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Core/Coroutines/CoroutineDownloadHooks.h"
 #include "Runtime/Scripting/Core/Coroutines/CoroutineRecords.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
 #include "Runtime/Scripting/Core/ScriptingClassQueries.h"
@@ -154,7 +155,17 @@ bool HandleYield(Coroutine& coroutine, ScriptingObjectPtr value)
         ScheduleNextFrame(coroutine);
         return false;
     }
-    // Web downloads have no native side in this build: a download yields like any other value.
+    if (IsOfClass(klass, common.www))
+    {
+        // Waits frame by frame until the download is done; a WWW without a download ends the coroutine.
+        void* download = static_cast<ManagedHandle*>(value)->pointer;
+        const CoroutineDownloadHooks* hooks = GetCoroutineDownloadHooks();
+        if (download == nullptr || hooks == nullptr)
+            return false;
+        ++coroutine.refCount;
+        hooks->waitUntilDone(download, &ContinueCoroutine, coroutine.behaviour, &coroutine, &ReleaseCoroutine);
+        return false;
+    }
     ++coroutine.refCount;
     ScheduleNextFrame(coroutine);
     return false;

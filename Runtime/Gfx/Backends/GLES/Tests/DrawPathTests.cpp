@@ -454,18 +454,6 @@ TEST_F(DrawPathGLES, ReloadingResourcesReleasesRenderTexturesThenReloadsTextures
 
 namespace
 {
-const char* const kMatrixProgramText = "#version 300 es\n"
-                                       "#ifdef VERTEX\n"
-                                       "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
-                                       "uniform highp mat4 glstate_matrix_mvp;\n"
-                                       "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; "
-                                       "vColor = in_COLOR0; }\n"
-                                       "#endif\n"
-                                       "#ifdef FRAGMENT\n"
-                                       "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\n"
-                                       "void main() { fragColor = vColor; }\n"
-                                       "#endif\n";
-
 Matrix4x4f Translation(float x, float y)
 {
     Matrix4x4f m;
@@ -489,8 +477,8 @@ std::vector<float> ProgramMVP(GfxDeviceGLES& device)
 // and only then; the world-view getter clearing the dirty bits does not hold an upload back.
 TEST_F(DrawPathGLES, BuiltinMatricesAreUploadedOnlyWhenTheyOrTheProgramChange)
 {
-    TestProgram program(4, kMatrixProgramText);
-    TestProgram other(4, kMatrixProgramText);
+    TestProgram program(4, MatrixColorProgramText());
+    TestProgram other(4, MatrixColorProgramText());
     ASSERT_TRUE(program.program->IsSupported());
     TestMesh triangle;
     MakeColorTriangle(*m_Device, triangle);

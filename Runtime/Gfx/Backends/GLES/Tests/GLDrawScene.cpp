@@ -175,6 +175,19 @@ const char* ColorProgramText(bool es2)
            "#endif\n";
 }
 
+const char* MatrixColorProgramText()
+{
+    return "#version 300 es\n"
+           "#ifdef VERTEX\n"
+           "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nout lowp vec4 vColor;\n"
+           "uniform highp mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; vColor = in_COLOR0; }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision highp float;\nin lowp vec4 vColor;\nout vec4 fragColor;\nvoid main() { fragColor = vColor; }\n"
+           "#endif\n";
+}
+
 const char* TexturedProgramText(bool es2)
 {
     if (es2)

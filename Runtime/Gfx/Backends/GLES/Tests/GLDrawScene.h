@@ -78,6 +78,8 @@ void MakeTexturedQuad(GfxDeviceGLES& device, TestMesh& mesh, float x0, float y0,
 /// The combined GLSL texts of the scene for GLSL ES 3.00 (`es2` false, type 4) or GLSL ES 1.00 (type 5).
 const char* ColorProgramText(bool es2);
 const char* TexturedProgramText(bool es2);
+/// The coloured program (GLSL ES 3.00) with its positions moved by the model-view-projection matrix.
+const char* MatrixColorProgramText();
 /// The coloured program with tessellation stages (GLSL ES 3.20, type 4): every draw is of patches of three.
 const char* TessellatedColorProgramText();
 

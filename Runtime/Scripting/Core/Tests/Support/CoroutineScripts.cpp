@@ -122,4 +122,11 @@ ScriptingObjectPtr NewAsyncOperationHandle(void* operation)
     *reinterpret_cast<void**>(reinterpret_cast<char*>(handle) + sizeof(tollan::Object)) = operation;
     return handle;
 }
+
+ScriptingObjectPtr NewWWWHandle(void* download)
+{
+    ScriptingObjectPtr handle = NewScriptingObject(ScriptingTests::GetQuarnEngineClasses().WWW);
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(handle) + sizeof(tollan::Object)) = download;
+    return handle;
+}
 } // namespace CoroutineScripts

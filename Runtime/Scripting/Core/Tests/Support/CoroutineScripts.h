@@ -32,4 +32,6 @@ ScriptingObjectPtr NewWaitForFixedUpdate();
 ScriptingObjectPtr NewWaitForEndOfFrame();
 /// A managed AsyncOperation handle pointing at `operation`.
 ScriptingObjectPtr NewAsyncOperationHandle(void* operation);
+/// A managed WWW handle pointing at the native request `download` (null for none).
+ScriptingObjectPtr NewWWWHandle(void* download);
 } // namespace CoroutineScripts

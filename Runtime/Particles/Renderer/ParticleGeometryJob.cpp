@@ -1,0 +1,65 @@
+#include "Runtime/Particles/Renderer/ParticleGeometryJob.h"
+
+#include <new>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Particles/Modules/UVModule.h"
+#include "Runtime/Particles/Renderer/BillboardGeometry.h"
+
+ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_t count)
+{
+    void* memory = AllocateLabelled(sizeof(ParticleGeometryJobData), 16, kMemTempJobAlloc, kAllocateOptionNone,
+                                    __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    auto* job = new (memory) ParticleGeometryJobData();
+    job->output = &job->out;
+    if (system == nullptr || count == 0)
+        return job;
+    const bool sheet = system->GetUVModule().GetEnabled();
+    const size_t arrays = sheet ? 3 : 2;
+    // Colours, then sizes, then the sheet positions, in one block.
+    auto* block = static_cast<uint8_t*>(AllocateLabelled(count * 4 * arrays, 16, kMemTempJobAlloc,
+                                                         kAllocateOptionNone, __FILE__, __LINE__));
+    if (block == nullptr)
+    {
+        DestroyParticleGeometryJob(job);
+        return nullptr;
+    }
+    job->renderValues.colors = reinterpret_cast<ColorRGBA32*>(block);
+    job->renderValues.sizes = reinterpret_cast<float*>(block + count * 4);
+    job->renderValues.sheetFrames = sheet ? reinterpret_cast<float*>(block + count * 8) : nullptr;
+    job->renderValues.count = count;
+    job->particles = &system->GetParticles();
+    job->particles->Retain();
+    job->modules = system->GetRenderModules();
+    return job;
+}
+
+void DestroyParticleGeometryJob(ParticleGeometryJobData* job)
+{
+    if (job == nullptr)
+        return;
+    if (job->particles != nullptr)
+        ParticleSystem::ReleaseRenderData(job->particles, job->modules);
+    if (job->renderValues.colors != nullptr)
+        FreeLabelled(job->renderValues.colors, kMemTempJobAlloc);
+    job->~ParticleGeometryJobData();
+    FreeLabelled(job, kMemTempJobAlloc);
+}
+
+void ParticleGeometryJob(AsyncBufferJobArg* argument)
+{
+    auto* job = static_cast<ParticleGeometryJobData*>(argument);
+    if (job->out.vertexData != nullptr && job->particles != nullptr)
+    {
+        PrepareParticleRenderData(job->setup, job->settings, *job->particles, job->modules, job->renderValues);
+        // The device counts vertices in units of the job's stride.
+        const size_t vertices = job->out.vertexCountOrBytes * (job->vertexStride / sizeof(ParticleBillboardVertex));
+        WriteBillboardVertices(job->setup, job->settings, *job->particles, job->renderValues,
+                               static_cast<ParticleBillboardVertex*>(job->out.vertexData), vertices);
+    }
+    else if (job->out.indexData != nullptr && job->particles == nullptr)
+        WriteParticleQuadIndices(static_cast<uint16_t*>(job->out.indexData), job->out.indexCountOrBytes);
+    DestroyParticleGeometryJob(job);
+}

@@ -1,0 +1,37 @@
+// ParticleGeometryJob: one particle renderer's geometry for one camera, built on a job worker into the chunk
+// the device mapped: the job's data (setup, settings copy, render values, a counted reference to the system's
+// particles and its eight render modules), the job function, and the quad index job all billboard renderers
+// of a batch share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
+#include "Runtime/Particles/Renderer/ParticleRenderSetup.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+
+/// One job's data, allocated from job memory and freed by the job itself. The device fills `output` with the
+/// mapped vertices and indices; a job without particles is the quad index job.
+struct ParticleGeometryJobData : AsyncBufferJobArg
+{
+    AsyncBufferJobOutput out;
+    ParticleRenderSetup setup;
+    ParticleRenderValues renderValues;
+    ParticleRendererSettings settings;
+    /// A counted reference; null for the quad index job.
+    ParticleSystemParticles* particles = nullptr;
+    ParticleRenderModules modules;
+};
+
+/// A job's data for `count` particles of `system` (the block retained, the render values allocated, three
+/// arrays with the texture-sheet module enabled), or with `system` null the index job's; null when memory
+/// cannot be had.
+ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_t count);
+/// Frees what `job` holds and the job itself, dropping its reference to the particles (the last one frees
+/// the block and its modules).
+void DestroyParticleGeometryJob(ParticleGeometryJobData* job);
+
+/// The job function: the setup completed, the particles sorted and evaluated, their vertices written; or the
+/// quad indices; then the job's clean-up.
+void ParticleGeometryJob(AsyncBufferJobArg* argument);

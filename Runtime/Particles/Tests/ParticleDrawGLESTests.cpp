@@ -1,0 +1,238 @@
+// Particle renderers drawn on the GL device: one particle seen through an orthographic camera covers exactly
+// its pixels, and a camera's batch lays every renderer's billboards out in one chunk with one shared quad
+// index list, draws large renderers in runs and builds once per view and frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
+#include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceStates.h"
+#include "Runtime/Gfx/Core/Device/TextureIdMap.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Tests/ParticleGeometryTestSupport.h"
+#include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+
+using ParticleGeometryTests::CameraAt;
+using ParticleGeometryTests::FillParticles;
+
+namespace
+{
+constexpr int kSize = 100;
+
+/// The index counts of the indexed draws that reach GL.
+std::vector<int>& DrawnIndexCounts()
+{
+    static std::vector<int> counts;
+    return counts;
+}
+decltype(GLEntryPoints::glDrawElements) g_RealDrawElements = nullptr;
+decltype(GLEntryPoints::glDrawElementsBaseVertex) g_RealDrawElementsBaseVertex = nullptr;
+void RecordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    DrawnIndexCounts().push_back(int(count));
+    g_RealDrawElements(mode, count, type, indices);
+}
+void RecordDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base)
+{
+    DrawnIndexCounts().push_back(int(count));
+    g_RealDrawElementsBaseVertex(mode, count, type, indices, base);
+}
+
+class ParticleDrawGLES : public ParticleSystemTests::ParticleSystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GLTestContextReady()) << GLTestContextError();
+        ParticleSystemFixture::SetUp();
+        InitPropertyNameRegistry();
+        m_Device = StartTestDeviceGLES();
+        ASSERT_NE(m_Device, nullptr);
+        CreateJobSystem();
+        m_Program = std::make_unique<TestProgram>(4, MatrixColorProgramText());
+        ASSERT_TRUE(m_Program->program->IsSupported());
+        m_Color = m_Device->CreateRenderColorSurface(NextTextureID(), kSize, kSize, 1, 1, kTexDim2D, 0, 0);
+        const float black[4] = {0, 0, 0, 1};
+        SetColorTarget(*m_Device, m_Color, black);
+        SetFlatDrawState(*m_Device);
+        GfxBlendState additive;
+        additive.dstBlend = kBlendOne;
+        additive.dstBlendAlpha = kBlendOne;
+        m_Device->SetBlendState(m_Device->CreateBlendState(additive));
+        m_Program->Bind(*m_Device);
+        m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+        // An orthographic camera of size 5 at (0, 0, 10) looking down -Z.
+        m_View.worldToCamera = CameraAt(Vector3f{0.0f, 0.0f, 10.0f});
+        m_View.orthographic = true;
+        m_View.farPlaneWorldWidth = 10.0f;
+        m_View.farClip = 100.0f;
+        Matrix4x4f projection;
+        projection.SetOrtho(-5.0f, 5.0f, -5.0f, 5.0f, 0.3f, 100.0f);
+        m_Device->SetViewMatrix(m_View.worldToCamera);
+        m_Device->SetProjectionMatrix(projection);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            m_Device->EndAsyncFrame();
+            m_Device->SetRenderTargets(RenderTargetSetup{});
+            m_Device->DestroyRenderSurface(m_Color);
+        }
+        m_Program.reset();
+        DestroyJobSystem();
+        ParticleSystemFixture::TearDown();
+        StopTestDeviceGLES();
+    }
+
+    /// A system of `count` particles of `color` at the origin, with its renderer.
+    ParticleSystemRenderer* MakeRenderer(const char* name, size_t count, ColorRGBA32 color)
+    {
+        ParticleSystem* system = MakeSystem(name);
+        system->ResetFromContext();
+        FillParticles(system->GetParticles(), count);
+        for (size_t i = 0; i < count; ++i)
+            system->GetParticles().color[i] = color;
+        auto* renderer = static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
+        m_Renderers.push_back(renderer);
+        return renderer;
+    }
+    void Build() { ParticleSystemRenderer::PrepareBatch(m_Renderers.data(), int(m_Renderers.size()), m_View); }
+    void Draw()
+    {
+        std::vector<BatchRecord> records(m_Renderers.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].renderer = m_Renderers[i];
+        ParticleSystemRenderer::RenderMultiple(records.data(), int(records.size()), *m_Program->out.channels);
+    }
+    std::vector<uint8_t> ReadFrame()
+    {
+        std::vector<uint8_t> frame(size_t(kSize * kSize * 4), 0);
+        ImageReference image(kSize, kSize, kSize * 4, kImageRGBA32, frame.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        return frame;
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<TestProgram> m_Program;
+    RenderSurfaceHandle m_Color;
+    CameraRenderView m_View;
+    std::vector<BaseRenderer*> m_Renderers;
+};
+} // namespace
+
+TEST_F(ParticleDrawGLES, OneParticleOfSizeOneCoversTenByTenPixelsOfItsColourUnderAnOrthographicCameraOfSizeFive)
+{
+    MakeRenderer("red", 1, ColorRGBA32{255, 0, 0, 255});
+    Build();
+    Draw();
+    const std::vector<uint8_t> frame = ReadFrame();
+    int red = 0, black = 0, minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * kSize + size_t(x)) * 4];
+            if (p[0] >= 254 && p[1] <= 1 && p[2] <= 1)
+            {
+                ++red;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+            else if (p[0] <= 1 && p[1] <= 1 && p[2] <= 1)
+                ++black;
+        }
+    EXPECT_EQ(red, 100) << "a 10 x 10 square";
+    EXPECT_EQ(black, kSize * kSize - 100) << "black around it";
+    EXPECT_EQ(minX, 45);
+    EXPECT_EQ(maxX, 54);
+    EXPECT_EQ(minY, 45);
+    EXPECT_EQ(maxY, 54);
+}
+
+TEST_F(ParticleDrawGLES, TwoRenderersShareOneChunkAndIndexListTheLargerDrawsInRunsAndAViewBuildsOncePerFrame)
+{
+    ParticleSystemRenderer* small = MakeRenderer("small", 100, ColorRGBA32{0, 0, 255, 255});
+    ParticleSystemRenderer* large = MakeRenderer("large", 20000, ColorRGBA32{0, 255, 0, 255});
+    Build();
+    EXPECT_EQ(small->GetGeometryVertexOffset(), 0);
+    EXPECT_EQ(large->GetGeometryVertexOffset(), 20800);
+    EXPECT_EQ(small->GetGeometryChunk().id, large->GetGeometryChunk().id) << "one chunk";
+    DynamicVBO& vbo = *m_Device->GetDynamicVBO();
+    ASSERT_TRUE(vbo.IsHandleValid(large->GetGeometryChunk()));
+    const DynamicVBOChunkRecord* record = vbo.LookupChunkRecord(large->GetGeometryChunk(), false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->indexCount, 98304u) << "one list of 16384 quads";
+
+    GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    g_RealDrawElements = gl.glDrawElements;
+    g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
+    gl.glDrawElements = &RecordDrawElements;
+    gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
+    DrawnIndexCounts().clear();
+    Draw();
+    gl.glDrawElements = g_RealDrawElements;
+    gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
+    EXPECT_EQ(DrawnIndexCounts(), (std::vector<int>{600, 16384 * 6, 3616 * 6}));
+    const std::vector<uint8_t> frame = ReadFrame();
+    const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
+    EXPECT_EQ(centre[1], 255) << "the larger renderer's particles are drawn";
+    EXPECT_EQ(centre[2], 255) << "and the smaller one's";
+
+    // The same view again in this frame reuses the chunk; a moved camera builds again.
+    const int32_t built = large->GetGeometryChunk().id;
+    Build();
+    EXPECT_EQ(large->GetGeometryChunk().id, built);
+    EXPECT_EQ(small->GetGeometryChunk().id, built);
+    m_View.worldToCamera = CameraAt(Vector3f{1.0f, 0.0f, 10.0f});
+    Build();
+    EXPECT_NE(large->GetGeometryChunk().id, built);
+    EXPECT_TRUE(vbo.IsHandleValid(large->GetGeometryChunk()));
+}
+
+TEST_F(ParticleDrawGLES, FramesSimulateInJobsThenBuildTheirGeometryInJobsAfterTheSimulationIsSynchronised)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 4; ++i)
+    {
+        ParticleSystem* system = MakeSystem(("busy " + std::to_string(i)).c_str(), 300.0f, 0.5f);
+        system->ResetFromContext();
+        system->GetShapeModule().SetEnabled(false);
+        auto* renderer = static_cast<ParticleSystemRenderer*>(
+            system->GetGameObject().FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
+        renderer->m_SortMode = uint16_t(i % 4);
+        renderer->m_RenderMode = uint16_t(i % 4);
+        system->Play();
+        systems.push_back(system);
+        m_Renderers.push_back(renderer);
+    }
+    clock.deltaTime = 0.02f;
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        clock.time += 0.02;
+        ParticleSystem::BeginUpdateAll();
+        // The camera's culling: the particle jobs finish, then the geometry jobs sort and read the particles.
+        ParticleSystem::SyncJobs();
+        Build();
+        Draw();
+        ParticleSystem::EndUpdateAll();
+        systems[size_t(frame % 4)]->SetEmissionRate(300.0f + float(frame));
+        bool any = false;
+        for (BaseRenderer* renderer : m_Renderers)
+            any = any || static_cast<ParticleSystemRenderer*>(renderer)->GetGeometryParticleCount() > 0;
+        drawnFrames += any ? 1 : 0;
+        m_Device->EndAsyncFrame();
+        m_Device->AdvanceDynamicVBOFrame(AdvanceDynamicVBOFrame());
+    }
+    EXPECT_GE(drawnFrames, 28);
+    const std::vector<uint8_t> frame = ReadFrame();
+    const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
+    EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0) << "the particles at the emitters are drawn";
+}
