@@ -24,6 +24,9 @@ namespace GUISkinFuzz
 namespace
 {
 namespace QE = QuarnEngine;
+/// The custom styles of the hostile skin (two named alike, one after a slot, a null one) and the ordinary one.
+constexpr int32_t kHostileCustomStyles = 4;
+constexpr int32_t kOrdinaryCustomStyles = 2;
 using QuarnEngine::operator""_ms;
 
 StoredFieldsScript gScript;
@@ -95,7 +98,7 @@ void SetHostileValues(QE::GUISkin* skin)
     label->get_contentInset()->set_left(-2147483647 - 1);
     label->get_contentInset()->set_right(2147483647);
     // Two custom styles named alike in two cases, one named after a slot, and a null one.
-    tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(4);
+    tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kHostileCustomStyles);
     custom[0] = NamedStyle("Custom").Get();
     custom[1] = NamedStyle("CUSTOM").Get();
     custom[2] = NamedStyle("button").Get();
@@ -144,7 +147,7 @@ std::vector<uint8_t> SeedFields(uint8_t selector)
     try
     {
         skin->OnEnable();
-        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(2);
+        tollan::ArrayRef<QE::GUIStyle*> custom = tollan::ArrayRef<QE::GUIStyle*>::New(kOrdinaryCustomStyles);
         custom[0] = NamedStyle("custom").Get();
         custom[1] = NamedStyle("second").Get();
         skin->set_customStyles(custom);

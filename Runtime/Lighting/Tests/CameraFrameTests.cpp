@@ -449,30 +449,30 @@ TEST_F(CameraFrames, TheVertexLitLightsReachAProgramInViewSpace)
         Vector3f position;
         float range;
         float fade;
-    } specs[] = {
+    } placed[] = {
         {kLightDirectional, {0, 0, 0}, 10.0f, 1.0f},
         {kLightPoint, {3, 0, -1}, 5.0f, 0.5f},
         {kLightSpot, {0, 1, -2}, 4.0f, 1.0f},
     };
     std::vector<SharedLightData*> data;
     std::vector<ActiveLight> records;
-    for (const auto& spec : specs)
+    for (const auto& place : placed)
     {
         SharedLightData* light = QUARN_NEW(SharedLightData, kMemVertexData)();
         light->Reset();
-        light->m_Type = spec.type;
-        light->m_Range = spec.range;
+        light->m_Type = place.type;
+        light->m_Range = place.range;
         light->m_SpotAngle = 60.0f;
         light->m_Color = ColorRGBA{1.0f, 0.5f, 0.25f, 0.5f};
         Matrix4x4f m = turned;
-        m.m_Data[12] = spec.position.x, m.m_Data[13] = spec.position.y, m.m_Data[14] = spec.position.z;
+        m.m_Data[12] = place.position.x, m.m_Data[13] = place.position.y, m.m_Data[14] = place.position.z;
         light->SetTransformMatrices(m);
         light->Precalc();
         data.push_back(light);
         ActiveLight record;
         record.lightData = light;
-        record.type = spec.type;
-        record.fade = spec.fade;
+        record.type = place.type;
+        record.fade = place.fade;
         records.push_back(record);
     }
     const ActiveLight* lights[3] = {&records[0], &records[1], &records[2]};
