@@ -1,6 +1,7 @@
 // The per-frame update with a job system: every listed system simulated on the workers while the main thread
 // goes on, script-facing changes that finish the jobs first, systems with gravity warning once from their
-// jobs, and a system destroyed between frames.
+// jobs, a system destroyed between frames, and systems feeding one shared sub-system from their jobs while
+// colliding with a plane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,12 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 
 using ParticleSystemTests::ParticleSystemFixture;
+using ParticleSystemTests::SetConstant;
 
 namespace
 {
@@ -67,4 +71,43 @@ TEST_F(ParticleSystemFixture, JobsSimulateEverySystemWhileScriptsChangeThemAndOn
             lowest = std::min(lowest, system->GetParticles().velocity[i].y);
         EXPECT_LT(lowest, -5.0f) << "gravity pulled the older particles down";
     }
+}
+
+TEST_F(ParticleSystemFixture, JobsRecordSubEmitterEventsForASharedSubSystemAndCollideWhileItRunsItsOwnJob)
+{
+    CreateJobSystem();
+    ParticleSystem* shared = MakeSystem("shared sparks", 0.0f, 2.0f);
+    shared->GetInitialModule().maxNumParticles = 100000;
+    EmissionModule& burst = shared->GetEmissionModule();
+    burst.m_BurstCount = 1;
+    burst.cnt[0] = burst.cntmax[0] = 2;
+    Quarn::GameObject* floor = CreateGameObjectWithComponents("jobs floor", "Transform", nullptr);
+    std::vector<ParticleSystem*> parents;
+    for (int i = 0; i < 6; ++i)
+    {
+        ParticleSystem* parent = MakeSystem(("feeding " + std::to_string(i)).c_str(), 100.0f, 0.3f);
+        parent->GetInitialModule().gravityModifier = 0.0f;
+        SubModule& sub = parent->GetSubModule();
+        sub.SetEnabled(true);
+        sub.slots[SubModule::kDeath * 2] = ParticleSystemReference(shared->GetInstanceID());
+        sub.slots[SubModule::kBirth * 2] = ParticleSystemReference(shared->GetInstanceID());
+        CollisionModule& collision = parent->GetCollisionModule();
+        collision.SetEnabled(i % 2 == 0);
+        collision.planes[0] = TransformReference(floor->FindTransform()->GetInstanceID());
+        SetConstant(collision.m_Bounce, 0.5f);
+        parent->Play();
+        parents.push_back(parent);
+    }
+    clock.deltaTime = 0.02f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        clock.time += clock.deltaTime;
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+    }
+    DestroyJobSystem();
+    EXPECT_TRUE(shared->IsPlaying());
+    EXPECT_GT(shared->GetParticleCount(), 500u) << "births and deaths of six systems, replayed on the main thread";
+    for (ParticleSystem* parent : parents)
+        EXPECT_GT(parent->GetParticleCount(), 10u);
 }
