@@ -202,10 +202,12 @@ void OnGUIDispatcher::StoreFocus(int32_t display, GUIDisplayState& state)
 
 namespace
 {
-/// A window pass that needs a clip pass of its own around it.
+/// A window pass that needs a clip pass of its own around it; nothing while the display has no windows.
 template <class Pass>
 void WithinClipPass(GUIDisplayState& state, Pass pass)
 {
+    if (state.windows == nullptr)
+        return;
     GUIClipBeginPass(state.clip, *state.currentEvent);
     pass();
     GUIClipEndPass(state.clip, *state.currentEvent);
