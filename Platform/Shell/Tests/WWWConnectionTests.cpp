@@ -88,7 +88,9 @@ protected:
         QuarnStartWWWConnection(connection, body.empty() ? nullptr : body.data(), static_cast<uint32_t>(body.size()),
                                 synchronous);
         if (synchronous)
+        {
             EXPECT_TRUE(QuarnIsWWWConnectionDone(connection));
+        }
         QuarnWaitForWWWConnection(connection);
         EXPECT_TRUE(QuarnIsWWWConnectionDone(connection));
         QuarnDestroyWWWConnection(connection);

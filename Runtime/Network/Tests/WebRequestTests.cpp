@@ -153,12 +153,17 @@ TEST_F(WebRequestTest, ProgressIsHalfWayWithoutALengthUntilTheFirstChunk)
     auto* shell = static_cast<ShellWWW*>(request);
     ASSERT_TRUE(WaitFor([&] { return shell->GetStatusCode() == 200; }));
     if (request->GetSize() == 0)
+    {
         EXPECT_FLOAT_EQ(request->GetProgress(), 0.5f);
+    }
     ASSERT_TRUE(WaitFor([&] { return request->GetSize() != 0; }));
     // Then the data over the room it took.
     shell->LockPartialData();
     if (!request->IsContentComplete())
-        EXPECT_FLOAT_EQ(request->GetProgress(), static_cast<float>(request->GetSize()) / static_cast<float>(shell->GetBufferCapacity()));
+    {
+        EXPECT_FLOAT_EQ(request->GetProgress(),
+                        static_cast<float>(request->GetSize()) / static_cast<float>(shell->GetBufferCapacity()));
+    }
     shell->UnlockPartialData();
     ASSERT_TRUE(WaitUntilDone(request));
     EXPECT_EQ(DataOf(request), "abcdefgh");
@@ -240,7 +245,9 @@ TEST_F(WebRequestTest, ReleasingARequestMidTransferKeepsLateChunksAwayFromItsHan
         WWW* request = WWW::Create(server.Url("/stream").c_str(), nullptr, 0, {});
         // Released at varying points: before the response, between chunks, while one is handed over.
         if (round % 3 != 0)
+        {
             ASSERT_TRUE(WaitFor([&] { return request->GetSize() >= static_cast<uint64_t>(round) * 512; }));
+        }
         WWW::Release(request);
     }
 }
