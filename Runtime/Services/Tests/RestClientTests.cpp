@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Services/Cloud/RestClient.h"
+#include "Tools/TestSupport/TestHttpServer.h"
+
+namespace
+{
+using namespace QuarnEngine::CloudWebService;
+
+TEST(RestResponse, TheCodeComesFromAStatusLineOrTheErrorTextAndHeadersAreStoredUpperCase)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+        uint32_t code;
+        WWWRestHeaderMap headers;
+    } cases[] = {
+        {"HTTP/1.1 404 Not Found\nETag: \"x\"\n", nullptr, 404, {{"ETAG", "\"x\""}}},
+        // The shell's own status line is a header; without an error the code is 200.
+        {"Status: HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", nullptr, 200,
+         {{"STATUS", "HTTP/1.1 200 OK"}, {"CONTENT-TYPE", "text/plain"}}},
+        {"Status: HTTP/1.1 500 Internal Server Error\r\n", "500 Internal Server Error", 500,
+         {{"STATUS", "HTTP/1.1 500 Internal Server Error"}}},
+        {"Status: HTTP/1.1 404 Not Found\r\n", "Not Found", 0, {{"STATUS", "HTTP/1.1 404 Not Found"}}},
+        // Only the line's last carriage return goes.
+        {"X: a\rb\r\r\n", nullptr, 200, {{"X", "a\rb\r"}}},
+        // An "HTTP" line after a header is no status line; a line without ": " and a short one change nothing.
+        {"A: 1\nHTTP/1.1 302 Found\nno separator\nx\n", nullptr, 200, {{"A", "1"}}},
+        {"", nullptr, 200, {}},
+        {"HTTP/1.1\n", nullptr, 200, {}},
+    };
+    for (const auto& c : cases)
+    {
+        WWWRestHeaderMap headers;
+        uint32_t code = 77;
+        ParseResponseHeaderText(c.text, headers, code, c.error);
+        EXPECT_EQ(code, c.code) << c.text;
+        EXPECT_EQ(headers, c.headers) << c.text;
+    }
+    const std::pair<uint32_t, uint32_t> results[] = {{200, 1}, {204, 1}, {205, 2}, {199, 2}, {304, 2}, {0, 2}, {404, 2}};
+    for (const auto& [code, result] : results)
+        EXPECT_EQ(WWWRestClient::ResultOf(code), result) << code;
+}
+
+/// Keeps what it is given and the outcomes it saw.
+class KeepingDownloader : public RestDownloader, public IRestDownloaderListener
+{
+public:
+    KeepingDownloader() { SetListener(this); }
+    uint64_t OnReceiveData(const void* bytes, uint64_t length) override
+    {
+        body.append(static_cast<const char*>(bytes), length);
+        return length;
+    }
+    void OnDownloadComplete(RestDownloader* downloader) override
+    {
+        outcomes.push_back(downloader->HasFailed() ? "failure" : "success");
+    }
+    std::string body;
+    std::vector<std::string> outcomes;
+};
+
+/// Polls as the main thread does once per frame; false after 10 s.
+bool RunUntilDone(WWWRestClient& client, KeepingDownloader& downloader)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!downloader.IsDone())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (client.NeedsUpdate())
+            client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(WWWRestClient, PostsAndGetsThroughAWebRequestAndHandsTheBodyOnlyOnSuccess)
+{
+    TestHttpServer server;
+    TestHttpResponse data;
+    data.body = "{\"ok\":true}";
+    data.entityTag = "\"e1\"";
+    server.Route("/data", data);
+    TestHttpResponse missing;
+    missing.status = 404;
+    missing.body = "no such thing";
+    server.Route("/missing", missing);
+
+    WWWRestClient client;
+    KeepingDownloader downloader;
+    client.SetDownloader(&downloader);
+    client.SetUrl(server.Url("/data"));
+    const std::string body = "{\"events\":[]}";
+    client.SetPostData(body.data(), body.size());
+    client.SetRequestHeader("Content-Type", "application/json");
+    ASSERT_NE(client.GetRequestHeader("Content-Type"), nullptr);
+    EXPECT_EQ(client.GetRequestHeader("content-type"), nullptr);
+    ASSERT_TRUE(client.Post());
+    ASSERT_TRUE(RunUntilDone(client, downloader));
+    EXPECT_EQ(downloader.outcomes, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(downloader.body, data.body);
+    EXPECT_EQ(client.GetResponseCode(), 200u);
+    ASSERT_NE(client.GetResponseHeader("ETag"), nullptr);
+    EXPECT_EQ(*client.GetResponseHeader("ETag"), "\"e1\"");
+
+    // A 404 fails and its body is not handed on; the code is that of the error text ("Not Found": 0).
+    client.SetUrl(server.Url("/missing"));
+    client.SetPostData(nullptr, 0);
+    downloader.body.clear();
+    ASSERT_TRUE(client.Get());
+    EXPECT_FALSE(downloader.IsDone());
+    ASSERT_TRUE(RunUntilDone(client, downloader));
+    EXPECT_EQ(downloader.outcomes, (std::vector<std::string>{"success", "failure"}));
+    EXPECT_TRUE(downloader.body.empty());
+    EXPECT_EQ(client.GetResponseCode(), 0u);
+
+    const std::vector<TestHttpRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].Header("Content-Type"), "application/json");
+}
+} // namespace
