@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Files/DirectoryHelpers.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileTypes.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Network/WebRequest/HeaderMaps.h"
 #include "Runtime/Network/WebRequest/WWW.h"
 
@@ -60,6 +65,73 @@ void RestDownloader::OnFailure()
     m_Failed = true;
     if (m_Listener != nullptr)
         m_Listener->OnDownloadComplete(this);
+}
+
+RestFileDownloader::~RestFileDownloader()
+{
+    Close();
+}
+
+void RestFileDownloader::Close()
+{
+    if (m_File != nullptr)
+    {
+        m_File->Close();
+        QuarnDelete(m_File, kMemCloudService);
+        m_File = nullptr;
+    }
+    m_Opened = false;
+}
+
+bool RestFileDownloader::SetDestination(const std::string& path)
+{
+    if (m_DestinationSet)
+        Close();
+    m_BytesWritten = 0;
+    m_WriteFailed = false;
+    m_Path = path;
+    if (!CreateFileIfMissing(path.c_str()))
+        return false;
+    m_DestinationSet = true;
+    return true;
+}
+
+uint64_t RestFileDownloader::OnReceiveData(const void* bytes, uint64_t length)
+{
+    if (m_WriteFailed || !m_DestinationSet)
+        return 0;
+    if (!m_Opened)
+    {
+        // Downloaded data is not part of the device's backups.
+        SetPathFlags(m_Path.c_str(), 10, 10);
+        m_File = QUARN_NEW(FileAccessor, kMemCloudService)();
+        if (!m_File->Open(m_Path.c_str(), kFileOpenWrite))
+        {
+            QuarnDelete(m_File, kMemCloudService);
+            m_File = nullptr;
+            m_WriteFailed = true;
+            return 0;
+        }
+        m_Opened = true;
+    }
+    uint64_t written = 0;
+    m_File->Write(length, bytes, written);
+    m_BytesWritten += written;
+    return written;
+}
+
+void RestFileDownloader::OnSuccess()
+{
+    if (m_DestinationSet)
+        Close();
+    RestDownloader::OnSuccess();
+}
+
+void RestFileDownloader::OnFailure()
+{
+    if (m_DestinationSet)
+        Close();
+    RestDownloader::OnFailure();
 }
 
 void ParseResponseHeaderText(const std::string& text, WWWRestHeaderMap& headers, uint32_t& code, const char* errorText)

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+class FileAccessor;
 class WWW;
 
 namespace QuarnEngine::CloudWebService
@@ -45,6 +46,33 @@ private:
     bool m_Done = false;
     bool m_Failed = false;
     IRestDownloaderListener* m_Listener = nullptr;
+};
+
+/// Writes the body into a file (from empty, without device backups); the file is closed at the outcome.
+class RestFileDownloader : public RestDownloader
+{
+public:
+    ~RestFileDownloader() override;
+    /// Closes a previous file, counts from 0 and makes sure `path` exists; false when it cannot be created.
+    virtual bool SetDestination(const std::string& path);
+    /// 0 once the file could not be opened.
+    uint64_t OnReceiveData(const void* bytes, uint64_t length) override;
+    void SetExpectedSize(uint64_t size) override { m_ExpectedSize = size; }
+    void OnSuccess() override;
+    void OnFailure() override;
+    uint64_t GetBytesWritten() const { return m_BytesWritten; }
+    const std::string& GetDestination() const { return m_Path; }
+
+private:
+    void Close();
+
+    bool m_DestinationSet = false;
+    bool m_Opened = false;
+    bool m_WriteFailed = false;
+    std::string m_Path;
+    FileAccessor* m_File = nullptr;
+    uint64_t m_ExpectedSize = 0;
+    uint64_t m_BytesWritten = 0;
 };
 
 class IRestClient

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "Runtime/Services/Cloud/RestClient.h"
 #include "Tools/TestSupport/TestHttpServer.h"
 
@@ -128,5 +135,76 @@ TEST(WWWRestClient, PostsAndGetsThroughAWebRequestAndHandsTheBodyOnlyOnSuccess)
     EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
     EXPECT_EQ(requests[1].method, "GET");
     EXPECT_EQ(requests[1].Header("Content-Type"), "application/json");
+}
+/// A file downloader that records its outcomes.
+class KeepingFileDownloader : public RestFileDownloader, public IRestDownloaderListener
+{
+public:
+    KeepingFileDownloader() { SetListener(this); }
+    void OnDownloadComplete(RestDownloader* downloader) override
+    {
+        outcomes.push_back(downloader->HasFailed() ? "failure" : "success");
+    }
+    std::vector<std::string> outcomes;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(RestFileDownloader, WritesTheBodyFromEmptyAndRefusesWritesOnceItCannotOpen)
+{
+    CreateFileSystem();
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/saved.bin";
+    {
+        std::ofstream old(path);
+        old << "an older and longer content";
+    }
+    KeepingFileDownloader downloader;
+    ASSERT_TRUE(downloader.SetDestination(path));
+    EXPECT_EQ(downloader.OnReceiveData("abc", 3), 3u);
+    EXPECT_EQ(downloader.OnReceiveData("de", 2), 2u);
+    downloader.OnSuccess();
+    EXPECT_EQ(ReadFile(path), "abcde");
+    EXPECT_EQ(downloader.GetBytesWritten(), 5u);
+    EXPECT_EQ(downloader.outcomes, (std::vector<std::string>{"success"}));
+
+    // A destination whose folder went away after it was set cannot be opened: every write takes nothing.
+    const std::string gone = folder.Path() + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_TRUE(downloader.SetDestination(gone + "/file"));
+    ASSERT_EQ(unlink((gone + "/file").c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    EXPECT_EQ(downloader.OnReceiveData("abc", 3), 0u);
+    EXPECT_EQ(downloader.OnReceiveData("abc", 3), 0u);
+    downloader.OnFailure();
+    EXPECT_EQ(downloader.outcomes, (std::vector<std::string>{"success", "failure"}));
+    // A destination below a missing folder is refused.
+    EXPECT_FALSE(downloader.SetDestination(folder.Path() + "/missing/file"));
+    EXPECT_EQ(downloader.OnReceiveData("abc", 3), 0u);
+
+    // Through a client: the body of a successful download lands in the file.
+    TestHttpServer server;
+    TestHttpResponse data;
+    data.body = std::string(70000, 'z');
+    server.Route("/file", data);
+    WWWRestClient client;
+    KeepingFileDownloader fromServer;
+    ASSERT_TRUE(fromServer.SetDestination(path));
+    client.SetDownloader(&fromServer);
+    client.SetUrl(server.Url("/file"));
+    ASSERT_TRUE(client.Get());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fromServer.IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(fromServer.outcomes, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(ReadFile(path), data.body);
+    DestroyFileSystem();
 }
 } // namespace
