@@ -161,7 +161,8 @@ TEST_F(WebRequestTest, ProgressIsHalfWayWithoutALengthUntilTheFirstChunk)
     shell->LockPartialData();
     if (!request->IsContentComplete())
     {
-        EXPECT_FLOAT_EQ(request->GetProgress(), static_cast<float>(request->GetSize()) / static_cast<float>(shell->GetBufferCapacity()));
+        EXPECT_FLOAT_EQ(request->GetProgress(),
+                        static_cast<float>(request->GetSize()) / static_cast<float>(shell->GetBufferCapacity()));
     }
     shell->UnlockPartialData();
     ASSERT_TRUE(WaitUntilDone(request));

@@ -45,22 +45,24 @@ WWW::WWW(bool useCache, const Hash128& cacheHash, uint32_t crc) : m_UseCache(use
 
 WWW::~WWW()
 {
-    if (m_BundleStream != nullptr)
-        m_BundleStream->Release();
+    if (AssetBundleDownloadStream* stream = GetBundleStream())
+        stream->Release();
 }
 
 bool WWW::IsDone()
 {
-    return m_BundleStream != nullptr ? m_BundleStream->IsDone() : IsDownloadingDone();
+    AssetBundleDownloadStream* stream = GetBundleStream();
+    return stream != nullptr ? stream->IsDone() : IsDownloadingDone();
 }
 
 const char* WWW::GetError()
 {
     if (m_ErrorText.empty())
     {
-        if (m_BundleStream == nullptr || !m_BundleStream->IsFailed())
+        AssetBundleDownloadStream* stream = GetBundleStream();
+        if (stream == nullptr || !stream->IsFailed())
             return nullptr;
-        m_ErrorText = std::string(m_BundleStream->GetErrorText().c_str()) + " URL: " + GetUrl();
+        m_ErrorText = std::string(stream->GetErrorText().c_str()) + " URL: " + GetUrl();
     }
     return m_ErrorText.c_str();
 }
@@ -77,19 +79,21 @@ std::string WWW::GetResponseHeaders()
 
 bool WWW::UsesCache() const
 {
-    return m_BundleStream != nullptr ? m_BundleStream->IsCached() : m_UseCache;
+    AssetBundleDownloadStream* stream = GetBundleStream();
+    return stream != nullptr ? stream->IsCached() : m_UseCache;
 }
 
 void WWW::SetPriority(int32_t priority)
 {
-    m_Priority = priority;
-    if (m_BundleStream != nullptr)
-        m_BundleStream->SetPriority(priority);
+    m_Priority.store(priority, std::memory_order_release);
+    if (AssetBundleDownloadStream* stream = GetBundleStream())
+        stream->SetPriority(priority);
 }
 
 uint64_t WWW::GetBundleExpectedSize() const
 {
-    return m_BundleStream != nullptr ? m_BundleStream->GetExpectedSize() : 0;
+    AssetBundleDownloadStream* stream = GetBundleStream();
+    return stream != nullptr ? stream->GetExpectedSize() : 0;
 }
 
 void WWW::FeedBundleStream(bool finished)
@@ -108,16 +112,18 @@ void WWW::FeedBundleStream(bool finished)
         UnlockPartialData();
         if (archive)
         {
-            m_BundleStream = QUARN_NEW(AssetBundleDownloadStream, kMemFile)(GetUrl().c_str(), m_CacheHash, m_Crc, m_UseCache);
-            m_BundleStream->SetPriority(m_Priority);
-            m_BundleStream->Retain();
+            auto* stream = QUARN_NEW(AssetBundleDownloadStream, kMemFile)(GetUrl().c_str(), m_CacheHash, m_Crc, m_UseCache);
+            stream->SetPriority(GetPriority());
+            stream->Retain();
+            m_BundleStream.store(stream, std::memory_order_release);
         }
     }
-    if (m_BundleStream == nullptr)
+    AssetBundleDownloadStream* stream = GetBundleStream();
+    if (stream == nullptr)
         return;
     LockPartialData();
     const uint64_t size = GetPartialSize();
-    m_BundleStream->Feed(GetPartialData() + m_BytesFed, static_cast<int32_t>(size - m_BytesFed), finished);
+    stream->Feed(GetPartialData() + m_BytesFed, static_cast<int32_t>(size - m_BytesFed), finished);
     m_BytesFed = size;
     UnlockPartialData();
     m_StreamEnded = finished;
@@ -125,7 +131,7 @@ void WWW::FeedBundleStream(bool finished)
 
 void WWW::EndBundleStream()
 {
-    if (m_BundleStream != nullptr && !m_StreamEnded)
+    if (GetBundleStream() != nullptr && !m_StreamEnded)
         FeedBundleStream(true);
 }
 

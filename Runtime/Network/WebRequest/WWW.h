@@ -61,9 +61,10 @@ public:
     virtual std::string GetResponseHeaders();
     virtual bool IsContentComplete() = 0;
     virtual void BlockUntilDone() = 0;
-    AssetBundleDownloadStream* GetBundleStream() const { return m_BundleStream; }
+    /// Set on the thread that delivers data, once.
+    AssetBundleDownloadStream* GetBundleStream() const { return m_BundleStream.load(std::memory_order_acquire); }
     bool UsesCache() const;
-    int32_t GetPriority() const { return m_Priority; }
+    int32_t GetPriority() const { return m_Priority.load(std::memory_order_acquire); }
     void SetPriority(int32_t priority);
     AudioClip* GetAudioClip() const { return m_AudioClip; }
     void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
@@ -86,7 +87,7 @@ protected:
     std::string m_ResponseHeaderText;
 
 private:
-    AssetBundleDownloadStream* m_BundleStream = nullptr;
+    std::atomic<AssetBundleDownloadStream*> m_BundleStream{nullptr};
     bool m_SignatureTested = false;
     bool m_StreamEnded = false;
     uint64_t m_BytesFed = 0;
@@ -94,6 +95,6 @@ private:
     bool m_UseCache;
     Hash128 m_CacheHash;
     uint32_t m_Crc;
-    int32_t m_Priority = 2;
+    std::atomic<int32_t> m_Priority{2};
     std::atomic<int32_t> m_ReferenceCount{1};
 };

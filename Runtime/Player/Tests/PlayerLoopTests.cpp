@@ -203,7 +203,8 @@ TEST_F(PlayerLoopFrame, EveryHookAndTheAudioModuleRunInTheFixedOrder)
     PlayerLoop();
     const std::vector<std::string> expected = {
         "setAsyncUploadSettings2/4", "setShaderTimeValues", "cloudServicesUpdate", "runBackgroundJobCompletions",
-        "backgroundCompletion", "markFinishedWebRequests", "integrateAsyncLoads", "rendererScenePendingChanges", "releaseTempRenderTextures",
+        "backgroundCompletion", "markFinishedWebRequests", "integrateAsyncLoads", "rendererScenePendingChanges",
+        "releaseTempRenderTextures",
         "textCacheUpdate", "canvasUpdate",
         "processPendingShellEvents", "runPendingFinalizers", "directorPrepareFrame",
         // The one fixed step of the first frame after a reset.
