@@ -13,6 +13,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Lights/LightSelection.h"
+#include "Runtime/Lighting/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
@@ -363,6 +364,7 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
     // The fading list takes the in-frustum lights whose rectangle came out empty too.
     culling.fading.resize_uninitialized(localCount);
     culling.fades.resize_uninitialized(localCount);
+    bool casterCullingStarted = false;
     if (localCount > 0)
     {
         culling.rangeCount = CalculateJobRanges(culling.ranges, int32_t(localCount), kLightCullingLightsPerJob);
@@ -371,6 +373,9 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
             JobFence fence;
             ScheduleJobForEachDepends(fence, &CullLocalLightRange, &culling, uint32_t(culling.rangeCount),
                                       results.dependencyFence, &CombineLocalLightRanges);
+            // The directional lights' casters are culled while the local lights are.
+            CullShadowCasters(int32_t(results.shadowedLights.size()), parameters, results);
+            casterCullingStarted = true;
             SyncJobFence(fence);
         }
         else
@@ -380,6 +385,9 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
             CombineLocalLightRanges(&culling);
         }
     }
+
+    if (!casterCullingStarted)
+        CullShadowCasters(int32_t(results.shadowedLights.size()), parameters, results);
 
     // The local records: in view by type, then those fading in by type.
     ViewDepth view;
@@ -429,10 +437,16 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t shadows = quality != nullptr ? quality->GetCurrent().shadows : QualitySetting{}.shadows;
     if (shadows != 0 && parameters.renderingPath != 0)
+    {
+        const size_t first = results.shadowedLights.size();
         for (size_t i = active.directionalCount; i < active.GetInViewLocalEnd(); ++i)
         {
             ActiveLight& record = active.lights[i];
             if (record.isLit && record.isShadowed && record.lightData->m_Shadows.m_Type != 0)
                 record.shadowedLight = AddShadowedLight(results, int32_t(i));
         }
+        if (results.shadowedLights.size() > first)
+            CullShadowCastersForAddedLights(int32_t(first), int32_t(results.shadowedLights.size()),
+                                            parameters.renderingPath == 1, results);
+    }
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Meshes/Geometry/Intersection.h"
 
 class ThreadSharedObject;
 struct SharedLightData;
@@ -95,13 +96,22 @@ struct ActiveLights
     size_t GetInViewLocalEnd() const { return directionalCount + spotCount + pointCount; }
 };
 
+/// Most planes a light's caster culling volume has.
+inline constexpr int32_t kMaxShadowCasterCullingPlanes = 10;
+
 /// A light whose shadows the view can show: the parameters its caster culling works with (a copy of the
-/// camera's) and what that culling finds, one visible list per renderer list.
+/// camera's), the light's culling volume and what that culling finds, one visible list per renderer list.
 struct ShadowedLight
 {
     /// The light's record in the active lights.
     int32_t activeLightIndex = -1;
     SceneCullingParameters parameters;
+    /// The planes a caster's box must reach: the shadow range's planes facing away from the light and the
+    /// silhouette planes through the edges where their facing changes.
+    Plane casterPlanes[kMaxShadowCasterCullingPlanes];
+    int32_t casterPlaneCount = 0;
+    /// Directional lights: the direction towards the light (the negated forward axis).
+    Vector3f lightDirection;
     SceneCullingOutput output;
     JobFence cullingFence;
 };
