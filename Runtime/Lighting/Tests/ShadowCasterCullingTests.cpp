@@ -123,7 +123,9 @@ TEST(ShadowCasterPlanes, EveryPlaneHoldsTheViewAndTheLightAndThereAreAtMostTen)
                 EXPECT_GE(out[i].GetDistanceToPoint(corner), -1e-3f * (1.0f + Magnitude(corner)))
                     << "light " << light.x << " " << light.y << " " << light.z << " plane " << i;
             if (type == kLightPoint)
+            {
                 EXPECT_GE(out[i].GetDistanceToPoint(light), -1e-3f * (1.0f + Magnitude(light)));
+            }
         }
         withSilhouettes += count > frustumPlanes ? 1 : 0;
     }
@@ -154,7 +156,9 @@ TEST(ShadowCasterPlanes, SkippedPlanesAreNeitherKeptNorStartSilhouettes)
         EXPECT_EQ(count, c.count);
         for (int i = 0; i < 6; ++i)
             if (c.skip[i])
+            {
                 EXPECT_EQ(CountMatching(out, count, view.planes[i]), 0) << "plane " << i;
+            }
     }
 }
 
