@@ -210,7 +210,9 @@ TEST_F(LevelBuilderFields, ADottedNameWritesTheFieldOfTheRecordAReferenceFieldHo
         EXPECT_EQ(level.IsValid(), entry.taken);
         EXPECT_EQ(text->get_fontSize(), entry.taken ? 30 : 14);
         if (!entry.taken)
+        {
             EXPECT_TRUE(LoggedAll({"Text on \"Label\" has no field", entry.field}));
+        }
     }
 }
 

@@ -126,7 +126,9 @@ TEST_F(UIButtons, ASubmitFlashesPressedAndShowsTheStateAgainAfterTheFadeOfUnscal
         m_Time->Update();
         RunFrame();
         if (!due)
+        {
             EXPECT_EQ(Shown(), "Pressed") << "back early, at " << elapsed << " s";
+        }
         elapsed += QE::Time::get_unscaledDeltaTime();
     }
     EXPECT_GE(framesDue, 1);

@@ -123,7 +123,9 @@ TEST_F(UIInputFieldCarets, TheCaretIsOnForHalfOfEachPeriodOfUnscaledTimeAlsoWhil
         EXPECT_GE(visible, row.visibleMin) << row.what;
         EXPECT_LE(visible, row.visibleMax) << row.what;
         if (row.rate > 0.0f)
+        {
             EXPECT_TRUE(flippedBack) << "on again in the second period: " << row.what;
+        }
         field->EndEditing();
         RunTimedFrame();
         EXPECT_EQ(field->m_BlinkRoutine.Get(), nullptr) << "the routine ends with the focus: " << row.what;

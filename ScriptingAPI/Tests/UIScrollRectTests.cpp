@@ -108,7 +108,9 @@ TEST_F(UIScrollViews, ADragPastTheEdgeIsFollowedFreelyStoppedAtTheEdgeOrRubberBa
         // A second step further out: the band still never reaches a view size.
         m_Scroll->VirtualOnDragged(PointerAt(5000, 0));
         if (c.movement == QE::ScrollMovement::SpringBack)
+        {
             EXPECT_LT(At().x, 250 + 500) << m;
+        }
         m_Scroll->VirtualOnDragged(PointerAt(350, 0));
         Release();
         m_Scroll->set_keepsMomentum(false);

@@ -99,7 +99,9 @@ TEST_F(UIScrollbars, AnAssignmentIsAnnouncedByItsSteppedValueUnlessThatIsTheValu
         EXPECT_FLOAT_EQ(m_Bar->get_value(), c.reported) << c.what;
         EXPECT_EQ(m_Listener->calls, c.announced ? 1 : 0) << c.what;
         if (c.announced)
+        {
             EXPECT_FLOAT_EQ(m_Listener->last, c.reported) << c.what;
+        }
     }
 
     // Stored 0.3 while continuous, then five steps: the stepped 0.25 is announced.

@@ -104,7 +104,9 @@ TEST(PngFrameSink, WritesOnlyTheListedFramesEachUnderItsNumber)
         const bool written = ReadPng(folder + name, width, height, rgba);
         EXPECT_EQ(written, n == 2 || n == 4) << name;
         if (written)
+        {
             EXPECT_EQ(rgba, (std::vector<uint8_t>{uint8_t(n), uint8_t(n), uint8_t(n), 255})) << name;
+        }
         std::remove((folder + name).c_str());
     }
     rmdir(folder.c_str());

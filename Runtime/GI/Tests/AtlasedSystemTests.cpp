@@ -151,7 +151,9 @@ TEST_F(AtlasedSystemTest, AnAtlasThatCannotTakeTheSystemGivesNoOutputAndCountsNo
         }
         EXPECT_EQ(table->GetRecordCount(), 0u) << "no record and no texture made";
         if (c.atlasIndex == 0 && (c.atlasSize <= 0 || c.atlasSize > 256))
+        {
             EXPECT_EQ(SystemAtlasTextureTable::GetSystemAtlasRowBytes(mapping, HashOfGuid(9)), 0) << "no rows";
+        }
     }
 }
 

@@ -170,9 +170,13 @@ TEST_F(GIDataFileTest, ImagesAndProbePositionsReadOnlyWhatTheFileHolds)
         EXPECT_EQ(ReadGIImage(image, "gi:/GI", hash, false), c.reads);
         EXPECT_EQ(image != nullptr, c.reads);
         if (!c.reads)
+        {
             EXPECT_TRUE(log.Contains("Failed reading from: '"));
+        }
         if (image != nullptr && image->pixels != nullptr)
+        {
             EXPECT_EQ(image->pixels[3], 4u);
+        }
         DestroyGIImage(image);
     }
 
@@ -193,7 +197,9 @@ TEST_F(GIDataFileTest, ImagesAndProbePositionsReadOnlyWhatTheFileHolds)
         ProbeSetPositions* read = nullptr;
         EXPECT_EQ(ReadGIProbeSetPositions(read, "gi:/GI", hash, false), c.reads);
         if (read != nullptr && read->size() == 2)
+        {
             EXPECT_EQ((*read)[1].w, [] { float f; int32_t v = 8; std::memcpy(&f, &v, 4); return f; }());
+        }
         DestroyGIProbeSetPositions(read);
     }
 }

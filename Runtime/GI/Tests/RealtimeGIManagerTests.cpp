@@ -281,13 +281,17 @@ TEST_F(RealtimeGIManagerTest, WaitingForTheRunningSolveGivesEveryFrameTheSameRes
         for (int frame = 0; frame < kFrames; ++frame)
         {
             if (frame == kEmissionFrame)
+            {
                 EXPECT_TRUE(manager->SetRendererEmission(renderer, ColorRGBA{1.0f, 0.5f, 0.25f, 1.0f}));
+            }
             manager->Update(); // no wait for the workers here: the update does it
             Texture2D* texture = manager->GetSystemOutputTexture(good, 0);
             EXPECT_NE(texture, nullptr);
             std::vector<ColorRGBA32> texels(64);
             if (texture != nullptr)
+            {
                 EXPECT_TRUE(texture->GetPixels32(0, texels.data(), int(texels.size())));
+            }
             frames.push_back(texels);
         }
         EXPECT_EQ(manager->GetUpdateCount(), uint64_t(kFrames)) << "no frame skipped";

@@ -165,7 +165,9 @@ TEST_F(LightTest, TheListHoldsEnabledLightsOfActiveObjectsInTheOrderAdded)
     EXPECT_EQ(LightList::Count(), already);
     const LightListNode& head = GetLightList();
     if (already == 0)
+    {
         EXPECT_TRUE(head.next == &head && head.previous == &head);
+    }
 }
 
 TEST_F(LightTest, AListedLightFollowsItsTransformWithoutScale)

@@ -227,8 +227,10 @@ TEST(ParticleBillboards, StretchedQuadsRunBackAlongTheVelocityAndFlatOnesKeepThe
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(Magnitude(v[k].position - particles.position[0]), 0.5f, 1e-5f) << k;
         if (mode == ParticleSystemRenderer::kHorizontalBillboard)
+        {
             for (int k = 0; k < 4; ++k)
                 EXPECT_NEAR(v[k].position.y, 2.0f, 1e-5f) << "lies flat";
+        }
         // Opposite corners are opposite, neighbours a quarter turn apart.
         ExpectNear(v[0].position + v[2].position, 2.0f * particles.position[0], "opposite");
         EXPECT_NEAR(Dot(v[0].position - particles.position[0], v[1].position - particles.position[0]), 0.0f, 1e-5f);
@@ -426,7 +428,9 @@ TEST(ParticleSorting, ManyParticlesSortBackToFrontWithEveryAttributeMovedAlong)
         ASSERT_EQ(particles.size[i], -particles.position[i].z) << i;
         ASSERT_EQ(particles.lifetime[i], particles.size[i] * 0.1f) << i;
         if (i > 0)
+        {
             ASSERT_GE(particles.size[i - 1], particles.size[i]) << i;
+        }
         ASSERT_FALSE(seen[particles.randomSeed[i]]);
         seen[particles.randomSeed[i]] = true;
     }

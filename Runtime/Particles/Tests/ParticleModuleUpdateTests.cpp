@@ -439,7 +439,9 @@ TEST(ParticleModuleUpdate, TheSheetPositionRunsThroughTheSheetOrOneRow)
             EXPECT_LE(s, c.high + 1e-5f);
             // A random row starts a row: a multiple of a quarter.
             if (c.randomRow)
+            {
                 EXPECT_NEAR(s * 4.0f, std::round(s * 4.0f), 1e-5f);
+            }
         }
         EXPECT_EQ(frames[4], frames[5]) << "the same seed shows the same frame";
     }

@@ -31,7 +31,9 @@ Mesh* MakeEmittingMesh(uint32_t topology = kPrimitiveTriangles, const ColorRGBA3
     EXPECT_TRUE(mesh->SetVertices(positions, 5));
     EXPECT_TRUE(mesh->SetNormals(normals, 5));
     if (colours != nullptr)
+    {
         EXPECT_TRUE(mesh->SetColors32(colours, 5));
+    }
     mesh->SetSubMeshCount(subMeshes, false);
     static const uint16_t kList[6] = {0, 1, 2, 0, 3, 4};
     static const uint16_t kLine[2] = {0, 3};

@@ -109,7 +109,9 @@ TEST_F(TextGenerator, BestFitKeepsTheLargestSizeThatFits)
     EXPECT_LT(used, 20) << "the text does not fit at the start size";
     EXPECT_TRUE(fitsAt(used));
     if (used < 20)
+    {
         EXPECT_FALSE(fitsAt(used + 1));
+    }
 
     // Both overflows on: best fit is off and the requested size is used as it is.
     settings.verticalOverflow = settings.horizontalOverflow = 1;

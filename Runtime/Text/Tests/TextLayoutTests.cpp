@@ -140,7 +140,9 @@ TEST_F(TextLayout, UnbalancedOrUnknownTagsLayTheTextOutLiterally)
         ASSERT_TRUE(generator.Generate());
         EXPECT_EQ(generator.GetTags().size(), c.tags);
         if (c.tags == 0)
+        {
             EXPECT_EQ(Drawn(generator).size(), text.size() - std::count(text.begin(), text.end(), u' '));
+        }
     }
 }
 

@@ -100,7 +100,9 @@ TEST_F(CanvasRendererTest, EachChangeSetsItsDirtyBits)
         step.change(*renderer, clip);
         EXPECT_EQ(renderer->GetDirtyBits(), step.bits);
         if (std::string(step.name) == "infinite alpha")
+        {
             EXPECT_EQ(renderer->GetColor().a, 1.0f) << "the refused colours leave the colour as it was";
+        }
     }
     EXPECT_EQ(renderer->GetColor().r, 1.0f) << "clearing restores white";
     EXPECT_TRUE(renderer->GetHasMoved()) << "clearing applies even while inactive";

@@ -461,7 +461,9 @@ TEST_F(AnimatorUpdateTest, AStateLeftAtItsExitTimeFiresItsEventsUpToTheExitPoint
         const std::string early = "Early@" + std::to_string(animator->GetInstanceID());
         EXPECT_EQ(events.names, (std::vector<std::string>{early}));
         if (!events.states.empty())
+        {
             EXPECT_EQ(events.states[0].fullPathID, plan::NameID("Base Layer.Idle"));
+        }
         for (int frame = 0; frame < 18; ++frame)
             Frame(*animator);
         EXPECT_EQ(events.names, (std::vector<std::string>{early})) << "nothing fires again as the fade goes on";

@@ -296,7 +296,9 @@ TEST(StateMachineRecord, AThousandFramesWithTheRecordWriteWhatTheConstantAloneWr
         // The scripts made the runs cross-fade and reach selectors, not idle a thousand frames.
         EXPECT_GT(transitions, 20u);
         if (c.change == ParametersAndExitTimes)
+        {
             EXPECT_GT(messages, 0u);
+        }
         for (uint32_t m = 0; m < machines; ++m)
             plain.workspace->stateMachineWorkspaces[m]->record = kept[m]; // the workspace's to release
     }

@@ -816,7 +816,9 @@ TEST_F(CameraTest, AReplacementShaderPicksTheSubShaderOfTheMaterialsTagValue)
             int subShader = -1;
             EXPECT_EQ(ReplacementSubShader(*replacement, c.tag, *material, subShader), c.found);
             if (c.found)
+            {
                 EXPECT_EQ(subShader, c.subShader);
+            }
         }
     }
     SetDefaultRuntimeShader(nullptr);
