@@ -73,14 +73,18 @@ void CullNodeRange(void* jobData, uint32_t range)
 void CompactNodeRanges(void* jobData)
 {
     auto* job = static_cast<SceneNodeCullingJob*>(jobData);
-    int32_t* indices = job->visible->indices.data();
-    int32_t total = job->rangeResults[0];
-    for (int32_t range = 1; range < job->rangeCount; ++range)
-    {
-        const int32_t results = job->rangeResults[range];
-        std::memmove(indices + total, indices + job->ranges[range].startIndex, size_t(results) * sizeof(int32_t));
-        total += results;
-    }
-    job->visible->count = total;
+    job->visible->count =
+        CompactRangeResults(job->visible->indices.data(), job->ranges, job->rangeResults, job->rangeCount);
     QuarnDelete(job, kMemTempJobAlloc);
+}
+
+int32_t CompactRangeResults(int32_t* indices, const JobRange* ranges, const int32_t* results, int32_t count)
+{
+    int32_t total = count > 0 ? results[0] : 0;
+    for (int32_t range = 1; range < count; ++range)
+    {
+        std::memmove(indices + total, indices + ranges[range].startIndex, size_t(results[range]) * sizeof(int32_t));
+        total += results[range];
+    }
+    return total;
 }

@@ -32,3 +32,6 @@ void ScheduleSceneNodeCulling(JobFence& groupFence, const JobFence& dependency,
 void CullNodeRange(void* jobData, uint32_t range);
 /// The completion: moves every range's results behind the ones before it and frees the job data.
 void CompactNodeRanges(void* jobData);
+/// Moves the results of ranges 1..count-1 (each written from its range's first index) behind those of range
+/// 0; the total.
+int32_t CompactRangeResults(int32_t* indices, const JobRange* ranges, const int32_t* results, int32_t count);

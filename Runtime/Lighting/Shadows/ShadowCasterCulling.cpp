@@ -11,6 +11,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/CombinedJobFence.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Lighting/Culling/SceneNodeCulling.h"
 #include "Runtime/Lighting/Lights/Light.h"
 
 namespace
@@ -273,15 +274,8 @@ void CullShadowCasterRange(void* jobData, uint32_t range)
 void CompactShadowCasterRanges(void* jobData)
 {
     auto* job = static_cast<ShadowCasterCullingJob*>(jobData);
-    int32_t* indices = job->visible->indices.data();
-    int32_t total = job->rangeResults[0];
-    for (int32_t range = 1; range < job->rangeCount; ++range)
-    {
-        const int32_t results = job->rangeResults[range];
-        std::memmove(indices + total, indices + job->ranges[range].startIndex, size_t(results) * sizeof(int32_t));
-        total += results;
-    }
-    job->visible->count = total;
+    job->visible->count =
+        CompactRangeResults(job->visible->indices.data(), job->ranges, job->rangeResults, job->rangeCount);
     QuarnDelete(job, kMemTempJobAlloc);
 }
 
