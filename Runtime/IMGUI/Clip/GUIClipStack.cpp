@@ -185,7 +185,7 @@ void GUIClipEndPass(GUIClipStack& stack, InputEvent& event)
     event.delta[1] = stack.savedMouse.y - stack.savedPreviousMouse.y;
 }
 
-void GUIClipPush(GUIClipStack& stack, InputEvent& event, const Rectf& pushedRect, Vector2f scroll,
+void GUIClipPush(GUIClipStack& stack, InputEvent& event, const Rectf& requestedRect, Vector2f scroll,
                  Vector2f drawOffset, bool resetOffset)
 {
     if (stack.entries.empty())
@@ -193,6 +193,13 @@ void GUIClipPush(GUIClipStack& stack, InputEvent& event, const Rectf& pushedRect
         ErrorString("GUIClip pushing empty stack not allowed.");
         return;
     }
+    // A value that is not finite (a script's scroll position or area, say) would carry into every rectangle
+    // nested inside: it counts as 0.
+    const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+    const Rectf pushedRect{finite(requestedRect.x), finite(requestedRect.y), finite(requestedRect.width),
+                           finite(requestedRect.height)};
+    scroll = Vector2f{finite(scroll.x), finite(scroll.y)};
+    drawOffset = Vector2f{finite(drawOffset.x), finite(drawOffset.y)};
     const GUIClipEntry parent = stack.entries.back();
     const Rectf& pr = parent.absoluteRect;
     float x1 = pushedRect.x + pr.x + parent.scroll.x;

@@ -67,6 +67,27 @@ TEST(GUIClipStack, AChildPushedLeftOfItsParentIsCutAndScrolled)
     EXPECT_EQ(pass.stack.entries.back().absoluteRect.height, 0.0f);
 }
 
+TEST(GUIClipStack, ValuesThatAreNotFiniteCountAsZeroAndNeverReachANestedEntry)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Pass pass;
+    GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 100, 100}, Vector2f{}, Vector2f{}, false);
+    GUIClipPush(pass.stack, pass.event, Rectf{10, nan, inf, 40}, Vector2f{nan, -inf}, Vector2f{inf, 2}, false);
+    GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 0, 0}, Vector2f{}, Vector2f{}, false);
+    for (const GUIClipEntry& entry : pass.stack.entries)
+    {
+        const Rectf& r = entry.absoluteRect;
+        for (const float value : {r.x, r.y, r.width, r.height, entry.scroll.x, entry.scroll.y, entry.totalScroll.x,
+                                  entry.totalScroll.y, entry.drawOffset.x, entry.drawOffset.y})
+            EXPECT_TRUE(std::isfinite(value));
+    }
+    const GUIClipEntry& area = pass.stack.entries[2];
+    EXPECT_EQ(area.absoluteRect.x, 10.0f);
+    EXPECT_EQ(area.absoluteRect.width, 0.0f);
+    EXPECT_EQ(area.drawOffset.y, 2.0f);
+    EXPECT_TRUE(std::isfinite(pass.event.mousePosition[0]));
+}
+
 TEST(GUIClipStack, ThePointerFollowsTheTopEntryAndIsRestoredAtPassEnd)
 {
     Pass pass(30, 40);
