@@ -2,6 +2,7 @@
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Runtime/Core/Logging/Log.h"
@@ -194,7 +195,7 @@ void GUIClipPush(GUIClipStack& stack, InputEvent& event, const Rectf& requestedR
         return;
     }
     // A value that is not finite (a script's scroll position or area, say) would carry into every rectangle
-    // nested inside: it counts as 0.
+    // nested inside: it counts as 0, and a sum past the float range stops at its end.
     const auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
     const Rectf pushedRect{finite(requestedRect.x), finite(requestedRect.y), finite(requestedRect.width),
                            finite(requestedRect.height)};
@@ -238,6 +239,11 @@ void GUIClipPush(GUIClipStack& stack, InputEvent& event, const Rectf& requestedR
         entry.totalScroll = guiclip::Add(parent.totalScroll, entry.scroll);
         entry.drawOffset = guiclip::Add(guiclip::Add(guiclip::Origin(entry.absoluteRect), entry.scroll), drawOffset);
     }
+    // Deeply nested scroll offsets of huge but finite values can still add up past the float range.
+    for (float* value : {&entry.absoluteRect.x, &entry.absoluteRect.y, &entry.absoluteRect.width,
+                         &entry.absoluteRect.height, &entry.scroll.x, &entry.scroll.y, &entry.totalScroll.x,
+                         &entry.totalScroll.y, &entry.drawOffset.x, &entry.drawOffset.y})
+        *value = std::isnan(*value) ? 0.0f : std::clamp(*value, -FLT_MAX, FLT_MAX);
     stack.entries.push_back(entry);
     guiclip::ApplyTop(stack, event);
 }

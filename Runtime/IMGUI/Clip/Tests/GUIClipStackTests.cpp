@@ -74,6 +74,11 @@ TEST(GUIClipStack, ValuesThatAreNotFiniteCountAsZeroAndNeverReachANestedEntry)
     GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 100, 100}, Vector2f{}, Vector2f{}, false);
     GUIClipPush(pass.stack, pass.event, Rectf{10, nan, inf, 40}, Vector2f{nan, -inf}, Vector2f{inf, 2}, false);
     GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 0, 0}, Vector2f{}, Vector2f{}, false);
+    // Scroll offsets near the float range's end, nested, add up past it.
+    const float huge = std::numeric_limits<float>::max() * 0.6f;
+    GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 10, 10}, Vector2f{huge, -huge}, Vector2f{huge, huge}, false);
+    GUIClipPush(pass.stack, pass.event, Rectf{0, 0, 10, 10}, Vector2f{huge, -huge}, Vector2f{huge, huge}, false);
+    GUIClipPush(pass.stack, pass.event, Rectf{huge, huge, huge, huge}, Vector2f{}, Vector2f{}, false);
     for (const GUIClipEntry& entry : pass.stack.entries)
     {
         const Rectf& r = entry.absoluteRect;
