@@ -40,6 +40,7 @@ void DestroyParticleGeometryJob(ParticleGeometryJobData* job)
 {
     if (job == nullptr)
         return;
+    ReleaseMeshParticleData(job->mesh);
     if (job->particles != nullptr)
         ParticleSystem::ReleaseRenderData(job->particles, job->modules);
     if (job->renderValues.colors != nullptr)
@@ -51,7 +52,21 @@ void DestroyParticleGeometryJob(ParticleGeometryJobData* job)
 void ParticleGeometryJob(AsyncBufferJobArg* argument)
 {
     auto* job = static_cast<ParticleGeometryJobData*>(argument);
-    if (job->out.vertexData != nullptr && job->particles != nullptr)
+    if (job->mesh.meshCount > 0 && job->particles != nullptr)
+    {
+        // Without memory nothing is drawn.
+        MeshParticleSegments written;
+        if (job->out.vertexData != nullptr)
+        {
+            PrepareParticleRenderData(job->setup, job->settings, *job->particles, job->modules, job->renderValues);
+            WriteMeshParticleGeometry(job->setup, job->settings, *job->particles, job->renderValues, job->mesh,
+                                      job->out.vertexData, job->meshVertexCapacity,
+                                      static_cast<uint16_t*>(job->out.indexData), job->out.indexCountOrBytes, written);
+        }
+        if (job->writtenSegments != nullptr)
+            *job->writtenSegments = written;
+    }
+    else if (job->out.vertexData != nullptr && job->particles != nullptr)
     {
         PrepareParticleRenderData(job->setup, job->settings, *job->particles, job->modules, job->renderValues);
         // The device counts vertices in units of the job's stride.

@@ -1,6 +1,6 @@
 // ParticleGeometryJob: one particle renderer's geometry for one camera, built on a job worker into the chunk
 // the device mapped: the job's data (setup, settings copy, render values, a counted reference to the system's
-// particles and its eight render modules), the job function, and the quad index job all billboard renderers
+// particles and its eight render modules, the mesh particle data), the job function, and the quad index job all billboard renderers
 // of a batch share.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
+#include "Runtime/Particles/Renderer/MeshParticleGeometry.h"
 #include "Runtime/Particles/Renderer/ParticleRenderSetup.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 
@@ -22,6 +23,12 @@ struct ParticleGeometryJobData : AsyncBufferJobArg
     /// A counted reference; null for the quad index job.
     ParticleSystemParticles* particles = nullptr;
     ParticleRenderModules modules;
+    /// The mesh particle layout, segments and meshes (`meshCount` 0 for billboards).
+    MeshParticleData mesh;
+    /// Where a mesh job writes the segments as it laid them out (the renderer's, which outlives the build).
+    MeshParticleSegments* writtenSegments = nullptr;
+    /// Vertices a mesh job may write.
+    size_t meshVertexCapacity = 0;
 };
 
 /// A job's data for `count` particles of `system` (the block retained, the render values allocated, three

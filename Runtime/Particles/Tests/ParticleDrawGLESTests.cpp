@@ -1,6 +1,7 @@
 // Particle renderers drawn on the GL device: one particle seen through an orthographic camera covers exactly
 // its pixels, and a camera's batch lays every renderer's billboards out in one chunk with one shared quad
-// index list, draws large renderers in runs and builds once per view and frame.
+// index list, draws large renderers in runs and builds once per view and frame; mesh particles draw a copy of
+// their mesh per particle, one draw per segment.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,15 @@ protected:
         auto* renderer = static_cast<ParticleSystemRenderer*>(
             system->GetGameObject().FindComponentOfExactClass(ParticleSystemRenderer::kClassID));
         m_Renderers.push_back(renderer);
+        return renderer;
+    }
+    /// A renderer of `count` particles of `color` drawing `mesh` per particle.
+    ParticleSystemRenderer* MakeMeshRenderer(const char* name, size_t count, ColorRGBA32 color, Mesh* mesh)
+    {
+        ParticleSystemRenderer* renderer = MakeRenderer(name, count, color);
+        renderer->m_RenderMode = ParticleSystemRenderer::kMeshParticles;
+        renderer->m_Meshes[0] = PPtr<Mesh>(mesh);
+        renderer->UpdateCachedMeshes();
         return renderer;
     }
     void Build() { ParticleSystemRenderer::PrepareBatch(m_Renderers.data(), int(m_Renderers.size()), m_View); }
@@ -235,4 +245,103 @@ TEST_F(ParticleDrawGLES, FramesSimulateInJobsThenBuildTheirGeometryInJobsAfterTh
     const std::vector<uint8_t> frame = ReadFrame();
     const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
     EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0) << "the particles at the emitters are drawn";
+}
+
+namespace
+{
+/// A mesh of `quads` unit squares [0, 1] x [0, 1] (one over the other), two triangles each.
+Mesh* MakeSquaresMesh(uint32_t quads)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint16_t base = uint16_t(positions.size());
+        positions.insert(positions.end(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
+                                       uint16_t(base + 3)});
+    }
+    EXPECT_TRUE(mesh->SetVertices(positions.data(), uint32_t(positions.size())));
+    mesh->SetSubMeshCount(1, false);
+    EXPECT_TRUE(mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles,
+                                 Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+ParticleSystemParticles& ParticlesOf(ParticleSystemRenderer* renderer)
+{
+    return static_cast<ParticleSystem*>(renderer->GetGameObject().FindComponentOfExactClass(ParticleSystem::kClassID))
+        ->GetParticles();
+}
+} // namespace
+
+TEST_F(ParticleDrawGLES, MeshParticlesDrawTheirMeshAtEachParticleScaledByItsSizeBesideBillboardsOfTheirOwnChunk)
+{
+    ParticleSystemRenderer* meshes = MakeMeshRenderer("squares", 2, ColorRGBA32{255, 0, 0, 255}, MakeSquaresMesh(1));
+    ParticleSystemParticles& particles = ParticlesOf(meshes);
+    particles.position[0] = Vector3f{-3.0f, 0.0f, 0.0f};
+    particles.position[1] = Vector3f{2.0f, 1.0f, 0.0f};
+    particles.size[1] = 2.0f;
+    ParticleSystemRenderer* billboard = MakeRenderer("billboard", 1, ColorRGBA32{0, 0, 255, 255});
+    Build();
+    EXPECT_NE(meshes->GetGeometryChunk().id, billboard->GetGeometryChunk().id) << "a chunk of triangles of its own";
+    EXPECT_EQ(meshes->GetMeshParticleData().segments.segmentCount, 1);
+    Draw();
+    const std::vector<uint8_t> frame = ReadFrame();
+    // 10 pixels a unit, the origin at pixel 50: squares [-3, -2] x [0, 1] and [2, 4] x [1, 3].
+    int red = 0, blue = 0, redInFirst = 0, redInSecond = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool isRed = p[0] >= 254 && p[1] <= 1 && p[2] <= 1;
+            red += isRed ? 1 : 0;
+            blue += p[2] >= 254 && p[0] <= 1 ? 1 : 0;
+            redInFirst += isRed && x >= 20 && x < 30 && y >= 50 && y < 60 ? 1 : 0;
+            redInSecond += isRed && x >= 70 && x < 90 && y >= 60 && y < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(redInFirst, 100) << "the first square, 10 x 10";
+    EXPECT_EQ(redInSecond, 400) << "the second, of size 2";
+    EXPECT_EQ(red, 500) << "nothing else red";
+    EXPECT_EQ(blue, 100) << "the billboard beside them";
+}
+
+TEST_F(ParticleDrawGLES, MeshParticlesOfAThousandVertexMeshDrawInTwoSegmentsEachIndexedFromItsOwnFirstVertex)
+{
+    // 250 squares: 1000 vertices, 1500 indices; 40 particles make segments of particles 0-31 and 32-39.
+    ParticleSystemRenderer* renderer =
+        MakeMeshRenderer("strips", 40, ColorRGBA32{0, 255, 0, 255}, MakeSquaresMesh(250));
+    ParticleSystemParticles& particles = ParticlesOf(renderer);
+    // Eight columns of five rows of unit squares, 1.25 and 2 units apart.
+    for (size_t i = 0; i < 40; ++i)
+        particles.position[i] = Vector3f{-5.0f + 1.25f * float(i % 8), -5.0f + 2.0f * float(i / 8), 0.0f};
+    Build();
+    const MeshParticleSegments& segments = renderer->GetMeshParticleData().segments;
+    ASSERT_EQ(segments.segmentCount, 2);
+    EXPECT_EQ(segments.particleEnd[0], 32);
+    EXPECT_EQ(segments.vertexEnd[1], 40000);
+
+    GLEntryPoints& gl = m_Device->GetDispatch().gl;
+    g_RealDrawElements = gl.glDrawElements;
+    g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
+    gl.glDrawElements = &RecordDrawElements;
+    gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
+    DrawnIndexCounts().clear();
+    Draw();
+    gl.glDrawElements = g_RealDrawElements;
+    gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
+    EXPECT_EQ(DrawnIndexCounts(), (std::vector<int>{32 * 1500, 8 * 1500}));
+    // Both segments' particles are drawn where they are, each square 10 x 10 pixels.
+    const std::vector<uint8_t> frame = ReadFrame();
+    int green = 0;
+    for (size_t p = 0; p < frame.size(); p += 4)
+        green += frame[p + 1] >= 254 && frame[p] <= 1 ? 1 : 0;
+    EXPECT_EQ(green, 40 * 100);
+    for (int i : {0, 31, 32, 39})
+    {
+        const int x = int(12.5f * float(i % 8)) + 5, y = 20 * (i / 8) + 5;
+        EXPECT_EQ(frame[(size_t(y) * kSize + size_t(x)) * 4 + 1], 255) << "particle " << i;
+    }
 }
