@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "Runtime/Camera/Interface/CurrentCamera.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
@@ -128,19 +127,10 @@ bool ParticleSystemRenderer::PrepareMeshBatch(BaseRenderer* const* renderers, in
         }
         if (jobs == 0)
             continue;
-        const uint32_t handle = device.GetAsyncHandleList().Allocate();
-        for (size_t i = 0; i < jobs; ++i)
-            records.data[i]->handle = handle;
-        device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, records.data, int(jobs), kPrimitiveTriangles, nullptr);
-        if (GetJobQueue() == nullptr)
-            for (size_t i = 0; i < jobs; ++i)
-                ParticleGeometryJob(records.data[i]);
-        const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
-        const DynamicVBOChunkHandle chunk{shared.vertices, shared.indices, shared.id, shared.frame};
+        // The jobs write the segments into the renderers: they are done before the renderers are read again.
+        const DynamicVBOChunkHandle chunk = RunParticleGeometryJobs(device, records.data, jobs, kPrimitiveTriangles);
         for (size_t j = 0; j < jobs; ++j)
             built.data[j]->m_GeometryChunk = chunk;
-        // The jobs write the segments into the renderers: they are done before the renderers are read again.
-        device.WaitOnAsyncHandle(handle);
         scheduled = true;
     }
     return scheduled;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Runtime/Camera/Interface/CurrentCamera.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
@@ -101,21 +100,10 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
                 indexJob->indexCount = std::min(largest, kMaxParticlesPerDraw) * 6;
                 records.data[arguments++] = indexJob;
             }
-        const uint32_t handle = device.GetAsyncHandleList().Allocate();
-        for (size_t i = 0; i < arguments; ++i)
-            records.data[i]->handle = handle;
-        device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, records.data, int(arguments),
-                                          nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles, nullptr);
-        // Without workers nothing runs the jobs: they run here.
-        if (GetJobQueue() == nullptr)
-            for (size_t i = 0; i < arguments; ++i)
-                ParticleGeometryJob(records.data[i]);
-        const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
-        const DynamicVBOChunkHandle chunk{shared.vertices, shared.indices, shared.id, shared.frame};
+        const DynamicVBOChunkHandle chunk = RunParticleGeometryJobs(
+            device, records.data, arguments, nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
         for (size_t j = 0; j < jobs; ++j)
             built.data[j]->m_GeometryChunk = chunk;
-        // The chunk is released for drawing once its jobs are done.
-        device.WaitOnAsyncHandle(handle);
         scheduled = true;
     }
     if (PrepareMeshBatch(renderers, count, view))

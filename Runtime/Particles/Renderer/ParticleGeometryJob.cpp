@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/BillboardGeometry.h"
 
@@ -77,4 +79,21 @@ void ParticleGeometryJob(AsyncBufferJobArg* argument)
     else if (job->out.indexData != nullptr && job->particles == nullptr)
         WriteParticleQuadIndices(static_cast<uint16_t*>(job->out.indexData), job->out.indexCountOrBytes);
     DestroyParticleGeometryJob(job);
+}
+
+DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, AsyncBufferJobArg* const* jobs, size_t count,
+                                              int32_t topology)
+{
+    const uint32_t handle = device.GetAsyncHandleList().Allocate();
+    for (size_t i = 0; i < count; ++i)
+        jobs[i]->handle = handle;
+    device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, jobs, int(count), topology, nullptr);
+    // Without workers nothing runs the jobs: they run here.
+    if (GetJobQueue() == nullptr)
+        for (size_t i = 0; i < count; ++i)
+            ParticleGeometryJob(jobs[i]);
+    const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
+    // The chunk is released for drawing once its jobs are done.
+    device.WaitOnAsyncHandle(handle);
+    return DynamicVBOChunkHandle{shared.vertices, shared.indices, shared.id, shared.frame};
 }

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class GfxDevice;
+
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Particles/Renderer/MeshParticleGeometry.h"
 #include "Runtime/Particles/Renderer/ParticleRenderSetup.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
@@ -38,6 +41,11 @@ ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_
 /// Frees what `job` holds and the job itself, dropping its reference to the particles (the last one frees
 /// the block and its modules).
 void DestroyParticleGeometryJob(ParticleGeometryJobData* job);
+
+/// Runs `count` jobs into one shared dynamic-VBO chunk of `topology` (on the job workers, or here when there are
+/// none) and waits for them; the chunk they wrote (id -1 when the device gave none).
+DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, AsyncBufferJobArg* const* jobs, size_t count,
+                                              int32_t topology);
 
 /// The job function: the setup completed, the particles sorted and evaluated, their vertices written; or the
 /// quad indices; then the job's clean-up.

@@ -123,6 +123,20 @@ protected:
             records[i].renderer = m_Renderers[i];
         ParticleSystemRenderer::RenderMultiple(records.data(), int(records.size()), *m_Program->out.channels);
     }
+    /// Draw, with the index count of every indexed draw that reaches GL.
+    std::vector<int> DrawCountingIndices()
+    {
+        GLEntryPoints& gl = m_Device->GetDispatch().gl;
+        g_RealDrawElements = gl.glDrawElements;
+        g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
+        gl.glDrawElements = &RecordDrawElements;
+        gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
+        DrawnIndexCounts().clear();
+        Draw();
+        gl.glDrawElements = g_RealDrawElements;
+        gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
+        return DrawnIndexCounts();
+    }
     std::vector<uint8_t> ReadFrame()
     {
         std::vector<uint8_t> frame(size_t(kSize * kSize * 4), 0);
@@ -180,16 +194,7 @@ TEST_F(ParticleDrawGLES, TwoRenderersShareOneChunkAndIndexListTheLargerDrawsInRu
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->indexCount, 98304u) << "one list of 16384 quads";
 
-    GLEntryPoints& gl = m_Device->GetDispatch().gl;
-    g_RealDrawElements = gl.glDrawElements;
-    g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
-    gl.glDrawElements = &RecordDrawElements;
-    gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
-    DrawnIndexCounts().clear();
-    Draw();
-    gl.glDrawElements = g_RealDrawElements;
-    gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
-    EXPECT_EQ(DrawnIndexCounts(), (std::vector<int>{600, 16384 * 6, 3616 * 6}));
+    EXPECT_EQ(DrawCountingIndices(), (std::vector<int>{600, 16384 * 6, 3616 * 6}));
     const std::vector<uint8_t> frame = ReadFrame();
     const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
     EXPECT_EQ(centre[1], 255) << "the larger renderer's particles are drawn";
@@ -323,16 +328,7 @@ TEST_F(ParticleDrawGLES, MeshParticlesOfAThousandVertexMeshDrawInTwoSegmentsEach
     EXPECT_EQ(segments.particleEnd[0], 32);
     EXPECT_EQ(segments.vertexEnd[1], 40000);
 
-    GLEntryPoints& gl = m_Device->GetDispatch().gl;
-    g_RealDrawElements = gl.glDrawElements;
-    g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
-    gl.glDrawElements = &RecordDrawElements;
-    gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
-    DrawnIndexCounts().clear();
-    Draw();
-    gl.glDrawElements = g_RealDrawElements;
-    gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
-    EXPECT_EQ(DrawnIndexCounts(), (std::vector<int>{32 * 1500, 8 * 1500}));
+    EXPECT_EQ(DrawCountingIndices(), (std::vector<int>{32 * 1500, 8 * 1500}));
     // Both segments' particles are drawn where they are, each square 10 x 10 pixels.
     const std::vector<uint8_t> frame = ReadFrame();
     int green = 0;
