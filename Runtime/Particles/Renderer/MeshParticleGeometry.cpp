@@ -298,6 +298,16 @@ bool PrepareMeshParticleData(const ParticleSystemRenderer& renderer, const Parti
     if (data.meshCount == 0)
         return false;
 
+    BuildMeshParticleLayout(data);
+    if (!SplitMeshParticleSegments(data, particles, particles.GetCount(), data.segments))
+        WarningString(kTooManyVertices);
+    return true;
+}
+
+void BuildMeshParticleLayout(MeshParticleData& data)
+{
+    if (data.meshCount == 0 || data.meshes[0].shared == nullptr)
+        return;
     VertexChannelFormats formats;
     std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
     int highest = -1;
@@ -328,9 +338,6 @@ bool PrepareMeshParticleData(const ParticleSystemRenderer& renderer, const Parti
             data.layout.channels[c] = ChannelInfo{};
     data.vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(data.layout);
 
-    if (!SplitMeshParticleSegments(data, particles, particles.GetCount(), data.segments))
-        WarningString(kTooManyVertices);
-    return true;
 }
 
 void ReleaseMeshParticleData(MeshParticleData& data)
@@ -374,6 +381,9 @@ void WriteMeshParticleGeometry(const ParticleRenderSetup& setup, const ParticleR
     {
         const int m = ChooseParticleMesh(particles.randomSeed[i], data.meshCount);
         const MeshParticleMesh& mesh = data.meshes[m];
+        // A mesh without vertices has nothing its indices could address.
+        if (mesh.vertexCount == 0)
+            continue;
         // The layout the main thread reserved is never passed, whatever order the sort left.
         if (vertexTotal + mesh.vertexCount > vertexCapacity || indexTotal + mesh.indexCount > indexCapacity ||
             (indices == nullptr && mesh.indexCount != 0))

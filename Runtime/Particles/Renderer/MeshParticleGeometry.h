@@ -71,6 +71,9 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
 /// usable first mesh.
 bool PrepareMeshParticleData(const ParticleSystemRenderer& renderer, const ParticleSystemParticles& particles,
                              MeshParticleData& data);
+/// The layout of the used meshes of `data` (their texture channel counts and vertex data filled): normals and
+/// tangents as the first mesh has them, each texture channel as wide as its widest use, the stride and format.
+void BuildMeshParticleLayout(MeshParticleData& data);
 /// The segments of the first `particleCount` particles, each drawing the mesh its random seed picks among the
 /// meshes of `data`; false when some did not fit (into eight segments or one chunk's indices).
 bool SplitMeshParticleSegments(const MeshParticleData& data, const ParticleSystemParticles& particles,

@@ -1,19 +1,24 @@
 // Particle renderers drawn on the GL device: one particle seen through an orthographic camera covers exactly
 // its pixels, and a camera's batch lays every renderer's billboards out in one chunk with one shared quad
 // index list, draws large renderers in runs and builds once per view and frame; mesh particles draw a copy of
-// their mesh per particle, one draw per segment.
+// their mesh per particle, one draw per segment; the legacy renderer draws its emitter's particles as view-space
+// squares through the current camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceStates.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleGeometryTestSupport.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
@@ -340,4 +345,69 @@ TEST_F(ParticleDrawGLES, MeshParticlesOfAThousandVertexMeshDrawInTwoSegmentsEach
         const int x = int(12.5f * float(i % 8)) + 5, y = 20 * (i / 8) + 5;
         EXPECT_EQ(frame[(size_t(y) * kSize + size_t(x)) * 4 + 1], 255) << "particle " << i;
     }
+}
+
+namespace
+{
+const CameraRenderView* g_LegacyView = nullptr;
+bool LegacyRenderView(Camera*, CameraRenderView& view)
+{
+    if (g_LegacyView == nullptr)
+        return false;
+    view = *g_LegacyView;
+    return true;
+}
+} // namespace
+
+TEST_F(ParticleDrawGLES, TheLegacyRendererDrawsItsEmittersParticlesAsSquaresOfTheirSizeAndColourInOneDraw)
+{
+    Quarn::GameObject* go =
+        CreateGameObjectWithComponents("legacy", "Transform", "EllipsoidParticleEmitter", "ParticleRenderer", nullptr);
+    auto* emitter = static_cast<ParticleEmitter*>(go->FindComponentOfExactClass(EllipsoidParticleEmitter::kClassID));
+    auto* renderer = static_cast<ParticleRenderer*>(go->FindComponentOfExactClass(ParticleRenderer::kClassID));
+    // Sizes below the limit: a quarter of the 10-unit view.
+    renderer->m_MaxParticleSize = 0.25f;
+    emitter->GetInfo().useWorldSpace = true;
+    Particle red{};
+    red.position = Vector3f{-2.0f, 0.0f, 0.0f};
+    red.size = 1.0f;
+    red.energy = red.startEnergy = 1.0f;
+    red.color = ColorRGBA32{255, 0, 0, 255};
+    Particle green = red;
+    green.position = Vector3f{2.0f, 1.0f, 0.0f};
+    green.size = 2.0f;
+    green.color = ColorRGBA32{0, 255, 0, 255};
+    ASSERT_TRUE(emitter->GetParticles().push_back(red));
+    ASSERT_TRUE(emitter->GetParticles().push_back(green));
+
+    const CurrentCameraInterface table{nullptr, nullptr, nullptr, nullptr, &LegacyRenderView};
+    const CurrentCameraInterface* previous = GetCurrentCameraInterface();
+    g_LegacyView = &m_View;
+    SetCurrentCameraInterface(&table);
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    renderer->Render(0, *m_Program->out.channels);
+    int draws = 0;
+    for (const char* name : {"glDrawElements", "glDrawArrays", "glDrawElementsBaseVertex"})
+        draws += std::max(GLCallCounter::Count(name), 0);
+    SetCurrentCameraInterface(previous);
+    g_LegacyView = nullptr;
+    EXPECT_EQ(draws, 1);
+
+    const std::vector<uint8_t> frame = ReadFrame();
+    int redPixels = 0, greenPixels = 0, redInside = 0, greenInside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool isRed = p[0] >= 254 && p[1] <= 1, isGreen = p[1] >= 254 && p[0] <= 1;
+            redPixels += isRed ? 1 : 0;
+            greenPixels += isGreen ? 1 : 0;
+            // Centres (-2, 0) and (2, 1): pixels 25-34 across 45-54, and 60-79 across 50-69.
+            redInside += isRed && x >= 25 && x < 35 && y >= 45 && y < 55 ? 1 : 0;
+            greenInside += isGreen && x >= 60 && x < 80 && y >= 50 && y < 70 ? 1 : 0;
+        }
+    EXPECT_EQ(redPixels, 100);
+    EXPECT_EQ(redInside, 100);
+    EXPECT_EQ(greenPixels, 400);
+    EXPECT_EQ(greenInside, 400);
 }
