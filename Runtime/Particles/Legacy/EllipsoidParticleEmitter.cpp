@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 

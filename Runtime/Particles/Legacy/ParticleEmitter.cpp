@@ -1,19 +1,20 @@
 // The legacy emitter's stored form, emission timing and start velocity, the list of active emitters and the
 // frame driver that chains each emitter with its animator and renderer, and the class generators.
-#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
-#include <algorithm>
-#include <cmath>
 
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/Scene/ComponentTransfer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
+#include <algorithm>
+#include <cmath>
 
 namespace
 {

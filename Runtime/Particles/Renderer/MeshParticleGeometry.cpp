@@ -135,6 +135,11 @@ OutputLayout OutputLayoutOf(const MeshParticleData& data)
     return out;
 }
 
+inline void StoreFloat(uint8_t* out, float value)
+{
+    std::memcpy(out, &value, sizeof(value));
+}
+
 /// The sheet frame a particle shows.
 struct SheetFrame
 {
@@ -142,11 +147,23 @@ struct SheetFrame
 };
 
 template <uint32_t kNormalTangent, bool kSheet>
-void WriteParticleVertices(const OutputLayout& layout, const MeshReaders& mesh, uint32_t vertexCount,
-                           const Vector3f p[3], const Vector3f q[3], const Vector3f& translation,
-                           const Vector3f& pivot, ColorRGBA32 color, const ParticleRenderSetup& setup,
-                           const SheetFrame& frame, uint8_t* out)
+void WriteParticleVertices(const OutputLayout& sharedLayout, const MeshReaders& sharedMesh, uint32_t vertexCount,
+                           const Vector3f rotationScale[3], const Vector3f rotation[3], const Vector3f& particleOrigin,
+                           const Vector3f& particlePivot, ColorRGBA32 color, const ParticleRenderSetup& sharedSetup,
+                           const SheetFrame& sharedFrame, uint8_t* out)
 {
+    // Local copies: the byte stores below could alias anything reached through a reference, which would make
+    // every field be read again for every vertex.
+    const OutputLayout layout = sharedLayout;
+    const MeshReaders mesh = sharedMesh;
+    const Vector3f p[3] = {rotationScale[0], rotationScale[1], rotationScale[2]};
+    const Vector3f q[3] = {rotation[0], rotation[1], rotation[2]};
+    const Vector3f translation = particleOrigin, pivot = particlePivot;
+    const SheetFrame frame = sharedFrame;
+    struct
+    {
+        float tileWidth, tileHeight;
+    } const setup{sharedSetup.tileWidth, sharedSetup.tileHeight};
     for (uint32_t v = 0; v < vertexCount; ++v, out += layout.stride)
     {
         const Vector3f position = Apply(p, mesh.position.At<Vector3f>(v) + pivot) + translation;
@@ -162,21 +179,30 @@ void WriteParticleVertices(const OutputLayout& layout, const MeshReaders& mesh, 
         std::memcpy(out + layout.color, &c, sizeof(c));
         for (int j = 0; j < layout.uvCount; ++j)
         {
-            float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             const int own = std::min<int>(mesh.uvDimensions[j], 4);
+            const int total = layout.uvDimensions[j];
             const float* source = &mesh.uv[j].At<float>(v);
-            for (int c2 = 0; c2 < own; ++c2)
-                uv[c2] = source[c2];
+            uint8_t* target = out + layout.uv[j];
             if constexpr (kSheet)
             {
+                float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (int c = 0; c < std::min(own, 2); ++c)
+                    uv[c] = source[c];
                 uv[0] = setup.tileWidth * uv[0] + setup.tileWidth * frame.column;
                 uv[1] = setup.tileHeight * uv[1] + (1.0f - setup.tileHeight - setup.tileHeight * frame.row);
                 if (own >= 3)
                     uv[2] = frame.blend;
-                for (int c2 = 3; c2 < 4; ++c2)
-                    uv[c2] = 0.0f;
+                for (int c = 0; c < total; ++c)
+                    StoreFloat(target + 4 * c, uv[c]);
             }
-            std::memcpy(out + layout.uv[j], uv, size_t(layout.uvDimensions[j]) * sizeof(float));
+            else
+            {
+                int c = 0;
+                for (; c < own; ++c)
+                    StoreFloat(target + 4 * c, source[c]);
+                for (; c < total; ++c)
+                    StoreFloat(target + 4 * c, 0.0f);
+            }
         }
         if constexpr (kNormalTangent == 130)
         {
