@@ -17,39 +17,14 @@
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
 #include "fuzz/FuzzCoreRuntime.h"
 #include "fuzz/FuzzWords.h"
+#include "fuzz/ParticleFuzzInput.h"
+
+using ParticleFuzz::GuardedBuffer;
+using ParticleFuzz::Hostile;
 
 namespace
 {
 constexpr size_t kMostParticles = 300;
-constexpr uint8_t kGuard = 0xA5;
-constexpr size_t kGuardBytes = 64;
-
-float Hostile(FuzzWords& words)
-{
-    switch (words.Next() % 5u)
-    {
-    case 0:
-        return words.NextFloat();
-    case 1:
-        return 1e30f;
-    default:
-        return words.Within(20.0f);
-    }
-}
-
-struct GuardedBuffer
-{
-    explicit GuardedBuffer(size_t bytes) : storage(bytes + 2 * kGuardBytes, kGuard), size(bytes) {}
-    uint8_t* Data() { return storage.data() + kGuardBytes; }
-    void Check() const
-    {
-        for (size_t i = 0; i < kGuardBytes; ++i)
-            if (storage[i] != kGuard || storage[kGuardBytes + size + i] != kGuard)
-                __builtin_trap();
-    }
-    std::vector<uint8_t> storage;
-    size_t size;
-};
 
 /// One mesh's vertex data and triangle list made from the words.
 struct FuzzMesh
@@ -178,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GuardedBuffer indexBuffer(indexCapacity * sizeof(uint16_t));
     MeshParticleSegments written;
     WriteMeshParticleGeometry(setup, settings, particles, values, mesh, vertexBuffer.Data(), vertexCapacity,
-                              reinterpret_cast<uint16_t*>(indexBuffer.Data()), indexCapacity, written);
+                              static_cast<uint16_t*>(indexBuffer.Data()), indexCapacity, written);
     vertexBuffer.Check();
     indexBuffer.Check();
     if (written.segmentCount > MeshParticleSegments::kMaxSegments || size_t(written.VertexTotal()) > vertexCapacity ||
@@ -191,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t v0 = k > 0 ? written.vertexEnd[k - 1] : 0, i0 = k > 0 ? written.indexEnd[k - 1] : 0;
         for (int32_t x = i0; x < written.indexEnd[k]; ++x)
         {
-            std::memcpy(indices, indexBuffer.Data() + size_t(x) * 2, 2);
+            std::memcpy(indices, static_cast<const uint8_t*>(indexBuffer.Data()) + size_t(x) * 2, 2);
             if (indices[0] >= written.vertexEnd[k] - v0)
                 __builtin_trap();
         }
