@@ -16,48 +16,19 @@
 #include "Runtime/Particles/Systems/ParticleSystemParticles.h"
 #include "fuzz/FuzzCoreRuntime.h"
 #include "fuzz/FuzzWords.h"
+#include "fuzz/ParticleFuzzInput.h"
+
+using ParticleFuzz::GuardedBuffer;
+using ParticleFuzz::Hostile;
 
 namespace
 {
 constexpr size_t kMostParticles = 300;
-constexpr uint8_t kGuard = 0xA5;
-constexpr size_t kGuardBytes = 64;
-
-/// A value the hostile inputs favour: NaN, an infinity, a huge or a plain one.
-float Hostile(FuzzWords& words)
-{
-    switch (words.Next() % 6u)
-    {
-    case 0:
-        return words.NextFloat();
-    case 1:
-        return 1e30f;
-    case 2:
-        return -0.0f;
-    default:
-        return words.Within(20.0f);
-    }
-}
 
 Vector3f HostileVector(FuzzWords& words)
 {
     return Vector3f{Hostile(words), Hostile(words), Hostile(words)};
 }
-
-/// Room for `bytes` with guard bytes before and after.
-struct GuardedBuffer
-{
-    explicit GuardedBuffer(size_t bytes) : storage(bytes + 2 * kGuardBytes, kGuard), size(bytes) {}
-    void* Data() { return storage.data() + kGuardBytes; }
-    void Check() const
-    {
-        for (size_t i = 0; i < kGuardBytes; ++i)
-            if (storage[i] != kGuard || storage[kGuardBytes + size + i] != kGuard)
-                __builtin_trap();
-    }
-    std::vector<uint8_t> storage;
-    size_t size;
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -47,6 +47,9 @@
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Particles/Legacy/ParticleAnimator.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Text/Fonts/Font.h"
@@ -167,6 +170,13 @@ constexpr uint32_t kGUITextColor = 0x80402010u;
 /// capacity (one run), its emission rate,
 /// its shape's type, radius and angle, and its shape's arc and placement mode as stored, each a run of its own.
 constexpr int64_t kParticlesPathID = 300;
+/// A legacy brazier (310 to 314): a game object with a Transform, an ellipsoid emitter whose sizes, energies and
+/// emissions are one run, an animator whose force, damping and growth are another, and a renderer whose size
+/// limit and 2 x 2 sheet are a third.
+constexpr int64_t kLegacyParticlesPathID = 310;
+constexpr float kLegacyEmitterRun[6] = {0.3125f, 0.4375f, 1.25f, 1.75f, 7.5f, 9.5f};
+constexpr float kLegacyDamping = 0.8125f;
+constexpr float kLegacyMaxSize = 0.3f;
 constexpr float kParticleGravity = 0.625f;
 constexpr uint32_t kParticleCapacity = 777;
 constexpr float kParticleRate = 13.5f;
@@ -735,6 +745,40 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     lensFlare->SetColor(ColorRGBA{1.0f, 0.8f, 0.6f, 1.0f});
     lensFlare->SetBrightness(0.9f);
 
+    // The legacy brazier.
+    Quarn::GameObject* brazier = NewGameObject("Seed/Brazier");
+    Quarn::Component* brazierParts[4] = {
+        static_cast<Quarn::Component*>(
+            Object::Produce(Quarn::Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
+        static_cast<Quarn::Component*>(
+            Object::Produce(EllipsoidParticleEmitter::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
+        static_cast<Quarn::Component*>(
+            Object::Produce(ParticleAnimator::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
+        static_cast<Quarn::Component*>(
+            Object::Produce(ParticleRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault))};
+    for (Quarn::Component* part : brazierParts)
+    {
+        part->Reset();
+        brazier->AddComponentInternal(part);
+    }
+    auto* brazierEmitter = static_cast<EllipsoidParticleEmitter*>(brazierParts[1]);
+    brazierEmitter->m_MinSize = kLegacyEmitterRun[0];
+    brazierEmitter->m_MaxSize = kLegacyEmitterRun[1];
+    brazierEmitter->m_MinEnergy = kLegacyEmitterRun[2];
+    brazierEmitter->m_MaxEnergy = kLegacyEmitterRun[3];
+    brazierEmitter->m_MinEmission = kLegacyEmitterRun[4];
+    brazierEmitter->m_MaxEmission = kLegacyEmitterRun[5];
+    brazierEmitter->m_Ellipsoid = Vector3f{0.25f, 0.125f, 0.25f};
+    auto* brazierAnimator = static_cast<ParticleAnimator*>(brazierParts[2]);
+    brazierAnimator->m_Force = Vector3f{0.0f, 0.5625f, 0.0f};
+    brazierAnimator->m_Damping = kLegacyDamping;
+    brazierAnimator->m_SizeGrow = 0.15625f;
+    brazierAnimator->m_ColorAnimation[0] = ColorRGBA32{255, 160, 32, 255};
+    brazierAnimator->SetAutodestruct(true);
+    auto* brazierRenderer = static_cast<ParticleRenderer*>(brazierParts[3]);
+    brazierRenderer->m_MaxParticleSize = kLegacyMaxSize;
+    brazierRenderer->m_UVAnimation = ParticleRenderer::UVAnimation{2, 2, 1.0f};
+
     // A nine-sliced banner over the lens camera's picture, drawn by its GUI layer.
     auto* guiLayer = static_cast<GUILayer*>(Object::Produce(GUILayer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     lens->AddComponentInternal(guiLayer);
@@ -850,6 +894,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kFlarePathID + 2, *sunTransform);
         writer.AddObject(kFlarePathID + 3, *lensFlare);
         writer.AddObject(kFlarePathID + 4, *flareLayer);
+        writer.AddObject(kLegacyParticlesPathID, *brazier);
+        for (int i = 0; i < 4; ++i)
+            writer.AddObject(kLegacyParticlesPathID + 1 + i, *brazierParts[i]);
         writer.AddObject(kGUIPathID, *banner);
         writer.AddObject(kGUIPathID + 1, *bannerTransform);
         writer.AddObject(kGUIPathID + 2, *bannerTexture);
@@ -1361,6 +1408,46 @@ bool BuildFlareBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
         if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
         {
             std::fprintf(stderr, "flare seed %s: pattern not found\n", edit.name);
+            return false;
+        }
+        out.emplace_back(edit.name, std::move(bytes));
+    }
+    return true;
+}
+
+bool BuildLegacyParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out)
+{
+    dynamic_array<uint8_t> base(kMemSerialization);
+    if (!BuildSerializedFileSeed({15, false, true}, base))
+        return false;
+    const uint32_t nan = 0x7FC00000u;
+    std::vector<uint32_t> emitter;
+    for (float value : kLegacyEmitterRun)
+        emitter.push_back(FloatBits(value));
+    // The animator's force (0, 0.5625, 0) and damping; the renderer's size limit, tiles and cycles.
+    const std::vector<uint32_t> animator = {0u, FloatBits(0.5625f), 0u, FloatBits(kLegacyDamping)};
+    const std::vector<uint32_t> renderer = {FloatBits(kLegacyMaxSize), 2u, 2u, FloatBits(1.0f)};
+    const struct
+    {
+        const char* name;
+        const std::vector<uint32_t>* pattern;
+        size_t word;
+        uint32_t value;
+    } edits[] = {{"legacy-energy-nan", &emitter, 2, nan},
+                 {"legacy-max-energy-nan", &emitter, 3, nan},
+                 {"legacy-emission-huge", &emitter, 5, FloatBits(1e30f)},
+                 {"legacy-size-infinite", &emitter, 1, 0x7F800000u},
+                 {"legacy-damping-nan", &animator, 3, nan},
+                 {"legacy-force-nan", &animator, 1, nan},
+                 {"legacy-x-tile-huge", &renderer, 1, 0x7FFFFFFFu},
+                 {"legacy-tiles-300", &renderer, 2, 300u},
+                 {"legacy-cycles-nan", &renderer, 3, nan}};
+    for (const auto& edit : edits)
+    {
+        dynamic_array<uint8_t> bytes(base);
+        if (!SetWordInRuns(bytes, *edit.pattern, edit.word, edit.value))
+        {
+            std::fprintf(stderr, "legacy particle seed %s: pattern not found\n", edit.name);
             return false;
         }
         out.emplace_back(edit.name, std::move(bytes));

@@ -55,3 +55,6 @@ bool BuildParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint
 /// Broken forms of the version 15 seed's flare and lens flare, by name: layout 99, no elements, 0x7FFFFFFF
 /// elements, image 1000, a NaN element size, NaN brightness and fade speed. False when a pattern is not found.
 bool BuildFlareBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
+/// The legacy brazier with NaN energies, force and damping, an infinite size, a huge emission, a huge or a
+/// 300 x 300 sheet and NaN cycles.
+bool BuildLegacyParticleBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);

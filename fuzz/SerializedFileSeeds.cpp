@@ -175,6 +175,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the flare seeds\n");
         ++failures;
     }
+    if (!BuildLegacyParticleBadSeeds(broken))
+    {
+        std::fprintf(stderr, "could not write the legacy particle seeds\n");
+        ++failures;
+    }
     if (!BuildJointVersionSeeds(broken))
     {
         std::fprintf(stderr, "could not write the joint version seeds\n");

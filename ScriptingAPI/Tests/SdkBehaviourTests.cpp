@@ -1,6 +1,7 @@
 // Behaviours written on the script SDK, run by the engine: coroutines as functions stepped by the engine's
-// coroutine steps, and a walking, fading, message-taking behaviour whose deliberate null access is logged as
-// the script's exception while its frame and the other behaviours go on.
+// coroutine steps, a walking, fading, message-taking behaviour whose deliberate null access is logged as
+// the script's exception while its frame and the other behaviours go on, and particle collisions heard by the
+// behaviours of both game objects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +10,18 @@
 #include "Platform/Tollan/Collector.h"
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/GCHandle.h"
+#include "Platform/Tollan/String.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
+#include "Runtime/Objects/Messages/MessageHandlerTable.h"
+#include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemSettings.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -259,4 +269,94 @@ TEST_F(SdkBehaviours, AWalkerWalksFadesHearsAndSurvivesItsOwnNullAccess)
         fadedLine = fadedLine || entry.message.rfind("faded to RGBA(", 0) == 0;
     EXPECT_TRUE(fadedLine);
     EXPECT_EQ(Exceptions().size(), 1u);
+}
+
+namespace
+{
+/// A 3D world whose only collider, the given component's, fills y < 0.
+class FloorRaycast : public IRaycast
+{
+public:
+    explicit FloorRaycast(int32_t collider) : m_Collider(collider) { SetIRaycast(this); }
+    ~FloorRaycast() override { SetIRaycast(nullptr); }
+    int32_t ParticleRaycasts(const CircleCastRequest2D* rays, int32_t rayCount, CircleCastResult2D* hits, uint32_t,
+                             bool, int32_t, bool) override
+    {
+        int32_t written = 0;
+        for (int32_t r = 0; r < rayCount; ++r)
+            if (rays[r].start.y >= 0.0f && rays[r].end.y < 0.0f)
+            {
+                const float f = rays[r].start.y / (rays[r].start.y - rays[r].end.y);
+                hits[written++] = CircleCastResult2D{rays[r].id, rays[r].start + (rays[r].end - rays[r].start) * f,
+                                                     Vector3f{0.0f, 1.0f, 0.0f}, m_Collider, m_Collider};
+            }
+        return written;
+    }
+
+private:
+    int32_t m_Collider;
+};
+} // namespace
+
+TEST_F(SdkBehaviours, ParticleCollisionsReachTheBehavioursOfBothGameObjectsEachWithTheOther)
+{
+    // The fixture's message table was built before the classes started: this one takes the behaviours'
+    // forwarding of native messages to their scripts.
+    DestroyMessageHandlerTable();
+    CreateMessageHandlerTable();
+    ::Object::CallClassInitializeCallbacks();
+    FinishMessageHandlerRegistration();
+    const ParticleClock clock{0.02f, 0.02f, 0.0};
+    ::ParticleSystem::SetClockOverride(&clock);
+
+    Quarn::GameObject* floor = CreateGameObjectWithComponents("Floor", "Transform", nullptr);
+    Quarn::GameObject* spray = CreateGameObjectWithComponents("Spray", "Transform", "ParticleSystem", nullptr);
+    std::string error;
+    auto* floorHits = dynamic_cast<::MonoBehaviour*>(
+        AddComponent(floor, ::MonoBehaviour::kClassID, SdkScripts::GetSdkScriptsClasses().ParticleHits, &error));
+    auto* sprayHits = dynamic_cast<::MonoBehaviour*>(
+        AddComponent(spray, ::MonoBehaviour::kClassID, SdkScripts::GetSdkScriptsClasses().ParticleHits, &error));
+    ASSERT_TRUE(floorHits != nullptr && sprayHits != nullptr) << error;
+    FloorRaycast world(floor->FindTransform()->GetInstanceID());
+
+    // Particles falling at 2 units a second from half a unit above the floor, in world space.
+    auto* system = static_cast<::ParticleSystem*>(spray->FindComponentOfExactClass(::ParticleSystem::kClassID));
+    auto* transform = static_cast<Quarn::Transform*>(spray->FindTransform());
+    transform->SetPosition(Vector3f{0.0f, 0.5f, 0.0f});
+    transform->SetRotation(Quaternionf{0.70710678f, 0.0f, 0.0f, 0.70710678f});
+    system->Stop();
+    system->Clear(false, false);
+    system->GetShapeModule().SetEnabled(false);
+    system->GetReadOnlyState().moveWithTransform = false;
+    auto constant = [](MinMaxCurve& curve, float value)
+    {
+        curve.minMaxState = kMinMaxCurveConstant;
+        curve.scalar = value;
+        curve.isOptimized = curve.BuildCurves(value);
+    };
+    constant(system->GetEmissionModule().rate, 20.0f);
+    InitialModule& initial = system->GetInitialModule();
+    constant(initial.startLifetime, 5.0f);
+    constant(initial.startSpeed, 2.0f);
+    initial.gravityModifier = 0.0f;
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 0;
+    collision.collisionMessages = true;
+    system->Play();
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ::ParticleSystem::BeginUpdateAll();
+        ::ParticleSystem::EndUpdateAll();
+    }
+    ::ParticleSystem::SetClockOverride(nullptr);
+
+    const auto* sprayScript = static_cast<SdkScripts::ParticleHits*>(sprayHits->GetInstance());
+    const auto* floorScript = static_cast<SdkScripts::ParticleHits*>(floorHits->GetInstance());
+    EXPECT_GT(sprayScript->hits, 0) << "the particles reach the floor within 40 frames";
+    EXPECT_EQ(floorScript->hits, sprayScript->hits) << "one message each way per collision frame";
+    EXPECT_EQ(tollan::StringToUTF8(sprayScript->lastOther), "Floor");
+    EXPECT_EQ(tollan::StringToUTF8(floorScript->lastOther), "Spray");
+    EXPECT_TRUE(Exceptions().empty());
 }

@@ -101,7 +101,8 @@ protected:
     {
         ObjectFixture::SetUp();
         // Bases before the classes derived from them.
-        RegisterStandIn<12>(true); // ParticleAnimator, whose factory yields nothing here
+        RegisterStandIn<12>();     // ParticleAnimator
+        RegisterStandIn<148>(true); // NetworkView, whose factory yields nothing here
         RegisterStandIn<20>();     // Camera
         RegisterStandIn<25>();     // Renderer
         RegisterStandIn<23>();     // MeshRenderer

@@ -2,10 +2,13 @@
 #include "Runtime/Particles/Modules/ForceModules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
+#include "Runtime/Objects/Scene/GameObject.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ModuleCurves.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
@@ -82,6 +85,36 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     if (!inWorldSpace)
         return;
     TurnBounds(boundsMin, boundsMax, matrix);
+}
+
+void ExternalForcesModule::PrepareWindZones(const WindZoneList& zones, float sceneTime,
+                                            dynamic_array<WindRecord>& records)
+{
+    records.clear();
+    if (!records.reserve(zones.size()))
+        return;
+    for (const WindZone* zone : zones)
+    {
+        if (zone == nullptr)
+            continue;
+        WindRecord record;
+        record.mode = zone->mode;
+        record.radius = zone->radius;
+        const auto* transform = zone->gameObject != nullptr
+                                    ? static_cast<const Quarn::Transform*>(zone->gameObject->FindTransform())
+                                    : nullptr;
+        if (transform != nullptr)
+        {
+            record.position = transform->GetPosition();
+            const Matrix4x4f matrix = transform->GetLocalToWorldMatrix();
+            record.direction = Vector3f{matrix.Get(0, 2), matrix.Get(1, 2), matrix.Get(2, 2)};
+            const float a = sceneTime * 3.1415927f * zone->windPulseFrequency;
+            record.strength = zone->windMain * (zone->windPulseMagnitude *
+                                                    ((std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f) +
+                                                1.0f);
+        }
+        records.push_back(record);
+    }
 }
 
 void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,

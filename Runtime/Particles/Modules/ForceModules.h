@@ -1,13 +1,15 @@
 // ForceModule and ExternalForcesModule: the constant or curved force over a particle's life (with its own
 // generator for factors drawn every frame), its closed form and displacement bounds; and the outside forces
-// (wind records) scaled by a multiplier.
+// (the frame's wind records, made from the scene's wind zones) scaled by a multiplier.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Meshes/Wind/WindZones.h"
 #include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ParticleRandom.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
@@ -87,6 +89,11 @@ public:
         ParticleSystemModule::Transfer(transfer);
         transfer.Transfer(multiplier, "multiplier");
     }
+
+    /// The frame's record of every zone of `zones` (in list order, a zone without a transform as a zone of no
+    /// strength), at `sceneTime` seconds after the scene finished loading: position, forward axis (column Z
+    /// of the zone's matrix), mode, radius, and the main strength with its pulse. Main thread.
+    static void PrepareWindZones(const WindZoneList& zones, float sceneTime, dynamic_array<WindRecord>& records);
 
     /// Applies the wind records to the velocity of [first, end): directional zones push every particle,
     /// spherical ones that reach the system's bounds pull particles towards their centre, weaker outwards.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Runtime/Camera/Interface/CurrentCamera.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Builtins/VertexChannelMap.h"
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
@@ -21,8 +20,6 @@
 
 namespace
 {
-/// Up to this many renderers the batch's arrays live on the stack.
-constexpr size_t kStackRenderers = 240;
 /// The chunk counts billboard vertices in quads: one particle's four corners.
 constexpr uint32_t kQuadBytes = 4 * sizeof(ParticleBillboardVertex);
 } // namespace
@@ -44,8 +41,8 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
         return;
     const bool nativeQuads = GetGraphicsCaps().hasNativeQuads;
     const size_t n = size_t(count);
-    ParticleFrameArray<AsyncBufferJobArg*, kStackRenderers> records(n + 1);
-    ParticleFrameArray<ParticleSystemRenderer*, kStackRenderers> built(n);
+    ParticleFrameArray<AsyncBufferJobArg*, kBatchStackRenderers> records(n + 1);
+    ParticleFrameArray<ParticleSystemRenderer*, kBatchStackRenderers> built(n);
     if (records.capacity < n + 1 || built.capacity < n)
         return;
     bool scheduled = false;
@@ -58,7 +55,8 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
         for (; next < n; ++next)
         {
             auto* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[next]);
-            if (renderer == nullptr)
+            // Mesh particles build in chunks of their own.
+            if (renderer == nullptr || renderer->m_RenderMode == kMeshParticles)
                 continue;
             if (vbo->IsHandleValid(renderer->m_GeometryChunk) &&
                 std::memcmp(&renderer->m_GeometryCamera, &view.worldToCamera, sizeof(Matrix4x4f)) == 0)
@@ -71,8 +69,7 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
             renderer->m_GeometryParticleCount = particles;
             renderer->m_GeometryCamera = view.worldToCamera;
             renderer->m_GeometryChunk = DynamicVBOChunkHandle{};
-            // Mesh particles have no geometry of their own yet: such a renderer draws nothing.
-            if (particles == 0 || renderer->m_RenderMode == kMeshParticles)
+            if (particles == 0)
                 continue;
             ParticleGeometryJobData* job = CreateParticleGeometryJob(system, particles);
             if (job == nullptr)
@@ -103,23 +100,14 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
                 indexJob->indexCount = std::min(largest, kMaxParticlesPerDraw) * 6;
                 records.data[arguments++] = indexJob;
             }
-        const uint32_t handle = device.GetAsyncHandleList().Allocate();
-        for (size_t i = 0; i < arguments; ++i)
-            records.data[i]->handle = handle;
-        device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, records.data, int(arguments),
-                                          nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles, nullptr);
-        // Without workers nothing runs the jobs: they run here.
-        if (GetJobQueue() == nullptr)
-            for (size_t i = 0; i < arguments; ++i)
-                ParticleGeometryJob(records.data[i]);
-        const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
-        const DynamicVBOChunkHandle chunk{shared.vertices, shared.indices, shared.id, shared.frame};
+        const DynamicVBOChunkHandle chunk = RunParticleGeometryJobs(
+            device, records.data, arguments, nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
         for (size_t j = 0; j < jobs; ++j)
             built.data[j]->m_GeometryChunk = chunk;
-        // The chunk is released for drawing once its jobs are done.
-        device.WaitOnAsyncHandle(handle);
         scheduled = true;
     }
+    if (PrepareMeshBatch(renderers, count, view))
+        scheduled = true;
     if (scheduled)
         ParticleSystem::SetRenderFence(device.InsertCpuFence());
 }
@@ -132,6 +120,7 @@ void ParticleSystemRenderer::RenderMultiple(const BatchRecord* records, int coun
     DynamicVBO* vbo = device.GetDynamicVBO();
     if (vbo == nullptr)
         return;
+    RenderMeshParticles(records, count, channels);
     // Billboard vertices are in world space.
     Matrix4x4f identity;
     identity.SetIdentity();

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/BillboardGeometry.h"
 
@@ -40,6 +42,7 @@ void DestroyParticleGeometryJob(ParticleGeometryJobData* job)
 {
     if (job == nullptr)
         return;
+    ReleaseMeshParticleData(job->mesh);
     if (job->particles != nullptr)
         ParticleSystem::ReleaseRenderData(job->particles, job->modules);
     if (job->renderValues.colors != nullptr)
@@ -51,7 +54,21 @@ void DestroyParticleGeometryJob(ParticleGeometryJobData* job)
 void ParticleGeometryJob(AsyncBufferJobArg* argument)
 {
     auto* job = static_cast<ParticleGeometryJobData*>(argument);
-    if (job->out.vertexData != nullptr && job->particles != nullptr)
+    if (job->mesh.meshCount > 0 && job->particles != nullptr)
+    {
+        // Without memory nothing is drawn.
+        MeshParticleSegments written;
+        if (job->out.vertexData != nullptr)
+        {
+            PrepareParticleRenderData(job->setup, job->settings, *job->particles, job->modules, job->renderValues);
+            WriteMeshParticleGeometry(job->setup, job->settings, *job->particles, job->renderValues, job->mesh,
+                                      job->out.vertexData, job->meshVertexCapacity,
+                                      static_cast<uint16_t*>(job->out.indexData), job->out.indexCountOrBytes, written);
+        }
+        if (job->writtenSegments != nullptr)
+            *job->writtenSegments = written;
+    }
+    else if (job->out.vertexData != nullptr && job->particles != nullptr)
     {
         PrepareParticleRenderData(job->setup, job->settings, *job->particles, job->modules, job->renderValues);
         // The device counts vertices in units of the job's stride.
@@ -62,4 +79,21 @@ void ParticleGeometryJob(AsyncBufferJobArg* argument)
     else if (job->out.indexData != nullptr && job->particles == nullptr)
         WriteParticleQuadIndices(static_cast<uint16_t*>(job->out.indexData), job->out.indexCountOrBytes);
     DestroyParticleGeometryJob(job);
+}
+
+DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, AsyncBufferJobArg* const* jobs, size_t count,
+                                              int32_t topology)
+{
+    const uint32_t handle = device.GetAsyncHandleList().Allocate();
+    for (size_t i = 0; i < count; ++i)
+        jobs[i]->handle = handle;
+    device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, jobs, int(count), topology, nullptr);
+    // Without workers nothing runs the jobs: they run here.
+    if (GetJobQueue() == nullptr)
+        for (size_t i = 0; i < count; ++i)
+            ParticleGeometryJob(jobs[i]);
+    const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
+    // The chunk is released for drawing once its jobs are done.
+    device.WaitOnAsyncHandle(handle);
+    return DynamicVBOChunkHandle{shared.vertices, shared.indices, shared.id, shared.frame};
 }

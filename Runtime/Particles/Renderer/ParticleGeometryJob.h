@@ -1,13 +1,17 @@
 // ParticleGeometryJob: one particle renderer's geometry for one camera, built on a job worker into the chunk
 // the device mapped: the job's data (setup, settings copy, render values, a counted reference to the system's
-// particles and its eight render modules), the job function, and the quad index job all billboard renderers
+// particles and its eight render modules, the mesh particle data), the job function, and the quad index job all billboard renderers
 // of a batch share.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+class GfxDevice;
+
 #include "Runtime/Gfx/Core/Async/AsyncBufferJobs.h"
+#include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Particles/Renderer/MeshParticleGeometry.h"
 #include "Runtime/Particles/Renderer/ParticleRenderSetup.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 
@@ -22,6 +26,12 @@ struct ParticleGeometryJobData : AsyncBufferJobArg
     /// A counted reference; null for the quad index job.
     ParticleSystemParticles* particles = nullptr;
     ParticleRenderModules modules;
+    /// The mesh particle layout, segments and meshes (`meshCount` 0 for billboards).
+    MeshParticleData mesh;
+    /// Where a mesh job writes the segments as it laid them out (the renderer's, which outlives the build).
+    MeshParticleSegments* writtenSegments = nullptr;
+    /// Vertices a mesh job may write.
+    size_t meshVertexCapacity = 0;
 };
 
 /// A job's data for `count` particles of `system` (the block retained, the render values allocated, three
@@ -31,6 +41,11 @@ ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_
 /// Frees what `job` holds and the job itself, dropping its reference to the particles (the last one frees
 /// the block and its modules).
 void DestroyParticleGeometryJob(ParticleGeometryJobData* job);
+
+/// Runs `count` jobs into one shared dynamic-VBO chunk of `topology` (on the job workers, or here when there are
+/// none) and waits for them; the chunk they wrote (id -1 when the device gave none).
+DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, AsyncBufferJobArg* const* jobs, size_t count,
+                                              int32_t topology);
 
 /// The job function: the setup completed, the particles sorted and evaluated, their vertices written; or the
 /// quad indices; then the job's clean-up.

@@ -5,6 +5,7 @@
 // geometry in jobs into one shared chunk, and the renderers draw their part of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
+#include "Runtime/Particles/Renderer/MeshParticleGeometry.h"
 
 class Camera;
 class ParticleSystem;
@@ -79,14 +81,17 @@ public:
     /// per renderer not built for this camera's view in this frame already, all writing into one chunk.
     static void PrepareBatch(BaseRenderer* const* renderers, int count, Camera* camera);
     static void PrepareBatch(BaseRenderer* const* renderers, int count, const CameraRenderView& view);
-    /// Draws the billboard geometry of the batch's renderers in world space, in runs of at most
-    /// kMaxParticlesPerDraw particles.
+    /// Draws the batch's mesh particles (one draw per segment, in the system's simulation space), then the
+    /// billboard geometry in world space, in runs of at most kMaxParticlesPerDraw particles.
     static void RenderMultiple(const BatchRecord* records, int count, const VertexChannelMap& channels);
 
     /// Where the last build put this renderer's geometry.
     const DynamicVBOChunkHandle& GetGeometryChunk() const { return m_GeometryChunk; }
     int32_t GetGeometryVertexOffset() const { return m_GeometryVertexOffset; }
     uint32_t GetGeometryParticleCount() const { return m_GeometryParticleCount; }
+    int32_t GetGeometryIndexOffset() const { return m_GeometryIndexOffset; }
+    /// The layout and segments of the last mesh particle build (`meshCount` 0: none; no mesh referenced).
+    const MeshParticleData& GetMeshParticleData() const { return m_MeshParticleData; }
 
     /// Caches the usable meshes among the four slots, packed from the front, with their triangle lists.
     void UpdateCachedMeshes();
@@ -114,9 +119,14 @@ public:
     PPtr<Mesh> m_Meshes[kMaxMeshes];
 
 private:
+    /// Up to this many renderers the batch's arrays live on the stack.
+    static constexpr size_t kBatchStackRenderers = 240;
     /// The particle system on the same game object, or null.
     ParticleSystem* GetParticleSystem() const;
     void ClearCachedMesh(int index);
+    /// The mesh particle renderers' part of PrepareBatch, in chunks of their own; whether jobs were scheduled.
+    static bool PrepareMeshBatch(BaseRenderer* const* renderers, int count, const CameraRenderView& view);
+    static void RenderMeshParticles(const BatchRecord* records, int count, const VertexChannelMap& channels);
 
     Mesh* m_CachedMeshes[kMaxMeshes] = {};
     dynamic_array<uint16_t> m_CachedTriangles[kMaxMeshes];
@@ -131,6 +141,7 @@ private:
     uint32_t m_GeometryParticleCount = 0;
     Matrix4x4f m_GeometryDrawMatrix;
     Matrix4x4f m_GeometryCamera;
+    MeshParticleData m_MeshParticleData;
 };
 
 /// The world bounds of a system's particles: its simulation-space box, moved by the emitter's matrix when the

@@ -1,5 +1,5 @@
 // Particle collisions: the frame's planes from the collision module's transforms (moved into the system's space
-// in its job), the contact of every particle with a plane or with the 2D physics world (queried within the
+// in its job), the contact of every particle with a plane or with the 3D or 2D physics world (queried within the
 // frame's budget, the rest answered from the voxel cache), the response (moved back to the contact, velocity
 // reflected with bounce and damping, lifetime lost, collision sub-emitters, events, death of slow or spent
 // particles), and the collision messages of the recorded events.
@@ -17,6 +17,7 @@
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 
 namespace
 {
@@ -81,6 +82,7 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
     const float radiusScale = module.radiusScale;
     const float cell = module.voxelSize;
     IPhysics2D* physics2D = module.collisionMode == 1 ? GetIPhysics2D() : nullptr;
+    IRaycast* raycast = module.collisionMode != 1 ? GetIRaycast() : nullptr;
     const int64_t budget = state.rayBudget;
     size_t start = first;
     if (size_t(std::max(state.nextParticleToTrace, 0)) < count)
@@ -103,7 +105,7 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
                     break;
                 }
     }
-    else if (physics2D != nullptr)
+    else if (physics2D != nullptr || raycast != nullptr)
     {
         const bool local = settings.moveWithTransform;
         auto previousOf = [&](size_t i)
@@ -134,7 +136,11 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
         {
             std::vector<CircleCastResult2D> hits(queried);
             const int32_t found =
-                physics2D->BatchedCircleCasts(rays, hits.data(), int32_t(module.collidesWith), int32_t(queried) - 1);
+                physics2D != nullptr
+                    ? physics2D->BatchedCircleCasts(rays, hits.data(), int32_t(module.collidesWith), int32_t(queried) - 1)
+                    : raycast->ParticleRaycasts(rays.data(), int32_t(queried), hits.data(), module.collidesWith,
+                                                module.collidesWithDynamic, module.maxCollisionShapes,
+                                                module.interiorCollisions);
             for (int32_t h = 0; h < std::min<int32_t>(found, int32_t(queried)); ++h)
             {
                 const CircleCastResult2D& hit = hits[size_t(h)];

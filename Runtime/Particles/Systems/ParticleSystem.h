@@ -57,6 +57,8 @@ struct ParticleClock
     float deltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
     double time = 0.0;
+    /// Seconds since the current scene finished loading.
+    double sceneTime = 0.0;
 };
 
 class ParticleSystem : public Quarn::Component

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Wind/WindZones.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
@@ -97,6 +98,8 @@ void ParticleSystem::PrepareUpdate(bool fixedSteps, float dt)
     UpdateEmitterMatrices();
     MergeStaging();
     PrepareSubEmitters(fixedSteps, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::PrepareWindZones(GetWindZones(), float(GetClock().sceneTime), state.windRecords);
     if (m_CollisionModule->GetEnabled())
         PreparePlanes();
     if (m_ShapeModule.GetEnabled())
@@ -327,7 +330,8 @@ void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t fi
     if (m_ForceModule->GetEnabled())
         m_ForceModule->Update(settings, state, particles, first, end, step);
     if (m_ExternalForcesModule->GetEnabled())
-        m_ExternalForcesModule->Update(settings, state, nullptr, 0, particles, first, end, step);
+        m_ExternalForcesModule->Update(settings, state, state.windRecords.data(), state.windRecords.size(), particles,
+                                       first, end, step);
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(settings, state, particles, first, end, step);
     if (m_RotationBySpeedModule->GetEnabled())
@@ -450,6 +454,7 @@ void ParticleSystem::FinishUpdate()
     ReplaySubEmits();
     FreeSubEmitterLists();
     m_State->collisionPlanes.clear();
+    m_State->windRecords.clear();
     m_ShapeModule.ReleaseMeshData();
     MergeStaging();
     ParticleSystemState& state = *m_State;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/ForceModules.h"
 
 /// The particles one step emitted, kept in closed form: started again at every closed-form update, aged by the
 /// record's age.
@@ -137,6 +138,8 @@ struct ParticleSystemState
     int32_t subEmitCapacity = 0;
     /// The collision module's planes of this frame, in the system's space once its job started.
     dynamic_array<CollisionPlane> collisionPlanes;
+    /// The frame's wind zones as the external forces read them.
+    dynamic_array<WindRecord> windRecords;
     /// World queries left in this frame, and the particle the next budgeted query starts at.
     int32_t rayBudget = 0;
     int32_t nextParticleToTrace = 0;

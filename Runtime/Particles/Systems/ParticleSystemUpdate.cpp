@@ -159,6 +159,7 @@ ParticleClock ParticleSystem::GetClock()
         clock.deltaTime = time->GetDeltaTime();
         clock.fixedDeltaTime = time->GetFixedTimestep();
         clock.time = time->GetCurTime();
+        clock.sceneTime = time->GetTimeSinceSceneLoad();
     }
     return clock;
 }

@@ -1,10 +1,12 @@
 // Particle collisions: the voxel cache's keys and growth, particles bouncing off a plane with bounce and
-// damping or dying too slow, and the 2D physics world queried within the frame's budget with the rest answered
-// from the cache, its hits recorded as collision events sorted by target.
+// damping or dying too slow, the 2D physics world queried within the frame's budget with the rest answered
+// from the cache, its hits recorded as collision events sorted by target, and the 3D world asked through the
+// raycast service (nothing collides without one).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Objects/Scene/Transform.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Particles/Modules/CollisionVoxelCache.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
+#include "Runtime/Player/Modules/ModuleInterfaces.h"
 
 using ParticleSystemTests::ParticleSystemFixture;
 using ParticleSystemTests::SetConstant;
@@ -51,6 +54,38 @@ public:
 
 private:
     int32_t m_Collider, m_Body;
+};
+
+/// A 3D world whose only collider fills y < 0, reached through the raycast service; keeps what it was asked.
+class GroundRaycast : public IRaycast
+{
+public:
+    explicit GroundRaycast(int32_t collider) : m_Collider(collider) { SetIRaycast(this); }
+    ~GroundRaycast() override { SetIRaycast(nullptr); }
+    int32_t ParticleRaycasts(const CircleCastRequest2D* rays, int32_t rayCount, CircleCastResult2D* hits,
+                             uint32_t layerMask, bool includeDynamic, int32_t maxShapes, bool hitsFromInside) override
+    {
+        casts += rayCount;
+        asked = {int64_t(layerMask), includeDynamic ? 1 : 0, maxShapes, hitsFromInside ? 1 : 0};
+        if (maxShapes <= 0)
+            return 0;
+        int32_t written = 0;
+        for (int32_t r = 0; r < rayCount; ++r)
+        {
+            const CircleCastRequest2D& ray = rays[r];
+            if (!(ray.start.y >= 0.0f && ray.end.y < 0.0f))
+                continue;
+            const float f = ray.start.y / (ray.start.y - ray.end.y);
+            hits[written++] = CircleCastResult2D{ray.id, ray.start + (ray.end - ray.start) * f,
+                                                 Vector3f{0.0f, 1.0f, 0.0f}, m_Collider, m_Collider};
+        }
+        return written;
+    }
+    int casts = 0;
+    std::vector<int64_t> asked;
+
+private:
+    int32_t m_Collider;
 };
 
 /// A system at height `height` emitting straight down at `speed` in world space, particles of size 1.
@@ -226,4 +261,57 @@ TEST_F(ParticleSystemFixture, TheWorldIsQueriedWithinTheBudgetAndItsHitsBecomeSo
     for (size_t i = 0; i < block.GetCount(); ++i)
         up += block.velocity[i].y > 0.0f ? 1 : 0;
     EXPECT_GT(up, 0u) << "cached answers bounce particles that were not queried";
+}
+
+TEST_F(ParticleSystemFixture, TheThreeDimensionalWorldIsAskedThroughTheRaycastServiceAndWithoutOneNothingCollides)
+{
+    Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", nullptr);
+    const int32_t groundID = ground->FindTransform()->GetInstanceID();
+    // The 2D world stands by: a 3D module never asks it.
+    GroundWorld world2D(groundID, groundID);
+    struct Case
+    {
+        const char* name;
+        bool service;
+        int32_t maxShapes;
+        bool bounces;
+    };
+    const Case cases[] = {
+        {"no raycast service", false, 256, false},
+        {"raycast service", true, 256, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<GroundRaycast> raycast = c.service ? std::make_unique<GroundRaycast>(groundID) : nullptr;
+        ParticleSystem* system = MakeFalling(MakeSystem(c.name, 20.0f, 5.0f), 0.5f, 2.0f);
+        CollisionModule& collision = system->GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = CollisionModule::kWorld;
+        collision.collisionMode = 0;
+        collision.collidesWith = 0x15u;
+        collision.collidesWithDynamic = false;
+        collision.maxCollisionShapes = c.maxShapes;
+        collision.interiorCollisions = true;
+        system->Play();
+        RunFrames(30, 0.02f);
+        const ParticleSystemParticles& particles = system->GetParticles();
+        ASSERT_GT(particles.GetCount(), 5u);
+        size_t bounced = 0, below = 0;
+        for (size_t i = 0; i < particles.GetCount(); ++i)
+        {
+            bounced += particles.velocity[i].y > 0.0f ? 1 : 0;
+            below += particles.position[i].y < -0.01f ? 1 : 0;
+        }
+        EXPECT_EQ(bounced > 0, c.bounces);
+        EXPECT_EQ(below == 0, c.bounces) << "bounced particles stay above the ground";
+        if (raycast != nullptr)
+        {
+            EXPECT_GT(raycast->casts, 0);
+            EXPECT_EQ(raycast->asked, (std::vector<int64_t>{0x15, 0, c.maxShapes, 1}));
+        }
+        system->Stop();
+        system->Clear(false, false);
+    }
+    EXPECT_EQ(world2D.casts, 0);
 }

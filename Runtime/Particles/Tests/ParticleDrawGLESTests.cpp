@@ -1,18 +1,24 @@
 // Particle renderers drawn on the GL device: one particle seen through an orthographic camera covers exactly
 // its pixels, and a camera's batch lays every renderer's billboards out in one chunk with one shared quad
-// index list, draws large renderers in runs and builds once per view and frame.
+// index list, draws large renderers in runs and builds once per view and frame; mesh particles draw a copy of
+// their mesh per particle, one draw per segment; the legacy renderer draws its emitter's particles as view-space
+// squares through the current camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Backends/GLES/Dispatch/GLCallCounter.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLDrawScene.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceStates.h"
 #include "Runtime/Gfx/Core/Device/TextureIdMap.h"
 #include "Runtime/Meshes/Dynamic/DynamicVBO.h"
+#include "Runtime/Particles/Legacy/ParticleEmitter.h"
+#include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Tests/ParticleGeometryTestSupport.h"
 #include "Runtime/Particles/Tests/ParticleSystemTestSupport.h"
@@ -105,6 +111,15 @@ protected:
         m_Renderers.push_back(renderer);
         return renderer;
     }
+    /// A renderer of `count` particles of `color` drawing `mesh` per particle.
+    ParticleSystemRenderer* MakeMeshRenderer(const char* name, size_t count, ColorRGBA32 color, Mesh* mesh)
+    {
+        ParticleSystemRenderer* renderer = MakeRenderer(name, count, color);
+        renderer->m_RenderMode = ParticleSystemRenderer::kMeshParticles;
+        renderer->m_Meshes[0] = PPtr<Mesh>(mesh);
+        renderer->UpdateCachedMeshes();
+        return renderer;
+    }
     void Build() { ParticleSystemRenderer::PrepareBatch(m_Renderers.data(), int(m_Renderers.size()), m_View); }
     void Draw()
     {
@@ -112,6 +127,20 @@ protected:
         for (size_t i = 0; i < records.size(); ++i)
             records[i].renderer = m_Renderers[i];
         ParticleSystemRenderer::RenderMultiple(records.data(), int(records.size()), *m_Program->out.channels);
+    }
+    /// Draw, with the index count of every indexed draw that reaches GL.
+    std::vector<int> DrawCountingIndices()
+    {
+        GLEntryPoints& gl = m_Device->GetDispatch().gl;
+        g_RealDrawElements = gl.glDrawElements;
+        g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
+        gl.glDrawElements = &RecordDrawElements;
+        gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
+        DrawnIndexCounts().clear();
+        Draw();
+        gl.glDrawElements = g_RealDrawElements;
+        gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
+        return DrawnIndexCounts();
     }
     std::vector<uint8_t> ReadFrame()
     {
@@ -170,16 +199,7 @@ TEST_F(ParticleDrawGLES, TwoRenderersShareOneChunkAndIndexListTheLargerDrawsInRu
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->indexCount, 98304u) << "one list of 16384 quads";
 
-    GLEntryPoints& gl = m_Device->GetDispatch().gl;
-    g_RealDrawElements = gl.glDrawElements;
-    g_RealDrawElementsBaseVertex = gl.glDrawElementsBaseVertex;
-    gl.glDrawElements = &RecordDrawElements;
-    gl.glDrawElementsBaseVertex = &RecordDrawElementsBaseVertex;
-    DrawnIndexCounts().clear();
-    Draw();
-    gl.glDrawElements = g_RealDrawElements;
-    gl.glDrawElementsBaseVertex = g_RealDrawElementsBaseVertex;
-    EXPECT_EQ(DrawnIndexCounts(), (std::vector<int>{600, 16384 * 6, 3616 * 6}));
+    EXPECT_EQ(DrawCountingIndices(), (std::vector<int>{600, 16384 * 6, 3616 * 6}));
     const std::vector<uint8_t> frame = ReadFrame();
     const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
     EXPECT_EQ(centre[1], 255) << "the larger renderer's particles are drawn";
@@ -235,4 +255,159 @@ TEST_F(ParticleDrawGLES, FramesSimulateInJobsThenBuildTheirGeometryInJobsAfterTh
     const std::vector<uint8_t> frame = ReadFrame();
     const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
     EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0) << "the particles at the emitters are drawn";
+}
+
+namespace
+{
+/// A mesh of `quads` unit squares [0, 1] x [0, 1] (one over the other), two triangles each.
+Mesh* MakeSquaresMesh(uint32_t quads)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint16_t base = uint16_t(positions.size());
+        positions.insert(positions.end(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
+                                       uint16_t(base + 3)});
+    }
+    EXPECT_TRUE(mesh->SetVertices(positions.data(), uint32_t(positions.size())));
+    mesh->SetSubMeshCount(1, false);
+    EXPECT_TRUE(mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles,
+                                 Mesh::kIndices16Bit));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+ParticleSystemParticles& ParticlesOf(ParticleSystemRenderer* renderer)
+{
+    return static_cast<ParticleSystem*>(renderer->GetGameObject().FindComponentOfExactClass(ParticleSystem::kClassID))
+        ->GetParticles();
+}
+} // namespace
+
+TEST_F(ParticleDrawGLES, MeshParticlesDrawTheirMeshAtEachParticleScaledByItsSizeBesideBillboardsOfTheirOwnChunk)
+{
+    ParticleSystemRenderer* meshes = MakeMeshRenderer("squares", 2, ColorRGBA32{255, 0, 0, 255}, MakeSquaresMesh(1));
+    ParticleSystemParticles& particles = ParticlesOf(meshes);
+    particles.position[0] = Vector3f{-3.0f, 0.0f, 0.0f};
+    particles.position[1] = Vector3f{2.0f, 1.0f, 0.0f};
+    particles.size[1] = 2.0f;
+    ParticleSystemRenderer* billboard = MakeRenderer("billboard", 1, ColorRGBA32{0, 0, 255, 255});
+    Build();
+    EXPECT_NE(meshes->GetGeometryChunk().id, billboard->GetGeometryChunk().id) << "a chunk of triangles of its own";
+    EXPECT_EQ(meshes->GetMeshParticleData().segments.segmentCount, 1);
+    Draw();
+    const std::vector<uint8_t> frame = ReadFrame();
+    // 10 pixels a unit, the origin at pixel 50: squares [-3, -2] x [0, 1] and [2, 4] x [1, 3].
+    int red = 0, blue = 0, redInFirst = 0, redInSecond = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool isRed = p[0] >= 254 && p[1] <= 1 && p[2] <= 1;
+            red += isRed ? 1 : 0;
+            blue += p[2] >= 254 && p[0] <= 1 ? 1 : 0;
+            redInFirst += isRed && x >= 20 && x < 30 && y >= 50 && y < 60 ? 1 : 0;
+            redInSecond += isRed && x >= 70 && x < 90 && y >= 60 && y < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(redInFirst, 100) << "the first square, 10 x 10";
+    EXPECT_EQ(redInSecond, 400) << "the second, of size 2";
+    EXPECT_EQ(red, 500) << "nothing else red";
+    EXPECT_EQ(blue, 100) << "the billboard beside them";
+}
+
+TEST_F(ParticleDrawGLES, MeshParticlesOfAThousandVertexMeshDrawInTwoSegmentsEachIndexedFromItsOwnFirstVertex)
+{
+    // 250 squares: 1000 vertices, 1500 indices; 40 particles make segments of particles 0-31 and 32-39.
+    ParticleSystemRenderer* renderer =
+        MakeMeshRenderer("strips", 40, ColorRGBA32{0, 255, 0, 255}, MakeSquaresMesh(250));
+    ParticleSystemParticles& particles = ParticlesOf(renderer);
+    // Eight columns of five rows of unit squares, 1.25 and 2 units apart.
+    for (size_t i = 0; i < 40; ++i)
+        particles.position[i] = Vector3f{-5.0f + 1.25f * float(i % 8), -5.0f + 2.0f * float(i / 8), 0.0f};
+    Build();
+    const MeshParticleSegments& segments = renderer->GetMeshParticleData().segments;
+    ASSERT_EQ(segments.segmentCount, 2);
+    EXPECT_EQ(segments.particleEnd[0], 32);
+    EXPECT_EQ(segments.vertexEnd[1], 40000);
+
+    EXPECT_EQ(DrawCountingIndices(), (std::vector<int>{32 * 1500, 8 * 1500}));
+    // Both segments' particles are drawn where they are, each square 10 x 10 pixels.
+    const std::vector<uint8_t> frame = ReadFrame();
+    int green = 0;
+    for (size_t p = 0; p < frame.size(); p += 4)
+        green += frame[p + 1] >= 254 && frame[p] <= 1 ? 1 : 0;
+    EXPECT_EQ(green, 40 * 100);
+    for (int i : {0, 31, 32, 39})
+    {
+        const int x = int(12.5f * float(i % 8)) + 5, y = 20 * (i / 8) + 5;
+        EXPECT_EQ(frame[(size_t(y) * kSize + size_t(x)) * 4 + 1], 255) << "particle " << i;
+    }
+}
+
+namespace
+{
+const CameraRenderView* g_LegacyView = nullptr;
+bool LegacyRenderView(Camera*, CameraRenderView& view)
+{
+    if (g_LegacyView == nullptr)
+        return false;
+    view = *g_LegacyView;
+    return true;
+}
+} // namespace
+
+TEST_F(ParticleDrawGLES, TheLegacyRendererDrawsItsEmittersParticlesAsSquaresOfTheirSizeAndColourInOneDraw)
+{
+    Quarn::GameObject* go =
+        CreateGameObjectWithComponents("legacy", "Transform", "EllipsoidParticleEmitter", "ParticleRenderer", nullptr);
+    auto* emitter = static_cast<ParticleEmitter*>(go->FindComponentOfExactClass(EllipsoidParticleEmitter::kClassID));
+    auto* renderer = static_cast<ParticleRenderer*>(go->FindComponentOfExactClass(ParticleRenderer::kClassID));
+    // Sizes below the limit: a quarter of the 10-unit view.
+    renderer->m_MaxParticleSize = 0.25f;
+    emitter->GetInfo().useWorldSpace = true;
+    Particle red{};
+    red.position = Vector3f{-2.0f, 0.0f, 0.0f};
+    red.size = 1.0f;
+    red.energy = red.startEnergy = 1.0f;
+    red.color = ColorRGBA32{255, 0, 0, 255};
+    Particle green = red;
+    green.position = Vector3f{2.0f, 1.0f, 0.0f};
+    green.size = 2.0f;
+    green.color = ColorRGBA32{0, 255, 0, 255};
+    ASSERT_TRUE(emitter->GetParticles().push_back(red));
+    ASSERT_TRUE(emitter->GetParticles().push_back(green));
+
+    const CurrentCameraInterface table{nullptr, nullptr, nullptr, nullptr, &LegacyRenderView};
+    const CurrentCameraInterface* previous = GetCurrentCameraInterface();
+    g_LegacyView = &m_View;
+    SetCurrentCameraInterface(&table);
+    GLCallCounter counter(m_Device->GetDispatch().gl);
+    renderer->Render(0, *m_Program->out.channels);
+    int draws = 0;
+    for (const char* name : {"glDrawElements", "glDrawArrays", "glDrawElementsBaseVertex"})
+        draws += std::max(GLCallCounter::Count(name), 0);
+    SetCurrentCameraInterface(previous);
+    g_LegacyView = nullptr;
+    EXPECT_EQ(draws, 1);
+
+    const std::vector<uint8_t> frame = ReadFrame();
+    int redPixels = 0, greenPixels = 0, redInside = 0, greenInside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = &frame[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool isRed = p[0] >= 254 && p[1] <= 1, isGreen = p[1] >= 254 && p[0] <= 1;
+            redPixels += isRed ? 1 : 0;
+            greenPixels += isGreen ? 1 : 0;
+            // Centres (-2, 0) and (2, 1): pixels 25-34 across 45-54, and 60-79 across 50-69.
+            redInside += isRed && x >= 25 && x < 35 && y >= 45 && y < 55 ? 1 : 0;
+            greenInside += isGreen && x >= 60 && x < 80 && y >= 50 && y < 70 ? 1 : 0;
+        }
+    EXPECT_EQ(redPixels, 100);
+    EXPECT_EQ(redInside, 100);
+    EXPECT_EQ(greenPixels, 400);
+    EXPECT_EQ(greenInside, 400);
 }

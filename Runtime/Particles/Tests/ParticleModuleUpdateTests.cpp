@@ -1,13 +1,15 @@
 // The per-particle modules' effect on particle data: the speed limit with its dampening, the colour and size
 // factors of drawn particles, forces (per step, in closed form and as bounds), wind, the inherited emitter
-// velocity, angular velocities, the velocity over life and the texture-sheet position; and the system running
-// them in its step and for drawing.
+// velocity, angular velocities, the velocity over life and the texture-sheet position; the frame's wind records
+// made from the scene's wind zones; and the system running them in its step and for drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Meshes/Wind/WindZones.h"
+#include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/ColorModules.h"
 #include "Runtime/Particles/Modules/ForceModules.h"
@@ -498,4 +500,74 @@ TEST_F(ParticleSystemFixture, TheStepRunsTheEnabledModulesAndDrawingTakesTheirCo
     SetConstant(system->GetUVModule().frameOverTime, 0.25f);
     system->EvaluateRenderAttributes(particles, colours.data(), sizes.data(), frames.data(), 0, n);
     EXPECT_EQ(frames[0], 0.25f);
+}
+
+TEST_F(ParticleSystemFixture, WindZonesBecomeTheFramesRecordsWithTheirPulseAndPushTheParticlesOfTheStep)
+{
+    // A zone at (1, 2, 3) turned a quarter about Y and scaled 2: its forward axis is (2, 0, 0).
+    Quarn::GameObject* go = CreateGameObjectWithComponents("zone", "Transform", nullptr);
+    auto* transform = static_cast<Quarn::Transform*>(go->FindTransform());
+    transform->SetPosition(Vector3f{1.0f, 2.0f, 3.0f});
+    transform->SetRotation(Quaternionf{0.0f, 0.70710678f, 0.0f, 0.70710678f});
+    transform->SetLocalScale(Vector3f{2.0f, 2.0f, 2.0f});
+    WindZone zone;
+    zone.gameObject = go;
+    zone.mode = WindZone::kSpherical;
+    zone.radius = 7.0f;
+    zone.windMain = 3.0f;
+    zone.windPulseMagnitude = 0.5f;
+    zone.windPulseFrequency = 0.25f;
+    WindZone orphan;
+    struct Case
+    {
+        float sceneTime;
+        float strength;
+    };
+    // strength = main × (pulse × (cos a + cos 0.375a + cos 0.05a) × 0.333 + 1), a = τ × π × frequency.
+    const Case cases[] = {
+        {0.0f, 3.0f * (0.5f * 3.0f * 0.333f + 1.0f)},
+        {4.0f, 3.0f * (0.5f * (std::cos(3.1415927f) + std::cos(0.375f * 3.1415927f) + std::cos(0.05f * 3.1415927f)) *
+                           0.333f +
+                       1.0f)},
+    };
+    dynamic_array<WindRecord> records;
+    for (const Case& c : cases)
+    {
+        ExternalForcesModule::PrepareWindZones(WindZoneList{&zone, &orphan}, c.sceneTime, records);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].mode, int32_t(WindRecord::kSpherical));
+        EXPECT_EQ(records[0].radius, 7.0f);
+        EXPECT_NEAR(records[0].position.y, 2.0f, 1e-5f);
+        EXPECT_NEAR(records[0].direction.x, 2.0f, 1e-5f);
+        EXPECT_NEAR(records[0].direction.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(records[0].strength, c.strength, 1e-5f) << "at " << c.sceneTime << " s";
+        EXPECT_EQ(records[1].strength, 0.0f) << "a zone without a game object pushes nothing";
+    }
+
+    // The scene's list reaches the step: a directional zone pushes along +X; without zones nothing moves aside.
+    zone.mode = WindZone::kDirectional;
+    zone.windPulseMagnitude = 0.0f;
+    zone.windMain = 1.0f;
+    transform->SetLocalScale(Vector3f{1.0f, 1.0f, 1.0f});
+    for (const bool listed : {false, true})
+    {
+        ParticleSystem* system = MakeSystem(listed ? "blown" : "calm", 10.0f, 5.0f);
+        system->GetInitialModule().gravityModifier = 0.0f;
+        system->GetExternalForcesModule().SetEnabled(true);
+        if (listed)
+            GetWindZones().push_back(&zone);
+        system->Play();
+        RunFrames(25, 0.02f);
+        GetWindZones().clear();
+        ASSERT_GT(system->GetParticleCount(), 0u);
+        const ParticleSystemParticles& particles = system->GetParticles();
+        for (size_t i = 0; i < particles.GetCount(); ++i)
+        {
+            // At most the push of 25 steps of 0.02 s at strength 1.
+            EXPECT_LE(particles.velocity[i].x, 0.5f + 1e-4f);
+            EXPECT_EQ(particles.velocity[i].x > 0.0f, listed) << "particle " << i;
+        }
+        system->Stop();
+        system->Clear(false, false);
+    }
 }

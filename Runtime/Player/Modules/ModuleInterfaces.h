@@ -37,6 +37,18 @@ public:
         (void)origin, (void)direction, (void)layerMask, (void)maxDistance;
         return false;
     }
+    /// The particles' query: each ray (a particle's segment from `start` to `end` with its radius) longer than
+    /// 0.000001 is cast against up to `maxShapes` colliders of `layerMask` overlapping the box around all rays
+    /// (dynamic ones with `includeDynamic`, hits from inside them with `hitsFromInside`); the nearest hit of
+    /// each goes to the next of `hits` (room for `rayCount`). The number written; 0 when `maxShapes` is not
+    /// positive. Only temporary memory is used.
+    virtual int32_t ParticleRaycasts(const CircleCastRequest2D* rays, int32_t rayCount, CircleCastResult2D* hits,
+                                     uint32_t layerMask, bool includeDynamic, int32_t maxShapes, bool hitsFromInside)
+    {
+        (void)rays, (void)rayCount, (void)hits, (void)layerMask, (void)includeDynamic, (void)maxShapes,
+            (void)hitsFromInside;
+        return 0;
+    }
 };
 
 class IParticleSystem

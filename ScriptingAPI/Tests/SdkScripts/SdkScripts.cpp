@@ -48,6 +48,12 @@ void Walker::OnHit(int32_t strength)
     hits += strength;
 }
 
+void ParticleHits::OnParticleCollision(Ref<GameObject> other)
+{
+    ++hits;
+    lastOther = other->get_name();
+}
+
 void Ticker::Update()
 {
     ++ticks;

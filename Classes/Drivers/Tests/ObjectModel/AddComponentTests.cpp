@@ -178,8 +178,8 @@ TEST_F(AddComponentTest, ProductionRefusesASecondPlainTransformAndClassesThatYie
 
     // A creation failure is reported through the request's error text.
     error.clear();
-    EXPECT_EQ(AddComponent(go, 12, nullptr, &error), nullptr);
-    EXPECT_EQ(error, "Can't add component because the component 'ParticleAnimator' can't be produced.");
+    EXPECT_EQ(AddComponent(go, 148, nullptr, &error), nullptr);
+    EXPECT_EQ(error, "Can't add component because the component 'NetworkView' can't be produced.");
     EXPECT_EQ(ClassIDs(*go), (IDs{4}));
 }
 
