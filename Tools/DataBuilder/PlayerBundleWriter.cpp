@@ -471,7 +471,8 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             const LampRoomGIData lampRoomGI = lampRoom ? BuildLampRoomGI(kLevel1LampX, kLevel1LampY) : LampRoomGIData{};
             GISceneMapping lampRoomMapping;
             const bool mapped = lampRoom && FillLampRoomGIMapping(*gameScenes[size_t(scene)].level, lampRoomGI, lampRoomMapping);
-            written = rendering.AddLightmapSettings(level, freePathID, mapped ? &lampRoomMapping : nullptr) && written;
+            written = rendering.AddLightmapSettings(level, freePathID, mapped ? &lampRoomMapping : nullptr,
+                                                    options.realtimeGI) && written;
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
             if (lampRoom)
                 written = written && WriteLampRoomGI(lampRoomGI, data + "/GI/" + gameScenes[size_t(scene)].name);

@@ -46,12 +46,13 @@ int64_t SceneRenderingObjects::AddSceneObjects(SerializedFileWriter& scene, int6
 }
 
 bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID,
-                                                const GISceneMapping* mapping) const
+                                                const GISceneMapping* mapping, bool realtimeGI) const
 {
     if (m_Lightmaps == nullptr)
         return false;
     // The writer reads the settings when it writes the file: the mapping stays until the next scene's call.
     m_Lightmaps->GetGISceneMapping() = mapping != nullptr ? *mapping : GISceneMapping();
+    m_Lightmaps->GetGISettings().m_EnableRealtimeLightmaps = realtimeGI;
     scene.AddObject(pathID, *m_Lightmaps);
     return true;
 }

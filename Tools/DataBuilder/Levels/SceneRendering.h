@@ -25,9 +25,10 @@ public:
     /// The render settings at `firstPathID`; the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
     /// The lightmap settings at `pathID` (the scene's first free one), with `mapping` as their GI mapping when
-    /// given (else an empty one) until the next call, so that the scene's file is written with it; false when
-    /// they were not made.
-    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID, const GISceneMapping* mapping = nullptr) const;
+    /// given (else an empty one) and realtime GI on or off, until the next call, so that the scene's file is
+    /// written with them; false when they were not made.
+    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID, const GISceneMapping* mapping = nullptr,
+                             bool realtimeGI = true) const;
 
 private:
     RenderSettings* m_Settings = nullptr;
