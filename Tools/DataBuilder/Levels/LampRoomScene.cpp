@@ -31,7 +31,7 @@ constexpr float kCameraDistance = 4.5f;
 constexpr float kCameraFieldOfView = 60.0f;
 /// Realtime GI only, its emission never black: the panel's material; the others' emission is marked black.
 constexpr uint32_t kRealtimeEmissive = 1;
-/// Atlas size and hash of the room's one atlas.
+/// The bytes of the hash of the room's one atlas.
 constexpr uint8_t kAtlasHashByte = 0xA7;
 
 template <class T> T* Produce(const char* what)
