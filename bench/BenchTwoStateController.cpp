@@ -1,11 +1,10 @@
 #include "bench/BenchTwoStateController.h"
 
-#include <new>
 #include <string>
 
 #include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Utilities/Crc32.h"
+#include "Tools/DataBuilder/Animation/ControllerMaker.h"
 
 namespace benchtwostatecontroller
 {
@@ -14,36 +13,10 @@ constexpr const char* kStateNames[2] = {"Idle", "Run"};
 
 uint32_t NameID(const char* name)
 {
-    return CRC32Finish(CRC32Update(CRC32Begin(), name, std::char_traits<char>::length(name)));
+    return ControllerNameID(name);
 }
 
-/// Makes the records of one constant from the controller's blob allocator; `failed` once anything was refused.
-struct Maker
-{
-    gaitrix::memory::Allocator& allocator;
-    bool failed = false;
-
-    template <class T> T* Record()
-    {
-        void* memory = allocator.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
-        failed = failed || memory == nullptr;
-        return memory != nullptr ? new (memory) T() : nullptr;
-    }
-
-    template <class T> T* Array(uint32_t& count, gaitrix::OffsetPtr<T>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtrArray<T> array(data, count, &allocator);
-        failed = failed || !array.Resize(wanted);
-        return array.data();
-    }
-
-    template <class T> void Records(uint32_t& count, gaitrix::OffsetPtr<gaitrix::OffsetPtr<T>>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtr<T>* slots = Array(count, data, wanted);
-        for (uint32_t i = 0; slots != nullptr && i < count; ++i)
-            slots[i].Set(Record<T>());
-    }
-};
+using Maker = ControllerMaker;
 
 /// The state plays clip `clip` through a one-leaf tree and leaves for `destination` on the speed.
 void FillState(Maker& make, gaitrix::StateConstant& state, uint32_t index, uint32_t destination, uint32_t mode)

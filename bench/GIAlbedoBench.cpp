@@ -2,7 +2,9 @@
 // chart of the system's 64-texel output, drawn by the GI meta pass at twice the output size, dilated once within
 // the chart map and halved (RenderGIAlbedo), beside a bare GL render of the same quads into a framebuffer with
 // glReadPixels and the same dilation and downsample as a hand loop, after a check that both give the same
-// texels. Each call ends in a read-back; the wall clock is timed.
+// texels. The hand loop's fragments do what the meta pass's do: the albedo texture (a 4 x 4 white one, as the
+// materials' default) times the colour, raised to one over the albedo boost and clamped below white. Each call
+// ends in a read-back; the wall clock is timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,13 +39,25 @@ const ColorRGBA kAlbedo[kWalls] = {{0.8f, 0.8f, 0.75f, 1}, {0.6f, 0.5f, 0.4f, 1}
 const char* const kVertex = R"(#version 300 es
 in vec2 uv;
 uniform vec4 st;
-void main() { gl_Position = vec4((uv * st.xy + st.zw) * 2.0 - 1.0, 0.0, 1.0); }
+out highp vec2 texcoord;
+void main()
+{
+    texcoord = uv;
+    gl_Position = vec4((uv * st.xy + st.zw) * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 const char* const kFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
+in highp vec2 texcoord;
+uniform sampler2D albedoTexture;
 uniform vec4 albedo;
+uniform float oneOverBoost;
 out vec4 colour;
-void main() { colour = vec4(min(albedo.rgb, vec3(0.97)), 1.0); }
+void main()
+{
+    vec3 surface = texture(albedoTexture, texcoord).rgb * albedo.rgb;
+    colour = vec4(clamp(pow(surface, vec3(oneOverBoost)), 0.0, 0.97), 1.0);
+}
 )";
 
 struct Fixture
@@ -52,8 +66,8 @@ struct Fixture
     std::vector<GIMetaRendererEntry> entries;
     std::vector<uint32_t> charts;
     std::vector<uint32_t> engine, hand, read, dilated;
-    GLuint program = 0, vertices = 0, indices = 0, framebuffer = 0, colour = 0;
-    GLint st = -1, albedo = -1;
+    GLuint program = 0, vertices = 0, indices = 0, framebuffer = 0, colour = 0, white = 0;
+    GLint st = -1, albedo = -1, oneOverBoost = -1, albedoTexture = -1;
 };
 
 [[noreturn]] void Fail(const char* what)
@@ -128,6 +142,17 @@ Fixture& GetFixture()
         f->program = LinkHandProgram(gl, kVertex, kFragment, {{0, "uv"}});
         f->st = gl.glGetUniformLocation(f->program, "st");
         f->albedo = gl.glGetUniformLocation(f->program, "albedo");
+        f->oneOverBoost = gl.glGetUniformLocation(f->program, "oneOverBoost");
+        f->albedoTexture = gl.glGetUniformLocation(f->program, "albedoTexture");
+        // The white albedo texture, sampled as the materials' default one is: bilinear, repeating, no mipmaps.
+        const std::vector<uint8_t> whiteTexels(4 * 4 * 4, 255);
+        gl.glGenTextures(1, &f->white);
+        gl.glBindTexture(GL_TEXTURE_2D, f->white);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, whiteTexels.data());
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         gl.glGenBuffers(1, &f->vertices);
         gl.glBindBuffer(GL_ARRAY_BUFFER, f->vertices);
         gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(uvs)), uvs, GL_STATIC_DRAW);
@@ -217,6 +242,11 @@ void DrawByHand(Fixture& f)
     gl.glClearColor(0, 0, 0, 0);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glUseProgram(f.program);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, f.white);
+    gl.glUniform1i(f.albedoTexture, 0);
+    const float oneOverBoost = 1.0f; // the default albedo boost
+    gl.glUniform1fv(f.oneOverBoost, 1, &oneOverBoost);
     gl.glBindBuffer(GL_ARRAY_BUFFER, f.vertices);
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);

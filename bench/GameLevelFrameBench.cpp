@@ -3,7 +3,8 @@
 // laser casting its beam each frame, the spikes' and the collectible's triggers, the fader and the music) and
 // level 1 under its exit input (the lever calling the lift and riding it, the door, the jump onto the step, the
 // elevator, the shuttle and the falling platform), each beside the same scenes whose every game behaviour is one
-// whose Update is empty. Each figure is the wall-clock time per frame of a long run less that of a short one,
+// whose Update is empty; and level 1 in play beside the same level with realtime GI off (its lamp room's
+// lightmap then never updates: no GI update, albedo or emission render, solve or upload). Each figure is the wall-clock time per frame of a long run less that of a short one,
 // over the frames between them, so the start-up and shut-down of the player do not count; each run ends once the
 // GL device has finished its frames, so their GL work is within the times.
 #include <benchmark/benchmark.h>
@@ -74,8 +75,8 @@ struct ScratchFolder
 };
 
 /// A bundle whose runs start in the game's level `level`, its game behaviours of `standIn` instead when one is
-/// given, written once into the scratch folder.
-std::string LevelBundle(const char* name, const char* level, const char* standIn)
+/// given, realtime GI off unless `realtimeGI`, written once into the scratch folder.
+std::string LevelBundle(const char* name, const char* level, const char* standIn, bool realtimeGI)
 {
     static const ScratchFolder scratch;
     const std::string& root = scratch.path;
@@ -83,6 +84,8 @@ std::string LevelBundle(const char* name, const char* level, const char* standIn
     std::vector<std::string> arguments{QUARN_BENCH_BUILDER, bundle, "--level0", "game", "--start-level", level};
     if (standIn != nullptr)
         arguments.insert(arguments.end(), {"--game-behaviours-as", standIn});
+    if (!realtimeGI)
+        arguments.insert(arguments.end(), {"--realtime-gi", "off"});
     if (root.empty() || RunSeconds(arguments) < 0.0)
     {
         std::fprintf(stderr, "the data builder did not write %s\n", bundle.c_str());
@@ -110,8 +113,9 @@ void LevelFrames(benchmark::State& state, const std::string& bundle, const char*
 
 constexpr const char* kEmptyUpdate = "GameLevelBench.dll:Bench.EmptyUpdate";
 
-/// Each level in play and with empty updates: the benchmark's name, the bundle's, the start level, the stand-in
-/// for the game's behaviours (none in play) and the input.
+/// Each level in play and with empty updates, and level 1 without realtime GI: the benchmark's name, the
+/// bundle's, the start level, the stand-in for the game's behaviours (none in play), the input and whether
+/// realtime GI is on.
 struct LevelRun
 {
     const char* name;
@@ -119,12 +123,14 @@ struct LevelRun
     const char* level;
     const char* standIn;
     const char* input;
+    bool realtimeGI = true;
 };
 const LevelRun kLevelRuns[] = {
     {"Level0InPlay", "level0", "0", nullptr, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
     {"Level0WithEmptyUpdates", "level0-empty", "0", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level0-walk.input"},
     {"Level1InPlay", "level1", "1", nullptr, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
     {"Level1WithEmptyUpdates", "level1-empty", "1", kEmptyUpdate, QUARN_BENCH_INPUT_DIR "/level1-exit.input"},
+    {"Level1InPlayWithRealtimeGIOff", "level1-gi-off", "1", nullptr, QUARN_BENCH_INPUT_DIR "/level1-exit.input", false},
 };
 
 /// The run's bundle, written on its benchmark's first run.
@@ -133,7 +139,7 @@ const std::string& BundleOf(const LevelRun& run)
     static std::map<const LevelRun*, std::string> bundles;
     auto found = bundles.find(&run);
     if (found == bundles.end())
-        found = bundles.emplace(&run, LevelBundle(run.bundle, run.level, run.standIn)).first;
+        found = bundles.emplace(&run, LevelBundle(run.bundle, run.level, run.standIn, run.realtimeGI)).first;
     return found->second;
 }
 } // namespace

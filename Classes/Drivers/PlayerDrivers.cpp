@@ -97,7 +97,11 @@ void RegisterPlayerClassLists()
 
 const PlayerStartupHooks kStartupHooks{
     &InitPropertyNameRegistry,
-    [] { CreateTempRenderTexturePool(); },
+    // The pool makes its textures through the texture module's operations.
+    [] {
+        InstallTempRenderTextureOps();
+        CreateTempRenderTexturePool();
+    },
     &DestroyTempRenderTexturePool,
     [] {
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())

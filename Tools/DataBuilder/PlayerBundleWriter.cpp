@@ -11,6 +11,7 @@
 #include "Game/GameData.h"
 #include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
+#include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -36,6 +37,7 @@
 #include "Tools/DataBuilder/Levels/GameLevel1.h"
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/LampRoomGI.h"
+#include "Tools/DataBuilder/Levels/LampRoomScene.h"
 #include "Tools/DataBuilder/Levels/GameLevel2.h"
 #include "Tools/DataBuilder/Levels/GameLevel3.h"
 #include "Tools/DataBuilder/Levels/GameMenus.h"
@@ -462,14 +464,18 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     monitor.AddAssets(shared, sharedExternals);
                 }
             }
-            // Every scene has its lightmap settings.
-            written = rendering.AddLightmapSettings(level, freePathID) && written;
+            // Every scene has its lightmap settings; level 1's lamp room has realtime GI data, in the scene's GI
+            // data folder, and the mapping of its renderers.
+            const bool lampRoom = size_t(scene) < gameScenes.size() &&
+                                  std::string(gameScenes[size_t(scene)].name) == Game::Data::kLevelScenes[1];
+            const LampRoomGIData lampRoomGI = lampRoom ? BuildLampRoomGI(kLevel1LampX, kLevel1LampY) : LampRoomGIData{};
+            GISceneMapping lampRoomMapping;
+            const bool mapped = lampRoom && FillLampRoomGIMapping(*gameScenes[size_t(scene)].level, lampRoomGI, lampRoomMapping);
+            written = rendering.AddLightmapSettings(level, freePathID, mapped ? &lampRoomMapping : nullptr,
+                                                    options.realtimeGI) && written;
             written = written && WriteFile(level, data + "/level" + std::to_string(scene));
-            // Level 1's lamp room has realtime GI data, in the scene's GI data folder.
-            if (size_t(scene) < gameScenes.size() &&
-                std::string(gameScenes[size_t(scene)].name) == Game::Data::kLevelScenes[1])
-                written = written && WriteLampRoomGI(BuildLampRoomGI(kLevel1LampX, kLevel1LampY),
-                                                     data + "/GI/" + gameScenes[size_t(scene)].name);
+            if (lampRoom)
+                written = written && WriteLampRoomGI(lampRoomGI, data + "/GI/" + gameScenes[size_t(scene)].name);
             if (scene == 0 && art && !options.gameLevel)
             {
                 sprites.AddSprites(shared);

@@ -58,6 +58,9 @@ struct PlayerBundleOptions
     bool canvasCheckScene = false;
     /// The same for the immediate-mode GUI's test scene (Levels/GUIControlsScene.h).
     bool guiControlsScene = false;
+    /// Whether the scenes' lightmap settings turn realtime GI on (off: a benchmark's peer, level 1's lamp room
+    /// reading the empty fallback lightmap, as no GI runtime updates it).
+    bool realtimeGI = true;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

@@ -168,9 +168,12 @@ bool Render(Mode mode, int32_t width, int32_t height, const GIMetaRendererEntry*
     ShaderPassContext local;
     ShaderPassContext& context = global != nullptr ? *global : local;
     DrawRenderers(device, context, entries, count, flags, mode);
+    // Again as wireframe, so that thin triangles still cover their texels; a device that draws no wireframe
+    // would only fill the same texels a second time.
     const bool wireframe = device.GetWireframe();
-    device.SetWireframe(true); // thin triangles still cover their texels
-    DrawRenderers(device, context, entries, count, flags, mode);
+    device.SetWireframe(true);
+    if (device.GetWireframe())
+        DrawRenderers(device, context, entries, count, flags, mode);
     device.SetWireframe(wireframe);
 
     ImageReference reference(width, height, width * 4, kTexFormatARGB32, reinterpret_cast<uint8_t*>(image.data()));

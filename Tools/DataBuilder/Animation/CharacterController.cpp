@@ -1,60 +1,21 @@
 #include "Tools/DataBuilder/Animation/CharacterController.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Animation/Core/Controller/StateMachineBehaviourDescription.h"
 #include "Runtime/Core/Logging/Log.h"
-#include "Runtime/Core/Utilities/Crc32.h"
+#include "Tools/DataBuilder/Animation/ControllerMaker.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace charactercontroller
 {
 using namespace CharacterControllerPlan;
 
-/// Makes the records of one constant from one allocator; `failed` once anything was refused.
-struct Maker
+/// The character's own records over the shared ones: the run's blend tree and conditions on named parameters.
+struct Maker : ControllerMaker
 {
-    gaitrix::memory::Allocator& allocator;
-    bool failed = false;
-
-    template <class T> T* Record()
-    {
-        void* memory = allocator.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
-        failed = failed || memory == nullptr;
-        return memory != nullptr ? new (memory) T() : nullptr;
-    }
-
-    template <class T> T* Array(uint32_t& count, gaitrix::OffsetPtr<T>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtrArray<T> array(data, count, &allocator);
-        failed = failed || !array.Resize(wanted);
-        return array.data();
-    }
-
-    template <class T> void Records(uint32_t& count, gaitrix::OffsetPtr<gaitrix::OffsetPtr<T>>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtr<T>* slots = Array(count, data, wanted);
-        for (uint32_t i = 0; slots != nullptr && i < count; ++i)
-            slots[i].Set(Record<T>());
-    }
-
-    gaitrix::BlendTreeConstant* Leaf(uint32_t clip)
-    {
-        auto* tree = Record<gaitrix::BlendTreeConstant>();
-        if (tree == nullptr)
-            return nullptr;
-        Records(tree->m_NodeCount, tree->m_NodeArray, 1);
-        if (tree->m_NodeCount == 1 && !tree->m_NodeArray[0].IsNull())
-        {
-            tree->m_NodeArray[0]->m_ClipID = clip;
-            tree->m_NodeArray[0]->m_Duration = 1;
-        }
-        return tree;
-    }
-
     /// Idle at speed 0, run from 0.1 on.
     gaitrix::BlendTreeConstant* RunTree(uint32_t idleClip, uint32_t runClip)
     {
@@ -79,22 +40,6 @@ struct Maker
         tree->m_NodeArray[2]->m_ClipID = runClip;
         tree->m_NodeArray[2]->m_Duration = 1;
         return tree;
-    }
-
-    void PlayTree(gaitrix::StateConstant& state, gaitrix::BlendTreeConstant* tree)
-    {
-        if (int32_t* indices = Array(state.m_BlendTreeIndexCount, state.m_BlendTreeConstantIndexArray, 1))
-            indices[0] = 0;
-        if (gaitrix::OffsetPtr<gaitrix::BlendTreeConstant>* trees =
-                Array(state.m_BlendTreeCount, state.m_BlendTreeConstantArray, 1))
-            trees[0].Set(tree);
-    }
-
-    gaitrix::TransitionConstant* Transition(gaitrix::TransitionConstant& transition, uint32_t destination, float duration)
-    {
-        transition.m_DestinationState = destination;
-        transition.m_TransitionDuration = duration;
-        return &transition;
     }
 
     void Condition(gaitrix::TransitionConstant& transition, uint32_t mode, const char* parameter, float threshold)
@@ -226,7 +171,7 @@ using namespace charactercontroller;
 
 uint32_t CharacterControllerPlan::NameID(const char* name)
 {
-    return CRC32Finish(CRC32Update(CRC32Begin(), name, std::char_traits<char>::length(name)));
+    return ControllerNameID(name);
 }
 
 bool BuildCharacterController(AnimatorController& controller, const std::vector<AnimationClip*>& clips)
@@ -238,17 +183,13 @@ bool BuildCharacterController(AnimatorController& controller, const std::vector<
     }
     controller.SetName("character");
     gaitrix::ControllerConstant* constant = controller.GetOrCreateController();
-    Maker make{controller.GetBlobAllocator()};
+    Maker make{{controller.GetBlobAllocator()}};
     if (constant == nullptr || !Fill(make, *constant))
     {
         ErrorString("Data builder: no memory for the character controller");
         return false;
     }
-    // The stored size is what the asset's blocks hold, so that a read reserves one block.
-    uint64_t size = 0;
-    for (const auto* block = controller.GetBlobAllocator().GetFirstBlock(); block != nullptr; block = block->next)
-        size += block->capacity;
-    controller.SetControllerSize(uint32_t(size));
+    SetStoredControllerSize(controller);
 
     AnimatorController::TOSMap& texts = controller.GetTOS();
     for (const Parameter& parameter : kParameters)

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/Core/Source/AudioSource.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
@@ -12,6 +13,7 @@
 #include "Tools/DataBuilder/Levels/GameHUD.h"
 #include "Tools/DataBuilder/Levels/GameLevel1Mechanisms.h"
 #include "Tools/DataBuilder/Levels/GamePlayer.h"
+#include "Tools/DataBuilder/Levels/LampRoomScene.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelCamera.h"
 #include "Tools/DataBuilder/Levels/LevelLights.h"
@@ -46,12 +48,18 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     level.Set(level.AddBehaviour(level.MakeObject("Level Progress", 0.0f, 0.0f), "LevelProgress"), "levelNumber",
               kLevel1Number);
     // Dusk: a warm sun low from the upper left, shining into the level's plane at 45 degrees.
-    const bool sun = AddLevelDirectionalLight(
+    Light* sunLight = AddLevelDirectionalLight(
         level, "Sun", ColorRGBA{kLevel1SunColour[0], kLevel1SunColour[1], kLevel1SunColour[2], 1.0f},
-        kLevel1SunIntensity, Vector3f{kLevel1SunDirection[0], kLevel1SunDirection[1], kLevel1SunDirection[2]}) != nullptr;
+        kLevel1SunIntensity, Vector3f{kLevel1SunDirection[0], kLevel1SunDirection[1], kLevel1SunDirection[2]});
+    // The lamp room's walls keep the sun out, and realtime GI casts no shadows: the sun gives it no light.
+    if (sunLight != nullptr)
+        sunLight->SetBounceIntensity(0.0f);
+    const bool sun = sunLight != nullptr;
     const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites) && sun;
+    // The lamp's room, lit by realtime GI, in its own camera's box.
+    const bool room = sprites == nullptr || AddLampRoom(level, *sprites, cameraObject, kLevel1LampX, kLevel1LampY);
     // The game's HUD over the level, its panels hidden.
     AddGameHUD(level, sprites);
     level.Finish();
-    return mechanisms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
+    return mechanisms && room && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Audio/Core/Clip/AudioClip.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
@@ -174,8 +175,11 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
         art.sprites->SetRendererMaterial(art.lit);
     }
     const ColorRGBA lampColour{kLevel1LampLightColour[0], kLevel1LampLightColour[1], kLevel1LampLightColour[2], 1.0f};
-    AddLevelPointLight(level, "Lamp Light", lamp, Vector3f{0.0f, 0.0f, kLevel1LampLightZ}, lampColour,
-                       kLevel1LampLightIntensity, kLevel1LampLightRange, kLevel1LampLightRenderMode);
+    Light* lampLight = AddLevelPointLight(level, "Lamp Light", lamp, Vector3f{0.0f, 0.0f, kLevel1LampLightZ}, lampColour,
+                                          kLevel1LampLightIntensity, kLevel1LampLightRange, kLevel1LampLightRenderMode);
+    // Its room takes a little of its light, so that the ceiling panel's glow shows in the bounce.
+    if (lampLight != nullptr)
+        lampLight->SetBounceIntensity(kLevel1LampLightBounceIntensity);
     MonoBehaviour* light = level.AddBehaviour(lamp, "Lamp");
     SetField(level, light, LEVEL_FIELD(Lamp, glow), glowRenderer);
     SetField(level, light, LEVEL_FIELD(Lamp, offColour), ColorRGBA{0.3f, 0.3f, 0.3f, 1.0f});

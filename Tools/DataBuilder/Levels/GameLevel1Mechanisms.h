@@ -17,6 +17,8 @@ inline constexpr float kLevel1LampLightRange = 4.0f;
 inline constexpr float kLevel1LampLightIntensity = 1.5f;
 inline constexpr float kLevel1LampLightColour[3] = {1.0f, 0.8f, 0.5f};
 inline constexpr int32_t kLevel1LampLightRenderMode = 1;
+/// The share of the lamp's light realtime GI bounces around its room.
+inline constexpr float kLevel1LampLightBounceIntensity = 0.2f;
 /// The first path ID of the level's own assets (its lit sprite material) in the shared assets file.
 inline constexpr int64_t kLevel1FirstAssetPathID = 940;
 

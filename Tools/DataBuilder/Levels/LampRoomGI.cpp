@@ -40,6 +40,12 @@ struct Quad
 constexpr int kChart = LampRoomGIData::kAtlasSize / 2;
 constexpr int kClustersPerSide = kChart / LampRoomGIData::kClusterTexels;
 constexpr float kPi = 3.14159265f;
+/// The walls, floor and ceiling; the panel after them has no chart of its own.
+constexpr int kQuads = 4;
+constexpr int kCeiling = 2;
+/// The panel hangs this far below the ceiling, over the ceiling's clusters 2-5 across and deep.
+constexpr float kPanelDrop = 0.02f;
+constexpr int kPanelFirstCluster = 2, kPanelClusters = 4;
 
 /// Whether the segment from `a` to `b` crosses quad `q` strictly between its ends.
 bool Blocks(const Quad& q, Vec a, Vec b)
@@ -79,18 +85,37 @@ Hash128 HashOf(const void* bytes, size_t size, uint64_t seed1, uint64_t seed2)
 }
 } // namespace lamproom
 
+std::vector<LampRoomSurface> LampRoomSurfaces(float lampX, float lampY)
+{
+    // The room: 4 wide, 3 high, 2 deep, open towards the camera (negative z), the lamp on its floor.
+    const float x0 = lampX - 2.0f, x1 = lampX + 2.0f, y0 = lampY - 1.5f, y1 = lampY + 1.5f, z0 = -1.0f, z1 = 1.0f;
+    const float panelX = lampX - 1.0f, panelZ = -0.5f;
+    return {
+        {"Back Wall", {x0, y0, z1}, {0, y1 - y0, 0}, {x1 - x0, 0, 0}, 0xFFB3B3B3u, {0.5f, 0.5f, 0.0f, 0.0f}},
+        {"Floor", {x0, y0, z0}, {0, 0, z1 - z0}, {x1 - x0, 0, 0}, 0xFFB3B3B3u, {0.5f, 0.5f, 0.5f, 0.0f}},
+        {"Ceiling", {x0, y1, z0}, {x1 - x0, 0, 0}, {0, 0, z1 - z0}, 0xFFB3B3B3u, {0.5f, 0.5f, 0.0f, 0.5f}},
+        {"Red Wall", {x1, y0, z0}, {0, 0, z1 - z0}, {0, y1 - y0, 0}, 0xFF1A1ACCu, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {"Ceiling Panel", {panelX, y1 - lamproom::kPanelDrop, panelZ}, {2.0f, 0, 0}, {0, 0, 1.0f}, 0xFFB3B3B3u,
+         {0.25f, 0.25f, 0.125f, 0.625f}},
+    };
+}
+
+Hash128 LampRoomInstanceHash(const char* surfaceName)
+{
+    return lamproom::HashOf(surfaceName, std::strlen(surfaceName), 1, 0);
+}
+
 LampRoomGIData BuildLampRoomGI(float lampX, float lampY)
 {
     using namespace lamproom;
-    // The room: 4 wide, 3 high, 2 deep, open towards the camera (negative z), the lamp on its floor.
-    const float x0 = lampX - 2.0f, x1 = lampX + 2.0f, y0 = lampY - 1.5f, y1 = lampY + 1.5f, z0 = -1.0f, z1 = 1.0f;
-    const Quad quads[] = {
-        {"Back Wall", {x0, y0, z1}, {0, y1 - y0, 0}, {x1 - x0, 0, 0}, 0xFFB3B3B3u},
-        {"Floor", {x0, y0, z0}, {0, 0, z1 - z0}, {x1 - x0, 0, 0}, 0xFFB3B3B3u},
-        {"Ceiling", {x0, y1, z0}, {x1 - x0, 0, 0}, {0, 0, z1 - z0}, 0xFFB3B3B3u},
-        {"Red Wall", {x1, y0, z0}, {0, 0, z1 - z0}, {0, y1 - y0, 0}, 0xFF1A1ACCu},
-    };
-    constexpr int kQuads = 4;
+    const std::vector<LampRoomSurface> surfaces = LampRoomSurfaces(lampX, lampY);
+    std::vector<Quad> quads;
+    for (size_t q = 0; q < kQuads; ++q)
+    {
+        const LampRoomSurface& s = surfaces[q];
+        quads.push_back({s.name, {s.corner.x, s.corner.y, s.corner.z}, {s.edgeU.x, s.edgeU.y, s.edgeU.z},
+                         {s.edgeV.x, s.edgeV.y, s.edgeV.z}, s.albedo});
+    }
     constexpr int kClustersPerQuad = kClustersPerSide * kClustersPerSide;
     constexpr int kClusters = kQuads * kClustersPerQuad;
 
@@ -110,7 +135,8 @@ LampRoomGIData BuildLampRoomGI(float lampX, float lampY)
         const Quad& quad = quads[q];
         const Vec n = quad.Normal();
         const float area = Length(Cross(quad.edgeU, quad.edgeV)) / float(kClustersPerQuad);
-        const Hash128 instance = HashOf(quad.name, std::strlen(quad.name), 1, 0);
+        const Hash128 instance = LampRoomInstanceHash(quad.name);
+        const Hash128 panel = LampRoomInstanceHash("Ceiling Panel");
         const Hash128 material = HashOf(&quad.albedo, 4, 2, 0);
         for (int j = 0; j < kClustersPerSide; ++j)
             for (int i = 0; i < kClustersPerSide; ++i)
@@ -118,7 +144,10 @@ LampRoomGIData BuildLampRoomGI(float lampX, float lampY)
                 const Vec p = quad.corner + quad.edgeU * ((float(i) + 0.5f) / kClustersPerSide) +
                               quad.edgeV * ((float(j) + 0.5f) / kClustersPerSide);
                 Glimmer::Cluster& c = clusters[size_t(q * kClustersPerQuad + j * kClustersPerSide + i)];
-                c = Glimmer::Cluster{{p.x, p.y, p.z}, {n.x, n.y, n.z}, area, 0, ToGuid(instance), ToGuid(material)};
+                const bool underPanel = q == kCeiling && i >= kPanelFirstCluster && i < kPanelFirstCluster + kPanelClusters &&
+                                        j >= kPanelFirstCluster && j < kPanelFirstCluster + kPanelClusters;
+                c = Glimmer::Cluster{{p.x, p.y, p.z}, {n.x, n.y, n.z}, area, 0, ToGuid(underPanel ? panel : instance),
+                                     ToGuid(material)};
             }
     }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Hash128.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 
 struct LampRoomGIData
 {
@@ -20,6 +22,23 @@ struct LampRoomGIData
     /// The files by kind tag ("iws", "vis", "caw", "rsc", "rgb", "ecm").
     std::map<std::string, std::vector<uint8_t>> files;
 };
+
+/// One surface of the room: a quad from `corner` along two edges (their cross product faces into the room), its
+/// texture colour (RGBX), and where its realtime lightmap lies in the system's output (scale x, y; offset z, w).
+struct LampRoomSurface
+{
+    const char* name;
+    Vector3f corner, edgeU, edgeV;
+    uint32_t albedo;
+    Vector4f lightmapST;
+};
+
+/// The surfaces around the lamp at (x, y): the back wall, floor, ceiling and red wall, charted two to an atlas
+/// row, then the ceiling's light panel just below the middle of the ceiling, over the middle 16 x 16 texels of
+/// the ceiling's chart, whose clusters are the panel's.
+std::vector<LampRoomSurface> LampRoomSurfaces(float lampX, float lampY);
+/// The GI instance hash of the surface of that name: the hash its clusters and its renderer's mapping carry.
+Hash128 LampRoomInstanceHash(const char* surfaceName);
 
 /// The room's data, its quads placed around the lamp at (x, y).
 LampRoomGIData BuildLampRoomGI(float lampX, float lampY);

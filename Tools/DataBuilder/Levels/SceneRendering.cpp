@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/Levels/SceneRendering.h"
 
+#include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Settings/LightmapSettings.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -44,10 +45,14 @@ int64_t SceneRenderingObjects::AddSceneObjects(SerializedFileWriter& scene, int6
     return firstPathID + 1;
 }
 
-bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const
+bool SceneRenderingObjects::AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID,
+                                                const GISceneMapping* mapping, bool realtimeGI) const
 {
     if (m_Lightmaps == nullptr)
         return false;
+    // The writer reads the settings when it writes the file: the mapping stays until the next scene's call.
+    m_Lightmaps->GetGISceneMapping() = mapping != nullptr ? *mapping : GISceneMapping();
+    m_Lightmaps->GetGISettings().m_EnableRealtimeLightmaps = realtimeGI;
     scene.AddObject(pathID, *m_Lightmaps);
     return true;
 }

@@ -1,9 +1,10 @@
 // SceneRendering: the first scene's render settings (flat ambient of a grey-blue sky, fog off), and the
-// lightmap settings every scene stores (no baked lightmaps, the GI settings' defaults, an empty GI mapping).
+// lightmap settings every scene stores (no baked lightmaps, the GI settings' defaults, an empty GI mapping unless the scene has realtime GI).
 #pragma once
 
 #include <cstdint>
 
+class GISceneMapping;
 class LightmapSettings;
 class Object;
 class RenderSettings;
@@ -23,8 +24,11 @@ public:
     RenderSettings* GetSettings() const { return m_Settings; }
     /// The render settings at `firstPathID`; the next free path ID.
     int64_t AddSceneObjects(SerializedFileWriter& scene, int64_t firstPathID) const;
-    /// The lightmap settings at `pathID` (the scene's first free one); false when they were not made.
-    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID) const;
+    /// The lightmap settings at `pathID` (the scene's first free one), with `mapping` as their GI mapping when
+    /// given (else an empty one) and realtime GI on or off, until the next call, so that the scene's file is
+    /// written with them; false when they were not made.
+    bool AddLightmapSettings(SerializedFileWriter& scene, int64_t pathID, const GISceneMapping* mapping = nullptr,
+                             bool realtimeGI = true) const;
 
 private:
     RenderSettings* m_Settings = nullptr;

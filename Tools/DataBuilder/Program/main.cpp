@@ -97,6 +97,12 @@ int main(int argc, char** argv)
                     !options.guiControlsScene;
             continue;
         }
+        if (!usage && std::strcmp(argv[i], "--realtime-gi") == 0)
+        {
+            options.realtimeGI = std::strcmp(argv[i + 1], "on") == 0;
+            usage = !options.realtimeGI && std::strcmp(argv[i + 1], "off") != 0;
+            continue;
+        }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
         {
             options.resources.emplace_back(argv[i + 1]);
@@ -123,7 +129,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--realtime-gi on|off] [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

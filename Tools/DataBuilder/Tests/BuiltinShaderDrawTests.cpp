@@ -1122,7 +1122,8 @@ MeshRenderer* MakeStandardQuad(Shader* standard, float realtimeU, Quarn::Materia
 
 // The meta pass of "Standard" through the GI meta render: a quad whose realtime lightmap UVs cover the left half
 // of the system lands where the renderer's scale-offset puts it, with the albedo clamped below white or the
-// emission, alpha 255 where drawn and 0 elsewhere; an emission marked black draws nothing.
+// emission, alpha 255 where drawn and 0 elsewhere; an emission marked black draws nothing. The GL device draws
+// no wireframe, so the quad is drawn once, not filled a second time in place of the wireframe pass.
 TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpace)
 {
     InstallTempRenderTextureOps();
@@ -1157,11 +1158,18 @@ TEST_F(BuiltinShaderDraw, StandardsMetaPassLaysAlbedoAndEmissionOutInLightmapSpa
         entry.lightmapST = c.st;
         std::vector<uint32_t> image(64, 0xDEADBEEFu);
         ConsoleCapture console;
-        const bool rendered =
-            c.emission ? RenderGIEmission(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaRealtimeEmission, false, nullptr)
-                       : RenderGIAlbedo(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaAlbedo, false, nullptr);
+        int draws = 0;
+        bool rendered = false;
+        {
+            GLCallCounter counter(m_Device->GetDispatch().gl);
+            rendered = c.emission
+                           ? RenderGIEmission(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaRealtimeEmission, false, nullptr)
+                           : RenderGIAlbedo(8, 8, &entry, 1, image.data(), 0, 0, kGIMetaAlbedo, false, nullptr);
+            draws = GLCallCounter::Count("glDrawElements") + GLCallCounter::Count("glDrawArrays");
+        }
         ASSERT_TRUE(rendered) << console.Text();
         EXPECT_EQ(console.Text(), "");
+        EXPECT_EQ(draws, c.columns > 0 ? 1 : 0) << "one draw of the quad, none of a black emission";
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
             {
