@@ -11,7 +11,6 @@
 #include "Runtime/Camera/Rendering/Culling/ActiveLights.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/LightTypes.h"
-#include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Lighting/Shadows/ShadowMapSize.h"
+#include "Runtime/Lighting/Shadows/ShadowSettings.h"
 #include "Runtime/Objects/Registry/PPtr.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -63,12 +63,6 @@ const QualitySetting& CurrentShadowQuality()
     static const QualitySetting kDefault;
     const QualitySettings* quality = GetQualitySettingsPtr();
     return quality != nullptr ? quality->GetCurrent() : kDefault;
-}
-
-bool UseScreenSpaceShadows()
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr && settings->m_ShaderSettings.useScreenSpaceShadows;
 }
 
 /// A split that shows nothing: the identity light matrix and a small unit projection.
@@ -356,7 +350,7 @@ ShadowMapJobHeader* PrepareShadowMapJob(CullResults& results, const ActiveLight&
 
     const int32_t type = data.m_Type;
     const int32_t count =
-        type == kLightDirectional && !h->orthographic && UseScreenSpaceShadows() ? quality.shadowCascades : 1;
+        type == kLightDirectional && !h->orthographic && ScreenSpaceShadowsEnabled() ? quality.shadowCascades : 1;
     const ShadowSplits splits = CalculateShadowSplits(count, h->cameraNear, cull.shadowDistance,
                                                       quality.shadowCascade2Split, quality.shadowCascade4Split);
     h->splitCount = splits.count;

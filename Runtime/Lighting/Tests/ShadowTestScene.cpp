@@ -7,9 +7,11 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Backends/GLES/Tests/GLTestSupport.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Objects/Lifecycle/GameObjectCreation.h"
@@ -22,20 +24,25 @@
 
 namespace
 {
-/// One pass of GLSL ES 3.00 drawing the object with `fragment` (statements setting the vec4 `colour`).
-std::string PassText(const std::string& tags, const std::string& fragment)
+/// One pass of GLSL ES 3.00 drawing the object with `fragment` (statements setting the vec4 `colour`, which may
+/// read the light's shadow bias as `bias`).
+std::string ShadowTestPassText(const std::string& tags, const std::string& fragment)
 {
     const std::string code = "#ifdef VERTEX\n#version 300 es\n"
                              "in vec4 _glesVertex;\n"
                              "uniform highp mat4 glstate_matrix_mvp;\n"
-                             "void main () { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                             "uniform highp vec4 quarn_LightShadowBias;\n"
+                             "out highp vec4 xlv_BIAS;\n"
+                             "void main () { xlv_BIAS = quarn_LightShadowBias; "
+                             "gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
                              "#endif\n"
                              "#ifdef FRAGMENT\n#version 300 es\n"
                              "out highp vec4 _glesFragData;\n"
-                             "void main () { highp vec4 colour; " +
+                             "in highp vec4 xlv_BIAS;\n"
+                             "void main () { highp vec4 bias = xlv_BIAS; highp vec4 colour; " +
                              fragment + " _glesFragData = colour; }\n#endif\n";
-    return "Pass { " + tags + " Cull Off Program \"vp\" { SubProgram \"gles3 \" { \"" + code +
-           "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"\" } } } ";
+    return "Pass { " + tags + " Cull Off Program \"vp\" { SubProgram \"gles3 \" { Vector 0 [quarn_LightShadowBias] \"" +
+           code + "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"\" } } } ";
 }
 } // namespace
 
@@ -70,6 +77,11 @@ void ShadowTestScene::SetUp()
     ASSERT_NE(m_Device, nullptr);
     Camera::InitializeClass();
     StartLighting();
+    InstallTempRenderTextureOps();
+    if (GetTempRenderTexturePool() == nullptr)
+        CreateTempRenderTexturePool();
+    // The light's job runs on a worker, as in a frame.
+    CreateJobSystem();
     m_Nodes.reserve(64);
     m_Bounds.reserve(64);
     m_Results.activeLights.lights.reserve(8);
@@ -78,6 +90,12 @@ void ShadowTestScene::SetUp()
 void ShadowTestScene::TearDown()
 {
     m_Results.SyncJobs();
+    DestroyJobSystem();
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+    {
+        pool->Cleanup();
+        DestroyTempRenderTexturePool();
+    }
     StopLighting();
     if (m_Target != nullptr)
         m_Target->Release();
@@ -190,10 +208,16 @@ Quarn::Material* ShadowTestScene::MakeMaterial(const std::string& passes)
 
 std::string ShadowTestScene::CasterPass()
 {
-    return PassText("Tags { \"LightMode\" = \"ShadowCaster\" }", "colour = vec4(gl_FragCoord.z);");
+    return ShadowTestPassText("Tags { \"LightMode\" = \"ShadowCaster\" }", "colour = vec4(gl_FragCoord.z);");
+}
+
+std::string ShadowTestScene::BiasCasterPass()
+{
+    return ShadowTestPassText("Tags { \"LightMode\" = \"ShadowCaster\" }",
+                    "colour = vec4(1.0); gl_FragDepth = 0.5 + bias.z;");
 }
 
 std::string ShadowTestScene::PlainPass()
 {
-    return PassText("", "colour = vec4(1.0);");
+    return ShadowTestPassText("", "colour = vec4(1.0);");
 }

@@ -60,6 +60,8 @@ protected:
     Quarn::Material* MakeMaterial(const std::string& passes);
     /// A shadow-caster pass writing the fragment's depth into colour too.
     static std::string CasterPass();
+    /// A shadow-caster pass writing 0.5 plus the normal-bias component of the light's shadow bias as depth.
+    static std::string BiasCasterPass();
     /// A base pass drawing flat white.
     static std::string PlainPass();
 
