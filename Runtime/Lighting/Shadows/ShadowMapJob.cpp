@@ -43,6 +43,15 @@ Matrix4x4f ClipToTextureSpace()
     return b;
 }
 
+/// The point through a projective matrix, divided by w (a vanishing w leaves it undivided).
+Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float* e = m.m_Data;
+    const float w = e[3] * p.x + e[7] * p.y + e[11] * p.z + e[15];
+    const Vector3f q = m.MultiplyPoint3(p);
+    return std::fabs(w) > 1e-7f ? q / w : q;
+}
+
 Vector3f Column(const Matrix4x4f& m, int c) { return {m.m_Data[4 * c], m.m_Data[4 * c + 1], m.m_Data[4 * c + 2]}; }
 
 void Extend(MinMaxAABB& box, const Vector3f& p)
@@ -130,7 +139,7 @@ float StableRangeScale(const ShadowMapJobHeader& h, Matrix4x4f& inverseProjectio
     Matrix4x4f projection;
     projection.SetPerspective(h.fieldOfView, h.aspect, h.cameraNear, h.cameraFar);
     InvertMatrix4x4GaussJordan(projection, inverseProjection);
-    const Vector3f corner = inverseProjection.MultiplyPoint3(Vector3f{1, 1, 1});
+    const Vector3f corner = ProjectPoint(inverseProjection, Vector3f{1, 1, 1});
     const float k = std::pow(Magnitude(corner) / h.cameraFar, 2.0f);
     const float f = h.orthographic ? 0.4f : 0.4f * std::clamp(1.0f - h.fieldOfView / 180.0f, 0.0f, 1.0f);
     if (!(k > 0.0f))

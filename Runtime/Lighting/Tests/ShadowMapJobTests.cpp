@@ -82,6 +82,10 @@ TEST_F(ShadowTestScene, ADirectionalLightsJobCollectsTheCastersPassesAndFitsItsS
     EXPECT_EQ(header->splitCount, 1);
     ASSERT_TRUE(header->splits[0].enabled);
     EXPECT_EQ(header->lightType, kLightDirectional);
+    // The stable fit's sphere holds the view's shadow range, and the caster spans many texels of the map.
+    EXPECT_GT(header->splits[0].sphereRadius, 1.0f);
+    EXPECT_LE(header->splits[0].sphereRadius, header->cullData.shadowDistance);
+    EXPECT_GT(2.0f / header->splits[0].texelWidth, 10.0f);
 
     // The receivers' matrix takes the caster and the receiver under it into the map, the caster nearer the
     // light; the unused slots repeat it.

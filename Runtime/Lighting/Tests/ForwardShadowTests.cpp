@@ -1,0 +1,177 @@
+// The forward run's shadow half on the GL device: a sun shining past a caster onto a backdrop that receives;
+// the backdrop inside the caster's shadow shows the ambient term and 0.3 of the sun's (strength 0.7), beside it
+// the full sun term; the shadow keywords are off again once the run is done.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Rendering/Camera.h"
+#include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
+#include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Tests/ShadowTestScene.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
+#include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+/// A base pass lit by an ambient 0.2 and a sun term 0.6 attenuated by the light's shadow map.
+std::string ReceiverPass()
+{
+    const std::string code = "#ifdef VERTEX\n#version 300 es\n"
+                             "in vec4 _glesVertex;\n"
+                             "uniform highp mat4 glstate_matrix_mvp;\n"
+                             "uniform highp mat4 _Object2World;\n"
+                             "uniform highp mat4 _World2Shadow;\n"
+                             "uniform highp vec4 _LightShadowData;\n"
+                             "out highp vec4 xlv_SHADOW;\n"
+                             "out highp vec4 xlv_DATA;\n"
+                             "void main () { xlv_SHADOW = _World2Shadow * (_Object2World * _glesVertex); "
+                             "xlv_DATA = _LightShadowData; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\n#version 300 es\n"
+                             "out highp vec4 _glesFragData;\n"
+                             "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+                             "in highp vec4 xlv_SHADOW;\n"
+                             "in highp vec4 xlv_DATA;\n"
+                             "void main () { highp float lit = texture(_ShadowMapTexture, xlv_SHADOW.xyz / xlv_SHADOW.w); "
+                             "highp float atten = max(lit, xlv_DATA.x); "
+                             "_glesFragData = vec4(vec3(0.2 + 0.6 * atten), 1.0); }\n#endif\n";
+    return "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" { SubProgram \"gles3 \" { "
+           "Matrix 0 [_World2Shadow] Vector 4 [_LightShadowData] SetTexture 0 [_ShadowMapTexture] 2D 0 \"" +
+           code + "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"\" } } } ";
+}
+
+class ForwardShadowFrames : public ShadowTestScene
+{
+protected:
+    void SetUp() override
+    {
+        ShadowTestScene::SetUp();
+        m_PreviousQuality = GetManagerPtrBySlot(kQualitySettingsSlot);
+        m_Quality = std::make_unique<QualitySettings>(kMemBaseObject, kCreateObjectDefault);
+        m_Quality->Reset();
+        QualitySetting& level = m_Quality->GetCurrent();
+        level.shadows = 1;
+        level.shadowDistance = 40.0f;
+        level.shadowCascades = 1;
+        level.pixelLightCount = 1;
+        SetManagerInSlot(kQualitySettingsSlot, m_Quality.get());
+    }
+    void TearDown() override
+    {
+        m_Loop.reset();
+        SetManagerInSlot(kQualitySettingsSlot, m_PreviousQuality);
+        m_Quality.reset();
+        ShadowTestScene::TearDown();
+    }
+
+    /// The backdrop at z = 12, the caster at z = 8 in front of it, the sun shining down and to the right.
+    void MakeSunScene()
+    {
+        MakeScene();
+        m_Receiver = MakeMaterial(ReceiverPass());
+        ASSERT_NE(m_Receiver, nullptr);
+        AddCaster(AABB{{0, 0, 12}, {12, 10, 0}}, m_Receiver);
+        ShadowTestCaster& caster = AddCaster(AABB{{0, 0, 8}, {1, 1, 0}}, m_Caster);
+        caster.SetReceiveShadows(false);
+        ActiveLight& sun = AddLight(kLightDirectional, {0, 10, -10}, Normalize(Vector3f{1, -1, 2}));
+        m_Lights.back()->m_Shadows.m_Strength = 0.7f;
+        m_Results.activeLights.hasMainLight = true;
+        m_Results.activeLights.directionalCount = 1;
+        SeeAllCasters();
+        for (size_t i = 0; i < m_Casters.size(); ++i)
+        {
+            VisibleRenderer visible;
+            visible.renderer = m_Casters[i].get();
+            visible.worldMatrix = m_Casters[i]->GetWorldMatrix();
+            visible.worldBounds = m_Bounds[i];
+            m_Results.visibleRenderers.push_back(visible);
+            m_Results.rendererLightOffsets.push_back(int32_t(i));
+            m_Results.rendererLightPairs.push_back(RendererLightPair{int32_t(&sun - m_Results.activeLights.lights.data()), 1.0f});
+        }
+        m_Results.rendererLightOffsets.push_back(int32_t(m_Casters.size()));
+        m_Loop = std::make_unique<RenderLoop>(*m_Camera);
+        m_Loop->cullResults = &m_Results;
+        for (size_t i = 0; i < m_Casters.size(); ++i)
+        {
+            RenderObjectData object;
+            object.material = i == 0 ? m_Receiver : m_Caster;
+            object.shader = object.material->GetShader();
+            object.queue = 2000;
+            object.node = &m_Results.visibleRenderers[i];
+            m_Objects.push_back(object);
+        }
+    }
+
+    /// Runs the opaque forward run into the target and reads the frame back.
+    void RenderFrame()
+    {
+        if (!m_Device->IsInsideFrame())
+            m_Device->BeginFrame();
+        ShaderPassContext& context = *GetGlobalPassContext();
+        m_Camera->PrepareRenderPass(context, 2);
+        m_Loop->worldToCamera = m_Camera->GetWorldToCameraMatrix();
+        m_Loop->cameraPosition = m_Camera->GetPosition();
+        for (RenderObjectData& object : m_Objects)
+            object.subShaderIndex = 0x7FFF;
+        RenderForwardObjects(*m_Loop, m_Objects, true, 1, true);
+        m_Frame.assign(size_t(kWidth * kHeight * 4), 0);
+        RenderTexture::SetActive(m_Target, 0, -1, 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+    }
+    /// The red of the pixel showing world point `p` (rows bottom first).
+    int Shade(const Vector3f& p) const
+    {
+        const Matrix4x4f& view = m_Camera->GetWorldToCameraMatrix();
+        const Matrix4x4f& projection = m_Camera->GetProjectionMatrix();
+        Matrix4x4f clip;
+        MultiplyMatrices4x4(projection, view, clip);
+        const float* e = clip.m_Data;
+        const float w = e[3] * p.x + e[7] * p.y + e[11] * p.z + e[15];
+        const Vector3f ndc = clip.MultiplyPoint3(p) / w;
+        const int x = int((ndc.x * 0.5f + 0.5f) * float(kWidth));
+        const int y = int((ndc.y * 0.5f + 0.5f) * float(kHeight));
+        return m_Frame[(size_t(y) * kWidth + size_t(x)) * 4];
+    }
+
+    std::unique_ptr<QualitySettings> m_Quality;
+    Object* m_PreviousQuality = nullptr;
+    Quarn::Material* m_Receiver = nullptr;
+    std::unique_ptr<RenderLoop> m_Loop;
+    dynamic_array<RenderObjectData> m_Objects{kMemTempAlloc};
+    std::vector<uint8_t> m_Frame;
+};
+} // namespace
+
+TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheAmbientAndThreeTenthsOfTheSun)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasNativeShadowMaps) << "the receiver compares depths in its sampler";
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    RenderFrame();
+    // The caster spans x, y in -1..1 at z = 8; the sun moves it by (2, -2) on its way to the backdrop.
+    const int lit = 204;                 // 0.2 + 0.6
+    const int shadowed = 97;             // 0.2 + 0.6 x 0.3
+    EXPECT_NEAR(Shade({2, -2, 12}), shadowed, 3) << "the middle of the shadow";
+    EXPECT_NEAR(Shade({2.6f, -2.6f, 12}), shadowed, 3) << "its lower right corner";
+    EXPECT_NEAR(Shade({-3, 3, 12}), lit, 3) << "above and to the left";
+    EXPECT_NEAR(Shade({4.5f, -2, 12}), lit, 3) << "right of it";
+    EXPECT_NEAR(Shade({2, -4.5f, 12}), lit, 3) << "below it";
+    EXPECT_NEAR(Shade({0, 0, 8}), 255, 1) << "the caster itself draws white";
+    // Out of the run the shadow keywords are off.
+    EXPECT_TRUE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_OFF")));
+    EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+}
