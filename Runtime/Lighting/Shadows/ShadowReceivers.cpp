@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/Shadows/ShadowReceivers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Rendering/Camera.h"
@@ -206,7 +207,10 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const ActiveLight& ligh
     if (material == nullptr || pool == nullptr || shadowMap == nullptr)
         return nullptr;
     SetShadowKeywords(context.keywords, kLightDirectional, shadowType, false, false);
-    RenderTexture* mask = pool->Acquire(-1, -1, 0, 0, kTempRenderTextureCreateLazily, 0, 1);
+    // The camera's size, as the pool would take it from the current camera.
+    const Rectf rect = camera.GetPixelRect();
+    RenderTexture* mask = pool->Acquire(std::max(int(rect.width), 1), std::max(int(rect.height), 1), 0, 0,
+                                        kTempRenderTextureCreateLazily, 0, 1);
     if (mask == nullptr)
         return nullptr;
     mask->SetName("Screenspace ShadowMap");
@@ -253,8 +257,9 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const ActiveLight& ligh
         }
         device.ImmediateEnd();
     }
+    // The light's command buffers of events 2 and 3 have no executor in this system; no camera renders in
+    // stereo, so the map is done with.
     (void)light;
-    // No camera here renders in stereo: the map is done with.
     pool->Release(shadowMap);
     SetShadowKeywords(context.keywords, kLightDirectional, shadowType, true, true);
     return mask;

@@ -1,6 +1,8 @@
 // The forward run's shadow half on the GL device: a sun shining past a caster onto a backdrop that receives;
 // the backdrop inside the caster's shadow shows the ambient term and 0.3 of the sun's (strength 0.7), beside it
-// the full sun term; the shadow keywords are off again once the run is done.
+// the full sun term; the shadow keywords are off again once the run is done. The screen-space collection of the
+// same map over a camera depth of the backdrop keeps 1 - strength inside the shadow and 1 outside, and leaves
+// the receivers' keywords on the screen mask.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,12 +16,19 @@
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Lights/Light.h"
+#include "Runtime/Lighting/Shadows/ShadowMapJob.h"
+#include "Runtime/Lighting/Shadows/ShadowMapRendering.h"
+#include "Runtime/Lighting/Shadows/ShadowReceivers.h"
+#include "Runtime/Lighting/Tests/BuiltinShaderFrames.h"
 #include "Runtime/Lighting/Tests/ShadowTestScene.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
@@ -174,4 +183,111 @@ TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheA
     // Out of the run the shadow keywords are off.
     EXPECT_TRUE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_OFF")));
     EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+}
+
+namespace
+{
+/// The sun scene with the collection shader found by name and a camera depth texture showing the backdrop.
+class ScreenSpaceShadows : public ForwardShadowFrames
+{
+protected:
+    void SetUp() override
+    {
+        ForwardShadowFrames::SetUp();
+        Shader* shader = StoredShaderFromText(lightingframes::ReadBuiltinShader("Internal-PrePassCollectShadows.shader"));
+        ASSERT_TRUE(shader != nullptr && shader->IsSupported());
+        m_Mapper = lightingframes::NewObject<ScriptMapper>();
+        ASSERT_NE(m_Mapper, nullptr);
+        m_Mapper->GetShaders().m_ObjectToName.emplace(PPtr<Shader>(shader),
+                                                      LabelledString("Hidden/Internal-PrePassCollectShadows"));
+        m_Mapper->GetShaders().RebuildNameIndex();
+        m_PreviousMapper = GetManagerPtrBySlot(kScriptMapperSlot);
+        SetManagerInSlot(kScriptMapperSlot, m_Mapper);
+    }
+    void TearDown() override
+    {
+        if (m_Depth != nullptr)
+            m_Depth->Release();
+        SetManagerInSlot(kScriptMapperSlot, m_PreviousMapper);
+        ForwardShadowFrames::TearDown();
+    }
+    /// A depth texture of the camera's size holding the backdrop's depth (view depth 12) everywhere.
+    RenderTexture* BackdropDepth()
+    {
+        m_Depth = lightingframes::NewObject<RenderTexture>();
+        m_Depth->SetWidth(kWidth);
+        m_Depth->SetHeight(kHeight);
+        m_Depth->SetFormat(kShadowMapFormatDepth);
+        m_Depth->SetDepthBits(24);
+        EXPECT_TRUE(m_Depth->Create());
+        const Matrix4x4f& projection = m_Camera->GetProjectionMatrix();
+        const float* e = projection.m_Data;
+        const float z = e[10] * -12.0f + e[14], w = e[11] * -12.0f + e[15];
+        RenderTexture::SetActive(m_Depth, 0, -1, 0);
+        const float black[4] = {0, 0, 0, 0};
+        m_Device->Clear(2, black, (z / w) * 0.5f + 0.5f, 0);
+        return m_Depth;
+    }
+    int MaskShade(const std::vector<uint8_t>& mask, const Vector3f& p) const
+    {
+        Matrix4x4f clip;
+        MultiplyMatrices4x4(m_Camera->GetProjectionMatrix(), m_Camera->GetWorldToCameraMatrix(), clip);
+        const float* e = clip.m_Data;
+        const float w = e[3] * p.x + e[7] * p.y + e[11] * p.z + e[15];
+        const Vector3f ndc = clip.MultiplyPoint3(p) / w;
+        const int x = int((ndc.x * 0.5f + 0.5f) * float(kWidth));
+        const int y = int((ndc.y * 0.5f + 0.5f) * float(kHeight));
+        return mask[(size_t(y) * kWidth + size_t(x)) * 4];
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    Object* m_PreviousMapper = nullptr;
+    RenderTexture* m_Depth = nullptr;
+};
+} // namespace
+
+TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheReceiversThenSampleTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    if (!m_Device->IsInsideFrame())
+        m_Device->BeginFrame();
+    ShaderPassContext& context = *GetGlobalPassContext();
+    const ActiveLight& sun = m_Results.activeLights.lights[0];
+    ShadowMapJobHeader* job = PrepareShadowMapJob(m_Results, sun, Receivers());
+    ASSERT_NE(job, nullptr);
+    RenderTexture* map = RenderShadowMap(*job, context);
+    ASSERT_NE(map, nullptr);
+    FastPropertyName depthName;
+    depthName.Init("_CameraDepthTexture");
+    context.SetTexture(depthName, BackdropDepth());
+    m_Camera->PrepareRenderPass(context, 0);
+    SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
+                            context.keywords);
+    SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position, sun.range,
+                               Vector4f{0.3f, 0, 0, 0});
+    RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
+    EXPECT_EQ(mask->GetWidth(), kWidth);
+    EXPECT_EQ(mask->GetHeight(), kHeight);
+    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
+    ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
+    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+    EXPECT_NEAR(MaskShade(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
+    EXPECT_NEAR(MaskShade(pixels, {-3, 3, 12}), 255, 3) << "lit";
+    EXPECT_NEAR(MaskShade(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
+
+    const ShaderKeywordSet& keywords = context.keywords;
+    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));
+    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"))) << "the stable fit";
+    EXPECT_FALSE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+    GetTempRenderTexturePool()->Release(mask);
+    job->Release();
+
+    // Hard shadows collect with sub-shader 0; soft ones with the 5 x 5 filter where the level keeps them.
+    EXPECT_EQ(GetShadowCollectionSubShader(1), 0);
+    m_Quality->GetCurrent().shadows = 2;
+    EXPECT_EQ(GetShadowCollectionSubShader(2), GetGraphicsCaps().shaderCaps >= 30 ? 1 : 0);
+    m_Quality->GetCurrent().shadows = 1;
+    EXPECT_EQ(GetShadowCollectionSubShader(2), 0) << "the level keeps hard shadows only";
 }
