@@ -137,7 +137,16 @@ Vector4f ShadowData(const ForwardShadowRun& run, const RenderLoop& loop, const A
     return GetShadowFadeParams(loop.camera, light.lightData->m_Shadows.m_Strength, run.fadeDistance, run.fadeRadius);
 }
 
-/// The light's map (or screen mask) with its receiver matrix.
+/// The receiver values of a light's job.
+void CopyReceiverValues(const ShadowMapJobHeader& job, CachedLightShadow& shadow)
+{
+    std::copy(job.receiverMatrices, job.receiverMatrices + 4, shadow.receiverMatrices);
+    shadow.splitCount = job.splitCount;
+    std::copy(job.splitDistances, job.splitDistances + 5, shadow.splitDistances);
+    std::copy(job.splitSpheres, job.splitSpheres + 4, shadow.splitSpheres);
+}
+
+/// The light's map (or screen mask) with its receiver values, kept in the camera's cache for the render.
 void RenderLightShadows(RenderLoop& loop, ForwardShadowRun& run, ForwardShadowedLight& record,
                         ShaderPassContext& context)
 {
@@ -148,28 +157,41 @@ void RenderLightShadows(RenderLoop& loop, ForwardShadowRun& run, ForwardShadowed
     device.SetViewMatrix(loop.worldToCamera);
     ShadowMapJobHeader& job = *record.shadowJob;
     RenderTexture* map = RenderShadowMap(job, context);
-    record.worldToShadow = job.receiverMatrices[0];
-    if (map != nullptr)
-        run.rendered.push_back(map);
+    ++run.renderedCount;
+    CopyReceiverValues(job, record.shadow);
+    record.shadow.shadowMap = map;
     if (!ScreenSpaceShadowsEnabled() || map == nullptr || light.type != kLightDirectional)
-    {
-        record.shadowMap = map;
         ClearShadowKeywords(context.keywords);
-        return;
+    else
+    {
+        SetShadowKeywords(context.keywords, kLightDirectional, shadowType, false, false);
+        loop.camera.PrepareRenderPass(context, 0);
+        SetShadowReceiverParams(job.receiverMatrices, job.splitCount, job.splitDistances, job.splitSpheres,
+                                context.keywords);
+        SetShadowReceiverConstants(context, job.receiverMatrices[0], *map, light.type, light.position, light.range,
+                                   ShadowData(run, loop, light));
+        // The collection hands the map back to the pool; the mask takes its place.
+        RenderTexture* mask = CollectScreenSpaceShadows(loop.camera, light, map, shadowType, context);
+        record.shadow.shadowMap = mask;
+        record.shadow.screenMask = mask != nullptr;
     }
-    SetShadowKeywords(context.keywords, kLightDirectional, shadowType, false, false);
-    loop.camera.PrepareRenderPass(context, 0);
-    SetShadowReceiverParams(job.receiverMatrices, job.splitCount, job.splitDistances, job.splitSpheres,
-                            context.keywords);
-    SetShadowReceiverConstants(context, record.worldToShadow, *map, light.type, light.position, light.range,
-                               ShadowData(run, loop, light));
-    // The collection hands the map back to the pool.
-    run.rendered.pop_back();
-    RenderTexture* mask = CollectScreenSpaceShadows(loop.camera, light, map, shadowType, context);
-    record.shadowMap = mask;
-    record.screenMask = mask != nullptr;
-    if (mask != nullptr)
-        run.rendered.push_back(mask);
+    if (record.shadow.shadowMap != nullptr &&
+        !loop.camera.GetLightShadowCache().Insert(light.lightData->m_OwnerInstanceID, record.shadow))
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->Release(record.shadow.shadowMap);
+}
+
+/// The light's shadows from the camera's cache, else its job; false when it has neither.
+bool FindOrPrepare(RenderLoop& loop, ForwardShadowedLight& record)
+{
+    if (const CachedLightShadow* found =
+            loop.camera.GetLightShadowCache().Find(record.light->lightData->m_OwnerInstanceID))
+    {
+        record.shadow = *found;
+        record.cached = true;
+        return true;
+    }
+    return PrepareJob(loop, record);
 }
 
 void RenderShadows(RenderLoop& loop, ShaderPassContext& context)
@@ -180,22 +202,16 @@ void RenderShadows(RenderLoop& loop, ShaderPassContext& context)
     int index = -1;
     if (FindBuiltinVector("quarn_ShadowFadeCenterAndType", &index))
         GetGfxDevice().GetBuiltinParamValues().vectors[index] = fade;
-    if (run.hasMain && !PrepareJob(loop, run.main))
+    if (run.hasMain && !FindOrPrepare(loop, run.main))
         run.hasMain = false;
+    bool any = run.hasMain;
     for (ForwardShadowedLight& record : run.additional)
-        PrepareJob(loop, record);
-    bool any = false;
-    if (run.hasMain)
-    {
+        any = FindOrPrepare(loop, record) || any;
+    if (run.hasMain && run.main.shadowJob != nullptr)
         RenderLightShadows(loop, run, run.main, context);
-        any = true;
-    }
     for (ForwardShadowedLight& record : run.additional)
         if (record.shadowJob != nullptr)
-        {
             RenderLightShadows(loop, run, record, context);
-            any = true;
-        }
     if (any)
     {
         loop.camera.PrepareRenderPass(context, 2);
@@ -222,15 +238,15 @@ bool SetupObjectShadows(RenderLoop& loop, const RenderObjectData&, uint32_t offs
     if (!CastsShadows(light))
         return false;
     const ForwardShadowedLight* record = FindForwardShadowedLight(run, light);
-    if (record == nullptr || record->shadowMap == nullptr || record->shadowJob == nullptr)
+    if (record == nullptr || record->shadow.shadowMap == nullptr)
         return false;
-    const ShadowMapJobHeader& job = *record->shadowJob;
-    SetShadowReceiverConstants(context, record->worldToShadow, *record->shadowMap, light->type, light->position,
+    const CachedLightShadow& shadow = record->shadow;
+    SetShadowReceiverConstants(context, shadow.receiverMatrices[0], *shadow.shadowMap, light->type, light->position,
                                light->range, ShadowData(run, loop, *light));
-    SetShadowKeywords(context.keywords, light->type, light->lightData->m_Shadows.m_Type, record->screenMask,
+    SetShadowKeywords(context.keywords, light->type, light->lightData->m_Shadows.m_Type, shadow.screenMask,
                       SoftShadowsEnabled());
     if (light->type == kLightDirectional)
-        SetShadowReceiverParams(job.receiverMatrices, job.splitCount, job.splitDistances, job.splitSpheres,
+        SetShadowReceiverParams(shadow.receiverMatrices, shadow.splitCount, shadow.splitDistances, shadow.splitSpheres,
                                 context.keywords);
     return true;
 }
@@ -250,9 +266,6 @@ void EndShadows(RenderLoop& loop)
     for (ForwardShadowedLight& record : run->additional)
         if (record.shadowJob != nullptr)
             record.shadowJob->Release();
-    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
-        for (RenderTexture* texture : run->rendered)
-            pool->Release(texture);
     QuarnDelete(run, kMemTempAlloc);
     loop.forwardShadows = nullptr;
 }

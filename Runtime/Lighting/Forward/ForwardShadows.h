@@ -1,16 +1,15 @@
 // The shadow half of a forward run: the receivers' bounds gathered per shadowed light while the passes are
 // queued, each light's shadow-map job and map (or, with screen-space shadows, its screen mask) made before the
-// draws, and the receiver values and keywords a receiving pass goes up with.
+// draws unless the camera's shadow cache holds them from an earlier run of the render, and the receiver values
+// and keywords a receiving pass goes up with.
 #pragma once
 
 #include <cstdint>
 
+#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 
-class RenderTexture;
 struct ActiveLight;
 struct ForwardLightingHooks;
 struct RenderLoop;
@@ -20,10 +19,10 @@ struct ShadowMapJobHeader;
 struct ForwardShadowedLight
 {
     const ActiveLight* light = nullptr;
-    /// The map, or a directional light's screen mask.
-    RenderTexture* shadowMap = nullptr;
-    bool screenMask = false;
-    Matrix4x4f worldToShadow;
+    /// The map (or a directional light's screen mask) and the receiver values, made now or found in the
+    /// camera's cache, which owns the map.
+    CachedLightShadow shadow;
+    bool cached = false;
     MinMaxAABB receiverBounds;
     ShadowMapJobHeader* shadowJob = nullptr;
 };
@@ -37,8 +36,8 @@ struct ForwardShadowRun
     /// The camera's shadow fade: the distance and radius its fade sphere was made with.
     float fadeDistance = 0.0f;
     float fadeRadius = 0.0f;
-    /// Maps rendered by the run, handed back to the pool at its end.
-    dynamic_array<RenderTexture*> rendered{kMemTempAlloc};
+    /// Lights whose map the run drew (those found in the camera's cache are not drawn again).
+    int32_t renderedCount = 0;
 };
 
 /// Installs the shadow half into `hooks`.

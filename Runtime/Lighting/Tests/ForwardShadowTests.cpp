@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
+#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
@@ -183,6 +184,33 @@ TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheA
     // Out of the run the shadow keywords are off.
     EXPECT_TRUE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_OFF")));
     EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+}
+
+TEST_F(ForwardShadowFrames, ALightInTheCamerasShadowCacheIsNotDrawnAgainAndTheCameraEmptiesTheCacheAfterItRenders)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    LightShadowCache& cache = m_Camera->GetLightShadowCache();
+    const auto casters = [&] { return m_Device->GetFrameStats().Counters().shadowCasters; };
+    const int32_t before = casters();
+    RenderFrame();
+    EXPECT_EQ(casters() - before, 1) << "the caster drawn into the sun's map";
+    ASSERT_EQ(cache.GetCount(), 1u);
+    const CachedLightShadow* cached = cache.Find(m_Lights[0]->m_OwnerInstanceID);
+    ASSERT_NE(cached, nullptr);
+    RenderTexture* map = cached->shadowMap;
+    ASSERT_NE(map, nullptr);
+
+    // A second run of the same render reuses the map and still shows the shadow.
+    RenderFrame();
+    EXPECT_EQ(casters() - before, 1) << "nothing drawn again";
+    EXPECT_NEAR(Shade({2, -2, 12}), 97, 3);
+    EXPECT_EQ(cache.Find(m_Lights[0]->m_OwnerInstanceID)->shadowMap, map);
+
+    // The camera's render ends with the cache empty and the map back in the pool.
+    m_Results.isValid = true;
+    m_Camera->Render(m_Results, *GetGlobalPassContext(), 0);
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()), 0u);
 }
 
 namespace

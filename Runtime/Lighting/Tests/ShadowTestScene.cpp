@@ -151,6 +151,7 @@ ActiveLight& ShadowTestScene::AddLight(int32_t type, const Vector3f& position, c
     data->m_SpotAngle = 90.0f;
     data->m_Shadows.m_Type = 1;
     data->m_Shadows.m_Resolution = 3;
+    data->m_OwnerInstanceID = InstanceID(1000 + m_Lights.size()); // what the shadow cache knows the light by
     Matrix4x4f localToWorld;
     const Vector3f up = std::fabs(forward.y) > 0.9f ? Vector3f{1, 0, 0} : Vector3f{0, 1, 0};
     const Vector3f x = Normalize(Cross(up, forward));
