@@ -1,14 +1,18 @@
 // Shadow maps drawn on the GL device and read back: a one-cascade directional map keeps a border of cleared
 // texels around its casters' depth, four cascades fill their tiles edge to edge and each tile draws only the
 // casters that reach its split, particle-like renderers draw without the normal bias, and a point light's
-// cube draws each caster only into the faces it reaches (counted draws and clears).
+// cube draws each caster only into the faces it reaches (counted draws and clears); quality values that are
+// not numbers or infinite leave no enabled split with a matrix that is not finite, and nothing undefined.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
 #include "Runtime/Camera/Rendering/Culling/LightTypes.h"
+#include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
@@ -20,6 +24,8 @@
 #include "Runtime/Lighting/Shadows/ShadowMapJob.h"
 #include "Runtime/Lighting/Shadows/ShadowMapRendering.h"
 #include "Runtime/Lighting/Tests/ShadowTestScene.h"
+#include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
@@ -212,4 +218,56 @@ TEST_F(ShadowMapFrames, APointLightDrawsEachCasterOnlyIntoTheCubeFacesItReaches)
     EXPECT_EQ(front.m_Draws, 1);
     GetTempRenderTexturePool()->Release(map);
     h->Release();
+}
+
+TEST_F(ShadowMapFrames, QualityShadowValuesThatAreNotNumbersOrInfiniteMakeNoUsableSplitAndNothingUndefined)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeScene());
+    AddCaster(AABB{{0, 1, 10}, {1, 1, 0.1f}}, m_Caster);
+    ActiveLight& sun = AddLight(kLightDirectional, {0, 20, 10}, {0, -1, 0});
+    SeeAllCasters();
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
+    quality.Reset();
+    Object* previous = GetManagerPtrBySlot(kQualitySettingsSlot);
+    SetManagerInSlot(kQualitySettingsSlot, &quality);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* what;
+        float distance;
+        float nearOffset;
+        float split2;
+        int32_t projection;
+    } cases[] = {
+        {"a distance that is not a number", nan, 2.0f, 0.33f, kShadowProjectionStableFit},
+        {"an infinite distance", inf, 2.0f, 0.33f, kShadowProjectionStableFit},
+        {"a near-plane offset that is not a number", 15.0f, nan, 0.33f, kShadowProjectionCloseFit},
+        {"an infinite near-plane offset", 15.0f, inf, 0.33f, kShadowProjectionStableFit},
+        {"a split fraction that is not a number", 15.0f, 2.0f, nan, kShadowProjectionCloseFit},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QualitySetting& level = quality.GetCurrent();
+        level.shadows = 1;
+        level.shadowDistance = c.distance;
+        level.shadowNearPlaneOffset = c.nearOffset;
+        level.shadowCascade2Split = c.split2;
+        level.shadowProjection = c.projection;
+        SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), nullptr, -1, &m_Results.parameters,
+                            *m_Results.shadowCullData);
+        ShadowMapJobHeader* h = PrepareShadowMapJob(m_Results, sun, Receivers());
+        if (h == nullptr)
+            continue;
+        RenderTexture* map = Render(*h);
+        for (int32_t s = 0; s < h->splitCount; ++s)
+            if (h->splits[s].enabled)
+                for (float e : h->receiverMatrices[s].m_Data)
+                    EXPECT_TRUE(std::isfinite(e)) << "split " << s;
+        if (map != nullptr)
+            GetTempRenderTexturePool()->Release(map);
+        h->Release();
+    }
+    SetManagerInSlot(kQualitySettingsSlot, previous);
 }
