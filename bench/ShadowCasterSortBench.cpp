@@ -18,7 +18,8 @@ constexpr int kItems = 2000;
 /// The same 2000 items every run: keys spread over the four fields the renderer fills.
 const std::vector<ShadowCasterSortItem>& Items()
 {
-    static const std::vector<ShadowCasterSortItem> items = [] {
+    static const std::vector<ShadowCasterSortItem> items = []
+    {
         std::mt19937 random(89);
         std::uniform_int_distribution<uint32_t> shader(0, 31), batch(0, 255);
         std::uniform_real_distribution<float> depth(0.0f, 1.0f);

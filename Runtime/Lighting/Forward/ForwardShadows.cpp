@@ -35,8 +35,10 @@ bool CastsShadows(const ActiveLight* light)
 void Grow(MinMaxAABB& bounds, const AABB& box)
 {
     const Vector3f lo = box.GetMin(), hi = box.GetMax();
-    bounds.m_Min = Vector3f{std::min(bounds.m_Min.x, lo.x), std::min(bounds.m_Min.y, lo.y), std::min(bounds.m_Min.z, lo.z)};
-    bounds.m_Max = Vector3f{std::max(bounds.m_Max.x, hi.x), std::max(bounds.m_Max.y, hi.y), std::max(bounds.m_Max.z, hi.z)};
+    bounds.m_Min =
+        Vector3f{std::min(bounds.m_Min.x, lo.x), std::min(bounds.m_Min.y, lo.y), std::min(bounds.m_Min.z, lo.z)};
+    bounds.m_Max =
+        Vector3f{std::max(bounds.m_Max.x, hi.x), std::max(bounds.m_Max.y, hi.y), std::max(bounds.m_Max.z, hi.z)};
 }
 
 ForwardShadowedLight* FindAdditional(ForwardShadowRun& run, const ActiveLight* light)

@@ -32,7 +32,10 @@ namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-void ZeroMatrix(Matrix4x4f& m) { std::memset(m.m_Data, 0, sizeof(m.m_Data)); }
+void ZeroMatrix(Matrix4x4f& m)
+{
+    std::memset(m.m_Data, 0, sizeof(m.m_Data));
+}
 
 /// Texture space from clip space: x, y and z scaled by 0.5 and moved by 0.5.
 Matrix4x4f ClipToTextureSpace()
@@ -52,7 +55,10 @@ Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
     return std::fabs(w) > 1e-7f ? q / w : q;
 }
 
-Vector3f Column(const Matrix4x4f& m, int c) { return {m.m_Data[4 * c], m.m_Data[4 * c + 1], m.m_Data[4 * c + 2]}; }
+Vector3f Column(const Matrix4x4f& m, int c)
+{
+    return {m.m_Data[4 * c], m.m_Data[4 * c + 1], m.m_Data[4 * c + 2]};
+}
 
 void Extend(MinMaxAABB& box, const Vector3f& p)
 {
@@ -293,7 +299,10 @@ void FitDirectionalSplits(ShadowMapJobHeader& h)
     RemapCascadesToAtlas(worldToShadow, enabled, h.splitCount, h.grid, h.receiverMatrices);
 }
 
-void RunShadowMapJob(void* header) { ShadowMapJob(static_cast<ShadowMapJobHeader*>(header)); }
+void RunShadowMapJob(void* header)
+{
+    ShadowMapJob(static_cast<ShadowMapJobHeader*>(header));
+}
 } // namespace
 
 ShadowMapJobHeader::ShadowMapJobHeader()
@@ -537,9 +546,9 @@ void ComputeCasterSplitMasks(ShadowCasterGroup* groups, int32_t groupCount, cons
             bool skip[6] = {true, true, true, true, s == 0, s == splitCount - 1};
             const float nearFraction = cull.projectionNear > 0.0f ? split.splitNear / cull.projectionNear : 1.0f;
             const float farFraction = cull.projectionFar > 0.0f ? split.splitFar / cull.projectionFar : 1.0f;
-            planeCounts[s] = CalculateShadowCasterCullingPlanes(orthographic, frustum, cull.shadowClipToWorld, cull.position,
-                                                                kLightDirectional, lightForward, planes[s], skip,
-                                                                nearFraction, farFraction);
+            planeCounts[s] = CalculateShadowCasterCullingPlanes(orthographic, frustum, cull.shadowClipToWorld,
+                                                                cull.position, kLightDirectional, lightForward,
+                                                                planes[s], skip, nearFraction, farFraction);
         }
     }
     for (int32_t g = 0; g < groupCount; ++g)

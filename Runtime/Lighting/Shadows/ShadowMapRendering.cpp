@@ -30,13 +30,6 @@ namespace
 constexpr uint32_t kClearColorDepthStencil = 7;
 constexpr float kClearWhite[4] = {1, 1, 1, 1};
 
-/// The index of a built-in vector, looked up once.
-int BuiltinVector(const char* name)
-{
-    int index = -1;
-    return FindBuiltinVector(name, &index) ? index : -1;
-}
-
 void SetBuiltinVector(GfxDevice& device, int index, const Vector4f& value)
 {
     if (index >= 0)
@@ -53,13 +46,22 @@ float ShadowViewDepth(const Matrix4x4f& worldToClip, const Vector3f& p)
     return std::isfinite(d) ? std::clamp(d, 0.0f, 1.0f) : 0.0f;
 }
 
-bool IsMirrored(const RenderNode& node) { return (node.transformType & kTransformOddNegativeScale) != 0; }
+bool IsMirrored(const RenderNode& node)
+{
+    return (node.transformType & kTransformOddNegativeScale) != 0;
+}
 
 /// Renderer kinds whose geometry faces the camera rather than the light: drawn without the normal bias.
-bool DrawsWithoutNormalBias(uint8_t kind) { return kind >= 5 && kind <= 8; }
+bool DrawsWithoutNormalBias(uint8_t kind)
+{
+    return kind >= 5 && kind <= 8;
+}
 
 /// Sign and sixteenths of a LOD fade, for deciding when a batch must end.
-int32_t LodClass(float fade) { return (fade < 0.0f ? -1000 : 0) + int32_t(std::floor(std::fabs(fade) * 16.0f)); }
+int32_t LodClass(float fade)
+{
+    return (fade < 0.0f ? -1000 : 0) + int32_t(std::floor(std::fabs(fade) * 16.0f));
+}
 
 /// Puts the billboard vectors and keyword the light's view replaced back when it ends.
 class SavedBillboardParameters
@@ -67,8 +69,9 @@ class SavedBillboardParameters
 public:
     SavedBillboardParameters(GfxDevice& device, ShaderKeywordSet& keywords) : m_Device(device), m_Keywords(keywords)
     {
-        static const int indices[3] = {BuiltinVector("quarn_BillboardNormal"), BuiltinVector("quarn_BillboardTangent"),
-                                       BuiltinVector("quarn_BillboardCameraParams")};
+        static const int indices[3] = {GetBuiltinVectorIndex("quarn_BillboardNormal"),
+                                       GetBuiltinVectorIndex("quarn_BillboardTangent"),
+                                       GetBuiltinVectorIndex("quarn_BillboardCameraParams")};
         for (int i = 0; i < 3; ++i)
         {
             m_Indices[i] = indices[i];
@@ -107,7 +110,10 @@ const Matrix4x4f& LightView(const ShadowMapJobHeader& h)
     return h.splits[0].view;
 }
 
-void RenderShadowMapCommandThunk(void* header) { RenderShadowMapCommand(*static_cast<ShadowMapJobHeader*>(header)); }
+void RenderShadowMapCommandThunk(void* header)
+{
+    RenderShadowMapCommand(*static_cast<ShadowMapJobHeader*>(header));
+}
 } // namespace
 
 int32_t GetShadowMapFilterMode(int32_t format, int32_t shadowType)
@@ -149,9 +155,9 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
 {
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
-    static const int lightPosition = BuiltinVector("_WorldSpaceLightPos0");
-    static const int lightPositionRange = BuiltinVector("_LightPositionRange");
-    static const int shadowBias = BuiltinVector("quarn_LightShadowBias");
+    static const int lightPosition = GetBuiltinVectorIndex("_WorldSpaceLightPos0");
+    static const int lightPositionRange = GetBuiltinVectorIndex("_LightPositionRange");
+    static const int shadowBias = GetBuiltinVectorIndex("quarn_LightShadowBias");
     ShaderPassContext context(kMemTempJobAlloc);
     context.keywords = h.keywords;
     context.properties.CopyFrom(h.properties);
@@ -169,7 +175,8 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
             SetBuiltinVector(device, lightPositionRange,
                              Vector4f{h.lightPosition.x, h.lightPosition.y, h.lightPosition.z,
                                       h.range != 0.0f ? 1.0f / h.range : 0.0f});
-            SetBuiltinVector(device, lightPosition, Vector4f{h.lightPosition.x, h.lightPosition.y, h.lightPosition.z, 1});
+            SetBuiltinVector(device, lightPosition,
+                             Vector4f{h.lightPosition.x, h.lightPosition.y, h.lightPosition.z, 1});
             SetBuiltinVector(device, shadowBias, Vector4f{localBias, 0, 0, 0});
             for (int face = 0; face < 6; ++face)
             {
@@ -191,8 +198,8 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
             SetBuiltinVector(device, lightPosition, Vector4f{h.lightForward.x, h.lightForward.y, h.lightForward.z, 0});
             RenderTexture::SetActive(map, 0, -1, 0);
             device.Clear(kClearColorDepthStencil, kClearWhite, 1.0f, 0);
-            const bool softer = h.shadowType == 2 && caps.shaderCaps >= 30 && ScreenSpaceShadowsEnabled() &&
-                                SoftShadowsEnabled();
+            const bool softer =
+                h.shadowType == 2 && caps.shaderCaps >= 30 && ScreenSpaceShadowsEnabled() && SoftShadowsEnabled();
             const float normalBias = softer ? h.normalBias * 2.5f : h.normalBias;
             for (int32_t row = 0; row < h.grid.rows; ++row)
                 for (int32_t column = 0; column < h.grid.columns; ++column)
@@ -204,9 +211,9 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
                     device.SetViewMatrix(split.view);
                     device.SetProjectionMatrix(split.projection);
                     const float m = device.GetProjectionMatrix().Get(2, 2);
-                    SetBuiltinVector(device, shadowBias,
-                                     Vector4f{-h.bias * m, 1.0f,
-                                              normalBias * std::max(split.texelWidth, split.texelHeight), 0.0f});
+                    SetBuiltinVector(
+                        device, shadowBias,
+                        Vector4f{-h.bias * m, 1.0f, normalBias * std::max(split.texelWidth, split.texelHeight), 0.0f});
                     RectInt tile{column * h.grid.tileWidth, row * h.grid.tileHeight, h.grid.tileWidth,
                                  h.grid.tileHeight};
                     // A single map keeps a border of cleared texels, so that clamped lookups outside it are lit.
@@ -219,7 +226,8 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
         }
         else if (h.lightType == kLightSpot)
         {
-            SetBuiltinVector(device, lightPosition, Vector4f{h.lightPosition.x, h.lightPosition.y, h.lightPosition.z, 1});
+            SetBuiltinVector(device, lightPosition,
+                             Vector4f{h.lightPosition.x, h.lightPosition.y, h.lightPosition.z, 1});
             RenderTexture::SetActive(map, 0, -1, 0);
             device.Clear(kClearColorDepthStencil, kClearWhite, 1.0f, 0);
             device.SetViewMatrix(h.spotView);
@@ -262,7 +270,7 @@ int32_t RenderShadowCasters(int32_t split, ShadowMapJobHeader& h, ShaderPassCont
     if (count == 0)
         return 0;
 
-    static const int shadowBias = BuiltinVector("quarn_LightShadowBias");
+    static const int shadowBias = GetBuiltinVectorIndex("quarn_LightShadowBias");
     SetLODFadeOnDevice(device, &context, 0.0f);
     InstanceBatcher batcher;
     const VertexChannelMap* channels = nullptr;

@@ -46,16 +46,6 @@ const ShadowKeywords& Keywords()
     return keywords;
 }
 
-int BuiltinVector(const char* name)
-{
-    int index = -1;
-    return FindBuiltinVector(name, &index) ? index : -1;
-}
-int BuiltinMatrix(const char* name)
-{
-    int index = -1;
-    return FindBuiltinMatrix(name, &index) ? index : -1;
-}
 void SetVector(int index, const Vector4f& value)
 {
     if (index >= 0)
@@ -90,8 +80,7 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords)
     keywords.Enable(k.off);
 }
 
-void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowType, bool screen,
-                       bool allowSoft)
+void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowType, bool screen, bool allowSoft)
 {
     const ShadowKeywords& k = Keywords();
     keywords.Disable(k.off);
@@ -125,15 +114,16 @@ void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t sh
 void SetShadowReceiverParams(const Matrix4x4f receivers[4], int32_t splitCount, const float distances[5],
                              const Vector4f spheres[4], ShaderKeywordSet& keywords)
 {
-    static const int world2Shadow[3] = {BuiltinMatrix("_World2Shadow1"), BuiltinMatrix("_World2Shadow2"),
-                                        BuiltinMatrix("_World2Shadow3")};
-    static const int splitsNear = BuiltinVector("_LightSplitsNear");
-    static const int splitsFar = BuiltinVector("_LightSplitsFar");
+    static const int world2Shadow[3] = {GetBuiltinMatrixIndex("_World2Shadow1"),
+                                        GetBuiltinMatrixIndex("_World2Shadow2"),
+                                        GetBuiltinMatrixIndex("_World2Shadow3")};
+    static const int splitsNear = GetBuiltinVectorIndex("_LightSplitsNear");
+    static const int splitsFar = GetBuiltinVectorIndex("_LightSplitsFar");
     static const int splitSpheres[4] = {
-        BuiltinVector("quarn_ShadowSplitSpheres0"), BuiltinVector("quarn_ShadowSplitSpheres1"),
-        BuiltinVector("quarn_ShadowSplitSpheres2"), BuiltinVector("quarn_ShadowSplitSpheres3")};
-    static const int sqRadii = BuiltinVector("quarn_ShadowSplitSqRadii");
-    static const int cascadeScales = BuiltinVector("quarn_ShadowCascadeScales");
+        GetBuiltinVectorIndex("quarn_ShadowSplitSpheres0"), GetBuiltinVectorIndex("quarn_ShadowSplitSpheres1"),
+        GetBuiltinVectorIndex("quarn_ShadowSplitSpheres2"), GetBuiltinVectorIndex("quarn_ShadowSplitSpheres3")};
+    static const int sqRadii = GetBuiltinVectorIndex("quarn_ShadowSplitSqRadii");
+    static const int cascadeScales = GetBuiltinVectorIndex("quarn_ShadowCascadeScales");
     for (int i = 0; i < 3; ++i)
         SetMatrix(world2Shadow[i], receivers[i + 1]);
     SetVector(splitsNear, Vector4f{distances[0], distances[1], distances[2], distances[3]});
@@ -156,13 +146,14 @@ void SetShadowReceiverConstants(ShaderPassContext& context, const Matrix4x4f& wo
                                 int32_t lightType, const Vector3f& lightPosition, float range,
                                 const Vector4f& shadowData)
 {
-    static const int world2Shadow = BuiltinMatrix("_World2Shadow");
-    static const int positionRange = BuiltinVector("_LightPositionRange");
-    static const int lightShadowData = BuiltinVector("_LightShadowData");
-    static const int lightmapFade = BuiltinVector("quarn_LightmapFade");
-    static const int offsets[4] = {BuiltinVector("_ShadowOffsets0"), BuiltinVector("_ShadowOffsets1"),
-                                   BuiltinVector("_ShadowOffsets2"), BuiltinVector("_ShadowOffsets3")};
-    static FastPropertyName shadowMapTexture = [] {
+    static const int world2Shadow = GetBuiltinMatrixIndex("_World2Shadow");
+    static const int positionRange = GetBuiltinVectorIndex("_LightPositionRange");
+    static const int lightShadowData = GetBuiltinVectorIndex("_LightShadowData");
+    static const int lightmapFade = GetBuiltinVectorIndex("quarn_LightmapFade");
+    static const int offsets[4] = {GetBuiltinVectorIndex("_ShadowOffsets0"), GetBuiltinVectorIndex("_ShadowOffsets1"),
+                                   GetBuiltinVectorIndex("_ShadowOffsets2"), GetBuiltinVectorIndex("_ShadowOffsets3")};
+    static FastPropertyName shadowMapTexture = []
+    {
         FastPropertyName name;
         name.Init("_ShadowMapTexture");
         return name;
@@ -227,7 +218,8 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const ActiveLight& ligh
     device.SetProjectionMatrix(ortho);
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
-    static FastPropertyName shadowMapTexture = [] {
+    static FastPropertyName shadowMapTexture = []
+    {
         FastPropertyName name;
         name.Init("_ShadowMapTexture");
         return name;
@@ -245,8 +237,8 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const ActiveLight& ligh
         device.ImmediateBegin(kPrimitiveQuads, channels);
         for (const auto& corner : corners)
         {
-            const Vector3f far = inverseProjection.MultiplyPoint3(
-                Vector3f{corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 1.0f});
+            const Vector3f far =
+                inverseProjection.MultiplyPoint3(Vector3f{corner[0] * 2.0f - 1.0f, corner[1] * 2.0f - 1.0f, 1.0f});
             const float w = inverseProjection.m_Data[3] * (corner[0] * 2.0f - 1.0f) +
                             inverseProjection.m_Data[7] * (corner[1] * 2.0f - 1.0f) + inverseProjection.m_Data[11] +
                             inverseProjection.m_Data[15];

@@ -20,8 +20,7 @@ void ClearShadowKeywords(ShaderKeywordSet& keywords);
 /// The keywords of a receiver of a light: soft when asked and allowed, split spheres under stable fit for a
 /// directional light, then the screen mask, the cube of a point light or the depth map (native where the
 /// device compares).
-void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowType, bool screen,
-                       bool allowSoft);
+void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t shadowType, bool screen, bool allowSoft);
 /// The cascades' world-to-shadow matrices 1..3, split distances and spheres and the cascade scales; one split
 /// sets "SHADOWS_SINGLE_CASCADE", more clear it.
 void SetShadowReceiverParams(const Matrix4x4f receivers[4], int32_t splitCount, const float distances[5],

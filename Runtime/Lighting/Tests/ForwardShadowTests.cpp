@@ -11,8 +11,8 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
@@ -40,25 +40,26 @@ namespace
 /// A base pass lit by an ambient 0.2 and a sun term 0.6 attenuated by the light's shadow map.
 std::string ReceiverPass()
 {
-    const std::string code = "#ifdef VERTEX\n#version 300 es\n"
-                             "in vec4 _glesVertex;\n"
-                             "uniform highp mat4 glstate_matrix_mvp;\n"
-                             "uniform highp mat4 _Object2World;\n"
-                             "uniform highp mat4 _World2Shadow;\n"
-                             "uniform highp vec4 _LightShadowData;\n"
-                             "out highp vec4 xlv_SHADOW;\n"
-                             "out highp vec4 xlv_DATA;\n"
-                             "void main () { xlv_SHADOW = _World2Shadow * (_Object2World * _glesVertex); "
-                             "xlv_DATA = _LightShadowData; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
-                             "#endif\n"
-                             "#ifdef FRAGMENT\n#version 300 es\n"
-                             "out highp vec4 _glesFragData;\n"
-                             "uniform highp sampler2DShadow _ShadowMapTexture;\n"
-                             "in highp vec4 xlv_SHADOW;\n"
-                             "in highp vec4 xlv_DATA;\n"
-                             "void main () { highp float lit = texture(_ShadowMapTexture, xlv_SHADOW.xyz / xlv_SHADOW.w); "
-                             "highp float atten = max(lit, xlv_DATA.x); "
-                             "_glesFragData = vec4(vec3(0.2 + 0.6 * atten), 1.0); }\n#endif\n";
+    const std::string code =
+        "#ifdef VERTEX\n#version 300 es\n"
+        "in vec4 _glesVertex;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\n"
+        "uniform highp mat4 _World2Shadow;\n"
+        "uniform highp vec4 _LightShadowData;\n"
+        "out highp vec4 xlv_SHADOW;\n"
+        "out highp vec4 xlv_DATA;\n"
+        "void main () { xlv_SHADOW = _World2Shadow * (_Object2World * _glesVertex); "
+        "xlv_DATA = _LightShadowData; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\n"
+        "out highp vec4 _glesFragData;\n"
+        "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+        "in highp vec4 xlv_SHADOW;\n"
+        "in highp vec4 xlv_DATA;\n"
+        "void main () { highp float lit = texture(_ShadowMapTexture, xlv_SHADOW.xyz / xlv_SHADOW.w); "
+        "highp float atten = max(lit, xlv_DATA.x); "
+        "_glesFragData = vec4(vec3(0.2 + 0.6 * atten), 1.0); }\n#endif\n";
     return "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" { SubProgram \"gles3 \" { "
            "Matrix 0 [_World2Shadow] Vector 4 [_LightShadowData] SetTexture 0 [_ShadowMapTexture] 2D 0 \"" +
            code + "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"\" } } } ";
@@ -110,7 +111,8 @@ protected:
             visible.worldBounds = m_Bounds[i];
             m_Results.visibleRenderers.push_back(visible);
             m_Results.rendererLightOffsets.push_back(int32_t(i));
-            m_Results.rendererLightPairs.push_back(RendererLightPair{int32_t(&sun - m_Results.activeLights.lights.data()), 1.0f});
+            m_Results.rendererLightPairs.push_back(
+                RendererLightPair{int32_t(&sun - m_Results.activeLights.lights.data()), 1.0f});
         }
         m_Results.rendererLightOffsets.push_back(int32_t(m_Casters.size()));
         m_Loop = std::make_unique<RenderLoop>(*m_Camera);
@@ -143,20 +145,19 @@ protected:
         ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, m_Frame.data());
         EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
     }
-    /// The red of the pixel showing world point `p` (rows bottom first).
-    int Shade(const Vector3f& p) const
+    /// The red of the pixel of `frame` (rows bottom first) that shows world point `p`.
+    int ShadeOf(const std::vector<uint8_t>& frame, const Vector3f& p) const
     {
-        const Matrix4x4f& view = m_Camera->GetWorldToCameraMatrix();
-        const Matrix4x4f& projection = m_Camera->GetProjectionMatrix();
         Matrix4x4f clip;
-        MultiplyMatrices4x4(projection, view, clip);
+        MultiplyMatrices4x4(m_Camera->GetProjectionMatrix(), m_Camera->GetWorldToCameraMatrix(), clip);
         const float* e = clip.m_Data;
         const float w = e[3] * p.x + e[7] * p.y + e[11] * p.z + e[15];
         const Vector3f ndc = clip.MultiplyPoint3(p) / w;
         const int x = int((ndc.x * 0.5f + 0.5f) * float(kWidth));
         const int y = int((ndc.y * 0.5f + 0.5f) * float(kHeight));
-        return m_Frame[(size_t(y) * kWidth + size_t(x)) * 4];
+        return frame[(size_t(y) * kWidth + size_t(x)) * 4];
     }
+    int Shade(const Vector3f& p) const { return ShadeOf(m_Frame, p); }
 
     std::unique_ptr<QualitySettings> m_Quality;
     Object* m_PreviousQuality = nullptr;
@@ -173,8 +174,8 @@ TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheA
     ASSERT_NO_FATAL_FAILURE(MakeSunScene());
     RenderFrame();
     // The caster spans x, y in -1..1 at z = 8; the sun moves it by (2, -2) on its way to the backdrop.
-    const int lit = 204;                 // 0.2 + 0.6
-    const int shadowed = 97;             // 0.2 + 0.6 x 0.3
+    const int lit = 204;     // 0.2 + 0.6
+    const int shadowed = 97; // 0.2 + 0.6 x 0.3
     EXPECT_NEAR(Shade({2, -2, 12}), shadowed, 3) << "the middle of the shadow";
     EXPECT_NEAR(Shade({2.6f, -2.6f, 12}), shadowed, 3) << "its lower right corner";
     EXPECT_NEAR(Shade({-3, 3, 12}), lit, 3) << "above and to the left";
@@ -222,7 +223,8 @@ protected:
     void SetUp() override
     {
         ForwardShadowFrames::SetUp();
-        Shader* shader = StoredShaderFromText(lightingframes::ReadBuiltinShader("Internal-PrePassCollectShadows.shader"));
+        Shader* shader =
+            StoredShaderFromText(lightingframes::ReadBuiltinShader("Internal-PrePassCollectShadows.shader"));
         ASSERT_TRUE(shader != nullptr && shader->IsSupported());
         m_Mapper = lightingframes::NewObject<ScriptMapper>();
         ASSERT_NE(m_Mapper, nullptr);
@@ -256,18 +258,6 @@ protected:
         m_Device->Clear(2, black, (z / w) * 0.5f + 0.5f, 0);
         return m_Depth;
     }
-    int MaskShade(const std::vector<uint8_t>& mask, const Vector3f& p) const
-    {
-        Matrix4x4f clip;
-        MultiplyMatrices4x4(m_Camera->GetProjectionMatrix(), m_Camera->GetWorldToCameraMatrix(), clip);
-        const float* e = clip.m_Data;
-        const float w = e[3] * p.x + e[7] * p.y + e[11] * p.z + e[15];
-        const Vector3f ndc = clip.MultiplyPoint3(p) / w;
-        const int x = int((ndc.x * 0.5f + 0.5f) * float(kWidth));
-        const int y = int((ndc.y * 0.5f + 0.5f) * float(kHeight));
-        return mask[(size_t(y) * kWidth + size_t(x)) * 4];
-    }
-
     ScriptMapper* m_Mapper = nullptr;
     Object* m_PreviousMapper = nullptr;
     RenderTexture* m_Depth = nullptr;
@@ -301,9 +291,9 @@ TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheRece
     std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
     ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
     EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
-    EXPECT_NEAR(MaskShade(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
-    EXPECT_NEAR(MaskShade(pixels, {-3, 3, 12}), 255, 3) << "lit";
-    EXPECT_NEAR(MaskShade(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
+    EXPECT_NEAR(ShadeOf(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
+    EXPECT_NEAR(ShadeOf(pixels, {-3, 3, 12}), 255, 3) << "lit";
+    EXPECT_NEAR(ShadeOf(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
 
     const ShaderKeywordSet& keywords = context.keywords;
     EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));

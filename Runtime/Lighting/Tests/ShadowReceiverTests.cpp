@@ -21,15 +21,15 @@
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
-#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Core/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
-const char* const kShadowKeywordNames[] = {"SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN",
-                                           "SHADOWS_CUBE", "SHADOWS_SOFT",          "SHADOWS_SPLIT_SPHERES",
+const char* const kShadowKeywordNames[] = {"SHADOWS_OFF",    "SHADOWS_DEPTH",         "SHADOWS_SCREEN",
+                                           "SHADOWS_CUBE",   "SHADOWS_SOFT",          "SHADOWS_SPLIT_SPHERES",
                                            "SHADOWS_NATIVE", "SHADOWS_SINGLE_CASCADE"};
 
 std::set<std::string> Enabled(const ShaderKeywordSet& keywords)
@@ -96,14 +96,13 @@ TEST_F(ShadowReceivers, EachLightAndMapKindSetsItsKeywordsAndClearingLeavesOnlyT
         bool allowSoft;
         Names expected;
     } cases[] = {
-        {"a collected directional mask under stable fit", kShadowProjectionStableFit, true, kLightDirectional, 1,
-         true, true, Names{"SHADOWS_SCREEN", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"}},
-        {"a directional depth map under close fit", kShadowProjectionCloseFit, true, kLightDirectional, 1, false,
-         true, Names{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}},
+        {"a collected directional mask under stable fit", kShadowProjectionStableFit, true, kLightDirectional, 1, true,
+         true, Names{"SHADOWS_SCREEN", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"}},
+        {"a directional depth map under close fit", kShadowProjectionCloseFit, true, kLightDirectional, 1, false, true,
+         Names{"SHADOWS_DEPTH", "SHADOWS_NATIVE"}},
         {"a spot light's map without comparison sampling", kShadowProjectionStableFit, false, kLightSpot, 1, false,
          true, Names{"SHADOWS_DEPTH"}},
-        {"a point light's cube", kShadowProjectionStableFit, true, kLightPoint, 1, false, true,
-         Names{"SHADOWS_CUBE"}},
+        {"a point light's cube", kShadowProjectionStableFit, true, kLightPoint, 1, false, true, Names{"SHADOWS_CUBE"}},
         {"a soft point light", kShadowProjectionCloseFit, true, kLightPoint, 2, false, true,
          Names{"SHADOWS_CUBE", "SHADOWS_SOFT"}},
         {"a soft light where soft shadows are not allowed", kShadowProjectionCloseFit, true, kLightSpot, 2, false,
@@ -152,8 +151,8 @@ TEST_F(ShadowReceivers, CascadeValuesScaleEachSplitByTheFirstAndOneSplitIsASingl
 
 TEST_F(ShadowReceivers, AReceiverSeesTheMapItsMatrixAndHalfTexelOffsets)
 {
-    auto* map = static_cast<RenderTexture*>(
-        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* map =
+        static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(map, nullptr);
     map->SetWidth(256);
     map->SetHeight(128);

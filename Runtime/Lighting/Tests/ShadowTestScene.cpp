@@ -106,8 +106,8 @@ void ShadowTestScene::TearDown()
 
 void ShadowTestScene::MakeScene()
 {
-    m_Target = static_cast<RenderTexture*>(
-        Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Target =
+        static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_NE(m_Target, nullptr);
     m_Target->SetWidth(kWidth);
     m_Target->SetHeight(kHeight);
@@ -215,7 +215,7 @@ std::string ShadowTestScene::CasterPass()
 std::string ShadowTestScene::BiasCasterPass()
 {
     return ShadowTestPassText("Tags { \"LightMode\" = \"ShadowCaster\" }",
-                    "colour = vec4(1.0); gl_FragDepth = 0.5 + bias.z;");
+                              "colour = vec4(1.0); gl_FragDepth = 0.5 + bias.z;");
 }
 
 std::string ShadowTestScene::PlainPass()
