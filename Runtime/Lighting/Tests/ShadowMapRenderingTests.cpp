@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Renderers/BaseRenderer.h"
+#include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/LightTypes.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -262,9 +263,12 @@ TEST_F(ShadowMapFrames, QualityShadowValuesThatAreNotNumbersOrInfiniteMakeNoUsab
             continue;
         RenderTexture* map = Render(*h);
         for (int32_t s = 0; s < h->splitCount; ++s)
-            if (h->splits[s].enabled)
-                for (float e : h->receiverMatrices[s].m_Data)
-                    EXPECT_TRUE(std::isfinite(e)) << "split " << s;
+        {
+            if (!h->splits[s].enabled)
+                continue;
+            for (float e : h->receiverMatrices[s].m_Data)
+                EXPECT_TRUE(std::isfinite(e)) << "split " << s;
+        }
         if (map != nullptr)
             GetTempRenderTexturePool()->Release(map);
         h->Release();
