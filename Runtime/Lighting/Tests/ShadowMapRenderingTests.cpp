@@ -2,7 +2,8 @@
 // texels around its casters' depth, four cascades fill their tiles edge to edge and each tile draws only the
 // casters that reach its split, particle-like renderers draw without the normal bias, and a point light's
 // cube draws each caster only into the faces it reaches (counted draws and clears); quality values that are
-// not numbers or infinite leave no enabled split with a matrix that is not finite, and nothing undefined.
+// not numbers or infinite leave no enabled split with a matrix that is not finite, and nothing undefined; the
+// built-in lit sprite shader casts the depth of its opaque texels only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,15 +25,19 @@
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Shadows/ShadowMapJob.h"
 #include "Runtime/Lighting/Shadows/ShadowMapRendering.h"
+#include "Runtime/Lighting/Tests/BuiltinShaderFrames.h"
 #include "Runtime/Lighting/Tests/ShadowTestScene.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 namespace
 {
@@ -274,4 +279,47 @@ TEST_F(ShadowMapFrames, QualityShadowValuesThatAreNotNumbersOrInfiniteMakeNoUsab
         h->Release();
     }
     SetManagerInSlot(kQualitySettingsSlot, previous);
+}
+
+TEST_F(ShadowMapFrames, TheLitSpriteShaderCastsTheDepthOfItsOpaqueTexelsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeScene());
+    Shader* shader = StoredShaderFromText(lightingframes::ReadBuiltinShader("Sprites-Lit.shader"));
+    ASSERT_TRUE(shader != nullptr && shader->IsSupported());
+    // A texture whose left half is transparent and whose right half is opaque, drawn point-sampled.
+    auto* texture = lightingframes::NewObject<Texture2D>();
+    ASSERT_TRUE(texture != nullptr && texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    ImageView level;
+    ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            uint8_t* p = level.GetRowPtr(y) + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = x < 2 ? 0 : 255;
+        }
+    texture->UploadToDevice(false);
+    Quarn::Material* sprite = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(sprite, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    sprite->SetTexture(mainTex, texture);
+    // The sprite fills the split's view at depth 0.5.
+    AddCaster(AABB{{0, 0, -5}, {8, 8, 0}}, sprite);
+    ShadowMapJobHeader* h = DirectionalHeader(1);
+    AddToHeader(*h, 0, 1);
+    uint32_t passIndex = 0;
+    ASSERT_NE(shader->GetShadowCasterPass(0, passIndex), nullptr) << "the shader has a shadow-caster pass";
+    RenderTexture* map = Render(*h);
+    ASSERT_NE(map, nullptr);
+    const std::vector<uint8_t> depth = ReadDepth(*map);
+    for (const int y : {3, 8, 12})
+    {
+        EXPECT_NEAR(Texel(depth, 3, y), 255, 2) << "transparent texels leave the map cleared, row " << y;
+        EXPECT_NEAR(Texel(depth, 12, y), 128, 2) << "opaque texels write their depth, row " << y;
+    }
+    GetTempRenderTexturePool()->Release(map);
+    h->Release();
 }

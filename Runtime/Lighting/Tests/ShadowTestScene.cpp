@@ -61,10 +61,13 @@ void ShadowTestCaster::Render(int, const VertexChannelMap& channels)
     GfxDevice& device = GetGfxDevice();
     const Vector3f& e = m_LocalAABB.m_Extent;
     device.ImmediateBegin(kPrimitiveQuads, &channels);
-    device.ImmediateVertex(-e.x, -e.y, 0.0f);
-    device.ImmediateVertex(e.x, -e.y, 0.0f);
-    device.ImmediateVertex(e.x, e.y, 0.0f);
-    device.ImmediateVertex(-e.x, e.y, 0.0f);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(corner[0] * 0.5f + 0.5f, corner[1] * 0.5f + 0.5f, 0.0f);
+        device.ImmediateColor(1, 1, 1, 1);
+        device.ImmediateVertex(corner[0] * e.x, corner[1] * e.y, 0.0f);
+    }
     device.ImmediateEnd();
 }
 

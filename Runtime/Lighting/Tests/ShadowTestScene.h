@@ -24,7 +24,8 @@ namespace Quarn
 class Material;
 }
 
-/// A box caster that draws, as its one sub-mesh, the quad across its box's x and y at the box's centre depth.
+/// A box caster that draws, as its one sub-mesh, the quad across its box's x and y at the box's centre depth
+/// (texture coordinates 0..1 across it, white).
 class ShadowTestCaster : public BaseRenderer
 {
 public:

@@ -667,7 +667,7 @@ TEST_F(BuiltinShaderDraw, TheLitSpriteShaderTakesTheMainLightInItsBaseAndEachPix
     ASSERT_TRUE(shader->IsSupported());
     Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
     ASSERT_NE(material, nullptr);
-    ASSERT_EQ(material->GetPassCount(), 2);
+    ASSERT_EQ(material->GetPassCount(), 3) << "the base, the additive and the shadow-caster pass";
     Texture2D* white = NewPointTexture(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4);
     ASSERT_NE(white, nullptr);
     FastPropertyName mainTex;
