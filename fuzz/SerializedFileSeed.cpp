@@ -492,6 +492,7 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         renderSettings->SetLinearFog(2.0f, 40.0f);
         renderSettings->SetCustomReflection(cube, 1);
         renderSettings->SetSun(light);
+        renderSettings->SetSkyboxMaterial(material);
     }
     // The 2D physics objects, their game object inactive so no world holds them (nor its joints).
     Object* physics[9] = {};
@@ -1277,6 +1278,8 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
     const std::vector<uint32_t> cookie = {1u,  0xFFFFFFFFu, one, FloatBits(0.05f), FloatBits(0.4f), FloatBits(0.2f),
                                           0u, 0u,          0u};
     const std::vector<uint32_t> sun = {0u, 0u, 0u, 0u, uint32_t(kLightPathID + 2), 0u};
+    // The sky material after the ambient intensity and mode (1, 3), before the halo strength.
+    const std::vector<uint32_t> sky = {one, 3u, 0u, uint32_t(kMaterialPathID), 0u, FloatBits(0.5f)};
     const struct
     {
         const char* name;
@@ -1287,7 +1290,9 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
                  {"light-type-7", &type, 0, 7u},
                  {"light-culling-mask-0", &mask, 1, 0u},
                  {"light-spot-cube-cookie", &cookie, 7, uint32_t(kCubemapPathID)},
-                 {"rendersettings-sun-not-a-light", &sun, 4, uint32_t(kCubemapPathID)}};
+                 {"rendersettings-sun-not-a-light", &sun, 4, uint32_t(kCubemapPathID)},
+                 {"rendersettings-skybox-texture", &sky, 3, uint32_t(kTexturePathID)},
+                 {"rendersettings-skybox-shader", &sky, 3, uint32_t(kShaderPathID)}};
     for (const auto& edit : edits)
     {
         dynamic_array<uint8_t> bytes(base);

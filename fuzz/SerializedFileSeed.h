@@ -46,7 +46,8 @@ bool BuildGUITextBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8
 /// also with every moderate float made NaN, infinity and minus infinity. False when a seed cannot be written.
 bool BuildJointVersionSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
 /// Broken forms of the version 15 seed's light and render settings, by name: the light's type made -3 and 7, its
-/// culling mask 0, the cube map as its (spot) cookie, the render settings' sun naming the cube map; and the seed
+/// culling mask 0, the cube map as its (spot) cookie, the render settings' sun naming the cube map and their sky
+/// material naming the texture or the shader; and the seed
 /// with the light stored as of class versions 2 and 5. False when a pattern is not found.
 bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t>>>& out);
 /// Broken forms of the version 15 seed's particle system, by name: its capacity made 0x7FFFFFFF with a rate of

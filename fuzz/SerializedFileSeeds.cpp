@@ -4,8 +4,8 @@
 // broken forms of the texture, 2D physics and renderer readers (the texture's stored width or mip count made
 // hostile; values that are not numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF
 // points; a renderer's material or subset count of 0x7FFFFFFF, its game object in layer 40; a light's type,
-// culling mask, cookie and class version and the sun of the render settings), into the folder given as the
-// only argument.
+// culling mask, cookie and class version and the sun and sky material of the render settings), into the folder
+// given as the only argument.
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -77,6 +77,11 @@ void BaseRenderer::SetPropertySheet(ShaderPropertySheet* sheet)
     m_PropertySheet = sheet;
 }
 
+int BaseRenderer::AddAsShadowCaster(RenderNodeQueue& casters, int32_t listIndex, int32_t nodeIndex, int32_t tag)
+{
+    return AddAsRenderNode(casters, listIndex, nodeIndex, tag);
+}
+
 int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t sourceList, int32_t sourceIndex, int32_t tag)
 {
     RefreshTransformInfo();

@@ -70,6 +70,9 @@ public:
     virtual void Render(int /*subMesh*/, const VertexChannelMap& /*channels*/) {}
     /// Appends a node for this renderer to the queue; returns its index.
     virtual int AddAsRenderNode(RenderNodeQueue& queue, int32_t sourceList, int32_t sourceIndex, int32_t tag);
+    /// Appends this renderer to a shadow map's casters as a render node of the node at `nodeIndex` of renderer
+    /// list `listIndex` (its material slots with their sub-mesh values, its cleanup callback); its index.
+    virtual int AddAsShadowCaster(RenderNodeQueue& casters, int32_t listIndex, int32_t nodeIndex, int32_t tag);
     /// Whether the loops may collect consecutive draws of this kind into one batch draw.
     virtual bool IsBatchable() const { return false; }
     /// Draws a run of collected draws of this renderer kind; `dynamicBatching` allows merging them.

@@ -7,8 +7,10 @@
 #include "Runtime/Camera/Interface/CurrentCamera.h"
 #include "Runtime/Camera/Renderers/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderers/IntermediateRenderers.h"
+#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Camera/Rendering/RenderStateHelpers.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Objects/Behaviours/BehaviourTransfer.h"
@@ -133,12 +135,14 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
     for (Matrix4x4f* matrix :
          {&m_WorldToCamera, &m_Projection, &m_WorldToClip, &m_NonObliqueProjection, &m_CameraToWorld, &m_ClipToWorld})
         matrix->SetIdentity();
+    m_ShadowCache = QUARN_NEW(LightShadowCache, kMemShadow)();
 }
 
 Camera::~Camera()
 {
     if (m_RenderLoop != nullptr)
         DestroyRenderLoop(m_RenderLoop);
+    QuarnDelete(m_ShadowCache, kMemShadow);
 }
 
 RenderLoop& Camera::GetRenderLoop()

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+class LightShadowCache;
 struct CullResults;
 struct RenderLoop;
 struct SceneCullingParameters;
@@ -187,6 +188,8 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
     RenderLoop& GetRenderLoop();
+    /// The shadows made for the lights during the current render; emptied once the camera has rendered.
+    LightShadowCache& GetLightShadowCache() { return *m_ShadowCache; }
     /// The clear mask of the clear flags (colour 1, depth 2, stencil 4).
     static uint32_t ClearMaskOfFlags(uint32_t clearFlags, bool colorOnly);
 
@@ -304,6 +307,7 @@ private:
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     RenderLoop* m_RenderLoop = nullptr;
+    LightShadowCache* m_ShadowCache = nullptr;
     IntermediateRenderers m_IntermediateRenderers;
     RenderTexture* m_CurrentTarget = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Rendering/CameraAfterRenderHook.h"
 #include "Runtime/Camera/Rendering/CameraFlareHook.h"
 #include "Runtime/Camera/Rendering/CameraGUILayerHook.h"
+#include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Filters/CameraImageFilters.h"
 #include "Runtime/Camera/Rendering/Filters/GraphicsBlit.h"
@@ -252,4 +253,6 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, uint32_t f
     if ((flags & 64u) == 0)
         ClearIntermediateRenderers();
     ReleaseBuiltinTextures(GetRenderLoop());
+    // The lights' shadows were this render's.
+    m_ShadowCache->Clear();
 }

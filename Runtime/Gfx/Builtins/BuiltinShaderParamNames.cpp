@@ -176,6 +176,16 @@ bool FindBuiltinTexture(const char* name, int* index)
 {
     return Find(kTextureTable, name, index);
 }
+int GetBuiltinMatrixIndex(const char* name)
+{
+    int index = -1;
+    return FindBuiltinMatrix(name, &index) ? index : -1;
+}
+int GetBuiltinVectorIndex(const char* name)
+{
+    int index = -1;
+    return FindBuiltinVector(name, &index) ? index : -1;
+}
 
 void InitializeBuiltinParamRegistry()
 {

@@ -18,6 +18,9 @@ bool FindBuiltinInstanceMatrix(const char* name, int* index);
 bool FindBuiltinMatrix(const char* name, int* index);
 bool FindBuiltinVector(const char* name, int* index);
 bool FindBuiltinTexture(const char* name, int* index);
+/// The table index of a name, or -1 for a miss.
+int GetBuiltinMatrixIndex(const char* name);
+int GetBuiltinVectorIndex(const char* name);
 
 /// Builds the sorted lookup arrays (nothing when they exist) and frees them. Thread-safe.
 void InitializeBuiltinParamRegistry();

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Forward/ForwardLights.h"
+#include "Runtime/Lighting/Forward/ForwardShadows.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
@@ -89,6 +90,7 @@ ForwardLightingHooks MakeHooks()
     hooks.sameObjectLights = &SameObjectLights;
     hooks.setupObjectAddLight = &SetupObjectAddLight;
     hooks.objectAddLightRect = &ObjectAddLightRect;
+    AddForwardShadowHooks(hooks);
     return hooks;
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
@@ -35,6 +36,12 @@ float CurrentShadowDistance()
 bool DeviceSupportsShadows()
 {
     return GetGraphicsCaps().hasShadowSamplers;
+}
+
+bool ScreenSpaceShadowsEnabled()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->m_ShaderSettings.useScreenSpaceShadows;
 }
 
 bool ShadowsEnabledForLightType(int32_t lightType)

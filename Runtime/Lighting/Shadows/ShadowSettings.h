@@ -11,6 +11,8 @@ class Camera;
 
 /// The device can sample shadow maps with depth comparison.
 bool DeviceSupportsShadows();
+/// `GraphicsSettings` asks for screen-space shadows (off without graphics settings).
+bool ScreenSpaceShadowsEnabled();
 /// The build keeps shadows, the device supports them, the quality level draws them and, for a directional
 /// light, the shadow distance is above 0.
 bool ShadowsEnabledForLightType(int32_t lightType);

@@ -436,6 +436,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     // own corners onto 0..1, as its texture coordinates run.
     int clipMatrix = -1;
     ASSERT_TRUE(FindBuiltinMatrix("_GUIClipTextureMatrix", &clipMatrix));
+    // Shadows at no strength: the collected mask is lit whatever the maps hold.
+    int lightShadowData = -1;
+    ASSERT_TRUE(FindBuiltinVector("_LightShadowData", &lightShadowData));
     Matrix4x4f quadToClip;
     quadToClip.SetIdentity();
     quadToClip.Get(0, 0) = quadToClip.Get(1, 1) = 1.0f / 1.6f;
@@ -500,6 +503,8 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         {"Particles-Additive.shader", "builtin-particles-additive", kAlphaAdditive,
          [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
         {"Particles-AlphaBlended.shader", "builtin-particles-alpha", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
+        {"Internal-PrePassCollectShadows.shader", "builtin-collect-shadows", kOpaque,
+         [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 1, 1, 1}; }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -525,6 +530,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         const std::vector<uint8_t> pixels = RenderInto(*m_Device, [&, pass = c.pass](GfxDeviceGLES& gl) {
             gl.GetBuiltinParamValues().vectors[ambient] = Vector4f{kAmbient, kAmbient, kAmbient, 1.0f};
             gl.GetBuiltinParamValues().matrices[clipMatrix] = quadToClip;
+            gl.GetBuiltinParamValues().vectors[lightShadowData] = Vector4f{1.0f, 1.0f, 1.0f, 1.0f};
             for (int sh : {shRed, shGreen, shBlue})
                 gl.GetBuiltinParamValues().vectors[sh] = Vector4f{0.0f, 0.0f, 0.0f, kAmbient};
             ShaderPassContext context;
@@ -661,7 +667,7 @@ TEST_F(BuiltinShaderDraw, TheLitSpriteShaderTakesTheMainLightInItsBaseAndEachPix
     ASSERT_TRUE(shader->IsSupported());
     Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
     ASSERT_NE(material, nullptr);
-    ASSERT_EQ(material->GetPassCount(), 2);
+    ASSERT_EQ(material->GetPassCount(), 3) << "the base, the additive and the shadow-caster pass";
     Texture2D* white = NewPointTexture(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4);
     ASSERT_NE(white, nullptr);
     FastPropertyName mainTex;

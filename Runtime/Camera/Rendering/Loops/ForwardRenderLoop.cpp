@@ -168,6 +168,7 @@ struct ForwardStateKey
     uint32_t subShader = 0xFFFFFFFFu;
     uint32_t lightmaps = 0;
     float lodFade = 0.0f;
+    bool receivesShadows = false;
     bool operator==(const ForwardStateKey&) const = default;
 };
 
@@ -263,6 +264,8 @@ void QueueForwardPasses(dynamic_array<RenderObjectData>& objects, int renderPath
             object.lightBlock = lights.buildObjectLights(*loop, object, vertexLit, hasAdditivePass, addLights);
             if (object.lightBlock == kNoLightBlock)
                 addLights = 0;
+            else if (loop->forwardShadows != nullptr && lights.addShadowReceiver != nullptr)
+                lights.addShadowReceiver(*loop, object, object.lightBlock, hasAdditivePass);
         }
         const bool hasAdditionalLights = addLights > 0;
         int accepted = 0;
@@ -347,13 +350,19 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext* context = GetGlobalPassContext();
     dynamic_array<ForwardPassEntry>& entries = loop.forwardEntries;
+    const ForwardLightingHooks& lights = GetForwardLightingHooks();
+    // Receivers are gathered while the passes are queued; their lights' maps are drawn before the objects.
+    loop.forwardShadows = nullptr;
+    const bool shadows = lights.beginShadows != nullptr && lights.beginShadows(loop, opaque, renderPath) &&
+                         loop.forwardShadows != nullptr;
     QueueForwardPasses(objects, renderPath, entries, &loop);
     // Opaque objects sort front to back in coarse buckets as the camera's opaque sort mode says.
     SortForwardPasses(objects, entries, opaque,
                       opaque && SortsOpaqueByDistance(camera.GetOpaqueSortMode(),
                                                       GetGraphicsCaps().hasHiddenSurfaceRemoval));
 
-    const ForwardLightingHooks& lights = GetForwardLightingHooks();
+    if (shadows && context != nullptr && lights.renderShadows != nullptr)
+        lights.renderShadows(loop, *context);
     if (context != nullptr && lights.setupLightmapGlobals != nullptr)
         lights.setupLightmapGlobals(*context);
     device.SetViewMatrix(loop.worldToCamera);
@@ -400,6 +409,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
         key.subShader = object.subShaderIndex;
         key.lightmaps = object.lightmapIndices;
         key.lodFade = object.node->lodFade;
+        key.receivesShadows = shadows && lights.receivesShadows != nullptr && lights.receivesShadows(loop, object);
         const int type = ForwardPassType(entry);
         const bool mayBatch = MayJoinDynamicBatch(object, entry, disableBatching);
         // A base pass whose object is lit otherwise than the last one's sets its pass up again.
@@ -462,7 +472,15 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
                     lights.setupObjectLightmaps(object.lightmapIndices, *context);
                 if (vertexPass && lights.setupVertexLights != nullptr)
                     lights.setupVertexLights(loop, object.lightBlock, *context);
+                // A receiver's base or additive pass goes up with its light's shadows.
+                const bool shadowed =
+                    key.receivesShadows && object.lightBlock != kNoLightBlock && lights.setupObjectShadows != nullptr &&
+                    (type == kPassLightModeForwardBase || type == kPassLightModeForwardAdd) &&
+                    lights.setupObjectShadows(loop, object, object.lightBlock,
+                                              type == kPassLightModeForwardAdd ? ForwardAddLight(entry) : -1, *context);
                 channels = object.material->SetPass(ForwardPassIndex(entry), *context, object.subShaderIndex & 0x7FFF);
+                if (shadowed && lights.clearShadowKeywords != nullptr)
+                    lights.clearShadowKeywords(*context);
             }
             else
                 channels = nullptr;
@@ -487,4 +505,7 @@ void RenderForwardObjects(RenderLoop& loop, dynamic_array<RenderObjectData>& obj
     RestoreScissor(device, scissorWasOn, savedScissor);
     RunCustomDrawObjects(loop, loop.queueRangeEnd - 1, nextCustom);
     device.SetViewMatrix(loop.worldToCamera);
+    if (shadows && lights.endShadows != nullptr)
+        lights.endShadows(loop);
+    loop.forwardShadows = nullptr;
 }

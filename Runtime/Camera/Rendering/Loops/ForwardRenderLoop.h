@@ -81,6 +81,26 @@ struct ForwardLightingHooks
     void (*setupLightmapGlobals)(ShaderPassContext& context) = nullptr;
     /// An object's lightmap keywords and textures (its two lightmap indices), for every pass but the additive.
     void (*setupObjectLightmaps)(uint32_t lightmapIndices, ShaderPassContext& context) = nullptr;
+
+    // The shadow half of a run: its shadowed lights live in the loop's `forwardShadows` from the begin to the
+    // end of the run.
+    /// Once a run before its objects: false when the run draws no shadows (the hooks below are then not asked).
+    bool (*beginShadows)(RenderLoop& loop, bool opaque, int renderPath) = nullptr;
+    /// An object with its light block: a receiver of its main light's shadows and, when `addPassShadows`, of
+    /// its additional lights'.
+    void (*addShadowReceiver)(RenderLoop& loop, const RenderObjectData& object, uint32_t block,
+                              bool addPassShadows) = nullptr;
+    /// After the objects, before the draws: the shadowed lights' maps, then the camera's pass set up again.
+    void (*renderShadows)(RenderLoop& loop, ShaderPassContext& context) = nullptr;
+    /// Whether an object receives the run's shadows (part of its draw state).
+    bool (*receivesShadows)(const RenderLoop& loop, const RenderObjectData& object) = nullptr;
+    /// Before the base pass (`addLight` -1) or additive pass `addLight` of a receiver: the receiver values and
+    /// keywords of the light's shadows; false when the light has none.
+    bool (*setupObjectShadows)(RenderLoop& loop, const RenderObjectData& object, uint32_t block, int32_t addLight,
+                               ShaderPassContext& context) = nullptr;
+    void (*clearShadowKeywords)(ShaderPassContext& context) = nullptr;
+    /// Once a run after its draws: drops the lights' jobs and maps.
+    void (*endShadows)(RenderLoop& loop) = nullptr;
 };
 void SetForwardLightingHooks(const ForwardLightingHooks* hooks);
 const ForwardLightingHooks& GetForwardLightingHooks();

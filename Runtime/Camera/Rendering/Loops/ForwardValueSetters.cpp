@@ -9,12 +9,6 @@
 
 namespace
 {
-int VectorIndex(const char* name)
-{
-    int index = -1;
-    return FindBuiltinVector(name, &index) ? index : -1;
-}
-
 int TextureIndex(const char* name)
 {
     int index = -1;
@@ -36,18 +30,18 @@ struct ProbeSlots
 const ProbeSlots& GetProbeSlots(int probe)
 {
     static const ProbeSlots slots[2] = {
-        {TextureIndex("quarn_SpecCube0"), VectorIndex("quarn_SpecCube0_HDR"), VectorIndex("quarn_SpecCube0_BoxMax"),
-         VectorIndex("quarn_SpecCube0_BoxMin"), VectorIndex("quarn_SpecCube0_ProbePosition")},
-        {TextureIndex("quarn_SpecCube1"), VectorIndex("quarn_SpecCube1_HDR"), VectorIndex("quarn_SpecCube1_BoxMax"),
-         VectorIndex("quarn_SpecCube1_BoxMin"), VectorIndex("quarn_SpecCube1_ProbePosition")},
+        {TextureIndex("quarn_SpecCube0"), GetBuiltinVectorIndex("quarn_SpecCube0_HDR"), GetBuiltinVectorIndex("quarn_SpecCube0_BoxMax"),
+         GetBuiltinVectorIndex("quarn_SpecCube0_BoxMin"), GetBuiltinVectorIndex("quarn_SpecCube0_ProbePosition")},
+        {TextureIndex("quarn_SpecCube1"), GetBuiltinVectorIndex("quarn_SpecCube1_HDR"), GetBuiltinVectorIndex("quarn_SpecCube1_BoxMax"),
+         GetBuiltinVectorIndex("quarn_SpecCube1_BoxMin"), GetBuiltinVectorIndex("quarn_SpecCube1_ProbePosition")},
     };
     return slots[probe];
 }
 } // namespace
 
 LightmapScaleOffsetSetter::LightmapScaleOffsetSetter(GfxDevice& device, InstanceBatcher& batcher)
-    : m_Device(device), m_Batcher(batcher), m_Baked(VectorIndex("quarn_LightmapST")),
-      m_Realtime(VectorIndex("quarn_DynamicLightmapST"))
+    : m_Device(device), m_Batcher(batcher), m_Baked(GetBuiltinVectorIndex("quarn_LightmapST")),
+      m_Realtime(GetBuiltinVectorIndex("quarn_DynamicLightmapST"))
 {
     // What the device holds is what the first object is compared with.
     if (m_Baked >= 0)
@@ -74,7 +68,7 @@ bool LightmapScaleOffsetSetter::Set(const BaseRenderer& renderer, uint32_t light
 }
 
 SphericalHarmonicsSetter::SphericalHarmonicsSetter(GfxDevice& device, InstanceBatcher& batcher)
-    : m_Device(device), m_Batcher(batcher), m_First(VectorIndex("quarn_SHAr"))
+    : m_Device(device), m_Batcher(batcher), m_First(GetBuiltinVectorIndex("quarn_SHAr"))
 {
 }
 

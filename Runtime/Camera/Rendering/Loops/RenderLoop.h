@@ -21,6 +21,7 @@ namespace Lumenkit
 class Pass;
 }
 struct CullResults;
+struct ForwardShadowRun;
 struct VisibleRenderer;
 
 namespace Quarn
@@ -99,6 +100,8 @@ struct RenderLoop
     dynamic_array<uint8_t> lightBlocks{kMemDynamicArray};
     InstanceBatcherStorage batcherStorage;
     ImageFilters imageFilters;
+    /// The shadowed lights of the forward run in progress (the lighting library's), or null.
+    ForwardShadowRun* forwardShadows = nullptr;
     static constexpr int kBuiltinTextureCount = 15;
     RenderTexture* builtinTextures[kBuiltinTextureCount] = {};
 };

@@ -21,6 +21,8 @@ struct GfxFrameCounters
     int32_t setPassCalls = 0;
     /// Draw submissions: one per draw call of the device, however many ranges it draws.
     int32_t batches = 0;
+    /// Caster passes drawn into shadow maps.
+    int32_t shadowCasters = 0;
 };
 
 class GfxDeviceStats

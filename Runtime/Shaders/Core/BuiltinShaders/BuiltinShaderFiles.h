@@ -11,5 +11,5 @@ inline constexpr const char* kBuiltinShaderFiles[] = {
     "Internal-GUITexture.shader",        "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
     "Internal-GUITextureBlit.shader",    "UI-Default.shader",              "Standard.shader",
     "Sprites-Lit.shader",                "Internal-Flare.shader",          "Internal-Halo.shader",
-    "Particles-Additive.shader",         "Particles-AlphaBlended.shader",
+    "Particles-Additive.shader",         "Particles-AlphaBlended.shader",  "Internal-PrePassCollectShadows.shader",
 };

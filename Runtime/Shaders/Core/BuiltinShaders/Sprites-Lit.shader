@@ -3,7 +3,8 @@
 // one additive pass per further pixel light (directional, point or spot, by the light's keyword; a point
 // light's falloff along its range through _LightMatrix0, a spot light's cone through _LightTexture0 as well).
 // Sprites lie in the world's xy plane facing the camera: their normal is (0, 0, -1) whatever their transform.
-// Premultiplied and blended over what is behind, like the unlit sprites.
+// Premultiplied and blended over what is behind, like the unlit sprites. Into shadow maps they write the depth of
+// their texels that are at least half opaque.
 Shader "Sprites/Lit" {
   Properties {
     [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" { }
@@ -651,6 +652,73 @@ void main ()
   highp float atten = cookie * Falloff(dot(coord.xyz, coord.xyz));
   highp vec3 lit = c.rgb * _LightColor0.rgb * (max(0.0, dot(n, toLight)) * atten * c.a);
   _glesFragData = vec4(lit, 0.0);
+}
+#endif
+"
+        }
+      }
+      // The vertex program holds both stages; the fragment stage has nothing of its own.
+      Program "fp" {
+        SubProgram "gles " { "" }
+        SubProgram "gles3 " { "" }
+      }
+    }
+    // Into shadow maps: the sprite's depth where its texel is at least half opaque, transparent texels clipped.
+    Pass {
+      Name "ShadowCaster"
+      Tags { "LightMode" = "ShadowCaster" }
+      ZWrite On
+      ZTest LEqual
+      Program "vp" {
+        SubProgram "gles " {
+          SetTexture 0 [_MainTex] 2D 0
+          "#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  if (texture2D(_MainTex, xlv_TEXCOORD0).a < 0.5)
+    discard;
+  gl_FragData[0] = vec4(0.0);
+}
+#endif
+"
+        }
+        SubProgram "gles3 " {
+          SetTexture 0 [_MainTex] 2D 0
+          "#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+out lowp vec4 _glesFragData;
+uniform sampler2D _MainTex;
+in highp vec2 xlv_TEXCOORD0;
+void main ()
+{
+  if (texture(_MainTex, xlv_TEXCOORD0).a < 0.5)
+    discard;
+  _glesFragData = vec4(0.0);
 }
 #endif
 "
