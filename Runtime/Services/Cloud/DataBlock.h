@@ -96,6 +96,30 @@ public:
     /// for an empty session header); the events written. 0 leaves the body as it is.
     size_t WriteRequestBody(size_t count, const std::string& headerKey, const std::string& eventsKey,
                             std::string& body) const;
+    /// The report of a delivered block whose folder stayed: {"<header key>":<session header>,"<events key>":
+    /// {"type":"error","name":"delete_failed","custom_params":{"path":…,"folder":…,"files":[…]}}} with the
+    /// per-file results of the last DeleteStored.
+    void WriteDeleteFailedBody(const std::string& headerKey, const std::string& eventsKey, std::string& body) const;
+
+    /// Results of the last DeleteStored.
+    struct DeleteResults
+    {
+        bool folderLocked = false;
+        bool eventsDeleted = false;
+        bool eventsLocked = false;
+        bool sessionDeleted = false;
+        bool sessionLocked = false;
+    };
+    const DeleteResults& GetDeleteResults() const { return m_DeleteResults; }
+
+    // The event handler's slot state.
+    bool inUse = false;
+    bool sending = false;
+    bool timerRunning = false;
+    std::atomic<bool> flushRequested{false};
+    uint16_t slotIndex = 0;
+    void* owner = nullptr;
+    uint32_t GetCreationTime() const { return m_CreationTime; }
 
     /// The id of a block: "%llu.%08x" of its number and the low word of the session header's hash.
     static std::string MakeBlockId(uint64_t blockNumber, const std::string& sessionHeader);
@@ -112,5 +136,6 @@ private:
     uint64_t m_BlockNumber = 0;
     uint32_t m_CreationTime = 0;
     uint16_t m_Counter = 0;
+    DeleteResults m_DeleteResults;
 };
 } // namespace QuarnEngine::CloudWebService

@@ -127,7 +127,8 @@ protected:
 
 /// Reads a response header text: an "HTTP…" line before any header gives the code (its second piece); a
 /// line with ": " is a header stored under its upper-case name (a line's final carriage return dropped). An
-/// error text then gives the code (its leading digits, 0 without); else a code still 0 becomes 200.
+/// error text then gives the code (its leading digits, 0 without); else a code still 0 is that of the
+/// shell's "Status: HTTP/1.1 <code> …" line, or 200.
 void ParseResponseHeaderText(const std::string& text, WWWRestHeaderMap& headers, uint32_t& code, const char* errorText);
 
 class WWWRestClient : public RestClient<WWWRestHeaderMap>
