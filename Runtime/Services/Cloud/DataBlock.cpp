@@ -174,6 +174,11 @@ void DataBlock::SetTimeSource(uint32_t (*now)())
     gNow = now;
 }
 
+uint32_t DataBlock::WallSeconds()
+{
+    return Now();
+}
+
 std::string DataBlock::MakeBlockId(uint64_t blockNumber, const std::string& sessionHeader)
 {
     uint64_t hash1 = 305419896;

@@ -68,6 +68,8 @@ class DataBlock
 public:
     /// Seconds of the wall clock for the blocks' numbers (null restores `time`).
     static void SetTimeSource(uint32_t (*now)());
+    /// Seconds of that clock.
+    static uint32_t WallSeconds();
 
     void SetFolder(const std::string& folder) { m_Folder = folder; }
     const std::string& GetFolder() const { return m_Folder; }

@@ -92,6 +92,7 @@ public:
     virtual uint32_t GetResponseCode() = 0;
     virtual void SetDownloader(RestDownloader* downloader) = 0;
     virtual void SetRequestHeader(const std::string& name, const std::string& value) = 0;
+    virtual void ClearRequestHeaders() = 0;
     /// Null when absent (exact name).
     virtual const std::string* GetRequestHeader(const std::string& name) const = 0;
     /// The exact name, else its upper-case form; null when neither is there.
@@ -110,6 +111,7 @@ public:
     }
     void SetDownloader(RestDownloader* downloader) override { m_Downloader = downloader; }
     void SetRequestHeader(const std::string& name, const std::string& value) override { m_RequestHeaders[name] = value; }
+    void ClearRequestHeaders() override { m_RequestHeaders.clear(); }
     const std::string* GetRequestHeader(const std::string& name) const override
     {
         const auto found = m_RequestHeaders.find(name);
