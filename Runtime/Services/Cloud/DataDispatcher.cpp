@@ -49,10 +49,15 @@ bool DataDispatcher::Initialize(const std::string& archiveFolder, void* readBuff
     m_StoredBlock.Reset();
     m_StoredBlock.SetFolder(archiveFolder);
     m_ProducingBlockId.clear();
+    m_Idle.store(true, std::memory_order_release);
     {
+        // What an earlier run left in flight or waiting is forgotten: its block is still in the archive.
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_Downloader.SetListener(this);
         m_Client->SetDownloader(&m_Downloader);
+        m_Client->Reset();
+        m_WaitSeconds = 0;
+        m_RetryIndex = 0;
     }
     m_State.store(kStateStopped, std::memory_order_release);
     return true;
