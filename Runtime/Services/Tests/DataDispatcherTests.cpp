@@ -135,7 +135,9 @@ TEST_F(DataDispatcherTest, AStoredBlockGoesOutInRequestsOfTheConfiguredSizeAndIt
         // Each event once, in order; two bodies differ in their block id header.
         EXPECT_EQ(events, "{\"n\":1},{\"n\":2},{\"n\":3},{\"n\":4},{\"n\":5}");
         if (requests.size() > 1)
+        {
             EXPECT_NE(requests[0].Header("data_block_id"), requests[1].Header("data_block_id"));
+        }
         EXPECT_TRUE(Folders(folder.Path()).empty()) << id;
         ASSERT_TRUE(dispatcher.Stop());
     }
