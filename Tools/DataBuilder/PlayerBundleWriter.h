@@ -58,6 +58,8 @@ struct PlayerBundleOptions
     bool canvasCheckScene = false;
     /// The same for the immediate-mode GUI's test scene (Levels/GUIControlsScene.h).
     bool guiControlsScene = false;
+    /// When set, the connect settings' analytics run in test mode with this event and configuration URL.
+    std::string analyticsTestUrl;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.
