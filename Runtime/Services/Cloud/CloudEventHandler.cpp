@@ -7,11 +7,10 @@
 
 namespace QuarnEngine::CloudWebService
 {
-/// What a job of this handler carries: the handler and an event (with the job's reference) or a slot.
+/// What a block job of this handler carries: the handler and a slot.
 struct CloudEventHandler::Job
 {
     CloudEventHandler* handler;
-    EventRecord* event;
     uint32_t slot;
 };
 
@@ -61,9 +60,9 @@ bool CloudEventHandler::Start(const std::string& sessionInfo, int32_t maxEventsP
     return true;
 }
 
-bool CloudEventHandler::Schedule(void (*function)(void*), EventRecord* event, uint32_t slot)
+bool CloudEventHandler::Schedule(void (*function)(void*), uint32_t slot)
 {
-    Job* job = QUARN_NEW(Job, kMemCloudService){this, event, slot};
+    Job* job = QUARN_NEW(Job, kMemCloudService){this, slot};
     if (m_Scheduler != nullptr && m_Scheduler->ScheduleJob(function, job))
         return true;
     QuarnDelete(job, kMemCloudService);
@@ -76,7 +75,7 @@ bool CloudEventHandler::Pause(bool flush)
         return false;
     m_State.store(kStatePaused, std::memory_order_release);
     if (flush)
-        Schedule(&FlushJob, nullptr, 0);
+        Schedule(&FlushJob, 0);
     return true;
 }
 
@@ -89,7 +88,7 @@ bool CloudEventHandler::Stop()
     DisarmTimer();
     // The close runs on the worker, after the events queued before it, so that it never meets a timed or a
     // flushing close of the same block; the last pending event closes the block itself.
-    if (!Schedule(&StopCloseJob, nullptr, 0) && GetPendingEvents() == 0)
+    if (!Schedule(&StopCloseJob, 0) && GetPendingEvents() == 0)
     {
         const uint32_t current = GetCurrentBlock();
         if (current != kNoBlock)
@@ -110,7 +109,9 @@ bool CloudEventHandler::QueueEvent(EventRecord* event)
     }
     m_Pending.fetch_add(1, std::memory_order_acq_rel);
     event->Retain();
-    if (!Schedule(&ProcessEventJob, event, 0))
+    // The record is the job's data (its owner names this handler): an event costs no job record of its own.
+    event->SetOwner(this);
+    if (m_Scheduler == nullptr || !m_Scheduler->ScheduleJob(&ProcessEventJob, event))
     {
         event->Release();
         m_Pending.fetch_sub(1, std::memory_order_acq_rel);
@@ -121,11 +122,11 @@ bool CloudEventHandler::QueueEvent(EventRecord* event)
 
 void CloudEventHandler::ProcessEventJob(void* data)
 {
-    Job* job = static_cast<Job*>(data);
-    job->handler->ProcessEvent(job->event);
-    job->event->Release();
-    job->handler->m_Pending.fetch_sub(1, std::memory_order_acq_rel);
-    QuarnDelete(job, kMemCloudService);
+    EventRecord* event = static_cast<EventRecord*>(data);
+    CloudEventHandler* handler = static_cast<CloudEventHandler*>(event->GetOwner());
+    handler->ProcessEvent(event);
+    event->Release();
+    handler->m_Pending.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void CloudEventHandler::FlushJob(void* data)
@@ -252,6 +253,6 @@ void CloudEventHandler::UpdateTimer()
     DisarmTimer();
     const uint32_t slot = static_cast<uint32_t>(m_SeenToken & 0xffffu) % kBlockCount;
     m_Blocks[slot].flushRequested.store(true, std::memory_order_release);
-    Schedule(&TimedCloseJob, nullptr, slot);
+    Schedule(&TimedCloseJob, slot);
 }
 } // namespace QuarnEngine::CloudWebService

@@ -74,7 +74,7 @@ private:
     static void FlushJob(void* data);
     static void TimedCloseJob(void* data);
     static void StopCloseJob(void* data);
-    bool Schedule(void (*function)(void*), EventRecord* event, uint32_t slot);
+    bool Schedule(void (*function)(void*), uint32_t slot);
 
     void ProcessEvent(EventRecord* event);
     bool OpenBlock();

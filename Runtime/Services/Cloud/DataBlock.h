@@ -22,12 +22,16 @@ public:
     void Release();
     const std::string& GetText() const { return m_Text; }
     uint32_t GetFlags() const { return m_Flags; }
+    /// The event handler that accepted the record (its job's data).
+    void SetOwner(void* owner) { m_Owner = owner; }
+    void* GetOwner() const { return m_Owner; }
 
 private:
     EventRecord(const std::string& text, uint32_t flags) : m_Text(text), m_Flags(flags) {}
 
     std::string m_Text;
     uint32_t m_Flags;
+    void* m_Owner = nullptr;
     std::atomic<int32_t> m_References{1};
 };
 
