@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Class.h"
@@ -164,9 +165,9 @@ void ResetNetworkRetryIndex(ScriptingObjectPtr self)
 
 bool QueueEvent(ScriptingObjectPtr self, ScriptingStringPtr eventData, uint32_t flags)
 {
-    const std::string text = Required(eventData, "eventData is null");
+    std::string text = Required(eventData, "eventData is null");
     CloudServiceHandler& handler = Handler(self);
-    EventRecord* event = EventRecord::Create(text, flags);
+    EventRecord* event = EventRecord::Create(std::move(text), flags);
     const bool queued = handler.QueueEvent(event);
     event->Release();
     return queued;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -91,9 +92,9 @@ bool LooksFlagged(const std::string& text)
 }
 } // namespace
 
-EventRecord* EventRecord::Create(const std::string& text, uint32_t flags)
+EventRecord* EventRecord::Create(std::string text, uint32_t flags)
 {
-    return QUARN_NEW(EventRecord, kMemCloudService)(text, flags);
+    return QUARN_NEW(EventRecord, kMemCloudService)(std::move(text), flags);
 }
 
 void EventRecord::Release()
@@ -126,6 +127,10 @@ void EventList::RemoveFirst(size_t count)
 std::string EventList::FormatLines() const
 {
     std::string lines;
+    size_t bytes = 0;
+    for (const EventRecord* event : m_Events)
+        bytes += event->GetText().size() + 16;
+    lines.reserve(bytes);
     for (const EventRecord* event : m_Events)
     {
         // A flags-0 text that begins like a flags prefix is written with its own "(0)", so that it reads back
@@ -267,7 +272,7 @@ bool DataBlock::Load(const std::string& name)
                 std::string text;
                 uint32_t flags = 0;
                 ParseEventLine(lines.substr(start, end - start), text, flags);
-                m_Events.Adopt(EventRecord::Create(text, flags));
+                m_Events.Adopt(EventRecord::Create(std::move(text), flags));
             }
             start = end + 1;
         }

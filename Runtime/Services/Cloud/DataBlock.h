@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuarnEngine::CloudWebService
@@ -15,8 +16,8 @@ namespace QuarnEngine::CloudWebService
 class EventRecord
 {
 public:
-    /// One reference, the caller's.
-    static EventRecord* Create(const std::string& text, uint32_t flags);
+    /// One reference, the caller's; the text is moved in.
+    static EventRecord* Create(std::string text, uint32_t flags);
     void Retain() { m_References.fetch_add(1, std::memory_order_seq_cst); }
     /// The last reference frees the record.
     void Release();
@@ -27,7 +28,7 @@ public:
     void* GetOwner() const { return m_Owner; }
 
 private:
-    EventRecord(const std::string& text, uint32_t flags) : m_Text(text), m_Flags(flags) {}
+    EventRecord(std::string&& text, uint32_t flags) : m_Text(std::move(text)), m_Flags(flags) {}
 
     std::string m_Text;
     uint32_t m_Flags;
