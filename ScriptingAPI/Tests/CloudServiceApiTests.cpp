@@ -4,8 +4,10 @@
 // identifiers answer without raising.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Services/Cloud/CloudWebServicesManager.h"
 #include "ScriptingAPI/Tests/EngineApiTestSupport.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
+#include "ScriptingAPI/Tests/SdkScripts/SdkScripts.h"
 #include "Tools/TestSupport/TestHttpServer.h"
 
 using namespace EngineApiTests;
@@ -178,6 +181,46 @@ TEST_F(CloudServiceApi, TwoObjectsOfOneKindShareTheHandlerAndEventsAndFilesReach
     EXPECT_EQ(request.Header("X-Unpaired-Later"), "two");
     EXPECT_EQ(request.Header("event_count"), "2");
     second->Dispose();
+}
+
+TEST_F(CloudServiceApi, AFinishedDownloadCallsTheScriptMethodWithItsFileTagChangeAndCode)
+{
+    SdkScripts::GetSdkScriptsClasses();
+    TestHttpServer server;
+    TestHttpResponse config;
+    config.body = "{\"remote\":true}";
+    config.headers = {{"ETag", "\"r1\""}};
+    server.Route("/config", config);
+    QE::CloudService* service = NewService(QE::CloudServiceType::Analytics);
+    ASSERT_TRUE(service->Initialize(S("api-project")));
+    auto* receiver = static_cast<SdkScripts::DownloadReceiver*>(tollan::NewObject(SdkScripts::DownloadReceiver::ManagedClass()));
+    auto* headers = tollan::Dictionary<tollan::String*, tollan::String*>::New();
+    headers->Add(S("If-None-Match"), S("\"r1\""));
+    ASSERT_TRUE(service->SaveFileFromServer(S("config.json"), tollan::NewString(server.Url("/config").c_str()), headers,
+                                            receiver, S("OnFileDownloaded")));
+    // A null method name is taken as none: the download runs and nothing is called.
+    ASSERT_TRUE(service->SaveFileFromServer(S("again.json"), tollan::NewString(server.Url("/config").c_str()), nullptr,
+                                            receiver, nullptr));
+    auto* cloud = static_cast<CloudWebServicesManager*>(manager);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        cloud->UpdateHandlers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int frame = 0; frame < 2000 && service->RestoreFile(S("again.json")) == nullptr; ++frame)
+    {
+        cloud->UpdateHandlers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(receiver->calls, 1);
+    EXPECT_EQ(tollan::StringToUTF8(receiver->fileName), "config.json");
+    EXPECT_EQ(tollan::StringToUTF8(receiver->entityTag), "\"r1\"");
+    // The server's tag is the one sent back: the file did not change.
+    EXPECT_FALSE(receiver->changed);
+    EXPECT_EQ(receiver->responseCode, 200);
+    EXPECT_EQ(tollan::StringToUTF8(service->RestoreFile(S("config.json"))), "{\"remote\":true}");
+    service->Dispose();
 }
 
 TEST_F(CloudServiceApi, TheAnalyticsSettingsAndIdentifiersAnswerWithoutRaising)

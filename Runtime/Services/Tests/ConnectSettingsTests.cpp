@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
+#include "Runtime/Player/Tests/StoredDataSupport.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
@@ -50,28 +51,6 @@ template <class TransferFunction> void StoredSettingsWithoutPurchasing::Transfer
     transfer.Transfer(analytics, "QuarnAnalyticsSettings");
 }
 
-/// Reads `data` into `settings` against the data's own type tree.
-template <class Data> bool ReadTolerant(Data& data, QuarnConnectSettings& settings)
-{
-    BlockMemoryCacheWriter sink(kMemTempAlloc);
-    StreamBinaryWriter writer(0, kMemTempAlloc);
-    writer.InitWrite(sink);
-    writer.Transfer(data, "Base");
-    if (!writer.FinishWriting())
-        return false;
-    const uint64_t size = sink.GetSize();
-    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
-    TypeTree tree;
-    TypeTreeBuilder builder(tree, 0);
-    builder.Transfer(data, "Base");
-    TolerantBinaryReader reader(0, kMemTempAlloc);
-    reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
-    reader.GetCachedReader().InitRead(source, 0, size);
-    settings.TransferTolerantRead(reader);
-    reader.End();
-    return !reader.HasFailed();
-}
-
 class ConnectSettingsTest : public ::testing::Test
 {
 protected:
@@ -87,7 +66,7 @@ TEST_F(ConnectSettingsTest, AFileWithoutThePurchasingRecordReadsTheAnalyticsSett
     QuarnConnectSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.m_PurchasingSettings.m_TestMode = true;
     StoredSettingsWithoutPurchasing stored;
-    ASSERT_TRUE(ReadTolerant(stored, settings));
+    ASSERT_TRUE(PlayerTests::ReadStored(stored, settings, true));
     EXPECT_TRUE(settings.m_AnalyticsSettings.m_Enabled);
     EXPECT_FALSE(settings.m_AnalyticsSettings.m_InitializeOnStartup);
     EXPECT_TRUE(settings.m_AnalyticsSettings.m_TestMode);

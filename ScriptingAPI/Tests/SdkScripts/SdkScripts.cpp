@@ -48,6 +48,17 @@ void Walker::OnHit(int32_t strength)
     hits += strength;
 }
 
+void DownloadReceiver::Construct() {}
+
+void DownloadReceiver::OnFileDownloaded(tollan::String* file, tollan::String* tag, bool wasChanged, int32_t code)
+{
+    fileName = file;
+    entityTag = tag;
+    changed = wasChanged;
+    responseCode = code;
+    ++calls;
+}
+
 void Ticker::Update()
 {
     ++ticks;
