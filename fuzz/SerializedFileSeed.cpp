@@ -61,6 +61,7 @@
 #include "Runtime/Physics2D/Core/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Core/Settings/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Services/Analytics/QuarnConnectSettings.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -159,6 +160,8 @@ constexpr uint32_t kBannerColorRed = 0x3F400000u;
 /// (285 to 287). Its anchor and alignment (one word), pixel offset, line spacing and tab size as stored, and its
 /// font size and style before its colour.
 constexpr int64_t kGUITextPathID = 285;
+/// The project's connect settings: analytics on in test mode with its two URLs, purchasing on.
+constexpr int64_t kConnectSettingsPathID = 310;
 constexpr uint32_t kGUITextPlacement = 0x00010004u;
 constexpr float kGUITextOffset[2] = {3.0f, -2.0f};
 constexpr float kGUITextLineSpacing = 1.5f;
@@ -871,9 +874,22 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     signText->SetAlignment(1);
     sign->AddComponentInternal(signText);
 
+    auto* connect = static_cast<QuarnConnectSettings*>(
+        Object::Produce(QuarnConnectSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (connect != nullptr)
+    {
+        connect->m_PurchasingSettings.m_Enabled = true;
+        connect->m_AnalyticsSettings.m_Enabled = true;
+        connect->m_AnalyticsSettings.m_TestMode = true;
+        connect->m_AnalyticsSettings.m_TestEventUrl = "http://127.0.0.1:9/events";
+        connect->m_AnalyticsSettings.m_TestConfigUrl = "http://127.0.0.1:9/config";
+    }
+
     bool written = false;
     {
         SerializedFileWriter writer(settings);
+        if (connect != nullptr)
+            writer.AddObject(kConnectSettingsPathID, *connect);
         writer.AddObject(kTextPathID, *font);
         writer.AddObject(kTextPathID + 1, *sign);
         writer.AddObject(kTextPathID + 2, *signTransform);

@@ -29,6 +29,8 @@
 #include "Runtime/Meshes/MeshesClasses.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Network/DownloadCache.h"
+#include "Runtime/Services/Analytics/QuarnConnectSettings.h"
+#include "Runtime/Services/Bindings/ServicesBindings.h"
 #include "Runtime/Animation/Core/AnimationClasses.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorScriptCalls.h"
@@ -78,6 +80,7 @@ void RegisterPlayerClassLists()
     RegisterPlayerClasses();
     RegisterScriptingClasses();
     RegisterLoadingClasses();
+    RegisterServicesClasses();
     RegisterTextureClasses();
     RegisterShaderAssetClasses();
     RegisterMeshesClasses();
@@ -198,6 +201,8 @@ void RegisterAllModules()
     QUARN_OPTIONAL_MODULES(QUARN_CALL_MODULE)
     // The animator's internal calls come with the animation module.
     RegisterAnimatorBindings();
+    // The cloud services' and analytics' internal calls.
+    RegisterServicesBindings();
 }
 
 void InstallPlayerDrivers()

@@ -93,10 +93,27 @@ const std::map<std::string, std::string> kOwnAnswers = {
     {"QuarnEngine.MonoBehaviour::StopCoroutine_Auto(QuarnEngine.Coroutine)", "NullReferenceException: (null)"},
     // A one-shot of no clip does nothing before the receiver is looked at.
     {"QuarnEngine.AudioSource::PlayOneShot(QuarnEngine.AudioClip,System.Single)", ""},
+    // A cloud service of no kind logs and keeps no handler; one without a handler has none to release. Null
+    // arguments are refused before the handler is looked at.
+    {"QuarnEngine.Cloud.Service.CloudService::InternalCreate(QuarnEngine.Cloud.Service.CloudServiceType)", ""},
+    {"QuarnEngine.Cloud.Service.CloudService::InternalDestroy()", ""},
+    {"QuarnEngine.Cloud.Service.CloudService::Initialize(System.String)", "NullReferenceException: ProjectId is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::StartEventHandler(System.String,System.Int32,System.Int32)",
+     "NullReferenceException: sessionInfo is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::InternalStartEventDispatcher(QuarnEngine.Cloud.Service.CloudServiceConfig,"
+     "System.String[])", "NullReferenceException: serviceConfig is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::QueueEvent(System.String,QuarnEngine.Cloud.Service.CloudEventFlags)",
+     "NullReferenceException: eventData is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::InternalSaveFileFromServer(System.String,System.String,System.String[],"
+     "System.Object,System.String)", "NullReferenceException: fileName is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::SaveFile(System.String,System.String)",
+     "NullReferenceException: fileName is null"},
+    {"QuarnEngine.Cloud.Service.CloudService::RestoreFile(System.String)", "NullReferenceException: fileName is null"},
 };
 
 /// Handle classes whose every member reads its native record first and names that read in the exception.
 const std::map<std::string, std::string> kHandleClassAnswers = {
+    {"QuarnEngine.Cloud.Service.CloudService::", "NullReferenceException: CloudServiceHandler has already been destroyed"},
     {"QuarnEngine.AsyncOperation::", "NullReferenceException: GetRef"},
     {"QuarnEngine.Event::", "NullReferenceException: GetRef"},
     {"QuarnEngine.RectOffset::", "NullReferenceException: GetRef"},

@@ -12,6 +12,7 @@
 #include "Runtime/Particles/Scripting/ParticleBindings.h"
 #include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
+#include "Runtime/Services/Bindings/ServicesBindings.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/CoreScriptingClasses.h"
@@ -38,6 +39,7 @@ void StartEngineApi()
         RegisterAudioBindings();
         RegisterParticleBindings();
         RegisterAnimatorBindings();
+        RegisterServicesBindings();
         RegisterIMGUIBindings();
         RegisterUIBindings();
         RegisterWillRenderCanvasesLookup();

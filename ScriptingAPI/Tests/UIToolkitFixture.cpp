@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Classes/Drivers/Tests/ObjectModel/DelayedCallTestSupport.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
@@ -23,6 +25,10 @@ std::vector<UILogged> gUILogged;
 
 void CaptureLine(const char* message, std::string&, std::string&, int32_t, std::string&, int32_t&, int32_t mode, int32_t)
 {
+    // The allocator's report of the sanitizer's wide heap is not the UI's, and it can come from inside the
+    // push below (its growth allocates): recording it there would write into the vector being moved.
+    if (message != nullptr && std::strstr(message, "Using memoryadresses") != nullptr)
+        return;
     gUILogged.push_back({message != nullptr ? message : "", mode});
 }
 

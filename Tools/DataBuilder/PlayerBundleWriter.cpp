@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Services/Analytics/QuarnConnectSettings.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/GameAudio.h"
 #include "Tools/DataBuilder/BuilderFolders.h"
@@ -64,7 +65,8 @@ namespace
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kTagManagerSlot,  kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
-                                    kPhysics2DSettingsSlot, kAudioManagerSlot};
+                                    kPhysics2DSettingsSlot, kAudioManagerSlot, kCloudWebServicesManagerSlot,
+                                    kQuarnAnalyticsManagerSlot, kQuarnConnectSettingsSlot};
 
 /// The bundle's quality level's pixel light count.
 constexpr int32_t kBundlePixelLightCount = 2;
@@ -340,6 +342,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // Two lights per pixel at most: the main directional light and one more (level 1's lamp).
             if (slot == kQualitySettingsSlot)
                 static_cast<QualitySettings*>(manager)->GetCurrent().pixelLightCount = kBundlePixelLightCount;
+            // Analytics is on; a test URL puts it in test mode with that event and configuration URL.
+            if (slot == kQuarnConnectSettingsSlot)
+            {
+                QuarnConnectSettings::QuarnAnalyticsSettings& analytics =
+                    static_cast<QuarnConnectSettings*>(manager)->m_AnalyticsSettings;
+                analytics.m_Enabled = true;
+                analytics.m_TestMode = !options.analyticsTestUrl.empty();
+                analytics.m_TestEventUrl = options.analyticsTestUrl.c_str();
+                analytics.m_TestConfigUrl = options.analyticsTestUrl.c_str();
+            }
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

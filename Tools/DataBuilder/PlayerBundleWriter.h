@@ -61,6 +61,8 @@ struct PlayerBundleOptions
     /// Whether the scenes' lightmap settings turn realtime GI on (off: a benchmark's peer, level 1's lamp room
     /// reading the empty fallback lightmap, as no GI runtime updates it).
     bool realtimeGI = true;
+    /// When set, the connect settings' analytics run in test mode with this event and configuration URL.
+    std::string analyticsTestUrl;
 };
 
 /// False (with a logged error) when a folder or a file cannot be written.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/Log.h"
@@ -54,6 +55,30 @@ bool ReadWhole(const std::string& path, std::string& text)
     return ReadStringFromFile(text, path.c_str()) && !text.empty();
 }
 
+/// A path as a JSON string's content: a quote, a backslash or a control character in a folder name would
+/// otherwise end the string early or make the report unreadable.
+std::string JsonEscaped(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+        {
+            escaped += '\\';
+            escaped += c;
+        }
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char code[8];
+            std::snprintf(code, sizeof(code), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            escaped += code;
+        }
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 /// A text that a reader would take as "(number)…".
 bool LooksFlagged(const std::string& text)
 {
@@ -67,9 +92,9 @@ bool LooksFlagged(const std::string& text)
 }
 } // namespace
 
-EventRecord* EventRecord::Create(const std::string& text, uint32_t flags)
+EventRecord* EventRecord::Create(std::string text, uint32_t flags)
 {
-    return QUARN_NEW(EventRecord, kMemCloudService)(text, flags);
+    return QUARN_NEW(EventRecord, kMemCloudService)(std::move(text), flags);
 }
 
 void EventRecord::Release()
@@ -102,6 +127,10 @@ void EventList::RemoveFirst(size_t count)
 std::string EventList::FormatLines() const
 {
     std::string lines;
+    size_t bytes = 0;
+    for (const EventRecord* event : m_Events)
+        bytes += event->GetText().size() + 16;
+    lines.reserve(bytes);
     for (const EventRecord* event : m_Events)
     {
         // A flags-0 text that begins like a flags prefix is written with its own "(0)", so that it reads back
@@ -150,6 +179,11 @@ void DataBlock::SetTimeSource(uint32_t (*now)())
     gNow = now;
 }
 
+uint32_t DataBlock::WallSeconds()
+{
+    return Now();
+}
+
 std::string DataBlock::MakeBlockId(uint64_t blockNumber, const std::string& sessionHeader)
 {
     uint64_t hash1 = 305419896;
@@ -167,6 +201,10 @@ void DataBlock::Reset()
     m_SessionHeader.clear();
     m_Events.Clear();
     m_Dirty = false;
+    inUse = false;
+    sending = false;
+    timerRunning = false;
+    flushRequested.store(false, std::memory_order_relaxed);
     m_BlockNumber = 0;
     m_CreationTime = 0;
     m_Counter = 0;
@@ -234,7 +272,7 @@ bool DataBlock::Load(const std::string& name)
                 std::string text;
                 uint32_t flags = 0;
                 ParseEventLine(lines.substr(start, end - start), text, flags);
-                m_Events.Adopt(EventRecord::Create(text, flags));
+                m_Events.Adopt(EventRecord::Create(std::move(text), flags));
             }
             start = end + 1;
         }
@@ -253,6 +291,7 @@ bool DataBlock::Load(const std::string& name)
 
 bool DataBlock::DeleteStored(const std::string& name)
 {
+    m_DeleteResults = DeleteResults();
     const std::string path = Join(m_Folder, name);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
@@ -260,6 +299,20 @@ bool DataBlock::DeleteStored(const std::string& name)
         if (!DirectoryExistsAtPath(path.c_str()))
             return true;
     }
+    // The folder stayed: find which file holds it, emptying each that refuses a plain delete once.
+    m_DeleteResults.folderLocked = IsPathLocked(path.c_str());
+    const auto deleteFile = [](const std::string& file, bool& locked) {
+        if (!FileExistsAtPath(file.c_str()) || DeleteIfExists(file.c_str(), false))
+            return true;
+        locked = IsPathLocked(file.c_str());
+        WriteBytesToFile("\n", 1, file.c_str());
+        return DeleteIfExists(file.c_str(), false);
+    };
+    m_DeleteResults.eventsDeleted = deleteFile(path + "/e", m_DeleteResults.eventsLocked);
+    m_DeleteResults.sessionDeleted = deleteFile(path + "/s", m_DeleteResults.sessionLocked);
+    DeleteIfExists(path.c_str(), true);
+    if (!DirectoryExistsAtPath(path.c_str()))
+        return true;
     ErrorString(("The stored events in \"" + path + "\" could not be deleted").c_str());
     return false;
 }
@@ -286,5 +339,21 @@ size_t DataBlock::WriteRequestBody(size_t count, const std::string& headerKey, c
         body += "\"" + headerKey + "\":" + m_SessionHeader + ",";
     body += "\"" + eventsKey + "\":" + m_Events.WriteJsonArray(count) + "}";
     return count < m_Events.Count() ? count : m_Events.Count();
+}
+
+void DataBlock::WriteDeleteFailedBody(const std::string& headerKey, const std::string& eventsKey,
+                                      std::string& body) const
+{
+    const auto file = [](const char* name, bool deleted, bool locked) {
+        return std::string("{\"name\":\"") + name + "\",\"result\":" + (deleted ? "1" : "0") +
+               ",\"locked\":" + (locked ? "1" : "0") + "}";
+    };
+    body = "{";
+    if (!m_SessionHeader.empty())
+        body += "\"" + headerKey + "\":" + m_SessionHeader + ",";
+    body += "\"" + eventsKey + "\":{\"type\":\"error\",\"name\":\"delete_failed\",\"custom_params\":{\"path\":\"" +
+            JsonEscaped(m_Folder) + "\",\"folder\":\"" + JsonEscaped(m_BlockId) + "\",\"files\":[" +
+            file("e", m_DeleteResults.eventsDeleted, m_DeleteResults.eventsLocked) + "," +
+            file("s", m_DeleteResults.sessionDeleted, m_DeleteResults.sessionLocked) + "]}}}";
 }
 } // namespace QuarnEngine::CloudWebService

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QuarnEngine::CloudWebService
@@ -15,19 +16,23 @@ namespace QuarnEngine::CloudWebService
 class EventRecord
 {
 public:
-    /// One reference, the caller's.
-    static EventRecord* Create(const std::string& text, uint32_t flags);
+    /// One reference, the caller's; the text is moved in.
+    static EventRecord* Create(std::string text, uint32_t flags);
     void Retain() { m_References.fetch_add(1, std::memory_order_seq_cst); }
     /// The last reference frees the record.
     void Release();
     const std::string& GetText() const { return m_Text; }
     uint32_t GetFlags() const { return m_Flags; }
+    /// The event handler that accepted the record (its job's data).
+    void SetOwner(void* owner) { m_Owner = owner; }
+    void* GetOwner() const { return m_Owner; }
 
 private:
-    EventRecord(const std::string& text, uint32_t flags) : m_Text(text), m_Flags(flags) {}
+    EventRecord(std::string&& text, uint32_t flags) : m_Text(std::move(text)), m_Flags(flags) {}
 
     std::string m_Text;
     uint32_t m_Flags;
+    void* m_Owner = nullptr;
     std::atomic<int32_t> m_References{1};
 };
 
@@ -68,6 +73,8 @@ class DataBlock
 public:
     /// Seconds of the wall clock for the blocks' numbers (null restores `time`).
     static void SetTimeSource(uint32_t (*now)());
+    /// Seconds of that clock.
+    static uint32_t WallSeconds();
 
     void SetFolder(const std::string& folder) { m_Folder = folder; }
     const std::string& GetFolder() const { return m_Folder; }
@@ -96,6 +103,30 @@ public:
     /// for an empty session header); the events written. 0 leaves the body as it is.
     size_t WriteRequestBody(size_t count, const std::string& headerKey, const std::string& eventsKey,
                             std::string& body) const;
+    /// The report of a delivered block whose folder stayed: {"<header key>":<session header>,"<events key>":
+    /// {"type":"error","name":"delete_failed","custom_params":{"path":…,"folder":…,"files":[…]}}} with the
+    /// per-file results of the last DeleteStored.
+    void WriteDeleteFailedBody(const std::string& headerKey, const std::string& eventsKey, std::string& body) const;
+
+    /// Results of the last DeleteStored.
+    struct DeleteResults
+    {
+        bool folderLocked = false;
+        bool eventsDeleted = false;
+        bool eventsLocked = false;
+        bool sessionDeleted = false;
+        bool sessionLocked = false;
+    };
+    const DeleteResults& GetDeleteResults() const { return m_DeleteResults; }
+
+    // The event handler's slot state.
+    bool inUse = false;
+    bool sending = false;
+    bool timerRunning = false;
+    std::atomic<bool> flushRequested{false};
+    uint16_t slotIndex = 0;
+    void* owner = nullptr;
+    uint32_t GetCreationTime() const { return m_CreationTime; }
 
     /// The id of a block: "%llu.%08x" of its number and the low word of the session header's hash.
     static std::string MakeBlockId(uint64_t blockNumber, const std::string& sessionHeader);
@@ -112,5 +143,6 @@ private:
     uint64_t m_BlockNumber = 0;
     uint32_t m_CreationTime = 0;
     uint16_t m_Counter = 0;
+    DeleteResults m_DeleteResults;
 };
 } // namespace QuarnEngine::CloudWebService

@@ -162,7 +162,19 @@ void ParseResponseHeaderText(const std::string& text, WWWRestHeaderMap& headers,
     if (errorText != nullptr)
         code = ParseLong(errorText);
     else if (code == 0)
-        code = 200;
+    {
+        // The shell's own status line carries the code of an answer below 400 (which comes without an error
+        // text): a 304 taken for a 200 would empty the file it was asked to keep.
+        const auto status = headers.find("STATUS");
+        if (status != headers.end() && status->second.rfind("HTTP", 0) == 0)
+        {
+            const std::vector<std::string> pieces = SplitNonEmpty(status->second, ' ');
+            if (pieces.size() >= 2)
+                code = ParseLong(pieces[1]);
+        }
+        if (code == 0)
+            code = 200;
+    }
 }
 
 WWWRestClient::~WWWRestClient()

@@ -92,6 +92,7 @@ public:
     virtual uint32_t GetResponseCode() = 0;
     virtual void SetDownloader(RestDownloader* downloader) = 0;
     virtual void SetRequestHeader(const std::string& name, const std::string& value) = 0;
+    virtual void ClearRequestHeaders() = 0;
     /// Null when absent (exact name).
     virtual const std::string* GetRequestHeader(const std::string& name) const = 0;
     /// The exact name, else its upper-case form; null when neither is there.
@@ -110,6 +111,7 @@ public:
     }
     void SetDownloader(RestDownloader* downloader) override { m_Downloader = downloader; }
     void SetRequestHeader(const std::string& name, const std::string& value) override { m_RequestHeaders[name] = value; }
+    void ClearRequestHeaders() override { m_RequestHeaders.clear(); }
     const std::string* GetRequestHeader(const std::string& name) const override
     {
         const auto found = m_RequestHeaders.find(name);
@@ -127,7 +129,8 @@ protected:
 
 /// Reads a response header text: an "HTTP…" line before any header gives the code (its second piece); a
 /// line with ": " is a header stored under its upper-case name (a line's final carriage return dropped). An
-/// error text then gives the code (its leading digits, 0 without); else a code still 0 becomes 200.
+/// error text then gives the code (its leading digits, 0 without); else a code still 0 is that of the
+/// shell's "Status: HTTP/1.1 <code> …" line, or 200.
 void ParseResponseHeaderText(const std::string& text, WWWRestHeaderMap& headers, uint32_t& code, const char* errorText);
 
 class WWWRestClient : public RestClient<WWWRestHeaderMap>

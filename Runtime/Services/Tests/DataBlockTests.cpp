@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
@@ -160,5 +164,61 @@ TEST_F(DataBlockTest, RequestBodiesHoldTheHeaderAndTheFirstEvents)
     block.SetSessionHeader("");
     block.WriteRequestBody(1, "header", "events", body);
     EXPECT_EQ(body, "{\"events\":[{\"n\":1}]}");
+}
+
+/// Sets or clears the immutable attribute (a file even its owner cannot delete); false where the file
+/// system or the rights do not allow it.
+bool SetImmutable(const std::string& path, bool immutable)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return false;
+    int attributes = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &attributes) == 0;
+    if (done)
+    {
+        attributes = immutable ? (attributes | FS_IMMUTABLE_FL) : (attributes & ~FS_IMMUTABLE_FL);
+        done = ioctl(descriptor, FS_IOC_SETFLAGS, &attributes) == 0;
+    }
+    close(descriptor);
+    return done;
+}
+
+TEST_F(DataBlockTest, AFolderThatStaysIsProbedFileByFileAndReportedInTheDeleteFailedBody)
+{
+    DataBlock block;
+    block.SetFolder(folder.Path());
+    block.SetSessionHeader("{\"sid\":1}");
+    Add(block, "{\"n\":1}");
+    ASSERT_TRUE(block.Store());
+    const std::string stored = folder.Path() + "/" + block.GetBlockId();
+    if (!SetImmutable(stored + "/e", true))
+        GTEST_SKIP() << "no immutable files here";
+    // The events file can be neither emptied nor deleted; the session file goes.
+    EXPECT_FALSE(block.DeleteStored(block.GetBlockId()));
+    EXPECT_TRUE(SetImmutable(stored + "/e", false));
+    EXPECT_FALSE(block.GetDeleteResults().eventsDeleted);
+    EXPECT_TRUE(block.GetDeleteResults().sessionDeleted);
+    EXPECT_EQ(ReadStored(stored + "/e"), "{\"n\":1}\n");
+    struct stat info;
+    EXPECT_NE(stat((stored + "/s").c_str(), &info), 0);
+
+    std::string body;
+    block.WriteDeleteFailedBody("header", "events", body);
+    EXPECT_EQ(body, "{\"header\":{\"sid\":1},\"events\":{\"type\":\"error\",\"name\":\"delete_failed\",\"custom_params\":"
+                    "{\"path\":\"" + folder.Path() + "\",\"folder\":\"" + block.GetBlockId() +
+                    "\",\"files\":[{\"name\":\"e\",\"result\":0,\"locked\":0},{\"name\":\"s\",\"result\":1,"
+                    "\"locked\":0}]}}}");
+
+    // Once the file lets go the folder is deleted, and a report of it says so; a path with a quote stays a
+    // JSON string, and an empty session header leaves the header member out.
+    EXPECT_TRUE(block.DeleteStored(block.GetBlockId()));
+    block.SetSessionHeader("");
+    block.SetFolder("/a\"b");
+    block.WriteDeleteFailedBody("h", "ev", body);
+    EXPECT_EQ(body, "{\"ev\":{\"type\":\"error\",\"name\":\"delete_failed\",\"custom_params\":{\"path\":\"/a\\\"b\","
+                    "\"folder\":\"" + block.GetBlockId() +
+                    "\",\"files\":[{\"name\":\"e\",\"result\":0,\"locked\":0},{\"name\":\"s\",\"result\":0,"
+                    "\"locked\":0}]}}}");
 }
 } // namespace

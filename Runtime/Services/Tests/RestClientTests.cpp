@@ -13,6 +13,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "Runtime/Services/Cloud/RestClient.h"
+#include "Runtime/Services/Cloud/WebFileDownloader.h"
 #include "Tools/TestSupport/TestHttpServer.h"
 
 namespace
@@ -32,6 +33,9 @@ TEST(RestResponse, TheCodeComesFromAStatusLineOrTheErrorTextAndHeadersAreStoredU
         // The shell's own status line is a header; without an error the code is 200.
         {"Status: HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", nullptr, 200,
          {{"STATUS", "HTTP/1.1 200 OK"}, {"CONTENT-TYPE", "text/plain"}}},
+        // Below 400 the shell sends no error text: its status line gives the code, so a 304 is no success.
+        {"Status: HTTP/1.1 304 Not Modified\r\nETag: \"v\"\r\n", nullptr, 304,
+         {{"STATUS", "HTTP/1.1 304 Not Modified"}, {"ETAG", "\"v\""}}},
         {"Status: HTTP/1.1 500 Internal Server Error\r\n", "500 Internal Server Error", 500,
          {{"STATUS", "HTTP/1.1 500 Internal Server Error"}}},
         {"Status: HTTP/1.1 404 Not Found\r\n", "Not Found", 0, {{"STATUS", "HTTP/1.1 404 Not Found"}}},
@@ -204,6 +208,56 @@ TEST(RestFileDownloader, WritesTheBodyFromEmptyAndRefusesWritesOnceItCannotOpen)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(fromServer.outcomes, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(ReadFile(path), data.body);
+    DestroyFileSystem();
+}
+
+TEST(WebFileDownloader, DownloadsThroughItsOwnClientIntoItsFileAndKeepsItsName)
+{
+    CreateFileSystem();
+    TemporaryFolder folder;
+    TestHttpServer server;
+    TestHttpResponse data;
+    data.body = "remote settings";
+    data.entityTag = "\"v2\"";
+    server.Route("/settings", data);
+
+    using Downloader = WebFileDownloader<WWWRestClient, WWWRestHeaderMap>;
+    Downloader downloader;
+    const std::string path = folder.Path() + "/settings.json";
+    ASSERT_TRUE(downloader.SetDestination(path));
+    EXPECT_EQ(downloader.GetFileName(), path);
+    EXPECT_TRUE(downloader.IsChanged());
+    EXPECT_EQ(downloader.GetCallbackObject(), nullptr);
+    WWWRestClient& client = downloader.GetClient();
+    client.SetUrl(server.Url("/settings"));
+    client.SetRequestHeader("If-None-Match", "\"v1\"");
+    EXPECT_EQ(downloader.GetRequestHeaders().size(), 1u);
+    ASSERT_TRUE(client.Get());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!downloader.IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(downloader.IsDone());
+    EXPECT_FALSE(downloader.HasFailed());
+    EXPECT_EQ(ReadFile(path), data.body);
+    ASSERT_NE(client.GetResponseHeader("ETag"), nullptr);
+    EXPECT_EQ(*client.GetResponseHeader("ETag"), "\"v2\"");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("If-None-Match"), "\"v1\"");
+
+    // The same tag sent back: a 304 is a failure and the file keeps what it had.
+    client.SetRequestHeader("If-None-Match", "\"v2\"");
+    ASSERT_TRUE(client.Get());
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!downloader.IsDone() && std::chrono::steady_clock::now() < again)
+    {
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(downloader.HasFailed());
     EXPECT_EQ(ReadFile(path), data.body);
     DestroyFileSystem();
 }

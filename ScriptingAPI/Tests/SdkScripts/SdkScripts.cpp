@@ -54,6 +54,17 @@ void ParticleHits::OnParticleCollision(Ref<GameObject> other)
     lastOther = other->get_name();
 }
 
+void DownloadReceiver::Construct() {}
+
+void DownloadReceiver::OnFileDownloaded(tollan::String* file, tollan::String* tag, bool wasChanged, int32_t code)
+{
+    fileName = file;
+    entityTag = tag;
+    changed = wasChanged;
+    responseCode = code;
+    ++calls;
+}
+
 void Ticker::Update()
 {
     ++ticks;

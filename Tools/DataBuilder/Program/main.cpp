@@ -13,7 +13,8 @@
 // with the level select, "--start-level options" with the options, "--start-level boot" keeps
 // the game's order, "--start-level dial-grid" puts the dial grid's test scene there ("--start-level
 // canvas-check" the canvas check's, "--start-level gui" the immediate-mode GUI's). The game's art goes to
-// level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. The managed runtime runs with
+// level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. "--analytics-test-url
+// <url>" puts the connect settings' analytics in test mode with that event and configuration URL. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,11 @@ int main(int argc, char** argv)
             usage = !options.realtimeGI && std::strcmp(argv[i + 1], "off") != 0;
             continue;
         }
+        if (!usage && std::strcmp(argv[i], "--analytics-test-url") == 0)
+        {
+            options.analyticsTestUrl = argv[i + 1];
+            continue;
+        }
         if (!usage && std::strcmp(argv[i], "--resource") == 0)
         {
             options.resources.emplace_back(argv[i + 1]);
@@ -129,7 +135,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--realtime-gi on|off] [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--realtime-gi on|off] [--analytics-test-url <url>] [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -1,0 +1,116 @@
+// The cloud service check through the player: a server of this test on the loopback takes the analytics
+// events the check queues, in requests of two events from blocks of three; with the server gone the blocks
+// stay archived, and a later run delivers them and empties the archive.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "Tools/TestSupport/TestHttpServer.h"
+
+namespace
+{
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t CountFolders(const std::string& path)
+{
+    size_t count = 0;
+    if (DIR* dir = opendir(path.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+            count += entry->d_type == DT_DIR && entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+class CloudServiceCheckRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    }
+    /// Builds the check's bundle posting to `url` and runs it for 120 frames over the test's data folder; the
+    /// player's log.
+    std::string Run(const std::string& url, const std::string& name)
+    {
+        const std::string bundle = dir + "/Bundle";
+        const std::string build = "'" QUARN_DATA_BUILDER "' '" + bundle +
+                                  "' --level0 showcase --script PlayerChecks.dll:PlayerChecks.CloudServiceCheck "
+                                  "--analytics-test-url '" + url + "' > '" + dir + "/" + name + "-builder.log' 2>&1";
+        EXPECT_EQ(std::system(("rm -rf '" + bundle + "'").c_str()), 0);
+        EXPECT_EQ(std::system(build.c_str()), 0) << ReadAll(dir + "/" + name + "-builder.log");
+        const std::string log = dir + "/" + name + ".log";
+        const std::string run = "'" QUARN_PLAYER "' --bundle '" + bundle + "' --frames 120 --data '" + dir +
+                                "/Data' > '" + log + "' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << ReadAll(log);
+        return ReadAll(log);
+    }
+    std::string Archive() const { return dir + "/Data/Documents/Quarn/check-project/Analytics/ArchivedEvents"; }
+
+    const std::string dir = ::testing::TempDir() + "/CloudServiceCheckRun";
+};
+
+TEST_F(CloudServiceCheckRun, EventsReachTheServerInRequestsOfTwoAndStayArchivedWhileItIsGone)
+{
+    TestHttpServer server;
+    TestHttpResponse ok;
+    server.Route("/events", ok);
+    const std::string log = Run(server.Url("/events"), "first");
+    for (const char* line : {"cloud check: Initialize true", "cloud check: StartEventHandler true",
+                             "cloud check: StartEventDispatcher true", "cloud check: QueueEvent 6 true",
+                             "cloud check: SaveFile true", "cloud check: RestoreFile {\"saved\":true}"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    ASSERT_TRUE(server.WaitForRequests(4)) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+    const std::vector<TestHttpRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    std::string events;
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        EXPECT_EQ(requests[i].method, "POST");
+        EXPECT_EQ(requests[i].Header("event_count"), i % 2 == 0 ? "2" : "1") << i;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(requests[i].body, parts,
+                                     std::regex("\\{\"header\":\\{\"sessionid\":7\\},\"events\":\\[(.*)\\]\\}")))
+            << requests[i].body;
+        events += (events.empty() ? "" : ",") + parts[1].str();
+    }
+    std::string expected;
+    for (int n = 1; n <= 6; ++n)
+        expected += (n == 1 ? "" : ",") + std::string("{\"type\":\"check\",\"n\":") + std::to_string(n) + "}";
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(CountFolders(Archive()), 0u);
+
+    // No server: both blocks stay in the archive.
+    std::string gone;
+    {
+        TestHttpServer stopped;
+        gone = stopped.Url("/events");
+    }
+    Run(gone, "second");
+    EXPECT_EQ(CountFolders(Archive()), 2u);
+
+    // The next run delivers them beside its own six events, and the archive empties.
+    TestHttpServer again;
+    again.Route("/events", ok);
+    Run(again.Url("/events"), "third");
+    const std::vector<TestHttpRequest> delivered = again.Requests();
+    int count = 0;
+    for (const TestHttpRequest& request : delivered)
+        count += std::atoi(request.Header("event_count").c_str());
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(delivered.size(), 8u);
+    EXPECT_EQ(CountFolders(Archive()), 0u);
+}
+} // namespace
