@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Runtime/Camera/Interface/CurrentCamera.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Particles/Legacy/ParticleRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Textures/Image/ImageReference.h"
 #include "bench/GLBenchDevice.h"
 #include "bench/ObjectBenchRuntime.h"
 
@@ -288,14 +291,43 @@ void HandFrame(LegacyFixture& f)
     device.InvalidateState();
 }
 
+/// The target's lit pixels after a frame.
+size_t LitPixels(LegacyFixture& f)
+{
+    std::vector<uint8_t> pixels(size_t(kTargetSize) * kTargetSize * 4);
+    ImageReference image(kTargetSize, kTargetSize, kTargetSize * 4, kImageRGBA32, pixels.data());
+    if (!f.device->ReadbackImage(image, 0, 0, kTargetSize, kTargetSize, 0, 0))
+    {
+        std::fprintf(stderr, "the frame could not be read back\n");
+        std::exit(1);
+    }
+    size_t lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        lit += pixels[i] > 0;
+    return lit;
+}
+
 void RunFrames(benchmark::State& state, void (*frame)(LegacyFixture&), bool engine)
 {
     LegacyFixture& f = GetLegacyFixture();
     const CurrentCameraInterface* previous = GetCurrentCameraInterface();
     SetCurrentCameraInterface(&g_Camera);
-    // A second of frames first, so that both run at their steady count.
+    // A second of frames first, so that both run at their steady count, and both light a like share of the
+    // target (their random placements differ).
     for (int i = 0; i < 60; ++i)
         frame(f);
+    static size_t s_Lit[2] = {};
+    s_Lit[engine ? 0 : 1] = LitPixels(f);
+    if (s_Lit[0] != 0 && s_Lit[1] != 0 && (s_Lit[0] * 10 < s_Lit[1] * 8 || s_Lit[1] * 10 < s_Lit[0] * 8))
+    {
+        std::fprintf(stderr, "lit pixels: components %zu, hand %zu\n", s_Lit[0], s_Lit[1]);
+        std::exit(1);
+    }
+    if (s_Lit[engine ? 0 : 1] < 1000)
+    {
+        std::fprintf(stderr, "only %zu pixels lit\n", s_Lit[engine ? 0 : 1]);
+        std::exit(1);
+    }
     for (auto _ : state)
         frame(f);
     size_t live = 0;
