@@ -3,7 +3,10 @@
 // every per-particle module, a prewarmed system that runs in closed form, a mesh shape) and a few hostile ones
 // (the largest capacity at a rate of 1e9 with the longest lifetime and duration, values that are not numbers or
 // infinite in scalars and curve states out of range, out-of-range types, modes and tile counts, zero lengths and
-// a negative speed).
+// a negative speed). Each seed ends in the word that sets the target's scene: the plain ones in 0, the scene
+// seeds in planes on rotations that are not numbers, world queries at the extreme voxel sizes and shape budgets,
+// a system at 1e30 and the sub-emitter cycles.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -79,7 +82,52 @@ struct Seed
 {
     const char* name;
     std::function<void(ParticleSystem&)> configure;
+    /// The target's scene word.
+    uint32_t scene = 0;
 };
+
+/// Scene words, field by field as the target reads them.
+constexpr uint32_t PlaneRotation(uint32_t kind)
+{
+    return kind;
+}
+constexpr uint32_t VoxelSize(uint32_t kind)
+{
+    return kind << 3;
+}
+constexpr uint32_t Shapes(uint32_t kind)
+{
+    return kind << 6;
+}
+constexpr uint32_t Cycle(uint32_t kind)
+{
+    return kind << 8;
+}
+constexpr uint32_t Place(uint32_t kind)
+{
+    return kind << 10;
+}
+constexpr uint32_t kWorldService = 1u << 12;
+constexpr uint32_t CollisionType(uint32_t kind)
+{
+    return kind << 13;
+}
+
+/// A fast, short-lived fountain falling on the scene's floor and planes.
+void Fountain(ParticleSystem& s)
+{
+    Constant(s.GetEmissionModule().rate, 200.0f);
+    Constant(s.GetInitialModule().startLifetime, 0.4f);
+    Constant(s.GetInitialModule().startSpeed, 6.0f);
+    s.GetInitialModule().gravityModifier = 2.0f;
+    s.GetShapeModule().type = kShapeSphere;
+    CollisionModule& collision = s.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.collisionMessages = true;
+    collision.minKillSpeed = 0.5f;
+    Constant(collision.m_Bounce, 0.5f);
+    Constant(collision.m_EnergyLossOnCollision, 0.1f);
+}
 
 void Sparkle(ParticleSystem& s)
 {
@@ -238,9 +286,26 @@ int main(int argc, char** argv)
     StartFuzzRuntime(true);
     const std::string folder = argv[1];
     const Seed seeds[] = {
-        {"default", [](ParticleSystem&) {}}, {"sparkle", &Sparkle},         {"every-module", &EveryModule},
-        {"closed-form", &ClosedForm},        {"mesh-shape", &MeshShape},    {"largest", &Largest},
-        {"not-numbers", &NotNumbers},        {"out-of-range", &OutOfRange}, {"zero-lengths", &ZeroLengths},
+        {"default", [](ParticleSystem&) {}},
+        {"sparkle", &Sparkle},
+        {"every-module", &EveryModule},
+        {"closed-form", &ClosedForm},
+        {"mesh-shape", &MeshShape},
+        {"largest", &Largest},
+        {"not-numbers", &NotNumbers},
+        {"out-of-range", &OutOfRange},
+        {"zero-lengths", &ZeroLengths},
+        {"planes-not-numbers", &Fountain, CollisionType(1) | PlaneRotation(7)},
+        {"planes-far-away", &Fountain, CollisionType(1) | PlaneRotation(2) | Place(1)},
+        {"world-voxel-zero", &Fountain, CollisionType(2) | kWorldService | VoxelSize(1)},
+        {"world-voxel-negative", &Fountain, CollisionType(3) | kWorldService | VoxelSize(2)},
+        {"world-voxel-not-number", &Fountain, CollisionType(2) | kWorldService | VoxelSize(3)},
+        {"world-voxel-tiny", &Fountain, CollisionType(3) | kWorldService | VoxelSize(4)},
+        {"world-no-shapes", &Fountain, CollisionType(3) | kWorldService | Shapes(1)},
+        {"world-every-shape", &Fountain, CollisionType(2) | kWorldService | Shapes(2) | Place(2)},
+        {"own-sub-emitter", &Fountain, Cycle(1)},
+        {"mutual-sub-emitters", &Fountain, Cycle(2) | CollisionType(1) | PlaneRotation(1)},
+        {"own-and-mutual-sub-emitters", &EveryModule, Cycle(3) | CollisionType(2) | kWorldService},
     };
     bool written = true;
     for (const Seed& seed : seeds)
@@ -248,8 +313,10 @@ int main(int argc, char** argv)
         Quarn::GameObject* go = CreateGameObjectWithComponents("Seed", "Transform", "ParticleSystem", nullptr);
         auto* system = static_cast<ParticleSystem*>(go->FindComponentOfExactClass(ParticleSystem::kClassID));
         seed.configure(*system);
-        const std::vector<char> bytes = Written(*system);
+        std::vector<char> bytes = Written(*system);
         DestroyGameObjectImmediate(go);
+        for (int shift = 0; shift < 32 && !bytes.empty(); shift += 8)
+            bytes.push_back(char((seed.scene >> shift) & 0xFFu));
         std::ofstream out(folder + "/" + seed.name, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         written = written && !bytes.empty() && bool(out);

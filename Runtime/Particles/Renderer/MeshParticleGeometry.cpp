@@ -55,8 +55,10 @@ MeshReaders ReadersOf(const MeshParticleMesh& mesh)
 {
     const VertexData& v = mesh.shared->m_VertexData;
     MeshReaders readers;
-    const bool hasPosition = HasFloatChannel(v, kShaderChannelVertex) && v.GetChannel(kShaderChannelVertex).dimension >= 3;
-    const bool hasNormal = HasFloatChannel(v, kShaderChannelNormal) && v.GetChannel(kShaderChannelNormal).dimension >= 3;
+    const bool hasPosition =
+        HasFloatChannel(v, kShaderChannelVertex) && v.GetChannel(kShaderChannelVertex).dimension >= 3;
+    const bool hasNormal =
+        HasFloatChannel(v, kShaderChannelNormal) && v.GetChannel(kShaderChannelNormal).dimension >= 3;
     const bool hasTangent =
         HasFloatChannel(v, kShaderChannelTangent) && v.GetChannel(kShaderChannelTangent).dimension >= 4;
     const bool hasColor = v.HasChannel(kShaderChannelColor) &&
@@ -140,74 +142,122 @@ inline void StoreFloat(uint8_t* out, float value)
     std::memcpy(out, &value, sizeof(value));
 }
 
+/// Three floats read and written one by one: a whole-vector copy would pass through the stack.
+inline Vector3f LoadVector(const uint8_t* from)
+{
+    float c[3];
+    std::memcpy(&c[0], from, 4);
+    std::memcpy(&c[1], from + 4, 4);
+    std::memcpy(&c[2], from + 8, 4);
+    return Vector3f{c[0], c[1], c[2]};
+}
+inline void StoreVector(uint8_t* out, const Vector3f& value)
+{
+    StoreFloat(out, value.x);
+    StoreFloat(out + 4, value.y);
+    StoreFloat(out + 8, value.z);
+}
+
 /// The sheet frame a particle shows.
 struct SheetFrame
 {
     float column = 0.0f, row = 0.0f, blend = 0.0f;
 };
 
-template <uint32_t kNormalTangent, bool kSheet>
+/// Every texture channel of vertex `v` into `out`: the mesh's components, zeros past them, or with a sheet the
+/// first two mapped into the frame's tile and the blend in a third.
+template <bool kSheet>
+void WriteTextureChannels(const OutputLayout& layout, const MeshReaders& mesh, float tileWidth, float tileHeight,
+                          const SheetFrame& frame, uint32_t v, uint8_t* out)
+{
+    for (int j = 0; j < layout.uvCount; ++j)
+    {
+        const int own = std::min<int>(mesh.uvDimensions[j], 4);
+        const int total = layout.uvDimensions[j];
+        const float* source = &mesh.uv[j].At<float>(v);
+        uint8_t* target = out + layout.uv[j];
+        if constexpr (kSheet)
+        {
+            float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (int c = 0; c < std::min(own, 2); ++c)
+                uv[c] = source[c];
+            uv[0] = tileWidth * uv[0] + tileWidth * frame.column;
+            uv[1] = tileHeight * uv[1] + (1.0f - tileHeight - tileHeight * frame.row);
+            if (own >= 3)
+                uv[2] = frame.blend;
+            for (int c = 0; c < total; ++c)
+                StoreFloat(target + 4 * c, uv[c]);
+        }
+        else
+        {
+            int c = 0;
+            for (; c < own; ++c)
+                StoreFloat(target + 4 * c, source[c]);
+            for (; c < total; ++c)
+                StoreFloat(target + 4 * c, 0.0f);
+        }
+    }
+}
+
+/// The texture channels a writer copies: any layout and sheet (kGeneral), or one two-component channel that
+/// the mesh has with two components too, copied whole (kPlainPair).
+enum UVCopy
+{
+    kGeneral,
+    kPlainPair,
+};
+
+template <uint32_t kNormalTangent, bool kSheet, UVCopy kUV>
 void WriteParticleVertices(const OutputLayout& sharedLayout, const MeshReaders& sharedMesh, uint32_t vertexCount,
                            const Vector3f rotationScale[3], const Vector3f rotation[3], const Vector3f& particleOrigin,
                            const Vector3f& particlePivot, ColorRGBA32 color, const ParticleRenderSetup& sharedSetup,
                            const SheetFrame& sharedFrame, uint8_t* out)
 {
     // Local copies: the byte stores below could alias anything reached through a reference, which would make
-    // every field be read again for every vertex.
+    // every field be read again for every vertex. The channels are walked by pointer, and the pivot is turned
+    // and scaled once into the particle's offset.
+    const uint32_t stride = sharedLayout.stride, normalAt = sharedLayout.normal, colorAt = sharedLayout.color;
+    const Vector3f p0 = rotationScale[0], p1 = rotationScale[1], p2 = rotationScale[2];
+    const Vector3f q0 = rotation[0], q1 = rotation[1], q2 = rotation[2];
+    const Vector3f offset = p0 * particlePivot.x + p1 * particlePivot.y + p2 * particlePivot.z + particleOrigin;
+    const uint8_t *position = sharedMesh.position.data, *normal = sharedMesh.normal.data, *tint = sharedMesh.color.data;
+    const size_t positionStride = sharedMesh.position.stride, normalStride = sharedMesh.normal.stride,
+                 tintStride = sharedMesh.color.stride;
+    const uint8_t* pairSource = sharedMesh.uv[0].data;
+    const size_t pairStride = sharedMesh.uv[0].stride;
+    const uint32_t pairAt = sharedLayout.uv[0];
     const OutputLayout layout = sharedLayout;
     const MeshReaders mesh = sharedMesh;
-    const Vector3f p[3] = {rotationScale[0], rotationScale[1], rotationScale[2]};
-    const Vector3f q[3] = {rotation[0], rotation[1], rotation[2]};
-    const Vector3f translation = particleOrigin, pivot = particlePivot;
+    const float tileWidth = sharedSetup.tileWidth, tileHeight = sharedSetup.tileHeight;
     const SheetFrame frame = sharedFrame;
-    struct
+    for (uint32_t v = 0; v < vertexCount; ++v, out += stride)
     {
-        float tileWidth, tileHeight;
-    } const setup{sharedSetup.tileWidth, sharedSetup.tileHeight};
-    for (uint32_t v = 0; v < vertexCount; ++v, out += layout.stride)
-    {
-        const Vector3f position = Apply(p, mesh.position.At<Vector3f>(v) + pivot) + translation;
-        std::memcpy(out, &position, sizeof(position));
+        const Vector3f x = LoadVector(position);
+        StoreVector(out, p0 * x.x + p1 * x.y + p2 * x.z + offset);
+        position += positionStride;
         if constexpr (kNormalTangent != 0)
         {
-            const Vector3f normal = Apply(q, mesh.normal.At<Vector3f>(v));
-            std::memcpy(out + layout.normal, &normal, sizeof(normal));
+            const Vector3f n = LoadVector(normal);
+            StoreVector(out + normalAt, q0 * n.x + q1 * n.y + q2 * n.z);
+            normal += normalStride;
         }
-        const ColorRGBA32& k = mesh.color.At<ColorRGBA32>(v);
-        const ColorRGBA32 c{MultiplyChannel(color.r, k.r), MultiplyChannel(color.g, k.g),
-                            MultiplyChannel(color.b, k.b), MultiplyChannel(color.a, k.a)};
-        std::memcpy(out + layout.color, &c, sizeof(c));
-        for (int j = 0; j < layout.uvCount; ++j)
+        ColorRGBA32 k;
+        std::memcpy(&k, tint, sizeof(k));
+        const ColorRGBA32 c{MultiplyChannel(color.r, k.r), MultiplyChannel(color.g, k.g), MultiplyChannel(color.b, k.b),
+                            MultiplyChannel(color.a, k.a)};
+        std::memcpy(out + colorAt, &c, sizeof(c));
+        tint += tintStride;
+        if constexpr (kUV == kPlainPair)
         {
-            const int own = std::min<int>(mesh.uvDimensions[j], 4);
-            const int total = layout.uvDimensions[j];
-            const float* source = &mesh.uv[j].At<float>(v);
-            uint8_t* target = out + layout.uv[j];
-            if constexpr (kSheet)
-            {
-                float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (int c = 0; c < std::min(own, 2); ++c)
-                    uv[c] = source[c];
-                uv[0] = setup.tileWidth * uv[0] + setup.tileWidth * frame.column;
-                uv[1] = setup.tileHeight * uv[1] + (1.0f - setup.tileHeight - setup.tileHeight * frame.row);
-                if (own >= 3)
-                    uv[2] = frame.blend;
-                for (int c = 0; c < total; ++c)
-                    StoreFloat(target + 4 * c, uv[c]);
-            }
-            else
-            {
-                int c = 0;
-                for (; c < own; ++c)
-                    StoreFloat(target + 4 * c, source[c]);
-                for (; c < total; ++c)
-                    StoreFloat(target + 4 * c, 0.0f);
-            }
+            std::memcpy(out + pairAt, pairSource, 2 * sizeof(float));
+            pairSource += pairStride;
         }
+        else
+            WriteTextureChannels<kSheet>(layout, mesh, tileWidth, tileHeight, frame, v, out);
         if constexpr (kNormalTangent == 130)
         {
             const float* t = &mesh.tangent.At<float>(v);
-            const Vector3f turned = Apply(q, Vector3f{t[0], t[1], t[2]});
+            const Vector3f turned = q0 * t[0] + q1 * t[1] + q2 * t[2];
             const float tangent[4] = {turned.x, turned.y, turned.z, t[3]};
             std::memcpy(out + layout.tangent, tangent, sizeof(tangent));
         }
@@ -218,16 +268,26 @@ using VertexWriter = void (*)(const OutputLayout&, const MeshReaders&, uint32_t,
                               const Vector3f&, const Vector3f&, ColorRGBA32, const ParticleRenderSetup&,
                               const SheetFrame&, uint8_t*);
 
-VertexWriter ChooseWriter(uint32_t normalTangentMask, bool sheet)
+template <uint32_t kNormalTangent> VertexWriter ChooseWriterOf(bool sheet, bool plainPair)
 {
+    if (sheet)
+        return &WriteParticleVertices<kNormalTangent, true, kGeneral>;
+    return plainPair ? &WriteParticleVertices<kNormalTangent, false, kPlainPair>
+                     : &WriteParticleVertices<kNormalTangent, false, kGeneral>;
+}
+
+/// The writer of a mesh's vertices into `layout`; null for a normal and tangent mask it has none for.
+VertexWriter ChooseWriter(uint32_t normalTangentMask, bool sheet, const OutputLayout& layout, const MeshReaders& mesh)
+{
+    const bool plainPair = layout.uvCount == 1 && layout.uvDimensions[0] == 2 && mesh.uvDimensions[0] == 2;
     switch (normalTangentMask)
     {
     case 0:
-        return sheet ? &WriteParticleVertices<0, true> : &WriteParticleVertices<0, false>;
+        return ChooseWriterOf<0>(sheet, plainPair);
     case 2:
-        return sheet ? &WriteParticleVertices<2, true> : &WriteParticleVertices<2, false>;
+        return ChooseWriterOf<2>(sheet, plainPair);
     case 130:
-        return sheet ? &WriteParticleVertices<130, true> : &WriteParticleVertices<130, false>;
+        return ChooseWriterOf<130>(sheet, plainPair);
     default:
         return nullptr;
     }
@@ -363,7 +423,6 @@ void BuildMeshParticleLayout(MeshParticleData& data)
         if ((data.channelMask & (1u << c)) == 0)
             data.layout.channels[c] = ChannelInfo{};
     data.vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(data.layout);
-
 }
 
 void ReleaseMeshParticleData(MeshParticleData& data)
@@ -379,15 +438,16 @@ void ReleaseMeshParticleData(MeshParticleData& data)
 
 void WriteMeshParticleGeometry(const ParticleRenderSetup& setup, const ParticleRendererSettings& settings,
                                const ParticleSystemParticles& particles, const ParticleRenderValues& values,
-                               const MeshParticleData& data, void* vertices, size_t vertexCapacity,
-                               uint16_t* indices, size_t indexCapacity, MeshParticleSegments& written)
+                               const MeshParticleData& data, void* vertices, size_t vertexCapacity, uint16_t* indices,
+                               size_t indexCapacity, MeshParticleSegments& written)
 {
     written = MeshParticleSegments{};
     auto* out = static_cast<uint8_t*>(vertices);
-    const VertexWriter writer = ChooseWriter(data.normalTangentMask, setup.hasSheet && values.sheetFrames != nullptr);
-    if (writer == nullptr)
+    const bool sheet = setup.hasSheet && values.sheetFrames != nullptr;
+    const bool knownMask = data.normalTangentMask == 0 || data.normalTangentMask == 2 || data.normalTangentMask == 130;
+    if (!knownMask)
         ErrorString("Invalid normalTangentMask");
-    if (writer == nullptr || out == nullptr || data.meshCount == 0 || data.stride == 0)
+    if (!knownMask || out == nullptr || data.meshCount == 0 || data.stride == 0)
     {
         if (out != nullptr)
             std::memset(out, 0, vertexCapacity * data.stride);
@@ -397,8 +457,12 @@ void WriteMeshParticleGeometry(const ParticleRenderSetup& setup, const ParticleR
     }
     const OutputLayout layout = OutputLayoutOf(data);
     MeshReaders readers[MeshParticleData::kMaxMeshes];
+    VertexWriter writers[MeshParticleData::kMaxMeshes];
     for (int m = 0; m < data.meshCount; ++m)
+    {
         readers[m] = ReadersOf(data.meshes[m]);
+        writers[m] = ChooseWriter(data.normalTangentMask, sheet, layout, readers[m]);
+    }
 
     const size_t count = std::min({particles.GetCount(), values.count, particles.randomSeed.size()});
     size_t vertexTotal = 0, indexTotal = 0, segmentStart = 0;
@@ -430,16 +494,19 @@ void WriteMeshParticleGeometry(const ParticleRenderSetup& setup, const ParticleR
         const Vector3f scaled[3] = {rotation[0] * (s * setup.renderScale.x), rotation[1] * (s * setup.renderScale.y),
                                     rotation[2] * (s * setup.renderScale.z)};
         const Vector3f pivot{settings.pivot.x * s, -settings.pivot.z * s, settings.pivot.y * s};
-        const SheetFrame frame =
-            values.sheetFrames != nullptr ? FrameOf(setup, values.sheetFrames[i]) : SheetFrame{};
-        writer(layout, readers[m], mesh.vertexCount, scaled, rotation, particles.position[i], pivot,
-               values.colors[i], setup, frame, out + vertexTotal * layout.stride);
-        const uint16_t base = uint16_t(vertexTotal - segmentStart);
-        // An index past the mesh's vertices would reach another particle's (or unwritten) memory.
-        for (uint32_t x = 0; x < mesh.indexCount; ++x)
+        const SheetFrame frame = values.sheetFrames != nullptr ? FrameOf(setup, values.sheetFrames[i]) : SheetFrame{};
+        writers[m](layout, readers[m], mesh.vertexCount, scaled, rotation, particles.position[i], pivot,
+                   values.colors[i], setup, frame, out + vertexTotal * layout.stride);
+        // An index past the mesh's vertices would reach another particle's (or unwritten) memory. The mesh's
+        // fields are read once: the index stores could otherwise alias them.
+        const uint32_t base = uint32_t(vertexTotal - segmentStart), meshVertices = mesh.vertexCount;
+        const uint32_t meshIndices = mesh.indexCount;
+        const uint16_t* triangles = mesh.triangles;
+        uint16_t* target = indices + indexTotal;
+        for (uint32_t x = 0; x < meshIndices; ++x)
         {
-            const uint16_t t = mesh.triangles[x];
-            indices[indexTotal + x] = uint16_t((t < mesh.vertexCount ? t : 0u) + base);
+            const uint32_t t = triangles[x];
+            target[x] = uint16_t((t < meshVertices ? t : 0u) + base);
         }
         vertexTotal += mesh.vertexCount;
         indexTotal += mesh.indexCount;
