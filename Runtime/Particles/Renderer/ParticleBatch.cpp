@@ -27,7 +27,7 @@ constexpr size_t kStackRenderers = 240;
 /// The chunk counts billboard vertices in quads: one particle's four corners.
 constexpr uint32_t kQuadBytes = 4 * sizeof(ParticleBillboardVertex);
 /// A job group takes renderers until it holds this many particles: fewer workers are woken for small ones.
-constexpr uint32_t kParticlesPerJob = 4096;
+constexpr uint32_t kParticlesPerJob = 2048;
 } // namespace
 
 void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int count, Camera* camera)
