@@ -5,7 +5,12 @@
 // [<fx>,<fy>=<r>,<g>,<b>]...; pixels given so (at fractions of the frame, y from the bottom) are checked instead
 // of the level's, and <fx>,<fy0>:<fy1>=<r>,<g>,<b> finds the colour somewhere in that stretch of a column. The
 // text:<x0>,<y0>,<x1>,<y1>=<r>,<g>,<b> checks a text's colour against the block its mesh projects to (pixels, y from the
-// bottom): every pixel of the colour lies inside it, there are some, and they fill under half of it. The
+// bottom): every pixel of the colour lies inside it (or inside a particle system's box, whose glow may reach
+// any colour), there are some, and they fill under half of it. The
+// particles:<name>=<r>,<g>,<b>:<n> check finds at least <n> pixels off that colour (a backdrop) inside the screen
+// box of the particle system <name> that the frame's rectangles give, where no other quad or box lies: its
+// particles are drawn where it is; particles:<name>@<fx0>,<fy0>,<fx1>,<fy1>=<r>,<g>,<b>:<n> counts within that
+// block of the frame alone (fractions, y from the bottom), over whatever backdrop of that colour lies there. The
 // height:<x0>,<y0>,<x1>,<y1>=<r>,<g>,<b>:<rows> measures a label drawn over a plain backdrop of that colour: the rows of
 // the block holding a pixel of another colour span <rows>, within one. The
 // golden name "-" checks the given pixels alone, for a frame no golden image can hold (one
@@ -88,9 +93,10 @@ bool ColumnHolds(const std::vector<uint8_t>& rgba, int width, int height, float 
 }
 /// Whether the pixels of the text's colour (within 2) all lie inside the block [x0, x1] × [y0, y1] (widened by a
 /// pixel for the rasterizer's rounding), at least 20 of them, filling less than half of the block: the glyphs'
-/// shapes drawn from a glyph texture that is neither empty nor opaque over each glyph's quad.
+/// shapes drawn from a glyph texture that is neither empty nor opaque over each glyph's quad. Pixels inside one
+/// of the `glows` boxes (x0, y0, x1, y1: what particles add up to) are not the text's.
 bool TextInBlock(const std::vector<uint8_t>& rgba, int width, int height, float x0, float y0, float x1, float y1,
-                 const int colour[3])
+                 const int colour[3], const std::vector<const float*>& glows)
 {
     int count = 0, outside = 0;
     int inkX0 = width, inkY0 = height, inkX1 = -1, inkY1 = -1;
@@ -105,6 +111,13 @@ bool TextInBlock(const std::vector<uint8_t>& rgba, int width, int height, float 
             inkX0 = std::min(inkX0, x), inkY0 = std::min(inkY0, y), inkX1 = std::max(inkX1, x), inkY1 = std::max(inkY1, y);
             // A pixel's centre is (x + 0.5, y + 0.5).
             const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            if (std::any_of(glows.begin(), glows.end(), [&](const float* box) {
+                    return cx >= box[0] && cx <= box[2] && cy >= box[1] && cy <= box[3];
+                }))
+            {
+                --count;
+                continue;
+            }
             if (cx < x0 - 1.0f || cx > x1 + 1.0f || cy < y0 - 1.0f || cy > y1 + 1.0f)
             {
                 if (outside++ == 0)
@@ -167,6 +180,8 @@ struct DrawnBox
     float box[4] = {};
     /// For a sprite: a texel's size on the screen and its wholly transparent lines per edge (-1 unknown).
     bool sprite = false;
+    /// A particle system's box (its game object's name in `name`).
+    bool particles = false;
     float texel[2] = {};
     int transparent[4] = {-1, -1, -1, -1};
     std::string name;
@@ -178,6 +193,15 @@ struct CameraBoxes
     int clear[3] = {};
     std::vector<DrawnBox> drawn;
 };
+
+/// The name at the end of a line, without the line's end.
+std::string TrimmedName(const char* text)
+{
+    std::string name(text);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+        name.pop_back();
+    return name;
+}
 
 /// Reads the rectangles the test tree's player wrote for the frame <folder>/<name>.png, in
 /// <folder>.rects/<name>.rects; false when there are none.
@@ -219,6 +243,15 @@ bool ReadRectangles(const std::string& framePath, std::vector<CameraBoxes>& came
             std::copy(b, b + 4, drawn.box);
             cameras.back().drawn.push_back(drawn);
         }
+        else if (!cameras.empty() &&
+                 std::sscanf(line, "particles %f %f %f %f %n", &b[0], &b[1], &b[2], &b[3], &consumed) == 4 && consumed > 0)
+        {
+            DrawnBox drawn;
+            std::copy(b, b + 4, drawn.box);
+            drawn.particles = true;
+            drawn.name = TrimmedName(line + consumed);
+            cameras.back().drawn.push_back(drawn);
+        }
         else if (!cameras.empty() && std::sscanf(line, "sprite %f %f %f %f %f %f %d %d %d %d %n", &b[0], &b[1], &b[2], &b[3],
                                                  &texel[0], &texel[1], &t[0], &t[1], &t[2], &t[3], &consumed) == 10)
         {
@@ -227,9 +260,7 @@ bool ReadRectangles(const std::string& framePath, std::vector<CameraBoxes>& came
             drawn.sprite = true;
             std::copy(texel, texel + 2, drawn.texel);
             std::copy(t, t + 4, drawn.transparent);
-            drawn.name.assign(line + consumed);
-            while (!drawn.name.empty() && (drawn.name.back() == '\n' || drawn.name.back() == '\r'))
-                drawn.name.pop_back();
+            drawn.name = TrimmedName(line + consumed);
             cameras.back().drawn.push_back(drawn);
         }
     }
@@ -348,6 +379,48 @@ bool BackgroundAroundDrawnBoxes(const std::vector<uint8_t>& rgba, int width, int
 }
 } // namespace
 
+/// Whether the particle system `name` has a box in the frame's rectangles and, inside it (and the frame), at
+/// least `minimum` pixels off the backdrop `colour` (by more than 2) that no sprite's quad or other renderer's box
+/// of its camera covers (other particle systems' boxes may): particles drawn over the backdrop; prints the count.
+/// With a `block` (pixels x0, y0, x1, y1) only the box's part inside it counts, covered or not: a stretch of
+/// another renderer of one colour the particles are drawn over.
+bool ParticlesDrawn(const std::vector<uint8_t>& rgba, int width, int height, const std::vector<CameraBoxes>& cameras,
+                    const std::string& name, const int colour[3], int minimum, const float* block)
+{
+    const DrawnBox* found = nullptr;
+    const CameraBoxes* owner = nullptr;
+    for (const CameraBoxes& camera : cameras)
+        for (const DrawnBox& drawn : camera.drawn)
+            if (drawn.particles && drawn.name == name)
+                found = &drawn, owner = &camera;
+    if (found == nullptr)
+    {
+        std::printf("particles %s: no box in the frame's rectangles (not drawn)\n", name.c_str());
+        return false;
+    }
+    float box[4];
+    std::copy(found->box, found->box + 4, box);
+    if (block != nullptr)
+        for (int k = 0; k < 2; ++k)
+            box[k] = std::max(box[k], block[k]), box[k + 2] = std::min(box[k + 2], block[k + 2]);
+    int off = 0;
+    for (int y = std::max(0, int(std::floor(box[1]))); y < std::min(height, int(std::ceil(box[3]))); ++y)
+        for (int x = std::max(0, int(std::floor(box[0]))); x < std::min(width, int(std::ceil(box[2]))); ++x)
+        {
+            if (block == nullptr && std::any_of(owner->drawn.begin(), owner->drawn.end(), [&](const DrawnBox& other) {
+                    return !other.particles && Overlaps(other.box, x, y, 0.0f);
+                }))
+                continue;
+            const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            if (std::abs(int(p[0]) - colour[0]) > 2 || std::abs(int(p[1]) - colour[1]) > 2 ||
+                std::abs(int(p[2]) - colour[2]) > 2)
+                ++off;
+        }
+    std::printf("particles %s: %d pixels off (%d, %d, %d) inside their box (%.1f, %.1f) to (%.1f, %.1f)\n", name.c_str(),
+                off, colour[0], colour[1], colour[2], double(box[0]), double(box[1]), double(box[2]), double(box[3]));
+    return off >= minimum;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -369,6 +442,11 @@ int main(int argc, char** argv)
     std::vector<CameraBoxes> cameras;
     if (ReadRectangles(argv[1], cameras))
         ok = BackgroundAroundDrawnBoxes(rgba, width, height, cameras) && ok;
+    std::vector<const float*> glows;
+    for (const CameraBoxes& camera : cameras)
+        for (const DrawnBox& drawn : camera.drawn)
+            if (drawn.particles)
+                glows.push_back(drawn.box);
     for (int i = 3; i < argc; ++i)
     {
         float fx = 0.0f, fy = 0.0f, fyEnd = 0.0f;
@@ -377,7 +455,23 @@ int main(int argc, char** argv)
         if (std::sscanf(argv[i], "text:%f,%f,%f,%f=%d,%d,%d", &block[0], &block[1], &block[2], &block[3], &colour[0],
                         &colour[1], &colour[2]) == 7)
         {
-            ok = TextInBlock(rgba, width, height, block[0], block[1], block[2], block[3], colour) && ok;
+            ok = TextInBlock(rgba, width, height, block[0], block[1], block[2], block[3], colour, glows) && ok;
+            continue;
+        }
+        char name[200] = {};
+        int minimum = 0;
+        float part[4] = {};
+        if (std::sscanf(argv[i], "particles:%199[^=@]@%f,%f,%f,%f=%d,%d,%d:%d", name, &part[0], &part[1], &part[2], &part[3],
+                        &colour[0], &colour[1], &colour[2], &minimum) == 9)
+        {
+            const float pixels[4] = {part[0] * float(width), part[1] * float(height), part[2] * float(width),
+                                     part[3] * float(height)};
+            ok = ParticlesDrawn(rgba, width, height, cameras, name, colour, minimum, pixels) && ok;
+            continue;
+        }
+        if (std::sscanf(argv[i], "particles:%199[^=@]=%d,%d,%d:%d", name, &colour[0], &colour[1], &colour[2], &minimum) == 5)
+        {
+            ok = ParticlesDrawn(rgba, width, height, cameras, name, colour, minimum, nullptr) && ok;
             continue;
         }
         int pixels[4] = {}, rows = 0;

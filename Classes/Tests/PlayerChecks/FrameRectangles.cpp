@@ -27,6 +27,7 @@
 #include "Runtime/LegacyGUI/Drawing/GUITextureDrawing.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Player/Loop/PlayerLoopHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -324,6 +325,10 @@ void NoteCamera(Camera* camera)
             box[0] = box[1] = -1e6f, box[2] = box[3] = 1e6f;
         std::snprintf(text, sizeof text, "drawn %.3f %.3f %.3f %.3f\n", double(box[0]), double(box[1]), double(box[2]),
                       double(box[3]));
+        // A particle system's box names its game object, for the checks of what its particles draw.
+        if (auto* particles = dynamic_cast<ParticleSystemRenderer*>(r.visible[i]); particles != nullptr)
+            std::snprintf(text, sizeof text, "particles %.3f %.3f %.3f %.3f %s\n", double(box[0]), double(box[1]),
+                          double(box[2]), double(box[3]), particles->GetName());
         r.lines += text;
     }
     r.visible.clear();

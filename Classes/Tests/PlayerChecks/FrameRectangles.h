@@ -4,6 +4,7 @@
 //   camera <x0> <y0> <x1> <y1> clear <r> <g> <b>      (or "keep" in place of the clear colour)
 // with its pixel rectangle and the colour it clears to (0..1, as set), then one line per visible renderer:
 //   drawn <x0> <y0> <x1> <y1>                          (the screen box of its world bounds)
+//   particles <x0> <y0> <x1> <y1> <name>               (the same for a particle system's renderer, by name)
 //   sprite <x0> <y0> <x1> <y1> <texel w> <texel h> <left> <bottom> <right> <top> <name>
 // for an unrotated sprite: its quad on the screen, a texel's size there in pixels, and for each edge of the
 // quad how many whole lines of wholly transparent texels the sprite has there, inwards (at most half its

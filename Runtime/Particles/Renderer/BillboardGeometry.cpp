@@ -171,6 +171,11 @@ struct Writer
                 return EulerToMatrix3x3(Vector3f{-particles.rotationX[i], -particles.rotationY[i], -particles.rotation[i]});
             return RotationZ(-particles.rotation[i]);
         };
+        if (!rotation3D && !pivot)
+        {
+            FacingQuads(frame);
+            return;
+        }
         Frame turned = frame;
         if (setup.uniformRotation && count > 0)
             turned.basis = frame.basis * rotationOf(0);
@@ -203,6 +208,37 @@ struct Writer
                 corners[2] = p.centre - o0;
                 corners[3] = p.centre - o1;
             }
+            WriteQuad(out + 4 * i, corners, o0, o1, setup, SharedOf(setup, values, i));
+        }
+    }
+
+    /// Billboards turned about the view axis alone, without a pivot: each corner's offset is the frame's two
+    /// axes (scaled) weighted by the turned half size, with no matrix built per particle.
+    void FacingQuads(const Frame& frame) const
+    {
+        const Matrix3x3f& m = frame.basis;
+        const Vector3f right = Scale(frame.scale, Vector3f{m.Get(0, 0), m.Get(1, 0), m.Get(2, 0)});
+        const Vector3f up = Scale(frame.scale, Vector3f{m.Get(0, 1), m.Get(1, 1), m.Get(2, 1)});
+        float c = 1.0f, s = 0.0f;
+        const auto turn = [&](size_t i)
+        {
+            // The turn by -rotation: cos unchanged, sin negated.
+            c = std::cos(particles.rotation[i]);
+            s = -std::sin(particles.rotation[i]);
+        };
+        if (setup.uniformRotation && count > 0)
+            turn(0);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const ParticleFrame p = FrameOf(setup, particles, values, i);
+            if (!setup.uniformRotation)
+                turn(i);
+            const float h = p.half;
+            // The corners (-h, h) and (h, h) turned: (c x - s y, s x + c y).
+            const float a = h * (c + s), b = h * (c - s);
+            const Vector3f o0 = (-a) * right + b * up;
+            const Vector3f o1 = b * right + a * up;
+            const Vector3f corners[4] = {p.centre + o0, p.centre + o1, p.centre - o0, p.centre - o1};
             WriteQuad(out + 4 * i, corners, o0, o1, setup, SharedOf(setup, values, i));
         }
     }

@@ -128,7 +128,8 @@ bool ParticleSystemRenderer::PrepareMeshBatch(BaseRenderer* const* renderers, in
         if (jobs == 0)
             continue;
         // The jobs write the segments into the renderers: they are done before the renderers are read again.
-        const DynamicVBOChunkHandle chunk = RunParticleGeometryJobs(device, records.data, jobs, kPrimitiveTriangles);
+        const DynamicVBOChunkHandle chunk =
+            RunParticleGeometryJobs(device, &ParticleGeometryJob, records.data, jobs, kPrimitiveTriangles);
         for (size_t j = 0; j < jobs; ++j)
             built.data[j]->m_GeometryChunk = chunk;
         scheduled = true;

@@ -1,6 +1,7 @@
 // The particle renderers' batch for one camera: one geometry job per renderer whose geometry is not built for
 // this view in this frame, all laid out in one shared chunk of the device's dynamic VBO with one quad index
-// list, the jobs run by the device's asynchronous buffer jobs; and the draws of each renderer's part.
+// list, the jobs (in groups of a few thousand particles) run by the device's asynchronous buffer jobs; and the
+// draws of each renderer's part.
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +23,8 @@ namespace
 {
 /// The chunk counts billboard vertices in quads: one particle's four corners.
 constexpr uint32_t kQuadBytes = 4 * sizeof(ParticleBillboardVertex);
+/// A job group takes renderers until it holds this many particles: fewer workers are woken for small ones.
+constexpr uint32_t kParticlesPerJob = 2048;
 } // namespace
 
 void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int count, Camera* camera)
@@ -49,9 +52,10 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
     for (size_t next = 0; next < n;)
     {
         // One chunk's group: renderers in list order until the chunk would pass what it can hold.
-        size_t jobs = 0;
+        size_t jobs = 0, groups = 0;
         uint64_t quads = 0;
-        uint32_t largest = 0;
+        uint32_t largest = 0, grouped = 0;
+        ParticleGeometryJobGroup* open = nullptr;
         for (; next < n; ++next)
         {
             auto* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[next]);
@@ -72,8 +76,17 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
             if (particles == 0)
                 continue;
             ParticleGeometryJobData* job = CreateParticleGeometryJob(system, particles);
-            if (job == nullptr)
+            if (job != nullptr && (open == nullptr || grouped >= kParticlesPerJob ||
+                                   open->partCount == ParticleGeometryJobGroup::kMaxParts))
             {
+                open = CreateParticleGeometryJobGroup();
+                grouped = 0;
+                if (open != nullptr)
+                    records.data[groups++] = open;
+            }
+            if (job == nullptr || open == nullptr)
+            {
+                DestroyParticleGeometryJob(job);
                 renderer->m_GeometryParticleCount = 0;
                 continue;
             }
@@ -85,23 +98,33 @@ void ParticleSystemRenderer::PrepareBatch(BaseRenderer* const* renderers, int co
             renderer->m_GeometryIndexOffset = 0;
             renderer->m_GeometryDrawMatrix = job->setup.simulationToWorld;
             quads += particles;
+            grouped += particles;
             largest = std::max(largest, particles);
-            records.data[jobs] = job;
+            AddParticleGeometryJobPart(*open, job);
             built.data[jobs] = renderer;
             ++jobs;
         }
         if (jobs == 0)
             continue;
-        size_t arguments = jobs;
-        // Without native quads every billboard renderer draws with one shared list of quad indices.
+        size_t arguments = groups;
+        // Without native quads every billboard renderer draws with one shared list of quad indices, written by
+        // the last group after its renderers (or by a group of its own when that one is full).
         if (!nativeQuads)
             if (ParticleGeometryJobData* indexJob = CreateParticleGeometryJob(nullptr, 0))
             {
                 indexJob->indexCount = std::min(largest, kMaxParticlesPerDraw) * 6;
-                records.data[arguments++] = indexJob;
+                ParticleGeometryJobGroup* indexGroup = open;
+                if (indexGroup == nullptr || indexGroup->partCount == ParticleGeometryJobGroup::kMaxParts)
+                    if ((indexGroup = CreateParticleGeometryJobGroup()) != nullptr)
+                        records.data[arguments++] = indexGroup;
+                if (indexGroup != nullptr)
+                    AddParticleGeometryJobPart(*indexGroup, indexJob);
+                else
+                    DestroyParticleGeometryJob(indexJob);
             }
-        const DynamicVBOChunkHandle chunk = RunParticleGeometryJobs(
-            device, records.data, arguments, nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
+        const DynamicVBOChunkHandle chunk =
+            RunParticleGeometryJobs(device, &ParticleGeometryGroupJob, records.data, arguments,
+                                    nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
         for (size_t j = 0; j < jobs; ++j)
             built.data[j]->m_GeometryChunk = chunk;
         scheduled = true;

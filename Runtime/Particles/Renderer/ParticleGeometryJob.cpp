@@ -1,5 +1,6 @@
 #include "Runtime/Particles/Renderer/ParticleGeometryJob.h"
 
+#include <cstdint>
 #include <new>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -8,14 +9,25 @@
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Renderer/BillboardGeometry.h"
 
-ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_t count)
+namespace
 {
-    void* memory = AllocateLabelled(sizeof(ParticleGeometryJobData), 16, kMemTempJobAlloc, kAllocateOptionNone,
-                                    __FILE__, __LINE__);
+/// A job argument of type `T` in job memory, its output its own; null when memory cannot be had.
+template <class T> T* NewJobArgument()
+{
+    void* memory = AllocateLabelled(sizeof(T), 16, kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    auto* job = new (memory) ParticleGeometryJobData();
-    job->output = &job->out;
+    T* argument = new (memory) T();
+    argument->output = &argument->out;
+    return argument;
+}
+} // namespace
+
+ParticleGeometryJobData* CreateParticleGeometryJob(ParticleSystem* system, size_t count)
+{
+    auto* job = NewJobArgument<ParticleGeometryJobData>();
+    if (job == nullptr)
+        return nullptr;
     if (system == nullptr || count == 0)
         return job;
     const bool sheet = system->GetUVModule().GetEnabled();
@@ -81,19 +93,62 @@ void ParticleGeometryJob(AsyncBufferJobArg* argument)
     DestroyParticleGeometryJob(job);
 }
 
-DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, AsyncBufferJobArg* const* jobs, size_t count,
-                                              int32_t topology)
+DynamicVBOChunkHandle RunParticleGeometryJobs(GfxDevice& device, void (*run)(AsyncBufferJobArg*),
+                                              AsyncBufferJobArg* const* jobs, size_t count, int32_t topology)
 {
     const uint32_t handle = device.GetAsyncHandleList().Allocate();
     for (size_t i = 0; i < count; ++i)
         jobs[i]->handle = handle;
-    device.ExecuteAsyncWithDynamicVBO(&ParticleGeometryJob, jobs, int(count), topology, nullptr);
+    device.ExecuteAsyncWithDynamicVBO(run, jobs, int(count), topology, nullptr);
     // Without workers nothing runs the jobs: they run here.
     if (GetJobQueue() == nullptr)
         for (size_t i = 0; i < count; ++i)
-            ParticleGeometryJob(jobs[i]);
+            run(jobs[i]);
     const AsyncDynamicVBOChunk shared = device.GetAsyncDynamicVBOChunk();
     // The chunk is released for drawing once its jobs are done.
     device.WaitOnAsyncHandle(handle);
     return DynamicVBOChunkHandle{shared.vertices, shared.indices, shared.id, shared.frame};
+}
+
+ParticleGeometryJobGroup* CreateParticleGeometryJobGroup()
+{
+    return NewJobArgument<ParticleGeometryJobGroup>();
+}
+
+bool AddParticleGeometryJobPart(ParticleGeometryJobGroup& group, ParticleGeometryJobData* part)
+{
+    if (part == nullptr || group.partCount == ParticleGeometryJobGroup::kMaxParts ||
+        (part->vertexStride != 0 && group.vertexStride != 0 && part->vertexStride != group.vertexStride))
+        return false;
+    if (part->vertexStride != 0)
+    {
+        group.vertexStride = part->vertexStride;
+        group.vertexCount += part->vertexCount;
+    }
+    group.indexCount += part->indexCount;
+    group.parts[group.partCount++] = part;
+    return true;
+}
+
+void ParticleGeometryGroupJob(AsyncBufferJobArg* argument)
+{
+    auto* group = static_cast<ParticleGeometryJobGroup*>(argument);
+    auto* vertices = static_cast<uint8_t*>(group->out.vertexData);
+    auto* indices = static_cast<uint16_t*>(group->out.indexData);
+    for (uint32_t k = 0; k < group->partCount; ++k)
+    {
+        ParticleGeometryJobData* part = group->parts[k];
+        const bool writesVertices = part->vertexStride != 0 && part->vertexCount != 0;
+        part->out.vertexData = writesVertices ? vertices : nullptr;
+        part->out.vertexCountOrBytes = writesVertices ? part->vertexCount : 0;
+        part->out.indexData = part->indexCount != 0 ? indices : nullptr;
+        part->out.indexCountOrBytes = part->indexCount;
+        if (vertices != nullptr && writesVertices)
+            vertices += size_t(part->vertexStride) * part->vertexCount;
+        if (indices != nullptr)
+            indices += part->indexCount;
+        ParticleGeometryJob(part);
+    }
+    group->~ParticleGeometryJobGroup();
+    FreeLabelled(group, kMemTempJobAlloc);
 }

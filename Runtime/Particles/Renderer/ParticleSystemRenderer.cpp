@@ -236,6 +236,8 @@ void ParticleSystemRenderer::OnMeshDeleted(const Mesh* mesh)
 void ParticleSystemRenderer::SetWorldBounds(const AABB& bounds)
 {
     m_StoredWorldBounds = bounds;
+    // The cached world box (the one culling reads) is refreshed from the stored one at its next read.
+    BoundsChanged();
     SetNeedsUpdate(true);
 }
 

@@ -143,6 +143,9 @@ TEST_F(ParticleSystemFixture, TheRenderersWorldBoundsFollowTheParticlesEveryFram
     static_cast<Quarn::Transform*>(system->GetGameObject().FindTransform())->SetPosition(Vector3f{4.0f, 0.0f, 0.0f});
     system->GetInitialModule().gravityModifier = 0.0f;
     system->GetReadOnlyState().moveWithTransform = false;
+    // The box culling reads is refreshed once now, as a scene does when the renderer joins it: later frames
+    // must mark it for refreshing again.
+    renderer->GetWorldAABB();
     system->Play();
     RunFrames(100, 0.02f);
     ASSERT_GT(system->GetParticleCount(), 15u);
@@ -154,9 +157,14 @@ TEST_F(ParticleSystemFixture, TheRenderersWorldBoundsFollowTheParticlesEveryFram
     EXPECT_NEAR(bounds.m_Center.x, 4.0f, 1e-4f);
     EXPECT_NEAR(bounds.m_Center.z + bounds.m_Extent.z, oldest + 0.71f, 1e-3f);
     EXPECT_NEAR(bounds.m_Extent.x, 0.71f, 1e-4f);
+    const AABB& culled = renderer->GetWorldAABB();
+    EXPECT_NEAR(culled.m_Center.x, bounds.m_Center.x, 1e-4f);
+    EXPECT_NEAR(culled.m_Center.z, bounds.m_Center.z, 1e-4f);
+    EXPECT_NEAR(culled.m_Extent.z, bounds.m_Extent.z, 1e-4f);
 
     // Cleared with a bounds update: the renderer's box moves far away, so nothing of it is in view.
     system->Stop();
     system->Clear(true, false);
     EXPECT_GT(renderer->GetStoredWorldBounds().m_Center.y, 1e19f);
+    EXPECT_GT(renderer->GetWorldAABB().m_Center.y, 1e19f);
 }

@@ -216,6 +216,29 @@ TEST_F(ParticleDrawGLES, TwoRenderersShareOneChunkAndIndexListTheLargerDrawsInRu
     EXPECT_TRUE(vbo.IsHandleValid(large->GetGeometryChunk()));
 }
 
+TEST_F(ParticleDrawGLES, RenderersBuiltInGroupsOfJobsEachWriteTheirOwnPartOfTheChunk)
+{
+    // The first renderer fills a job group of its own; the other two and the index list share the next one,
+    // each written at its own offset.
+    ParticleSystemRenderer* red = MakeRenderer("red", 5000, ColorRGBA32{255, 0, 0, 255});
+    ParticleSystemRenderer* green = MakeRenderer("green", 100, ColorRGBA32{0, 255, 0, 255});
+    ParticleSystemRenderer* blue = MakeRenderer("blue", 100, ColorRGBA32{0, 0, 255, 255});
+    Build();
+    EXPECT_EQ(red->GetGeometryVertexOffset(), 0);
+    EXPECT_EQ(green->GetGeometryVertexOffset(), 5000 * 208);
+    EXPECT_EQ(blue->GetGeometryVertexOffset(), 5100 * 208);
+    DynamicVBO& vbo = *m_Device->GetDynamicVBO();
+    const DynamicVBOChunkRecord* record = vbo.LookupChunkRecord(blue->GetGeometryChunk(), false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->indexCount, 30000u) << "the largest renderer's quads";
+    Draw();
+    const std::vector<uint8_t> frame = ReadFrame();
+    const uint8_t* centre = &frame[(size_t(50) * kSize + 50) * 4];
+    EXPECT_EQ(centre[0], 255) << "red drawn";
+    EXPECT_EQ(centre[1], 255) << "green drawn";
+    EXPECT_EQ(centre[2], 255) << "blue drawn";
+}
+
 TEST_F(ParticleDrawGLES, FramesSimulateInJobsThenBuildTheirGeometryInJobsAfterTheSimulationIsSynchronised)
 {
     std::vector<ParticleSystem*> systems;

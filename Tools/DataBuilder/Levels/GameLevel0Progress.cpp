@@ -154,8 +154,11 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
         level.SetReference(count, parts[n], shown);
     }
     Object* hoard = level.MakeObject("Collectibles", 0.5f * (kNearLeft + kNearRight), 0.25f);
-    // The sparkle a collected coin plays: a looping sphere of short-lived golden motes.
+    // The sparkle a collected coin plays: a looping sphere of short-lived golden motes that glow, fading in
+    // and out over their lives.
     ParticleEffect sparkle;
+    sparkle.look = ParticleLook::kGlow;
+    sparkle.fade = true;
     sparkle.rate = 12.0f;
     sparkle.lifetime = 1.5f;
     sparkle.speed = 0.5f;
@@ -163,7 +166,7 @@ bool AddGameLevel0Progress(LevelBuilder& level, LevelSprites* sprites, const Gam
     sparkle.color = ColorRGBA32{255, 230, 120, 255};
     sparkle.shape = kShapeSphere;
     sparkle.radius = 0.4f;
-    AddParticleEffect(level, level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), sparkle);
+    AddParticleEffect(level, sprites, level.MakeObject(Data::kSparkleChildName, 0.0f, 0.0f, hoard), sparkle);
     Object* item = level.MakeObject("Collectible", 0.0f, 0.0f, level.MakeObject("Collectible Holder", 0.0f, 0.0f, hoard));
     level.Scale(item, 0.5f, 0.5f);
     if (auto* box = static_cast<BoxCollider2D*>(level.AddComponent(item, BoxCollider2D::kClassID)))

@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -25,6 +26,7 @@
 #include "Tools/DataBuilder/Levels/LevelLights.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
+#include "Tools/DataBuilder/Levels/ParticleEffects.h"
 
 namespace Level1Mechanisms
 {
@@ -157,6 +159,21 @@ void AddLampAndSign(LevelBuilder& level, const MechanismArt& art, Object* lock, 
     // The lamp on its post: the bulb's colour and the glow behind it show whether it is lit.
     Object* lamp = level.MakeObject("Lamp", kLevel1LampX, kLevel1LampY);
     level.AddQuietSource(lamp, click);
+    // Motes drifting about the lamp, smaller the slower they go.
+    ParticleEffect motes;
+    motes.playOnAwake = true;
+    motes.rate = 5.0f;
+    motes.lifetime = 3.0f;
+    motes.speed = 0.25f;
+    motes.size = 0.12f;
+    motes.color = ColorRGBA32{255, 240, 180, 255};
+    motes.shape = kShapeSphere;
+    motes.radius = 0.6f;
+    motes.look = ParticleLook::kGlow;
+    motes.fade = true;
+    motes.fastSpeed = 0.5f;
+    motes.slowSize = 0.4f;
+    AddParticleEffect(level, art.sprites, level.MakeObject("Lamp Motes", 0.0f, 0.0f, lamp), motes);
     Object* lampPost = level.MakeObject("Lamp Post", 0.0f, -1.45f, lamp);
     Show(level, art, lampPost, art.post, 0.15f, 2.5f, 0, "Post");
     Object* bulb = level.MakeObject(Data::kLampBulbChild, 0.0f, 0.0f, lamp);

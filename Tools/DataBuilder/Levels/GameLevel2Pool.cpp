@@ -96,8 +96,14 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
 {
     Object* splash = level.MakeObject("Splash", 0.0f, -40.0f);
     level.AddComponent(splash, SpriteRenderer::kClassID);
-    // Beside the spray, one burst of droplets up a narrow cone: the copy's quarter turn points +Z up.
+    // One burst of droplets up a narrow cone (the copy's quarter turn points +Z up), drawn stretched along
+    // their flight and fading as they fall.
     ParticleEffect droplets;
+    droplets.look = ParticleLook::kSmoke;
+    droplets.renderMode = 1;
+    droplets.velocityScale = 0.1f;
+    droplets.lengthScale = 1.0f;
+    droplets.fade = true;
     droplets.looping = false;
     droplets.playOnAwake = true;
     droplets.duration = 1.0f;
@@ -110,14 +116,7 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
     droplets.size = 0.1f;
     droplets.gravityModifier = 1.0f;
     droplets.color = ColorRGBA32{200, 230, 255, 220};
-    AddParticleEffect(level, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
-    if (sprites != nullptr)
-    {
-        Object* spray = level.MakeObject("Spray", 0.0f, 0.0f, splash, 0, 0.35f);
-        PoolTurn(spray, 0, 90.0f);
-        level.Scale(spray, 0.9f, 0.7f);
-        sprites->AddRenderer(spray, sprites->Cut("Level 2 Spray", 0, 224, 160, 32, 32), 4);
-    }
+    AddParticleEffect(level, sprites, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
     return splash;
 }
 
@@ -218,6 +217,24 @@ bool AddPoolWater(LevelBuilder& level, const GameAudioClips* audio, LevelSprites
     SetField(level, body, LEVEL_FIELD(WaterBody, splashPrefab), splash);
     if (audio != nullptr)
         SetField(level, body, LEVEL_FIELD(WaterBody, splashSound), audio->Find("Thud"));
+
+    // A drip over the pool: one drop now and then falling from above the surface, stretched as it falls.
+    ParticleEffect drip;
+    drip.playOnAwake = true;
+    drip.rate = 1.5f;
+    drip.lifetime = 1.2f;
+    drip.speed = 0.0f;
+    drip.size = 0.08f;
+    drip.gravityModifier = 1.0f;
+    drip.color = ColorRGBA32{200, 230, 255, 220};
+    drip.shape = kShapeCircle;
+    drip.radius = 1.5f;
+    drip.look = ParticleLook::kSmoke;
+    drip.renderMode = 1;
+    drip.velocityScale = 0.1f;
+    drip.lengthScale = 1.0f;
+    drip.fade = true;
+    AddParticleEffect(level, &sprites, level.MakeObject("Pool Drip", centreX, kPoolSurface + 3.0f), drip);
     return level.IsValid();
 }
 } // namespace

@@ -77,7 +77,8 @@ Object* MakeBombPrefab(const Level3Kit& kit)
     kit.Draw(flash, kit.flash, 4);
     Object* partA = level.MakeObject("Bomb Part A", -0.3f, 0.0f, bomb);
     Object* partB = level.MakeObject("Bomb Part B", 0.3f, 0.0f, bomb);
-    // Four bursts at the explosion, each once at its start: fire, sparks, smoke and debris.
+    // Four bursts at the explosion, each once at its start: a flash playing the spark sheet over its life,
+    // stretched sparks, smoke that grows and darkens (the oldest drawn on top) and embers drifting up.
     struct Burst
     {
         const char* name;
@@ -85,12 +86,13 @@ Object* MakeBombPrefab(const Level3Kit& kit)
         int32_t shape;
         float speed, lifetime, size;
         ColorRGBA32 color;
+        ParticleLook look;
     };
     const Burst kBursts[] = {
-        {"Burst 1", 40, kShapeSphere, 4.0f, 0.6f, 0.4f, ColorRGBA32{255, 140, 40, 255}},
-        {"Burst 2", 25, kShapeHemisphere, 7.0f, 0.4f, 0.1f, ColorRGBA32{255, 240, 160, 255}},
-        {"Burst 3", 15, kShapeConeBase, 1.5f, 1.5f, 0.8f, ColorRGBA32{90, 90, 90, 200}},
-        {"Burst 4", 10, kShapeCircle, 3.0f, 1.0f, 0.2f, ColorRGBA32{110, 80, 50, 255}},
+        {"Burst 1", 40, kShapeSphere, 4.0f, 0.6f, 0.4f, ColorRGBA32{255, 140, 40, 255}, ParticleLook::kSparkSheet},
+        {"Burst 2", 25, kShapeHemisphere, 7.0f, 0.4f, 0.1f, ColorRGBA32{255, 240, 160, 255}, ParticleLook::kGlow},
+        {"Burst 3", 15, kShapeConeBase, 1.5f, 1.5f, 0.8f, ColorRGBA32{90, 90, 90, 200}, ParticleLook::kSmoke},
+        {"Burst 4", 10, kShapeCircle, 3.0f, 1.0f, 0.2f, ColorRGBA32{255, 150, 60, 255}, ParticleLook::kGlow},
     };
     std::vector<Object*> bursts;
     for (const Burst& burst : kBursts)
@@ -105,7 +107,28 @@ Object* MakeBombPrefab(const Level3Kit& kit)
         effect.size = burst.size;
         effect.color = burst.color;
         effect.radius = 0.3f;
-        bursts.push_back(AddParticleEffect(level, level.MakeObject(burst.name, 0.0f, 0.0f, bomb), effect));
+        effect.look = burst.look;
+        switch (&burst - kBursts)
+        {
+        case 0:
+            effect.sheet = true;
+            break;
+        case 1:
+            effect.renderMode = 1;
+            effect.velocityScale = 0.05f;
+            effect.lengthScale = 1.0f;
+            break;
+        case 2:
+            effect.growTo = 3.0f;
+            effect.endTint = ColorRGBA32{60, 60, 60, 255};
+            effect.sortMode = 2;
+            break;
+        default:
+            effect.drift = Vector3f{0.0f, 2.0f, 0.0f};
+            effect.fade = true;
+            break;
+        }
+        bursts.push_back(AddParticleEffect(level, kit.sprites, level.MakeObject(burst.name, 0.0f, 0.0f, bomb), effect));
     }
 
     MonoBehaviour* timed = level.AddBehaviour(bomb, "TimedBomb");
