@@ -161,7 +161,7 @@ constexpr uint32_t kBannerColorRed = 0x3F400000u;
 /// font size and style before its colour.
 constexpr int64_t kGUITextPathID = 285;
 /// The project's connect settings: analytics on in test mode with its two URLs, purchasing on.
-constexpr int64_t kConnectSettingsPathID = 310;
+constexpr int64_t kConnectSettingsPathID = 320;
 constexpr uint32_t kGUITextPlacement = 0x00010004u;
 constexpr float kGUITextOffset[2] = {3.0f, -2.0f};
 constexpr float kGUITextLineSpacing = 1.5f;
