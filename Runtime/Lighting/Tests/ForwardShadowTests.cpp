@@ -319,13 +319,8 @@ TEST_F(ScreenSpaceShadows, TheLitSpriteShaderReceivesTheSunsShadowThroughItsDept
     ASSERT_NO_FATAL_FAILURE(MakeSunScene());
     Shader* shader = StoredShaderFromText(lightingframes::ReadBuiltinShader("Sprites-Lit.shader"));
     ASSERT_TRUE(shader != nullptr && shader->IsSupported());
-    auto* white = lightingframes::NewObject<Texture2D>();
-    ASSERT_TRUE(white != nullptr && white->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
-    ImageView level;
-    ASSERT_TRUE(white->GetWritableImageView(level, 0, 0));
-    for (int y = 0; y < 4; ++y)
-        std::fill_n(level.GetRowPtr(y), 16, uint8_t(255));
-    white->UploadToDevice(false);
+    Texture2D* white = lightingframes::SolidTexture(255, 255, 255);
+    ASSERT_NE(white, nullptr);
     Quarn::Material* sprite = Quarn::Material::CreateMaterial(shader, 0);
     ASSERT_NE(sprite, nullptr);
     FastPropertyName mainTex;
