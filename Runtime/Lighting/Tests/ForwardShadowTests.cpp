@@ -390,7 +390,9 @@ TEST_F(ScreenSpaceShadows, TheLitSpriteShaderReceivesTheSunsShadowThroughItsDept
         for (const auto& pixel : pixels)
             EXPECT_NEAR(Shade(pixel.point), expected(pixel.point, pixel.shade), 3.0f) << pixel.where;
         if (c.screen)
+        {
             EXPECT_NEAR(ShadeOf(mask, {2, -2, 12}), 77, 3) << "the mask keeps 1 - strength in the shadow";
+        }
     }
     caps.hasNativeShadowMaps = native;
     m_Camera->GetLightShadowCache().Clear();
