@@ -22,7 +22,7 @@ InstanceID CreateInternalShaderMaterial(const char* name, const char* file)
 Quarn::Material* InternalShaderMaterial::Get()
 {
     Quarn::Material* material = PPtr<Quarn::Material>(m_ID);
-    if (material == nullptr && !m_Looked)
+    if (material == nullptr && (!m_Looked || m_ID != kInstanceIDNone))
     {
         m_Looked = true;
         m_ID = CreateInternalShaderMaterial(m_Name, m_File);

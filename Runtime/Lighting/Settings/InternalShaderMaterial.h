@@ -13,7 +13,8 @@ class Material;
 /// is missing.
 InstanceID CreateInternalShaderMaterial(const char* name, const char* file);
 
-/// A draw's material, made on first use and looked for once: without the shader the draw stays off.
+/// A draw's material, made on first use and again when the one made is gone; a missing shader is looked for
+/// once, and without it the draw stays off.
 class InternalShaderMaterial
 {
 public:

@@ -97,6 +97,7 @@ void CollectCasterPasses(ShadowMapJobHeader& h)
         replacement = nullptr;
     const bool directional = h.lightType == kLightDirectional;
     const RenderNodeQueue& casters = h.casters;
+    size_t slotIndex = 0;
     for (size_t i = 0; i < casters.nodes.size(); ++i)
     {
         const RenderNode& node = casters.nodes[i];
@@ -112,11 +113,12 @@ void CollectCasterPasses(ShadowMapJobHeader& h)
         const int32_t* subMeshes = casters.GetSubMeshes(node);
         for (int32_t slot = 0; slot < node.materialCount; ++slot)
         {
-            Quarn::Material* material = PPtr<Quarn::Material>(materials[slot].material);
-            if (material == nullptr)
-                continue;
-            Shader* own = material->GetShader();
-            if (own == nullptr)
+            const ShadowCasterMaterial resolved =
+                slotIndex < h.casterMaterials.size() ? h.casterMaterials[slotIndex] : ShadowCasterMaterial{};
+            ++slotIndex;
+            Quarn::Material* material = resolved.material;
+            Shader* own = resolved.shader;
+            if (material == nullptr || own == nullptr)
                 continue;
             const int subShader =
                 FindReplacementSubShader(*own, replacement, h.cullData.replacementTag, materials[slot].tagValue);
@@ -411,6 +413,17 @@ ShadowMapJobHeader* PrepareShadowMapJob(CullResults& results, const ActiveLight&
         if (!byType[t].empty())
             GetEngineEventCallbacks().prepareRenderersOfType[t].Invoke(byType[t].data(), int(byType[t].size()),
                                                                        const_cast<Camera*>(&camera));
+    // The casters' materials and shaders, looked up here on the main thread.
+    for (const RenderNode& node : h->casters.nodes)
+    {
+        const RenderNodeMaterial* materials = h->casters.GetMaterials(node);
+        for (int32_t slot = 0; slot < node.materialCount; ++slot)
+        {
+            Quarn::Material* material = PPtr<Quarn::Material>(materials[slot].material);
+            h->casterMaterials.push_back(
+                ShadowCasterMaterial{material, material != nullptr ? material->GetShader() : nullptr});
+        }
+    }
 
     // The size and the format.
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -47,6 +47,13 @@ struct ShadowCasterPass
     Quarn::Material* material = nullptr;
 };
 
+/// A caster's material slot as the main thread resolved it (null where the slot names no live material).
+struct ShadowCasterMaterial
+{
+    Quarn::Material* material = nullptr;
+    Shader* shader = nullptr;
+};
+
 /// A caster with at least one pass: its entry in the header's casters, its world bounds, the splits it can
 /// reach (bit s for split s) and its passes [firstPass, endPass).
 struct ShadowCasterGroup
@@ -127,6 +134,9 @@ struct ShadowMapJobHeader : public ThreadSharedObject
 
     /// The casters the renderers added, one render node each, in list order.
     RenderNodeQueue casters;
+    /// Every caster's material slots in order, resolved before the job runs: the job looks no object up, as
+    /// the main thread registers objects meanwhile.
+    dynamic_array<ShadowCasterMaterial> casterMaterials{kMemTempJobAlloc};
     dynamic_array<ShadowCasterPass> casterPasses{kMemTempJobAlloc};
     dynamic_array<ShadowCasterGroup> casterGroups{kMemTempJobAlloc};
 

@@ -2,7 +2,8 @@
 // the backdrop inside the caster's shadow shows the ambient term and 0.3 of the sun's (strength 0.7), beside it
 // the full sun term; the shadow keywords are off again once the run is done. The screen-space collection of the
 // same map over a camera depth of the backdrop keeps 1 - strength inside the shadow and 1 outside, and leaves
-// the receivers' keywords on the screen mask.
+// the receivers' keywords on the screen mask. The built-in lit sprite shader, drawn in the opaque run as the
+// backdrop, receives the same shadow through its depth, native and screen-mask variants.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/Rendering/Camera.h"
 #include "Runtime/Camera/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
@@ -34,6 +36,8 @@
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Image/ImageReference.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/TestSupport/StoredShaderFromText.h"
 
 namespace
 {
@@ -308,4 +312,89 @@ TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheRece
     EXPECT_EQ(GetShadowCollectionSubShader(2), GetGraphicsCaps().shaderCaps >= 30 ? 1 : 0);
     m_Quality->GetCurrent().shadows = 1;
     EXPECT_EQ(GetShadowCollectionSubShader(2), 0) << "the level keeps hard shadows only";
+}
+
+TEST_F(ScreenSpaceShadows, TheLitSpriteShaderReceivesTheSunsShadowThroughItsDepthNativeAndScreenVariants)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    Shader* shader = StoredShaderFromText(lightingframes::ReadBuiltinShader("Sprites-Lit.shader"));
+    ASSERT_TRUE(shader != nullptr && shader->IsSupported());
+    Texture2D* white = lightingframes::SolidTexture(255, 255, 255);
+    ASSERT_NE(white, nullptr);
+    Quarn::Material* sprite = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(sprite, nullptr);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    sprite->SetTexture(mainTex, white);
+    // The backdrop becomes a white lit sprite drawn in the opaque run, casting nothing itself.
+    m_Casters[0]->m_Material = sprite->GetInstanceID();
+    m_Casters[0]->SetCastShadows(0);
+    m_Objects[0].material = sprite;
+    m_Objects[0].shader = shader;
+    auto* graphics = lightingframes::NewObject<GraphicsSettings>();
+    ASSERT_NE(graphics, nullptr);
+    graphics->Reset();
+    Object* previousGraphics = GetManagerPtrBySlot(kGraphicsSettingsSlot);
+    SetManagerInSlot(kGraphicsSettingsSlot, graphics);
+    FastPropertyName depthName;
+    depthName.Init("_CameraDepthTexture");
+    GetGlobalPassContext()->SetTexture(depthName, BackdropDepth());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool native = caps.hasNativeShadowMaps;
+
+    // No ambient light; the white sun meets the sprite's normal (0, 0, -1) at cos = 2 / sqrt(6).
+    const int lit = 208;     // 255 x 0.816
+    const int shadowed = 62; // the lit value x (1 - strength 0.7)
+    struct Case
+    {
+        const char* variant;
+        bool nativeMaps;
+        bool screen;
+    };
+    const Case cases[] = {{"SHADOWS_DEPTH SHADOWS_NATIVE", true, false},
+                          {"SHADOWS_DEPTH", false, false},
+                          {"SHADOWS_SCREEN", native, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.variant);
+        if (c.nativeMaps && !native)
+            continue;
+        caps.hasNativeShadowMaps = c.nativeMaps;
+        graphics->m_ShaderSettings.useScreenSpaceShadows = c.screen;
+        m_Camera->GetLightShadowCache().Clear();
+        RenderFrame();
+        const CachedLightShadow* cached = m_Camera->GetLightShadowCache().Find(m_Lights[0]->m_OwnerInstanceID);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(cached->screenMask, c.screen);
+        // Through a depth map the shadow takes 1 - strength of the sun; through the mask, the mask's value at
+        // the pixel (read back), which holds the same in the shadow.
+        std::vector<uint8_t> mask;
+        if (c.screen)
+        {
+            mask.assign(size_t(kWidth * kHeight * 4), 0);
+            RenderTexture::SetActive(cached->shadowMap, 0, -1, 0);
+            ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, mask.data());
+            EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        }
+        const auto expected = [&](const Vector3f& p, int unmasked)
+        { return c.screen ? float(lit * ShadeOf(mask, p)) / 255.0f : float(unmasked); };
+        const struct
+        {
+            Vector3f point;
+            int shade;
+            const char* where;
+        } pixels[] = {{{2, -2, 12}, shadowed, "the middle of the shadow"},
+                      {{2.6f, -2.6f, 12}, shadowed, "its lower right corner"},
+                      {{-3, 3, 12}, lit, "above and to the left"},
+                      {{4.5f, -2, 12}, lit, "right of it"}};
+        for (const auto& pixel : pixels)
+            EXPECT_NEAR(Shade(pixel.point), expected(pixel.point, pixel.shade), 3.0f) << pixel.where;
+        if (c.screen)
+        {
+            EXPECT_NEAR(ShadeOf(mask, {2, -2, 12}), 77, 3) << "the mask keeps 1 - strength in the shadow";
+        }
+    }
+    caps.hasNativeShadowMaps = native;
+    m_Camera->GetLightShadowCache().Clear();
+    SetManagerInSlot(kGraphicsSettingsSlot, previousGraphics);
 }

@@ -240,6 +240,39 @@ TEST_F(BuiltinShaderDrawES2, EveryBuiltinShaderIsSupportedAndItsProgramsCompile)
     ExpectEveryBuiltinShaderApplies();
 }
 
+/// The lit sprite shader's base pass applies without a message under each set of receiving keywords, with and
+/// without vertex lights (the native variants where the device compares in its samplers).
+void ExpectTheLitSpriteReceivingVariantsApply()
+{
+    auto* shader =
+        dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Sprites-Lit.shader"));
+    ASSERT_NE(shader, nullptr);
+    Quarn::Material* material = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(material, nullptr);
+    for (const char* shadows : {"SHADOWS_DEPTH", "SHADOWS_DEPTH SHADOWS_NATIVE", "SHADOWS_SCREEN"})
+        for (const char* vertexLights : {"", " VERTEXLIGHT_ON"})
+        {
+            const std::string keywords = std::string("DIRECTIONAL ") + shadows + vertexLights;
+            SCOPED_TRACE(keywords);
+            ConsoleCapture console;
+            ShaderPassContext context;
+            ShaderKeywordSetFromString(keywords, context.keywords);
+            EXPECT_NE(material->SetPass(0, context, 0), nullptr);
+            EXPECT_EQ(console.Text(), "");
+        }
+}
+
+TEST_F(BuiltinShaderDraw, TheLitSpriteShadersReceivingVariantsApply)
+{
+    ExpectTheLitSpriteReceivingVariantsApply();
+}
+
+TEST_F(BuiltinShaderDrawES2, TheLitSpriteShadersReceivingVariantsApply)
+{
+    ASSERT_EQ(m_Device->GetDeviceLevel(), 1);
+    ExpectTheLitSpriteReceivingVariantsApply();
+}
+
 TEST_F(BuiltinShaderDraw, TheColouredShaderDrawsTheGoldenTriangle)
 {
     Shader* shader = Builtin("Internal-Colored.shader");
