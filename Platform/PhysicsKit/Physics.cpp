@@ -77,31 +77,21 @@ void Physics::ReleaseMaterial(Material* material)
         m_Materials.erase(it);
 }
 
-RigidDynamic* Physics::CreateRigidDynamic(const Pose& pose)
+template <typename Actor> Actor* Physics::CreateActor(const Pose& pose)
 {
     if (!Finite(pose))
     {
         m_Foundation.Report(ErrorCode::InvalidParameter, "Actor: pose is not valid", __FILE__, __LINE__);
         return nullptr;
     }
-    auto* actor = new RigidDynamic(pose);
+    auto* actor = new Actor(pose);
     actor->SetOwner(this);
     m_Actors.push_back(actor);
     return actor;
 }
 
-RigidStatic* Physics::CreateRigidStatic(const Pose& pose)
-{
-    if (!Finite(pose))
-    {
-        m_Foundation.Report(ErrorCode::InvalidParameter, "Actor: pose is not valid", __FILE__, __LINE__);
-        return nullptr;
-    }
-    auto* actor = new RigidStatic(pose);
-    actor->SetOwner(this);
-    m_Actors.push_back(actor);
-    return actor;
-}
+RigidDynamic* Physics::CreateRigidDynamic(const Pose& pose) { return CreateActor<RigidDynamic>(pose); }
+RigidStatic* Physics::CreateRigidStatic(const Pose& pose) { return CreateActor<RigidStatic>(pose); }
 
 Shape* Physics::CreateBoxShape(const Vec3& halfExtents, Material& material, uint32_t flags)
 {

@@ -49,6 +49,8 @@ public:
     void ForgetActor(RigidActor& actor);
 
 private:
+    template <typename Actor> Actor* CreateActor(const Pose& pose);
+
     Foundation& m_Foundation;
     ToleranceScale m_Scale;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
