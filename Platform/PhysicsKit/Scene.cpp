@@ -108,10 +108,9 @@ public:
             completion->Run();
             completion->Release();
         }
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Done = true;
-        }
+        // Notified under the lock: a caller that sees the step done may free the scene at once.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Done = true;
         m_Cv.notify_all();
     }
     const char* GetName() const override { return "PhysicsKit.Scene.Step"; }
