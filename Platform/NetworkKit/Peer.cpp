@@ -69,12 +69,14 @@ Peer::Peer()
 
 Peer::~Peer() { Shutdown(0); }
 
-bool Peer::Startup(uint16_t maxConnections, uint16_t port)
+bool Peer::Startup(uint16_t maxConnections, uint16_t port, const char* bindAddress)
 {
     if (m_Host)
         return false;
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
+    if (bindAddress && enet_address_set_host_ip(&address, bindAddress) != 0)
+        return false;
     address.port = port;
     // A few slots beyond the limit let a full host still answer why it refuses.
     m_Host = enet_host_create(&address, size_t(maxConnections) + 4, ChannelCount, 0, 0);

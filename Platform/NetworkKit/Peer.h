@@ -49,8 +49,9 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    /// Listens on the port (0: any) of the loopback and every interface; false when the port is taken.
-    bool Startup(uint16_t maxConnections, uint16_t port);
+    /// Listens on the port (0: any) of the given dotted address (null: every interface); false when the port is
+    /// taken or the address is not one.
+    bool Startup(uint16_t maxConnections, uint16_t port, const char* bindAddress = nullptr);
     /// Closes every connection, telling the remote ends, waiting at most this long.
     void Shutdown(uint32_t waitMs);
     bool IsActive() const { return m_Host != nullptr; }

@@ -46,7 +46,7 @@ struct Loopback : ::testing::Test
     void SetUp() override
     {
         g_Kept.clear();
-        ASSERT_TRUE(host.Startup(1, 0));
+        ASSERT_TRUE(host.Startup(1, 0, "127.0.0.1"));
         port = host.GetBoundPort();
         ASSERT_NE(port, 0);
     }
@@ -75,17 +75,17 @@ TEST_F(Loopback, ConnectOutcomes)
         SCOPED_TRACE(c.name);
         g_Kept.clear();
         host.Shutdown(0);
-        ASSERT_TRUE(host.Startup(1, port));
+        ASSERT_TRUE(host.Startup(1, port, "127.0.0.1"));
         host.SetIncomingPassword(c.hostPassword, strlen(c.hostPassword));
         Peer first;
-        ASSERT_TRUE(first.Startup(1, 0));
+        ASSERT_TRUE(first.Startup(1, 0, "127.0.0.1"));
         if (c.fillFirst)
         {
             ASSERT_TRUE(first.Connect("127.0.0.1", port, nullptr, 0));
             ASSERT_NE(WaitFor(first, Message::ConnectionAccepted, {&host}), nullptr);
         }
         Peer client;
-        ASSERT_TRUE(client.Startup(1, 0));
+        ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
         ASSERT_TRUE(client.Connect("127.0.0.1", port, c.clientPassword, strlen(c.clientPassword)));
         std::unique_ptr<Packet> outcome = WaitFor(client, c.clientGets, {&host, &first});
         ASSERT_NE(outcome, nullptr);
@@ -109,7 +109,7 @@ TEST_F(Loopback, ConnectOutcomes)
 TEST_F(Loopback, ReliableOrderedMessagesKeepTheirOrderAndTimeStampedRpcsCarryTheSendersTime)
 {
     Peer client;
-    ASSERT_TRUE(client.Startup(1, 0));
+    ASSERT_TRUE(client.Startup(1, 0, "127.0.0.1"));
     ASSERT_TRUE(client.Connect("127.0.0.1", port, nullptr, 0));
     ASSERT_NE(WaitFor(client, Message::ConnectionAccepted, {&host}), nullptr);
     ASSERT_NE(WaitFor(host, Message::NewIncomingConnection, {&client}), nullptr);
@@ -203,7 +203,7 @@ TEST(NetworkKitRpc, DispatchAnswersAnErrorForBadPackets)
 TEST(NetworkKitNat, OpeningAPathAnswersNotAvailableWithTheInitiatorBit)
 {
     Peer peer;
-    ASSERT_TRUE(peer.Startup(1, 0));
+    ASSERT_TRUE(peer.Startup(1, 0, "127.0.0.1"));
     PeerGuid target;
     target.g = 42;
     peer.OpenNatPath(target, UnassignedSystemAddress);
