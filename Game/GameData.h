@@ -8,6 +8,8 @@ namespace Game::Data
 {
 /// The player character's game object.
 inline constexpr const char kPlayerName[] = "Player";
+/// The game's cloud project, under which its analytics are kept and sent.
+inline constexpr const char kCloudProjectId[] = "quarn-puzzle-platformer";
 /// The object holding the level's music source, found by name by the pause menu.
 inline constexpr const char kMusicName[] = "Music";
 /// The main camera's game object.

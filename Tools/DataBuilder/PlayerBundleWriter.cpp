@@ -13,11 +13,13 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/Loading/Settings/BuildSettings.h"
+#include "Runtime/Loading/Settings/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Shaders/Core/FastPropertyName.h"
 #include "Runtime/Objects/Managers/TagManager.h"
 #include "Runtime/Objects/Registry/Object.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
 #include "Runtime/Services/Analytics/QuarnConnectSettings.h"
@@ -352,6 +354,19 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                 analytics.m_TestEventUrl = options.analyticsTestUrl.c_str();
                 analytics.m_TestConfigUrl = options.analyticsTestUrl.c_str();
             }
+            // The analytics client's start-up entry runs after the first scene's objects wake up.
+            if (slot == kRuntimeInitializeOnLoadManagerSlot)
+            {
+                auto& methods = *static_cast<RuntimeInitializeOnLoadManager*>(manager);
+                methods.m_AssemblyNames = {"QuarnEngine.dll"};
+                methods.m_NamespaceNames = {"QuarnEngine.Analytics"};
+                methods.m_ClassInfos = {{0, 0, "AnalyticsClient", 1, 0, true}};
+                methods.m_ClassMethodInfos = {{0, "StartUp", 0}};
+                methods.m_AfterQuarnMethodExecutionOrders = {0};
+            }
+            // The game's bundle with an analytics test URL belongs to the game's cloud project.
+            if (slot == kPlayerSettingsSlot && options.gameLevel && !options.analyticsTestUrl.empty())
+                static_cast<PlayerSettings*>(manager)->cloudProjectId = Game::Data::kCloudProjectId;
             if (options.editManager)
                 options.editManager(*manager, slot);
             managers.AddObject(int64_t(slot) + 1, *manager);

@@ -1,6 +1,7 @@
 // The cloud service check through the player: a server of this test on the loopback takes the analytics
 // events the check queues, in requests of two events from blocks of three; with the server gone the blocks
-// stay archived, and a later run delivers them and empties the archive.
+// stay archived, and a later run delivers them and empties the archive. The game's bundle starts the analytics
+// client with its first scene: the configuration request and the session's first event reach the server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,12 +44,12 @@ protected:
     }
     /// Builds the check's bundle posting to `url` and runs it for 120 frames over the test's data folder; the
     /// player's log.
-    std::string Run(const std::string& url, const std::string& name)
+    std::string Run(const std::string& url, const std::string& name,
+                    const std::string& content = "--level0 showcase --script PlayerChecks.dll:PlayerChecks.CloudServiceCheck")
     {
         const std::string bundle = dir + "/Bundle";
-        const std::string build = "'" QUARN_DATA_BUILDER "' '" + bundle +
-                                  "' --level0 showcase --script PlayerChecks.dll:PlayerChecks.CloudServiceCheck "
-                                  "--analytics-test-url '" + url + "' > '" + dir + "/" + name + "-builder.log' 2>&1";
+        const std::string build = "'" QUARN_DATA_BUILDER "' '" + bundle + "' " + content + " --analytics-test-url '" +
+                                  url + "' > '" + dir + "/" + name + "-builder.log' 2>&1";
         EXPECT_EQ(std::system(("rm -rf '" + bundle + "'").c_str()), 0);
         EXPECT_EQ(std::system(build.c_str()), 0) << ReadAll(dir + "/" + name + "-builder.log");
         const std::string log = dir + "/" + name + ".log";
@@ -112,5 +113,47 @@ TEST_F(CloudServiceCheckRun, EventsReachTheServerInRequestsOfTwoAndStayArchivedW
     EXPECT_EQ(count, 12);
     EXPECT_EQ(delivered.size(), 8u);
     EXPECT_EQ(CountFolders(Archive()), 0u);
+}
+
+TEST_F(CloudServiceCheckRun, TheGameStartsAnalyticsWithItsFirstSceneAndItsSessionReachesTheServer)
+{
+    TestHttpServer server;
+    TestHttpResponse ok;
+    server.Route("/analytics", ok);
+    TestHttpResponse config;
+    config.headers = {{"ETag", "\"c1\""}};
+    config.body = "{}";
+    server.Route("/analytics/quarn-puzzle-platformer/config", config);
+    const std::string log = Run(server.Url("/analytics"), "game", "--level0 game --start-level 0");
+    ASSERT_TRUE(server.WaitForRequests(2)) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+    const std::vector<TestHttpRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+
+    // The configuration is asked first, with the platform, the version and the install id, and no tag yet.
+    const TestHttpRequest& asked = requests[0];
+    EXPECT_EQ(asked.method, "GET");
+    EXPECT_EQ(asked.target, "/analytics/quarn-puzzle-platformer/config");
+    EXPECT_EQ(asked.Header("If-None-Match"), "");
+    const std::string installId = asked.Header("X-Analytics-Install");
+    EXPECT_TRUE(std::regex_match(installId, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << installId;
+    EXPECT_EQ(asked.Header("X-Analytics-Platform"), "HandheldPlayer");
+    EXPECT_EQ(asked.Header("X-Analytics-Sdk").rfind("qa:", 0), 0u) << asked.Header("X-Analytics-Sdk");
+
+    // Its end starts the dispatcher, which posts the app-start event in a block of its own under the session
+    // header's five members, in order.
+    const TestHttpRequest& posted = requests[1];
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.Header("event_count"), "1");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(
+        posted.body, parts,
+        std::regex("\\{\"header\":\\{\"appid\":\"quarn-puzzle-platformer\",\"userid\":\"([^\"]+)\",\"sessionid\":([0-9]+),"
+                   "\"platform\":\"HandheldPlayer\",\"sdk_ver\":\"qa:[^\"]+\"\\},\"events\":\\[\\{\"type\":\"appStart\",\"ts\":([0-9]+)\\}\\]\\}")))
+        << posted.body;
+    EXPECT_EQ(parts[1].str(), installId);
+    EXPECT_GT(std::stoll(parts[2].str()), 0);
+    EXPECT_GT(std::stoll(parts[3].str()), 1700000000000LL);
+    EXPECT_EQ(log.find("Exception: "), std::string::npos) << log;
 }
 } // namespace
