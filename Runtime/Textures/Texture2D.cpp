@@ -427,6 +427,18 @@ void Texture2D::Apply()
     UploadToDevice(false);
 }
 
+bool Texture2D::UploadCopyTo(TextureID id, bool create)
+{
+    if (id == 0 || !m_Uploaded || m_TexData == nullptr || !m_TexData->HasData() || !IsGfxDeviceCreated() ||
+        m_UsageMode == kPaddedOnlyUsage || m_TexData->GetWidth() != m_GLWidth || m_TexData->GetHeight() != m_GLHeight)
+        return false;
+    const int mipCount = std::min(HasMipmaps() ? CalculateMipMapCount(m_GLWidth, m_GLHeight, 1) : 1,
+                                  m_TexData->GetMipCount());
+    UploadLevels(id, *m_TexData, mipCount, (create ? 3u : 1u) | (m_IsReadable ? 16u : 0u));
+    ApplySamplerSettingsFor(id, m_TexData->GetMipCount() > 1);
+    return true;
+}
+
 void Texture2D::ApplyChanges(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)

@@ -108,6 +108,11 @@ public:
     void KeepOnDevice() { m_LockedNonReadable = true; }
     bool IsPaddedCopyUploaded() const { return m_PaddedUploaded; }
     TextureID GetSecondTextureID() const { return m_UnscaledTexID; }
+    /// Uploads the storage's levels into `id`, a device texture the caller owns and frees, with this texture's
+    /// sampler settings (re-created when `create`): a second device copy to draw from while the first may still
+    /// be read by draws in flight. False (nothing uploaded) before the first upload, without data or device, or
+    /// when the device copy is padded or scaled.
+    bool UploadCopyTo(TextureID id, bool create);
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
 
     /// The device size of one side: rounded up to the block alignment, then to a power of two unless the

@@ -279,7 +279,7 @@ void RealtimeGIManager::UpdateSystems(const char* dataFolder)
         RequestAllAlbedoUpdates();
         std::memset(m_EnvironmentHash.bytes, 0xFF, 16);
     }
-    PublishOutputTextures();
+    PublishOutputTextures(true);
 }
 
 void RealtimeGIManager::BuildUpdateManager()
@@ -631,7 +631,11 @@ void RealtimeGIManager::Update()
     m_UpdateManager->Update();
     ++m_UpdateCount;
     if (m_AtlasTextures.ApplyChangedTextures())
+    {
         ++m_TextureUpdateCount;
+        // The uploads went to the copies the last frame did not draw from: this frame draws from them.
+        PublishOutputTextures(false);
+    }
     m_AtlasTextures.ReleaseUnused();
 }
 
@@ -640,7 +644,7 @@ bool RealtimeGIManager::WaitsForPendingSolve() const
     return m_WaitsForPendingSolve || GetDisplayLinkMode() == DisplayLinkMode::kVirtual;
 }
 
-void RealtimeGIManager::PublishOutputTextures()
+void RealtimeGIManager::PublishOutputTextures(bool warnMissing)
 {
     LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr)
@@ -655,11 +659,12 @@ void RealtimeGIManager::PublishOutputTextures()
         for (int i = 0; i < SystemAtlasTextures::kTextureCount; ++i)
         {
             Texture2D* texture = system != nullptr ? GetSystemOutputTexture(system->radiositySystemHash, i) : nullptr;
-            if (i == 0 && texture == nullptr && system != nullptr)
+            if (warnMissing && i == 0 && texture == nullptr && system != nullptr)
                 WarningString(FormatString("GI output for inputsystem: %s (%s) is missing.",
                                            Hash128ToString(system->inputSystemHash).c_str(),
                                            Hash128ToString(system->radiositySystemHash).c_str()));
-            ids.push_back(texture != nullptr ? texture->GetTextureID() : GetBlackTextureID());
+            const TextureID drawn = texture != nullptr ? m_AtlasTextures.GetDrawnTextureID(atlas.atlasHash, i) : 0;
+            ids.push_back(drawn != 0 ? drawn : texture != nullptr ? texture->GetTextureID() : GetBlackTextureID());
         }
     }
     settings->SetRealtimeLightmapTextureIDs(ids.data(), uint32_t(ids.size() / 3));

@@ -113,7 +113,8 @@ private:
     bool IssueAlbedoUpdate(const Hash128& guid);
     void SendEnvironment();
     void SendLights();
-    void PublishOutputTextures();
+    /// Hands the lightmap settings the device textures draws read; `warnMissing` logs a system without output.
+    void PublishOutputTextures(bool warnMissing);
 
     dynamic_array<Hash128> m_AlbedoRequests;
     dynamic_array<Hash128> m_AlbedoUploads;

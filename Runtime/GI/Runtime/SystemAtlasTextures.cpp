@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
+#include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/Objects/Registry/Object.h"
@@ -28,6 +29,13 @@ Texture2D* TextureOf(int32_t id)
 
 void DeleteTextures(SystemAtlasTextures& record)
 {
+    for (int i = 0; i < SystemAtlasTextures::kTextureCount; ++i)
+    {
+        if (record.secondIDs[i] != 0 && IsGfxDeviceCreated())
+            GetRealGfxDevice().DeleteTexture(record.secondIDs[i]);
+        record.secondIDs[i] = 0;
+        record.drawsSecond[i] = 0;
+    }
     for (int32_t& id : record.textureIDs)
     {
         if (Texture2D* texture = TextureOf(id))
@@ -173,8 +181,23 @@ bool SystemAtlasTextureTable::ApplyChangedTextures()
                 continue;
             record->changed[i] = 0;
             any = true;
-            if (Texture2D* texture = systematlastextures::TextureOf(record->textureIDs[i]))
-                texture->ApplyChanges(false, false);
+            Texture2D* texture = systematlastextures::TextureOf(record->textureIDs[i]);
+            if (texture == nullptr)
+                continue;
+            if (record->drawsSecond[i] == 0 && texture->IsUploaded() && IsGfxDeviceCreated())
+            {
+                // The frame before drew from the texture's own copy: write the second one.
+                const bool create = record->secondIDs[i] == 0;
+                if (create)
+                    record->secondIDs[i] = GetRealGfxDevice().CreateTextureID();
+                if (texture->UploadCopyTo(record->secondIDs[i], create))
+                {
+                    record->drawsSecond[i] = 1;
+                    continue;
+                }
+            }
+            texture->ApplyChanges(false, false);
+            record->drawsSecond[i] = 0;
         }
     return any;
 }
@@ -234,6 +257,17 @@ Texture2D* SystemAtlasTextureTable::GetTexture(const Hash128& atlasHash, int ind
     return record != nullptr && index >= 0 && index < SystemAtlasTextures::kTextureCount
                ? systematlastextures::TextureOf(record->textureIDs[index])
                : nullptr;
+}
+
+TextureID SystemAtlasTextureTable::GetDrawnTextureID(const Hash128& atlasHash, int index) const
+{
+    const SystemAtlasTextures* record = Find(atlasHash);
+    if (record == nullptr || index < 0 || index >= SystemAtlasTextures::kTextureCount)
+        return 0;
+    if (record->drawsSecond[index] != 0)
+        return record->secondIDs[index];
+    const Texture2D* texture = systematlastextures::TextureOf(record->textureIDs[index]);
+    return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
 int32_t MappedSystemAtlases::GetSystemAtlasRowBytes(const Hash128& system)

@@ -2,6 +2,8 @@
 // table of them the GI runtime keeps by atlas hash. Each system's outputs are rectangles of the atlas textures'
 // pixel memory, which the kit writes and the table uploads when marked changed. A record lives while any
 // system output draws into it: a record released while in use stays (logged) until its use count reaches 0.
+// A texture changed again and again is uploaded in turn into its own device copy and a second one, so that an
+// upload never waits for the previous frame's draws still reading the copy they were given.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Hash128.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceTypes.h"
 #include "Runtime/GI/Data/RadiosityDataStore.h"
 
 class GISceneMapping;
@@ -22,6 +25,10 @@ struct SystemAtlasTextures
     int32_t textureIDs[kTextureCount] = {};
     /// Texture i's pixels changed and must be uploaded.
     uint8_t changed[kTextureCount] = {};
+    /// The second device copy of texture i (0 until first needed), and whether draws read it rather than the
+    /// texture's own.
+    TextureID secondIDs[kTextureCount] = {};
+    uint8_t drawsSecond[kTextureCount] = {};
     /// (System, output) pairs drawing into the atlas.
     std::atomic<int32_t> useCount{0};
 };
@@ -57,7 +64,8 @@ public:
     uint8_t* GetSystemAtlasPixels(const GISceneMapping& mapping, const SystemRadiosityData* data,
                                   const Hash128& system, SystemAtlasTextures*& record, int32_t output, int32_t width,
                                   int32_t height);
-    /// Uploads every texture marked changed (clearing the marks); true when any was marked.
+    /// Uploads every texture marked changed (clearing the marks), each into the device copy draws did not read
+    /// last (see GetDrawnTextureID); true when any was marked.
     bool ApplyChangedTextures();
     /// Frees the records no output uses any more, with their textures.
     void ReleaseUnused();
@@ -68,6 +76,8 @@ public:
     const SystemAtlasTextures* Find(const Hash128& atlasHash) const;
     /// Texture `index` of the atlas; null when missing.
     Texture2D* GetTexture(const Hash128& atlasHash, int index) const;
+    /// The device texture draws read for texture `index` of the atlas: the copy last uploaded; 0 when missing.
+    TextureID GetDrawnTextureID(const Hash128& atlasHash, int index) const;
     size_t GetRecordCount() const { return m_Records.size(); }
     size_t GetKeptRecordCount() const { return m_Kept.size(); }
 
