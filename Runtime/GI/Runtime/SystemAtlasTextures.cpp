@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/FormatString.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
+#include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/GI/Mapping/GISceneMapping.h"
 #include "Runtime/GI/Textures/GITextures.h"
 #include "Runtime/Objects/Registry/Object.h"
