@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Core/Controller/AnimatorController.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Utilities/Crc32.h"
+#include "Tools/DataBuilder/Animation/ControllerMaker.h"
 
 namespace propcontroller
 {
@@ -15,34 +16,6 @@ uint32_t PropNameID(const char* name)
 {
     return CRC32Finish(CRC32Update(CRC32Begin(), name, std::char_traits<char>::length(name)));
 }
-
-/// Records of one constant from one allocator; `failed` once anything was refused.
-struct PropMaker
-{
-    gaitrix::memory::Allocator& allocator;
-    bool failed = false;
-
-    template <class T> T* Record()
-    {
-        void* memory = allocator.Allocate(sizeof(T), alignof(T) < 8 ? 8 : alignof(T));
-        failed = failed || memory == nullptr;
-        return memory != nullptr ? new (memory) T() : nullptr;
-    }
-
-    template <class T> T* Array(uint32_t& count, gaitrix::OffsetPtr<T>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtrArray<T> array(data, count, &allocator);
-        failed = failed || !array.Resize(wanted);
-        return array.data();
-    }
-
-    template <class T> void Records(uint32_t& count, gaitrix::OffsetPtr<gaitrix::OffsetPtr<T>>& data, uint32_t wanted)
-    {
-        gaitrix::OffsetPtr<T>* slots = Array(count, data, wanted);
-        for (uint32_t i = 0; slots != nullptr && i < count; ++i)
-            slots[i].Set(Record<T>());
-    }
-};
 
 uint32_t TypeOf(ParameterType type)
 {
@@ -58,7 +31,7 @@ uint32_t TypeOf(ParameterType type)
     return gaitrix::kTriggerType;
 }
 
-bool FillProp(PropMaker& make, gaitrix::ControllerConstant& constant, const char* stateName,
+bool FillProp(ControllerMaker& make, gaitrix::ControllerConstant& constant, const char* stateName,
               const std::vector<PropControllerPlan::Parameter>& parameters)
 {
     auto* values = make.Record<gaitrix::ValueArrayConstant>();
@@ -121,7 +94,7 @@ bool BuildPropController(AnimatorController& controller, const char* name, Anima
     constexpr const char* kStateName = "Play";
     controller.SetName(name);
     gaitrix::ControllerConstant* constant = controller.GetOrCreateController();
-    PropMaker make{controller.GetBlobAllocator()};
+    ControllerMaker make{controller.GetBlobAllocator()};
     if (constant == nullptr || !FillProp(make, *constant, kStateName, parameters))
     {
         ErrorString("Test scene: no memory for a prop's controller");
