@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
@@ -34,6 +35,22 @@ Object* LoadManagerIntoSlot(const char* path, int32_t slot)
     SetManagerInSlot(slot, manager);
     return manager;
 }
+
+/// Like LoadManagerIntoSlot, but an object of another class than the slot's is refused with an error and the
+/// slot stays empty: every reader of a slot takes its object for the slot's class, and the teardown deletes
+/// the managers through their slots, after every other object.
+void LoadTypedManagerIntoSlot(const char* path, int32_t slot, ClassIDType expected)
+{
+    Object* manager = ResolveLocalObject(path, int64_t(slot) + 1);
+    if (manager != nullptr && !IsDerivedFromClassID(manager->GetClassID(), expected))
+    {
+        ErrorString(FormatString("The managers file holds a %s where the %s of slot %i belongs; the slot stays empty",
+                                 Object::ClassIDToClassName(manager->GetClassID()),
+                                 Object::ClassIDToClassName(expected), int(slot)));
+        manager = nullptr;
+    }
+    SetManagerInSlot(slot, manager);
+}
 } // namespace
 
 std::string LoadStartupGameManagers(const char* managersPath)
@@ -59,7 +76,7 @@ std::string LoadGameManagersAndPreloadData(const char* managersPath, const char*
     const ManagerContext& context = GetManagerContext();
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
         if ((slotMask & (1u << slot)) != 0 && context.classIDs[slot] != -1)
-            LoadManagerIntoSlot(managersPath, slot);
+            LoadTypedManagerIntoSlot(managersPath, slot, context.classIDs[slot]);
 
     Object* preload = ResolveLocalObject(assetsPath, 1);
     if (preload == nullptr || !IsDerivedFromClassID(preload->GetClassID(), PreloadData::kClassID))

@@ -100,6 +100,11 @@ void UnloadAllObjects()
     DestroyObjectsWithChecks([](const Object& o) { return !o.IsPersistent(); });
     if (TextRendering::ITextRendering* text = GetITextRendering())
         text->ClearGeneratedTextMeshes();
+    // A slot holding an object that is no manager (a damaged managers file's start-up left it there) lets it
+    // go before the ordinary objects are deleted, so the slot never names a deleted object.
+    for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+        if (const Object* held = GetManagerPtrBySlot(slot); held != nullptr && !IsManager(*held))
+            SetManagerInSlot(slot, nullptr);
     DeleteObjects([](const Object& o) { return !IsManager(o) && (o.GetFlagWord() & kDontUnloadBit) == 0; });
     DeleteObjects([](const Object& o) { return !IsManager(o); });
     PersistentManager* persistent = GetPersistentManagerPtr();

@@ -283,6 +283,33 @@ TEST_F(GameManagerLoading, AssetsFileWithoutPreloadDataFirstIsRefused)
         EXPECT_NE(GetManagerPtrBySlot(slot), nullptr) << slot;
 }
 
+TEST_F(GameManagerLoading, AnObjectOfAnotherClassInAManagersPlaceLeavesItsSlotEmptyWithAnError)
+{
+    // Local ID 12 (slot 11, the quality settings) holds preload data, local ID 2 (slot 1) a manager of another
+    // class: neither is stored, each is named once, and the other slots load as before.
+    std::vector<std::pair<int64_t, ClassIDType>> objects;
+    for (const auto& [slot, classID] : kStartupManagers)
+        if (slot != 11 && slot != 1)
+            objects.emplace_back(slot + 1, classID);
+    objects.emplace_back(12, PreloadData::kClassID);
+    objects.emplace_back(2, kStartupManagers[0].second);
+    WriteManagers(objects);
+    WriteAssets(true);
+    EXPECT_EQ(LoadGameManagersAndPreloadData(ManagersPath().c_str(), AssetsPath().c_str(), 0xFFFFFFFFu), "");
+    EXPECT_EQ(GetManagerPtrBySlot(11), nullptr);
+    EXPECT_EQ(GetManagerPtrBySlot(1), nullptr);
+    ASSERT_EQ(ObjectTests::CapturedConsole().size(), 2u);
+    EXPECT_NE(ObjectTests::CapturedConsole()[0].find("PlayerSettings where the InputManager of slot 1 belongs"),
+              std::string::npos)
+        << ObjectTests::CapturedConsole()[0];
+    EXPECT_NE(ObjectTests::CapturedConsole()[1].find("PreloadData where the QualitySettings of slot 11 belongs"),
+              std::string::npos)
+        << ObjectTests::CapturedConsole()[1];
+    for (const auto& [slot, classID] : kStartupManagers)
+        if (slot != 11 && slot != 1)
+            EXPECT_NE(GetManagerPtrBySlot(slot), nullptr) << slot;
+}
+
 TEST_F(GameManagerLoading, MissingAssetsFileReportsMissingPreloadData)
 {
     WriteStartupManagers();
