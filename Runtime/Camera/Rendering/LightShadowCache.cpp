@@ -10,7 +10,13 @@ const CachedLightShadow* LightShadowCache::Find(InstanceID light) const
 
 bool LightShadowCache::Insert(InstanceID light, const CachedLightShadow& record)
 {
-    return m_Records.emplace(light, record).second;
+    if (m_Records.emplace(light, record).second)
+        return true;
+    // The light's first record stays; the discarded one's texture would otherwise never go back to the pool.
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool(); pool != nullptr && record.shadowMap != nullptr &&
+                                                                  record.shadowMap != m_Records[light].shadowMap)
+        pool->Release(record.shadowMap);
+    return false;
 }
 
 void LightShadowCache::Clear()

@@ -38,7 +38,8 @@ public:
 
     /// The light's record, or null.
     const CachedLightShadow* Find(InstanceID light) const;
-    /// Keeps the record unless the light has one already (that one stays; false).
+    /// Keeps the record unless the light has one already (that one stays, the new record's texture goes back
+    /// to the temporary pool; false).
     bool Insert(InstanceID light, const CachedLightShadow& record);
     /// Hands every map back to the temporary pool and forgets the records.
     void Clear();

@@ -15,7 +15,6 @@
 #include "Runtime/Gfx/Builtins/BuiltinShaderParamNames.h"
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
-#include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
 #include "Runtime/Lighting/Forward/ForwardLightSetup.h"
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Lighting/Shadows/ShadowMapJob.h"
@@ -177,10 +176,9 @@ void RenderLightShadows(RenderLoop& loop, ForwardShadowRun& run, ForwardShadowed
         record.shadow.shadowMap = mask;
         record.shadow.screenMask = mask != nullptr;
     }
-    if (record.shadow.shadowMap != nullptr &&
-        !loop.camera.GetLightShadowCache().Insert(light.lightData->m_OwnerInstanceID, record.shadow))
-        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
-            pool->Release(record.shadow.shadowMap);
+    // A light cached already keeps its first record; the cache hands this map back to the pool then.
+    if (record.shadow.shadowMap != nullptr)
+        loop.camera.GetLightShadowCache().Insert(light.lightData->m_OwnerInstanceID, record.shadow);
 }
 
 /// The light's shadows from the camera's cache, else its job; false when it has neither.

@@ -218,6 +218,35 @@ TEST_F(ForwardShadowFrames, ALightInTheCamerasShadowCacheIsNotDrawnAgainAndTheCa
     EXPECT_EQ(GetTempRenderTexturePool()->handedOut.count(map->GetInstanceID()), 0u);
 }
 
+TEST_F(ForwardShadowFrames, ASecondRecordForACachedLightIsDiscardedAndItsMapGoesBackToThePool)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    ASSERT_NE(pool, nullptr);
+    LightShadowCache cache;
+    const InstanceID light = 4242;
+    CachedLightShadow first;
+    first.shadowMap = pool->Acquire(64, 64, 16, 7, 0, 0, 1);
+    CachedLightShadow second;
+    second.shadowMap = pool->Acquire(64, 64, 16, 7, 0, 0, 1);
+    ASSERT_TRUE(first.shadowMap != nullptr && second.shadowMap != nullptr);
+    const size_t handedOut = pool->handedOut.size();
+    const uint64_t free = pool->freeCount;
+
+    EXPECT_TRUE(cache.Insert(light, first));
+    EXPECT_FALSE(cache.Insert(light, second));
+    EXPECT_EQ(cache.Find(light)->shadowMap, first.shadowMap) << "the first record stays";
+    EXPECT_EQ(pool->handedOut.size(), handedOut - 1);
+    EXPECT_EQ(pool->freeCount, free + 1);
+    EXPECT_EQ(pool->handedOut.count(second.shadowMap->GetInstanceID()), 0u);
+    // The same record again hands nothing back: its map is the cached one.
+    EXPECT_FALSE(cache.Insert(light, first));
+    EXPECT_EQ(pool->handedOut.count(first.shadowMap->GetInstanceID()), 1u);
+
+    cache.Clear();
+    EXPECT_EQ(pool->handedOut.size(), handedOut - 2);
+    EXPECT_EQ(pool->freeCount, free + 2);
+}
+
 namespace
 {
 /// The sun scene with the collection shader found by name and a camera depth texture showing the backdrop.
