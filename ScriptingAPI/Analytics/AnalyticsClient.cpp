@@ -24,6 +24,7 @@ void AnalyticsLifecycleObserver::Attach(tollan::Ref<GameObject> gameObject, toll
     m_GameObject = gameObject.Get();
     m_Session = session.Get();
     m_MouseInput = mouseInput;
+    m_AttachFrame = Time::get_frameCount();
 }
 
 void AnalyticsLifecycleObserver::Update()
@@ -51,7 +52,9 @@ void AnalyticsLifecycleObserver::OnApplicationPause(bool paused)
 
 void AnalyticsLifecycleObserver::OnLevelWasLoaded(int32_t level)
 {
-    if (m_Session.Get() != nullptr)
+    // The scene whose load started the client is reported by the start-up; its message reaches the observer
+    // made during that load too, and is not counted twice.
+    if (m_Session.Get() != nullptr && Time::get_frameCount() != m_AttachFrame)
         m_Session->OnLevelLoaded(level);
 }
 

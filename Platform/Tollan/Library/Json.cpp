@@ -115,6 +115,12 @@ void AppendNumber(std::string& out, double value)
         out += "null";
         return;
     }
+    // Negative zero reads back as the whole number 0: both are written so.
+    if (value == 0)
+    {
+        out += '0';
+        return;
+    }
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     out.append(buffer, end);
