@@ -226,9 +226,11 @@ TEST_F(Player, GameAnalyticsPostsItsSessionToTheTestServer)
         for (const std::string& event : Events(requests[i].body))
             posted.push_back(event);
         if (i == 3)
+        {
             EXPECT_TRUE(std::regex_search(requests[i].body, std::regex("\"name\":\"levelLoaded\",\"custom_params\":\\{\"level\":[0-9]+,"
                                                                        "\"scene_count\":[0-9]+,\"scene_name\":\"[^\"]*\"\\}")))
                 << requests[i].body;
+        }
     }
     std::string bodies;
     for (size_t i = 3; i < requests.size(); ++i)
