@@ -1,6 +1,6 @@
 // 1000 analytics custom events of five parameters through a running session (checked, counted against the
 // hourly budget, written as JSON and queued to the cloud event handler), beside building the same ordered
-// object with the system's JSON library and dumping it. Items are events.
+// object with the system's JSON library and dumping it, and beside the queueing alone. Items are events.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,6 +94,22 @@ void BM_AnalyticsCustomEvent(benchmark::State& state)
         benchmark::Counter(double(state.iterations() * kEvents), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnalyticsCustomEvent)->Unit(benchmark::kMicrosecond);
+
+// The queueing alone: the same event's text handed to the session's channel, the share of the first run that
+// is the event handler's.
+void BM_AnalyticsQueueEventOnly(benchmark::State& state)
+{
+    Running& running = TheSession();
+    tollan::String* text = tollan::NewString("{\"type\":\"custom\",\"ts\":1798559301841,\"name\":\"level_end\",\"custom_params\":"
+                                             "{\"level\":3,\"mode\":\"hard\",\"seconds\":12.5,\"won\":true,\"score\":123456789}}");
+    for (auto _ : state)
+        for (int i = 0; i < kEvents; ++i)
+            running.session->get_channel()->QueueEvent(text, QE::CloudEventFlags::None);
+    state.SetItemsProcessed(state.iterations() * kEvents);
+    state.counters["us_per_call"] =
+        benchmark::Counter(double(state.iterations() * kEvents), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnalyticsQueueEventOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_OrderedJsonDump(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The analytics session's public calls: each checks its arguments against the configuration's limits in a
 // fixed order, answers 0 without an event when the value equals the stored one, and otherwise queues its
 // event; custom events are counted against an hourly budget after every other check.
+#include <charconv>
 #include <cstdint>
 
 #include "Platform/Tollan/Class.h"
@@ -34,6 +35,30 @@ bool IsSupportedValue(tollan::Object* value)
     return klass == tollan::DecimalValue::ManagedClass();
 }
 
+template <class T>
+int64_t DigitCount(const tollan::Object* value)
+{
+    char digits[24];
+    const T number = *static_cast<const T*>(tollan::Unbox(const_cast<tollan::Object*>(value)));
+    return std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+}
+
+/// The UTF-16 length of the value's text: whole numbers and booleans counted without making the text.
+int64_t TextLength(tollan::Object* value)
+{
+    const tollan::CoreClasses& core = tollan::GetCoreClasses();
+    const tollan::Class* klass = value->klass;
+    if (klass == core.string)
+        return tollan::GetStringLength(static_cast<tollan::String*>(value));
+    if (klass == core.int32)
+        return DigitCount<int32_t>(value);
+    if (klass == core.int64)
+        return DigitCount<int64_t>(value);
+    if (klass == core.boolean)
+        return *static_cast<bool*>(tollan::Unbox(value)) ? 4 : 5; // "True", "False"
+    return tollan::GetStringLength(tollan::ObjectToString(value));
+}
+
 /// The UTF-16 length of the keys and the value texts; -1 when a value's type is not supported.
 int64_t ParameterSize(Values* parameters)
 {
@@ -46,8 +71,7 @@ int64_t ParameterSize(Values* parameters)
         if (!IsSupportedValue(value))
             supported = false;
         else if (value != nullptr)
-            size += tollan::GetStringLength(value->klass == tollan::GetCoreClasses().string ? static_cast<tollan::String*>(value)
-                                                                                              : tollan::ObjectToString(value));
+            size += TextLength(value);
     });
     return supported ? size : -1;
 }
@@ -65,12 +89,12 @@ AnalyticsCallResult AnalyticsSession::SetUserId(tollan::String* userId)
         return AnalyticsCallResult::TooLarge;
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::AnalyticsOff;
-    if (tollan::StringsEqual(userId, m_Values->GetString(Str(Names::kUserIdKey), Str(""))))
+    if (tollan::StringsEqual(userId, m_Values->GetString(Key<Names::kUserIdKey>(), Str(""))))
         return AnalyticsCallResult::Accepted;
     auto* event = Make<UserInfoEvent>();
-    event->ConstructUser(Str(Names::kUserIdKey), userId);
+    event->ConstructUser(Key<Names::kUserIdKey>(), userId);
     QueueEvent(event);
-    m_Values->Set(Str(Names::kUserIdKey), userId, true);
+    m_Values->Set(Key<Names::kUserIdKey>(), userId, true);
     return AnalyticsCallResult::Accepted;
 }
 
@@ -81,12 +105,12 @@ AnalyticsCallResult AnalyticsSession::SetUserGender(int32_t gender)
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::AnalyticsOff;
     tollan::String* text = Str(Names::kGenderTexts[gender == 0 ? 0 : gender == 1 ? 1 : 2]);
-    if (tollan::StringsEqual(text, m_Values->GetString(Str(Names::kGenderKey), nullptr)))
+    if (tollan::StringsEqual(text, m_Values->GetString(Key<Names::kGenderKey>(), nullptr)))
         return AnalyticsCallResult::Accepted;
     auto* event = Make<UserInfoEvent>();
-    event->ConstructUser(Str(Names::kGenderKey), text);
+    event->ConstructUser(Key<Names::kGenderKey>(), text);
     QueueEvent(event);
-    m_Values->Set(Str(Names::kGenderKey), text, true);
+    m_Values->Set(Key<Names::kGenderKey>(), text, true);
     return AnalyticsCallResult::Accepted;
 }
 
@@ -97,12 +121,12 @@ AnalyticsCallResult AnalyticsSession::SetUserBirthYear(int32_t birthYear)
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::AnalyticsOff;
     // Stored as int32 in this run and read back as int64 from the file: compared as a number either way.
-    if (int64_t(birthYear) == m_Values->GetLong(Str(Names::kBirthYearKey), m_Values->GetInt(Str(Names::kBirthYearKey), -1)))
+    if (int64_t(birthYear) == m_Values->GetLong(Key<Names::kBirthYearKey>(), m_Values->GetInt(Key<Names::kBirthYearKey>(), -1)))
         return AnalyticsCallResult::Accepted;
     auto* event = Make<UserInfoEvent>();
-    event->ConstructUser(Str(Names::kBirthYearKey), BoxInt(birthYear));
+    event->ConstructUser(Key<Names::kBirthYearKey>(), BoxInt(birthYear));
     QueueEvent(event);
-    m_Values->Set(Str(Names::kBirthYearKey), BoxInt(birthYear), true);
+    m_Values->Set(Key<Names::kBirthYearKey>(), BoxInt(birthYear), true);
     return AnalyticsCallResult::Accepted;
 }
 
@@ -118,8 +142,8 @@ AnalyticsCallResult AnalyticsSession::Transaction(tollan::String* productId, tol
         return AnalyticsCallResult::TooLarge;
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::AnalyticsOff;
-    const int64_t count = m_Values->GetLong(Str(Names::kTransactionCountValue), 0) + 1;
-    m_Values->Set(Str(Names::kTransactionCountValue), BoxLong(count), true);
+    const int64_t count = m_Values->GetLong(Key<Names::kTransactionCountValue>(), 0) + 1;
+    m_Values->Set(Key<Names::kTransactionCountValue>(), BoxLong(count), true);
     auto* event = Make<TransactionEvent>();
     event->ConstructTransaction(productId, amount, currency, receipt, signature, count);
     QueueEvent(event);
@@ -148,18 +172,18 @@ AnalyticsCallResult AnalyticsSession::CustomEvent(tollan::String* customEventNam
     }
     // The hourly budget, last, so that refused events do not use it up.
     const int64_t now = NowMs();
-    const int64_t windowStart = m_Values->GetLong(Str(Names::kWindowStartValue), now - Names::kHourMs);
+    const int64_t windowStart = m_Values->GetLong(Key<Names::kWindowStartValue>(), now - Names::kHourMs);
     int64_t count = 1;
     if (now - windowStart > Names::kHourMs - 1)
-        m_Values->Set(Str(Names::kWindowStartValue), BoxLong(now), false);
+        m_Values->Set(Key<Names::kWindowStartValue>(), BoxLong(now), false);
     else
     {
-        count = m_Values->GetLong(Str(Names::kWindowCountValue), 0);
+        count = m_Values->GetLong(Key<Names::kWindowCountValue>(), 0);
         if (count >= m_Config->get_maxCustomEventsPerHour())
             return AnalyticsCallResult::HourlyLimitReached;
         ++count;
     }
-    m_Values->Set(Str(Names::kWindowCountValue), BoxLong(count), false);
+    m_Values->Set(Key<Names::kWindowCountValue>(), BoxLong(count), false);
     auto* event = Make<CustomEventRecord>();
     event->ConstructCustom(customEventName, eventData);
     QueueEvent(event);
@@ -169,6 +193,6 @@ AnalyticsCallResult AnalyticsSession::CustomEvent(tollan::String* customEventNam
 // ----- UnsupportedAnalyticsSession -----
 
 void UnsupportedAnalyticsSession::Construct() {}
-tollan::String* UnsupportedAnalyticsSession::GetServiceFolder() { return Str(Names::kUnsupportedServiceFolder); }
+tollan::String* UnsupportedAnalyticsSession::GetServiceFolder() { return Key<Names::kUnsupportedServiceFolder>(); }
 AnalyticsCallResult UnsupportedAnalyticsSession::Unsupported() { return AnalyticsCallResult::PlatformUnsupported; }
 } // namespace QuarnEngine

@@ -26,8 +26,8 @@ void AnalyticsEvent::Construct(tollan::String* name, int32_t flags)
 {
     m_Flags = flags;
     m_Parameters = Values::New();
-    m_Parameters->SetItem(Str(Names::kEventNameKey), name);
-    m_Parameters->SetItem(Str(Names::kEventTimeKey), BoxLong(NowMs()));
+    m_Parameters->SetItem(Key<Names::kEventNameKey>(), name);
+    m_Parameters->SetItem(Key<Names::kEventTimeKey>(), BoxLong(NowMs()));
 }
 
 void AnalyticsEvent::AddParameter(tollan::String* key, tollan::Object* value) { m_Parameters->SetItem(key, value); }
@@ -35,48 +35,48 @@ int32_t AnalyticsEvent::get_flags() { return m_Flags; }
 tollan::Ref<Values> AnalyticsEvent::get_parameters() { return m_Parameters; }
 tollan::String* AnalyticsEvent::ToJson() { return tollan::WriteJson(m_Parameters.Get()); }
 
-void AppStartEvent::ConstructStart() { AnalyticsEvent::Construct(Str(Names::kAppStartEvent), kCloseBlock); }
+void AppStartEvent::ConstructStart() { AnalyticsEvent::Construct(Key<Names::kAppStartEvent>(), kCloseBlock); }
 
 void AppRunningEvent::ConstructRunning(int64_t interactionCount, int64_t runningSeconds)
 {
-    AnalyticsEvent::Construct(Str(Names::kAppRunningEvent), 0);
+    AnalyticsEvent::Construct(Key<Names::kAppRunningEvent>(), 0);
     if (interactionCount > 0)
-        AddParameter(Str(Names::kInteractionCountKey), BoxLong(interactionCount));
-    AddParameter(Str(Names::kRunningSecondsKey), BoxLong(runningSeconds));
+        AddParameter(Key<Names::kInteractionCountKey>(), BoxLong(interactionCount));
+    AddParameter(Key<Names::kRunningSecondsKey>(), BoxLong(runningSeconds));
 }
 
 void CustomEventRecord::ConstructCustom(tollan::String* name, tollan::Ref<Values> parameters)
 {
-    AnalyticsEvent::Construct(Str(Names::kCustomEvent), 0);
-    AddParameter(Str(Names::kCustomNameKey), name);
+    AnalyticsEvent::Construct(Key<Names::kCustomEvent>(), 0);
+    AddParameter(Key<Names::kCustomNameKey>(), name);
     if (parameters.Get() != nullptr)
-        AddParameter(Str(Names::kCustomParametersKey), parameters.Get());
+        AddParameter(Key<Names::kCustomParametersKey>(), parameters.Get());
 }
 
-void DeviceInfoEvent::ConstructDevice() { AnalyticsEvent::Construct(Str(Names::kDeviceInfoEvent), kStoreBlock); }
+void DeviceInfoEvent::ConstructDevice() { AnalyticsEvent::Construct(Key<Names::kDeviceInfoEvent>(), kStoreBlock); }
 
 void UserInfoEvent::ConstructUser(tollan::String* key, tollan::Object* value)
 {
-    AnalyticsEvent::Construct(Str(Names::kUserInfoEvent), kStoreBlock);
+    AnalyticsEvent::Construct(Key<Names::kUserInfoEvent>(), kStoreBlock);
     AddParameter(key, value);
 }
 
 void TransactionEvent::ConstructTransaction(tollan::String* productId, tollan::DecimalValue amount, tollan::String* currency,
                                             tollan::String* receipt, tollan::String* signature, int64_t transactionCount)
 {
-    AnalyticsEvent::Construct(Str(Names::kTransactionEvent), kCloseBlock);
+    AnalyticsEvent::Construct(Key<Names::kTransactionEvent>(), kCloseBlock);
     if (receipt != nullptr || signature != nullptr)
     {
         Values* receiptObject = Values::New();
         if (receipt != nullptr)
-            receiptObject->SetItem(Str(Names::kReceiptDataKey), receipt);
+            receiptObject->SetItem(Key<Names::kReceiptDataKey>(), receipt);
         if (signature != nullptr)
-            receiptObject->SetItem(Str(Names::kReceiptSignatureKey), signature);
-        AddParameter(Str(Names::kReceiptKey), receiptObject);
+            receiptObject->SetItem(Key<Names::kReceiptSignatureKey>(), signature);
+        AddParameter(Key<Names::kReceiptKey>(), receiptObject);
     }
-    AddParameter(Str(Names::kProductIdKey), productId);
-    AddParameter(Str(Names::kAmountKey), tollan::Box(tollan::DecimalValue::ManagedClass(), &amount));
-    AddParameter(Str(Names::kCurrencyKey), currency);
-    AddParameter(Str(Names::kTransactionCountKey), BoxLong(transactionCount));
+    AddParameter(Key<Names::kProductIdKey>(), productId);
+    AddParameter(Key<Names::kAmountKey>(), tollan::Box(tollan::DecimalValue::ManagedClass(), &amount));
+    AddParameter(Key<Names::kCurrencyKey>(), currency);
+    AddParameter(Key<Names::kTransactionCountKey>(), BoxLong(transactionCount));
 }
 } // namespace QuarnEngine

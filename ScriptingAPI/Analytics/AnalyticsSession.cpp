@@ -57,7 +57,7 @@ AnalyticsCallResult AnalyticsSession::StartUp(tollan::String* projectId, tollan:
     m_State = 1;
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::Accepted;
-    m_LastActiveTime = m_Values->GetLong(Str(Names::kLastActiveValue), 0);
+    m_LastActiveTime = m_Values->GetLong(Key<Names::kLastActiveValue>(), 0);
     StartSession(m_LastActiveTime == 0 || IsExpired());
     OnLevelLoaded(m_PlatformInfo->get_firstSceneBuildIndex());
     return AnalyticsCallResult::Accepted;
@@ -67,13 +67,13 @@ AnalyticsCallResult AnalyticsSession::Initialize(tollan::String* testConfigUrl, 
 {
     m_Channel->Initialize(m_ProjectId);
     auto* values = Make<JsonValueStore>();
-    values->ConstructFromFile(m_Channel, Str(Names::kValuesFileName));
+    values->ConstructFromFile(m_Channel, Key<Names::kValuesFileName>());
     m_Values = values;
-    m_InstallId = values->GetString(Str(Names::kInstallIdValue), nullptr);
+    m_InstallId = values->GetString(Key<Names::kInstallIdValue>(), nullptr);
     if (IsEmpty(m_InstallId))
     {
         m_InstallId = tollan::NewGuidString();
-        values->Set(Str(Names::kInstallIdValue), m_InstallId, true);
+        values->Set(Key<Names::kInstallIdValue>(), m_InstallId, true);
     }
     if (IsEmpty(m_InstallId))
         return AnalyticsCallResult::InvalidValue;
@@ -90,7 +90,7 @@ AnalyticsCallResult AnalyticsSession::Initialize(tollan::String* testConfigUrl, 
 
 void AnalyticsSession::RestoreRemoteConfig()
 {
-    m_Config->Apply(m_Channel->RestoreFile(Str(Names::kConfigFileName)));
+    m_Config->Apply(m_Channel->RestoreFile(Key<Names::kConfigFileName>()));
 }
 
 void AnalyticsSession::RequestRemoteConfig()
@@ -103,21 +103,21 @@ void AnalyticsSession::RequestRemoteConfig()
     if (!Application::get_isWebPlayer() && Application::get_platform() != 17)
     {
         headers = Headers::New();
-        headers->Add(Str(Names::kPlatformHeader), m_PlatformInfo->get_platformName());
-        headers->Add(Str(Names::kSdkVersionHeader), AnalyticsSdkVersion::get_version());
-        headers->Add(Str(Names::kInstallIdHeader), m_InstallId);
-        tollan::String* tag = m_Values->GetString(Str(Names::kConfigTagValue), nullptr);
+        headers->Add(Key<Names::kPlatformHeader>(), m_PlatformInfo->get_platformName());
+        headers->Add(Key<Names::kSdkVersionHeader>(), AnalyticsSdkVersion::get_version());
+        headers->Add(Key<Names::kInstallIdHeader>(), m_InstallId);
+        tollan::String* tag = m_Values->GetString(Key<Names::kConfigTagValue>(), nullptr);
         if (!IsEmpty(tag))
-            headers->Add(Str(Names::kTagHeader), tag);
+            headers->Add(Key<Names::kTagHeader>(), tag);
     }
     const std::string url = base + Names::kConfigUrlSeparator + Utf8(m_ProjectId) + Names::kConfigUrlSuffix;
-    m_Channel->SaveFileFromServer(Str(Names::kConfigFileName), Str(url.c_str()), headers, this);
+    m_Channel->SaveFileFromServer(Key<Names::kConfigFileName>(), Str(url.c_str()), headers, this);
 }
 
 void AnalyticsSession::OnConfigDownloaded(tollan::String*, tollan::String* tag, bool changed, int32_t)
 {
     if (!IsEmpty(tag))
-        m_Values->Set(Str(Names::kConfigTagValue), tag, true);
+        m_Values->Set(Key<Names::kConfigTagValue>(), tag, true);
     if (!m_Config->get_analyticsEnabled())
         return;
     if (changed)
@@ -133,8 +133,8 @@ void AnalyticsSession::StartDispatcher()
     config->set_sessionExpirySeconds(m_Config->get_sessionExpirySeconds());
     config->set_maxContinuousRequests(m_Config->get_maxContinuousRequests());
     config->set_continuousPauseSeconds(m_Config->get_continuousPauseSeconds());
-    config->set_headerKey(Str(Names::kHeaderKey));
-    config->set_eventsKey(Str(Names::kEventsKey));
+    config->set_headerKey(Key<Names::kHeaderKey>());
+    config->set_eventsKey(Key<Names::kEventsKey>());
     config->set_eventUrl(m_Config->get_eventUrl());
     config->set_retryIntervals(m_Config->get_retryIntervals());
     m_DispatcherConfig = config;
@@ -142,7 +142,7 @@ void AnalyticsSession::StartDispatcher()
     if (Application::get_isEditor() || Debug::get_isDebugBuild())
     {
         headers = Headers::New();
-        headers->Add(Str(Names::kDebugHeader), Str(Names::kDebugHeaderValue));
+        headers->Add(Key<Names::kDebugHeader>(), Key<Names::kDebugHeaderValue>());
     }
     m_Channel->StartEventDispatcher(config, headers);
 }
@@ -164,14 +164,14 @@ void AnalyticsSession::StartSession(bool newSession)
     }
     else
     {
-        m_RunningSeconds = m_Values->GetLong(Str(Names::kRunningSecondsValue), 0);
-        m_InteractionCount = m_Values->GetLong(Str(Names::kInteractionCountValue), 0);
-        sessionId = m_Values->GetLong(Str(Names::kSessionIdValue), 0);
+        m_RunningSeconds = m_Values->GetLong(Key<Names::kRunningSecondsValue>(), 0);
+        m_InteractionCount = m_Values->GetLong(Key<Names::kInteractionCountValue>(), 0);
+        sessionId = m_Values->GetLong(Key<Names::kSessionIdValue>(), 0);
     }
     if (sessionId == 0)
     {
         sessionId = m_PlatformInfo->NextRandomId();
-        m_Values->Set(Str(Names::kSessionIdValue), BoxLong(sessionId), true);
+        m_Values->Set(Key<Names::kSessionIdValue>(), BoxLong(sessionId), true);
     }
     m_Header->set_sessionId(sessionId);
     m_Channel->StartEventHandler(m_Header->ToJson(), m_Config->get_eventsPerBlock(), m_Config->get_secondsPerBlock());
@@ -184,16 +184,16 @@ void AnalyticsSession::StartSession(bool newSession)
     CheckDeviceInfo();
     m_LastActiveTime = NowMs();
     Values* active = Values::New();
-    active->SetItem(Str(Names::kLastActiveValue), BoxLong(m_LastActiveTime));
-    active->SetItem(Str(Names::kSessionIdValue), BoxLong(sessionId));
+    active->SetItem(Key<Names::kLastActiveValue>(), BoxLong(m_LastActiveTime));
+    active->SetItem(Key<Names::kSessionIdValue>(), BoxLong(sessionId));
     m_Values->SetAll(active, true);
 }
 
 void AnalyticsSession::SaveCounters()
 {
     Values* counters = Values::New();
-    counters->SetItem(Str(Names::kRunningSecondsValue), BoxLong(m_RunningSeconds));
-    counters->SetItem(Str(Names::kInteractionCountValue), BoxLong(m_InteractionCount));
+    counters->SetItem(Key<Names::kRunningSecondsValue>(), BoxLong(m_RunningSeconds));
+    counters->SetItem(Key<Names::kInteractionCountValue>(), BoxLong(m_InteractionCount));
     m_Values->SetAll(counters, true);
 }
 
@@ -220,7 +220,7 @@ void AnalyticsSession::Pause()
     {
         AccountRunningTime();
         m_LastActiveTime = NowMs();
-        m_Values->Set(Str(Names::kLastActiveValue), BoxLong(m_LastActiveTime), true);
+        m_Values->Set(Key<Names::kLastActiveValue>(), BoxLong(m_LastActiveTime), true);
         SaveCounters();
     }
     m_Channel->PauseEventHandler(true);
@@ -256,11 +256,11 @@ void AnalyticsSession::OnLevelLoaded(int32_t level)
     if (m_LastActiveTime > 0)
         AccountRunningTime();
     Values* parameters = Values::New();
-    parameters->SetItem(Str(Names::kLevelKey), BoxInt(level));
-    parameters->SetItem(Str(Names::kSceneCountKey), BoxInt(m_PlatformInfo->get_sceneCount()));
-    parameters->SetItem(Str(Names::kSceneNameKey), m_PlatformInfo->get_firstSceneName());
+    parameters->SetItem(Key<Names::kLevelKey>(), BoxInt(level));
+    parameters->SetItem(Key<Names::kSceneCountKey>(), BoxInt(m_PlatformInfo->get_sceneCount()));
+    parameters->SetItem(Key<Names::kSceneNameKey>(), m_PlatformInfo->get_firstSceneName());
     auto* event = Make<CustomEventRecord>();
-    event->ConstructCustom(Str(Names::kLevelEventName), parameters);
+    event->ConstructCustom(Key<Names::kLevelEventName>(), parameters);
     QueueEvent(event);
 }
 
@@ -272,13 +272,13 @@ void AnalyticsSession::CheckDeviceInfo()
     const bool debug = Debug::get_isDebugBuild();
     auto* changed = tollan::List<tollan::String*>::New();
     if (TextChanged(m_Values.Get(), Names::kAppVersionKey, appVersion))
-        changed->Add(Str(Names::kAppVersionKey));
+        changed->Add(Key<Names::kAppVersionKey>());
     if (TextChanged(m_Values.Get(), Names::kOperatingSystemKey, os))
-        changed->Add(Str(Names::kOperatingSystemKey));
+        changed->Add(Key<Names::kOperatingSystemKey>());
     if (TextChanged(m_Values.Get(), Names::kSdkVersionKey, sdk))
-        changed->Add(Str(Names::kSdkVersionKey));
-    if (m_Values->GetBool(Str(Names::kDebugBuildKey), false) != debug)
-        changed->Add(Str(Names::kDebugBuildKey));
+        changed->Add(Key<Names::kSdkVersionKey>());
+    if (m_Values->GetBool(Key<Names::kDebugBuildKey>(), false) != debug)
+        changed->Add(Key<Names::kDebugBuildKey>());
     if (changed->GetCount() == 0)
         return;
 
@@ -314,11 +314,11 @@ void AnalyticsSession::CheckDeviceInfo()
     add(Names::kChangedKey, changed);
 
     Values* seen = Values::New();
-    seen->SetItem(Str(Names::kSdkVersionKey), sdk);
-    seen->SetItem(Str(Names::kOperatingSystemKey), os);
-    seen->SetItem(Str(Names::kDebugBuildKey), BoxBool(debug));
+    seen->SetItem(Key<Names::kSdkVersionKey>(), sdk);
+    seen->SetItem(Key<Names::kOperatingSystemKey>(), os);
+    seen->SetItem(Key<Names::kDebugBuildKey>(), BoxBool(debug));
     if (appVersion != nullptr)
-        seen->SetItem(Str(Names::kAppVersionKey), appVersion);
+        seen->SetItem(Key<Names::kAppVersionKey>(), appVersion);
     m_Values->SetAll(seen, true);
     QueueEvent(event);
 }
@@ -336,11 +336,11 @@ AnalyticsCallResult AnalyticsSession::OnAdvertisingIdentifier(tollan::String* ad
         return AnalyticsCallResult::AnalyticsOff;
     auto* event = Make<DeviceInfoEvent>();
     event->ConstructDevice();
-    event->AddParameter(Str(Names::kAdsIdKey), advertisingId);
-    event->AddParameter(Str(Names::kAdsTrackingKey), BoxBool(trackingEnabled));
+    event->AddParameter(Key<Names::kAdsIdKey>(), advertisingId);
+    event->AddParameter(Key<Names::kAdsTrackingKey>(), BoxBool(trackingEnabled));
     auto* changed = tollan::List<tollan::String*>::New();
-    changed->Add(Str(Names::kAdsIdKey));
-    event->AddParameter(Str(Names::kChangedKey), changed);
+    changed->Add(Key<Names::kAdsIdKey>());
+    event->AddParameter(Key<Names::kChangedKey>(), changed);
     QueueEvent(event);
     return AnalyticsCallResult::Accepted;
 }

@@ -38,8 +38,8 @@ void AnalyticsSessionConfig::Construct(tollan::Ref<AnalyticsPlatformInfo> platfo
                                        tollan::String* testEventUrl)
 {
     m_AnalyticsEnabled = true;
-    m_EventUrl = IsEmpty(testEventUrl) ? Str(Names::kProductionEventUrl) : testEventUrl;
-    m_ConfigUrl = IsEmpty(testConfigUrl) ? Str(Names::kProductionConfigUrl) : testConfigUrl;
+    m_EventUrl = IsEmpty(testEventUrl) ? Key<Names::kProductionEventUrl>() : testEventUrl;
+    m_ConfigUrl = IsEmpty(testConfigUrl) ? Key<Names::kProductionConfigUrl>() : testConfigUrl;
     m_MaxEventsPerRequest = 30;
     m_SecondsPerBlock = 300;
     m_EventsPerBlock = 300;
@@ -81,12 +81,12 @@ void AnalyticsSessionConfig::Apply(tollan::String* text)
 
 void AnalyticsSessionConfig::ApplyStore(tollan::Ref<JsonValueStore> root)
 {
-    JsonValueStore* config = root->GetStore(Str(Names::kConfigRootKey)).Get();
+    JsonValueStore* config = root->GetStore(Key<Names::kConfigRootKey>()).Get();
     if (config == nullptr)
         return;
-    m_AnalyticsEnabled = config->GetBool(Str(Names::kEnabledKey), m_AnalyticsEnabled);
-    m_EventUrl = config->GetString(Str(Names::kEventUrlKey), m_EventUrl);
-    m_EnabledPlatforms = config->GetStringList(Str(Names::kPlatformsKey), m_EnabledPlatforms);
+    m_AnalyticsEnabled = config->GetBool(Key<Names::kEnabledKey>(), m_AnalyticsEnabled);
+    m_EventUrl = config->GetString(Key<Names::kEventUrlKey>(), m_EventUrl);
+    m_EnabledPlatforms = config->GetStringList(Key<Names::kPlatformsKey>(), m_EnabledPlatforms);
     tollan::Array* platforms = m_EnabledPlatforms.Get();
     if (platforms != nullptr && m_AnalyticsEnabled && tollan::GetArrayLength(platforms) > 0)
     {
@@ -96,23 +96,23 @@ void AnalyticsSessionConfig::ApplyStore(tollan::Ref<JsonValueStore> root)
             listed = listed || tollan::StringsEqual(static_cast<tollan::String**>(tollan::GetArrayData(platforms))[i], platform);
         m_AnalyticsEnabled = listed;
     }
-    if (JsonValueStore* limits = config->GetStore(Str(Names::kLimitsKey)).Get())
+    if (JsonValueStore* limits = config->GetStore(Key<Names::kLimitsKey>()).Get())
     {
         int32_t* fields[] = {&m_MaxProjectIdLength, &m_MaxUserIdLength, &m_MaxCurrencyLength, &m_MaxProductIdLength,
                              &m_MaxEventNameLength};
         for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i)
             ReadInt(limits, Names::kLimitKeys[i], *fields[i]);
     }
-    if (JsonValueStore* session = config->GetStore(Str(Names::kSessionKey)).Get())
+    if (JsonValueStore* session = config->GetStore(Key<Names::kSessionKey>()).Get())
     {
-        const int64_t timeoutMs = int64_t(session->GetInt(Str(Names::kResumeTimeoutKey), 0)) * 1000;
+        const int64_t timeoutMs = int64_t(session->GetInt(Key<Names::kResumeTimeoutKey>(), 0)) * 1000;
         if (timeoutMs != 0 && timeoutMs >= INT32_MIN && timeoutMs <= INT32_MAX)
             m_SessionResumeTimeoutMs = int32_t(timeoutMs);
         else if (timeoutMs != 0)
             tollan::LogError("Analytics resume timeout of %lld ms is outside the 32-bit range; the current one is kept",
                              static_cast<long long>(timeoutMs));
-        m_RetryIntervals = session->GetIntArray(Str(Names::kRetryIntervalsKey), m_RetryIntervals);
-        if (JsonValueStore* dispatcher = session->GetStore(Str(Names::kDispatcherKey)).Get())
+        m_RetryIntervals = session->GetIntArray(Key<Names::kRetryIntervalsKey>(), m_RetryIntervals);
+        if (JsonValueStore* dispatcher = session->GetStore(Key<Names::kDispatcherKey>()).Get())
         {
             int32_t unread = 0;
             ReadInt(dispatcher, Names::kEventsPerBlockKey, m_EventsPerBlock);
@@ -124,8 +124,8 @@ void AnalyticsSessionConfig::ApplyStore(tollan::Ref<JsonValueStore> root)
             ReadInt(dispatcher, Names::kSecondsPerBlockKey, m_SecondsPerBlock);
         }
     }
-    if (JsonValueStore* events = config->GetStore(Str(Names::kEventsKey)).Get())
-        if (JsonValueStore* custom = events->GetStore(Str(Names::kCustomEventKey)).Get())
+    if (JsonValueStore* events = config->GetStore(Key<Names::kEventsKey>()).Get())
+        if (JsonValueStore* custom = events->GetStore(Key<Names::kCustomEventKey>()).Get())
         {
             ReadInt(custom, Names::kMaxPerHourKey, m_MaxCustomEventsPerHour);
             ReadInt(custom, Names::kMaxParametersKey, m_MaxEventParameters);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Tollan/Library/Collections.h"
+#include "Platform/Tollan/GCHandle.h"
 #include "Platform/Tollan/Object.h"
 #include "Platform/Tollan/String.h"
 
@@ -25,6 +26,18 @@ std::string Utf8(tollan::String* text);
 /// Null or no characters.
 bool IsEmpty(tollan::String* text);
 tollan::String* Str(const char* text);
+/// The managed string of one of the fixed texts, made once and kept by a handle (strings never move), so that
+/// the calls made per event make none.
+template <const char* Name>
+tollan::String* Key()
+{
+    static tollan::String* const key = [] {
+        tollan::String* made = tollan::NewString(Name);
+        tollan::NewGCHandle(made);
+        return made;
+    }();
+    return key;
+}
 tollan::Object* BoxBool(bool value);
 tollan::Object* BoxInt(int32_t value);
 tollan::Object* BoxLong(int64_t value);

@@ -179,6 +179,76 @@ bool AppendBoxed(std::string& out, Object* value)
 
 void AppendValue(std::string& out, Object* value, int32_t depth);
 
+void AppendEscape(std::string& out, unsigned unit)
+{
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+    out += escape;
+}
+
+/// The string's characters as a quoted JSON string, straight from its UTF-16 units: quotes, backslashes and
+/// control characters escaped, a surrogate without its pair written as U+FFFD so that the text stays valid UTF-8
+/// that every reader takes.
+void AppendManagedString(std::string& out, const String* text)
+{
+    out += '"';
+    const char16_t* units = GetStringChars(text);
+    const int32_t length = GetStringLength(text);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        char32_t point = units[i];
+        if (point >= 0x20 && point < 0x80 && point != '"' && point != '\\')
+        {
+            out += char(point);
+            continue;
+        }
+        if (point < 0x80)
+        {
+            switch (point)
+            {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: AppendEscape(out, unsigned(point));
+            }
+            continue;
+        }
+        if (point >= 0xD800 && point <= 0xDFFF)
+        {
+            if (point <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            {
+                point = 0x10000 + ((point - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                ++i;
+            }
+            else
+                point = 0xFFFD;
+        }
+        if (point < 0x800)
+        {
+            out += char(0xC0 | (point >> 6));
+            out += char(0x80 | (point & 0x3F));
+        }
+        else if (point < 0x10000)
+        {
+            out += char(0xE0 | (point >> 12));
+            out += char(0x80 | ((point >> 6) & 0x3F));
+            out += char(0x80 | (point & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (point >> 18));
+            out += char(0x80 | ((point >> 12) & 0x3F));
+            out += char(0x80 | ((point >> 6) & 0x3F));
+            out += char(0x80 | (point & 0x3F));
+        }
+    }
+    out += '"';
+}
+
 template <class V>
 void AppendObject(std::string& out, Dictionary<String*, V>* object, int32_t depth)
 {
@@ -188,7 +258,10 @@ void AppendObject(std::string& out, Dictionary<String*, V>* object, int32_t dept
         if (!first)
             out += ',';
         first = false;
-        AppendJsonString(out, key != nullptr ? StringToUTF8(key) : std::string());
+        if (key != nullptr)
+            AppendManagedString(out, key);
+        else
+            out += "\"\"";
         out += ':';
         AppendValue(out, value, depth + 1);
     });
@@ -235,7 +308,7 @@ void AppendValue(std::string& out, Object* value, int32_t depth)
     }
     const Class* klass = value->klass;
     if (klass == GetCoreClasses().string)
-        AppendJsonString(out, StringToUTF8(static_cast<String*>(value)));
+        AppendManagedString(out, static_cast<String*>(value));
     else if (klass == JsonObject::ManagedClass())
         AppendObject(out, static_cast<JsonObject*>(value), depth);
     else if (klass == Dictionary<String*, String*>::ManagedClass())
@@ -249,10 +322,10 @@ void AppendValue(std::string& out, Object* value, int32_t depth)
     else if (klass == GetCoreClasses().charClass)
     {
         const char16_t unit = *static_cast<const char16_t*>(Unbox(value));
-        AppendJsonString(out, StringToUTF8(NewStringFromUTF16(&unit, 1)));
+        AppendManagedString(out, NewStringFromUTF16(&unit, 1));
     }
     else if (!AppendBoxed(out, value))
-        AppendJsonString(out, StringToUTF8(ObjectToString(value)));
+        AppendManagedString(out, ObjectToString(value));
 }
 } // namespace
 

@@ -89,8 +89,16 @@ TEST_F(TollanJson, TheWriterTakesEveryBoxedNumberStringListsArraysAndDecimals)
     Array* numbers = NewArray(core.int32, 2);
     static_cast<int32_t*>(GetArrayData(numbers))[1] = 5;
     object->SetItem(NewString("numbers"), numbers);
-    EXPECT_EQ(StringToUTF8(WriteJson(object)),
-              "{\"i\":-7,\"u\":18446744073709551615,\"f\":0.5,\"c\":\"q\",\"d\":-12.50,\"names\":[\"one\"],\"numbers\":[0,5]}");
+    // Characters outside ASCII as UTF-8, a surrogate without its pair as U+FFFD: the text stays valid.
+    const char16_t units[] = {u'\u00e9', 0xD83D, 0xDE00, 0xD800};
+    object->SetItem(NewString("s"), NewStringFromUTF16(units, 4));
+    const double negativeZero = -0.0;
+    object->SetItem(NewString("z"), Box(core.doubleClass, &negativeZero));
+    const std::string written = StringToUTF8(WriteJson(object));
+    EXPECT_EQ(written, "{\"i\":-7,\"u\":18446744073709551615,\"f\":0.5,\"c\":\"q\",\"d\":-12.50,\"names\":[\"one\"],"
+                       "\"numbers\":[0,5],\"s\":\"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\",\"z\":0}");
+    Object* again = nullptr;
+    EXPECT_TRUE(ParseJson(written, &again));
 }
 
 TEST_F(TollanJson, MalformedTextsAndTooDeepNestingAreRefusedWithALogLine)
