@@ -62,7 +62,8 @@ protected:
     }
     std::string Archive() const { return dir + "/Data/Documents/Quarn/check-project/Analytics/ArchivedEvents"; }
 
-    const std::string dir = ::testing::TempDir() + "/CloudServiceCheckRun";
+    /// The test's folder: its bundle, logs and the player's data folder.
+    std::string dir = ::testing::TempDir() + "/CloudServiceCheckRun";
 };
 
 TEST_F(CloudServiceCheckRun, EventsReachTheServerInRequestsOfTwoAndStayArchivedWhileItIsGone)
@@ -163,6 +164,9 @@ TEST_F(CloudServiceCheckRun, TheGameStartsAnalyticsWithItsFirstSceneAndItsSessio
 class Player : public CloudServiceCheckRun
 {
 protected:
+    // A folder of its own: ctest runs this test beside the program's others.
+    Player() { dir = ::testing::TempDir() + "/GameAnalyticsRun"; }
+
     static std::vector<std::string> Events(const std::string& body)
     {
         std::vector<std::string> events;
