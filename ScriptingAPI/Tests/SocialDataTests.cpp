@@ -1,6 +1,6 @@
 // The social data objects: a new leaderboard asks for ranks 1 to 10 of all players over all time with empty
 // scores and filter, a local score has rank -1 and no formatted value, large scores and dates keep every digit
-// in the text forms, and a default profile carries a 32 x 32 image.
+// in the text forms, a default profile carries a 32 x 32 image, and the native side's records convert exactly.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,5 +120,67 @@ TEST_F(SocialData, ADefaultProfileCarriesAThirtyTwoSquareImage)
     profile->SetUserName(S("Ada"));
     profile->SetUserID(S("G:1"));
     EXPECT_EQ(Text(profile->ToString()), "G:1 - Ada - False - 3");
+}
+
+TEST_F(SocialData, TheNativeRecordsConvertExactly)
+{
+    QE::OcScoreData score{};
+    score.m_Category = S("board");
+    score.m_Value = 3000000000;
+    score.m_Date = 0;
+    score.m_FormattedValue = S("3,000,000,000");
+    score.m_PlayerID = S("G:7");
+    score.m_Rank = 2;
+    QE::ScoreEntry* entry = score.ToScoreEntry().Get();
+    EXPECT_EQ(entry->get_value(), 3000000000);
+    EXPECT_EQ(entry->get_date().GetTicks(), tollan::kUnixEpochTicks);
+    EXPECT_EQ(Text(entry->ToString()), "Rank: '2' Value: '3000000000' Category: 'board' PlayerID: 'G:7' Date: '01/01/1970 00:00:00'");
+    EXPECT_EQ(Text(entry->get_formattedValue()), "3,000,000,000");
+
+    QE::OcAchievementData achievement{};
+    achievement.m_Identifier = S("deaths.hundred");
+    achievement.m_PercentCompleted = 100.0;
+    achievement.m_Completed = 2;
+    achievement.m_Hidden = 0;
+    achievement.m_LastReportedDate = 86400 + 61;
+    QE::AchievementProgress* progress = achievement.ToAchievementProgress().Get();
+    EXPECT_TRUE(progress->get_completed());
+    EXPECT_FALSE(progress->get_hidden());
+    EXPECT_EQ(Text(progress->ToString()), "deaths.hundred - 100 - True - False - 01/02/1970 00:01:01");
+
+    QE::OcAchievementDescriptionData description{};
+    description.m_Identifier = S("deaths.hundred");
+    description.m_Title = S("Hundred");
+    description.m_Hidden = -1;
+    description.m_Points = 50;
+    QE::AchievementInfo* info = description.ToAchievementInfo().Get();
+    EXPECT_TRUE(info->get_hidden());
+    EXPECT_EQ(info->get_points(), 50);
+
+    // Only exactly 1 is a friend; a profile lands in its array only at an index the array has.
+    const struct
+    {
+        int32_t isFriend;
+        int32_t index;
+        bool friendly;
+        bool stored;
+    } profiles[] = {{1, 0, true, true}, {2, 1, false, true}, {1, 2, true, false}, {1, -1, true, false}};
+    tollan::Array* array = tollan::NewArray(QE::PlayerProfile::ManagedClass(), 2);
+    for (const auto& c : profiles)
+    {
+        QE::OcUserProfileData user{};
+        user.m_UserName = S("Ada");
+        user.m_UserID = S("G:1");
+        user.m_IsFriend = c.isFriend;
+        EXPECT_EQ(user.ToPlayerProfile()->get_isFriend(), c.friendly) << c.isFriend;
+        EXPECT_EQ(int32_t(user.ToPlayerProfile()->get_state()), 3);
+        user.AddToArray(tollan::ArrayRef<QE::PlayerProfile*>(array), c.index);
+        if (c.stored)
+        {
+            QE::PlayerProfile* stored = static_cast<QE::PlayerProfile**>(tollan::GetArrayData(array))[c.index];
+            ASSERT_NE(stored, nullptr) << c.index;
+            EXPECT_EQ(stored->get_isFriend(), c.friendly);
+        }
+    }
 }
 } // namespace
