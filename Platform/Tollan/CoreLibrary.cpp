@@ -7,6 +7,7 @@
 #include "Platform/Tollan/Exception.h"
 #include "Platform/Tollan/Library/AppDomain.h"
 #include "Platform/Tollan/Library/DateTime.h"
+#include "Platform/Tollan/Library/Decimal.h"
 #include "Platform/Tollan/Library/Diagnostics.h"
 #include "Platform/Tollan/Library/EnumText.h"
 #include "Platform/Tollan/Library/MathLibrary.h"
@@ -150,6 +151,7 @@ void BuildCoreLibrary()
                                 .Flags(kSerializableSealed)
                                 .GenericDefinition();
     RegisterDateTimeClasses(image, &c.dateTimeKind, &c.timeSpan, &c.dateTime);
+    RegisterDecimalClass(image);
 
     c.iDisposable = Interface(image, "System", "IDisposable");
     AbstractMethod(c.iDisposable, "Dispose", c.voidClass);

@@ -1,19 +1,19 @@
-// The analytics client's start-up and session: the entry run once after the first scene loads checks the
-// settings and opens the session over its cloud channel; the session makes the install id, downloads the
-// remote configuration (whose end starts the event dispatcher) and starts the event handler with the
-// session header, queuing the app-start event of a new session.
-#include <chrono>
+// The analytics session: start-up over the values file (the install id, the stored session and its last
+// active time), the remote configuration restored from its file and asked for again with its stored tag, the
+// session started or resumed within the resume timeout, the running-time accounting around pauses, level
+// loads and the device information check that queues what changed since the last run.
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string>
 
-#include "Platform/Tollan/Array.h"
+#include "Platform/Tollan/Class.h"
 #include "Platform/Tollan/CoreLibrary.h"
+#include "Platform/Tollan/Delegate.h"
 #include "Platform/Tollan/Library/Collections.h"
+#include "Platform/Tollan/Library/Guid.h"
+#include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/String.h"
-#include "Platform/Tollan/Type.h"
 #include "ScriptingAPI/Analytics/AnalyticsNames.h"
+#include "ScriptingAPI/Analytics/AnalyticsSupport.h"
 #include "ScriptingAPI/QuarnEngine.h"
 
 namespace QuarnEngine
@@ -21,248 +21,24 @@ namespace QuarnEngine
 namespace
 {
 namespace Names = AnalyticsNames;
+using namespace AnalyticsSupport;
 using Headers = tollan::Dictionary<tollan::String*, tollan::String*>;
 
-int64_t NowMs()
+/// The current text counts as changed when there is one and the stored text is missing or differs.
+bool TextChanged(JsonValueStore* values, const char* key, tollan::String* current)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::mt19937_64& Generator()
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    return generator;
-}
-
-/// A random positive 63-bit number.
-int64_t NewSessionId()
-{
-    int64_t id = 0;
-    while (id == 0)
-        id = int64_t(Generator()() & uint64_t(INT64_MAX));
-    return id;
-}
-
-/// A new random identifier in the hyphenated 8-4-4-4-12 form.
-std::string NewInstallId()
-{
-    uint64_t high = Generator()();
-    uint64_t low = Generator()();
-    high = (high & ~0xF000ull) | 0x4000ull;             // version 4
-    low = (low & ~(3ull << 62)) | (2ull << 62);         // variant 1
-    char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", unsigned(high >> 32), unsigned((high >> 16) & 0xFFFF),
-                  unsigned(high & 0xFFFF), unsigned(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
-    return text;
-}
-
-std::string Utf8(tollan::String* text)
-{
-    return text != nullptr ? tollan::StringToUTF8(text) : std::string();
-}
-
-bool IsEmpty(tollan::String* text)
-{
-    return text == nullptr || tollan::StringToUTF8(text).empty();
-}
-
-/// `text` as a JSON string, quoted and escaped.
-void AppendJsonString(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (unsigned char c : text)
-    {
-        if (c == '"' || c == '\\')
-        {
-            out += '\\';
-            out += char(c);
-        }
-        else if (c < 0x20)
-        {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-            out += escape;
-        }
-        else
-            out += char(c);
-    }
-    out += '"';
-}
-
-void AppendMember(std::string& out, const char* key, const std::string& text)
-{
-    if (out.size() > 1)
-        out += ',';
-    AppendJsonString(out, key);
-    out += ':';
-    AppendJsonString(out, text);
-}
-
-void AppendMember(std::string& out, const char* key, int64_t number)
-{
-    if (out.size() > 1)
-        out += ',';
-    AppendJsonString(out, key);
-    out += ':';
-    out += std::to_string(number);
-}
-
-std::string PlatformName()
-{
-    const int32_t code = Application::get_platform();
-    return code == Names::kPlayerPlatformCode ? std::string(Names::kPlayerPlatformName) : std::to_string(code);
-}
-
-tollan::ArrayRef<int32_t> BuiltInRetryIntervals()
-{
-    constexpr int64_t count = int64_t(sizeof Names::kRetryIntervals / sizeof Names::kRetryIntervals[0]);
-    tollan::Array* array = tollan::NewArray(tollan::GetCoreClasses().int32, count);
-    for (int64_t i = 0; i < count; ++i)
-        *static_cast<int32_t*>(tollan::GetArrayElementAddress(array, i)) = Names::kRetryIntervals[i];
-    return tollan::ArrayRef<int32_t>(array);
+    if (current == nullptr)
+        return false;
+    tollan::String* stored = values->GetString(Str(key), nullptr);
+    return stored == nullptr || !tollan::StringsEqual(stored, current);
 }
 } // namespace
 
-// ----- AnalyticsCloudChannel -----
-
-void AnalyticsCloudChannel::Construct()
-{
-    auto* service = static_cast<CloudService*>(tollan::NewObject(CloudService::ManagedClass()));
-    service->Construct(CloudServiceType::Analytics);
-    m_Service = service;
-}
-
-bool AnalyticsCloudChannel::Initialize(tollan::String* projectId) { return m_Service->Initialize(projectId); }
-bool AnalyticsCloudChannel::StartEventHandler(tollan::String* sessionInfo, int32_t maxNumberOfEventInGroup,
-                                              int32_t maxEventTimeoutInSec)
-{
-    return m_Service->StartEventHandler(sessionInfo, maxNumberOfEventInGroup, maxEventTimeoutInSec);
-}
-bool AnalyticsCloudChannel::PauseEventHandler(bool flushEvents) { return m_Service->PauseEventHandler(flushEvents); }
-bool AnalyticsCloudChannel::StopEventHandler() { return m_Service->StopEventHandler(); }
-bool AnalyticsCloudChannel::StartEventDispatcher(tollan::Ref<CloudServiceConfig> serviceConfig, tollan::Ref<Headers> headers)
-{
-    return m_Service->StartEventDispatcher(serviceConfig, headers);
-}
-bool AnalyticsCloudChannel::PauseEventDispatcher() { return m_Service->PauseEventDispatcher(); }
-bool AnalyticsCloudChannel::StopEventDispatcher() { return m_Service->StopEventDispatcher(); }
-void AnalyticsCloudChannel::ResetNetworkRetryIndex() { m_Service->ResetNetworkRetryIndex(); }
-bool AnalyticsCloudChannel::QueueEvent(tollan::String* eventData, CloudEventFlags flags)
-{
-    return m_Service->QueueEvent(eventData, flags);
-}
-bool AnalyticsCloudChannel::SaveFileFromServer(tollan::String* fileName, tollan::String* url, tollan::Ref<Headers> headers,
-                                               tollan::Object* callbackTarget)
-{
-    return m_Service->SaveFileFromServer(fileName, url, headers, callbackTarget,
-                                         tollan::NewString(Names::kConfigCallbackMethod));
-}
-bool AnalyticsCloudChannel::SaveFile(tollan::String* fileName, tollan::String* data) { return m_Service->SaveFile(fileName, data); }
-tollan::String* AnalyticsCloudChannel::RestoreFile(tollan::String* fileName) { return m_Service->RestoreFile(fileName); }
-tollan::String* AnalyticsCloudChannel::get_serviceFolderName() { return m_Service->get_serviceFolderName(); }
-void AnalyticsCloudChannel::Dispose() { m_Service->Dispose(); }
-
-// ----- AnalyticsSdkVersion -----
-
-tollan::String* AnalyticsSdkVersion::get_version()
-{
-    if (Statics()->s_Version == nullptr)
-        Statics()->s_Version =
-            tollan::NewString((std::string(Names::kSdkVersionPrefix) + Utf8(Application::get_quarnVersion())).c_str());
-    return Statics()->s_Version;
-}
-
-// ----- AnalyticsSessionHeader -----
-
-void AnalyticsSessionHeader::Construct(tollan::String* projectId, tollan::String* installId, tollan::String* platform)
-{
-    m_ProjectId = projectId;
-    m_InstallId = installId;
-    m_Platform = platform;
-    m_SdkVersion = AnalyticsSdkVersion::get_version();
-}
-int64_t AnalyticsSessionHeader::get_sessionId() { return m_SessionId; }
-void AnalyticsSessionHeader::set_sessionId(int64_t value) { m_SessionId = value; }
-
-tollan::String* AnalyticsSessionHeader::ToJson()
-{
-    std::string json = "{";
-    AppendMember(json, Names::kProjectIdKey, Utf8(m_ProjectId));
-    AppendMember(json, Names::kInstallIdKey, Utf8(m_InstallId));
-    AppendMember(json, Names::kSessionIdKey, m_SessionId);
-    AppendMember(json, Names::kPlatformKey, Utf8(m_Platform));
-    AppendMember(json, Names::kSdkVersionKey, Utf8(m_SdkVersion));
-    json += '}';
-    return tollan::NewString(json.c_str());
-}
-
-// ----- AnalyticsSessionConfig -----
-
-void AnalyticsSessionConfig::Construct(tollan::String* platformName, tollan::String* testConfigUrl, tollan::String* testEventUrl)
-{
-    m_AnalyticsEnabled = true;
-    m_EventUrl = IsEmpty(testEventUrl) ? tollan::NewString(Names::kProductionEventUrl) : testEventUrl;
-    m_ConfigUrl = IsEmpty(testConfigUrl) ? tollan::NewString(Names::kProductionConfigUrl) : testConfigUrl;
-    m_MaxEventsPerRequest = 30;
-    m_SecondsPerBlock = 300;
-    m_EventsPerBlock = 300;
-    m_SessionExpirySeconds = 2592000;
-    m_MaxContinuousRequests = 20;
-    m_ContinuousPauseSeconds = 60;
-    m_SessionResumeTimeoutMs = 1800000;
-    m_RetryIntervals = BuiltInRetryIntervals();
-    m_MaxProjectIdLength = 100;
-    m_MaxUserIdLength = 100;
-    m_MaxCurrencyLength = 20;
-    m_MaxProductIdLength = 100;
-    m_MaxEventNameLength = 100;
-    m_MaxCustomEventsPerHour = 100;
-    m_MaxEventParameters = 10;
-    m_MaxEventParameterSize = 500;
-    m_PlatformName = platformName;
-}
-bool AnalyticsSessionConfig::get_analyticsEnabled() { return m_AnalyticsEnabled; }
-tollan::ArrayRef<tollan::String*> AnalyticsSessionConfig::get_enabledPlatforms() { return m_EnabledPlatforms; }
-tollan::String* AnalyticsSessionConfig::get_eventUrl() { return m_EventUrl; }
-tollan::String* AnalyticsSessionConfig::get_configUrl() { return m_ConfigUrl; }
-int32_t AnalyticsSessionConfig::get_maxEventsPerRequest() { return m_MaxEventsPerRequest; }
-int32_t AnalyticsSessionConfig::get_secondsPerBlock() { return m_SecondsPerBlock; }
-int32_t AnalyticsSessionConfig::get_eventsPerBlock() { return m_EventsPerBlock; }
-int32_t AnalyticsSessionConfig::get_sessionExpirySeconds() { return m_SessionExpirySeconds; }
-int32_t AnalyticsSessionConfig::get_maxContinuousRequests() { return m_MaxContinuousRequests; }
-int32_t AnalyticsSessionConfig::get_continuousPauseSeconds() { return m_ContinuousPauseSeconds; }
-int32_t AnalyticsSessionConfig::get_sessionResumeTimeoutMs() { return m_SessionResumeTimeoutMs; }
-tollan::ArrayRef<int32_t> AnalyticsSessionConfig::get_retryIntervals() { return m_RetryIntervals; }
-int32_t AnalyticsSessionConfig::get_maxProjectIdLength() { return m_MaxProjectIdLength; }
-int32_t AnalyticsSessionConfig::get_maxUserIdLength() { return m_MaxUserIdLength; }
-int32_t AnalyticsSessionConfig::get_maxCurrencyLength() { return m_MaxCurrencyLength; }
-int32_t AnalyticsSessionConfig::get_maxProductIdLength() { return m_MaxProductIdLength; }
-int32_t AnalyticsSessionConfig::get_maxEventNameLength() { return m_MaxEventNameLength; }
-int32_t AnalyticsSessionConfig::get_maxCustomEventsPerHour() { return m_MaxCustomEventsPerHour; }
-int32_t AnalyticsSessionConfig::get_maxEventParameters() { return m_MaxEventParameters; }
-int32_t AnalyticsSessionConfig::get_maxEventParameterSize() { return m_MaxEventParameterSize; }
-
-// ----- AnalyticsSession -----
-
-void AnalyticsSession::Construct() {}
+void AnalyticsSession::Construct(tollan::Ref<AnalyticsPlatformInfo> platformInfo) { m_PlatformInfo = platformInfo.Get(); }
 int32_t AnalyticsSession::get_state() { return m_State; }
 tollan::Ref<AnalyticsCloudChannel> AnalyticsSession::get_channel() { return m_Channel; }
-
-void AnalyticsSession::Stop()
-{
-    if (m_State == 0)
-        return;
-    if (m_State == 1)
-    {
-        m_State = 2;
-        m_LastActiveTime = NowMs();
-        m_Channel->PauseEventHandler(true);
-    }
-    m_State = 0;
-    m_Channel->StopEventHandler();
-    m_Channel->StopEventDispatcher();
-}
+tollan::Ref<AnalyticsSessionConfig> AnalyticsSession::get_config() { return m_Config; }
+tollan::Ref<JsonValueStore> AnalyticsSession::get_values() { return m_Values; }
 
 AnalyticsCallResult AnalyticsSession::StartUp(tollan::String* projectId, tollan::Ref<AnalyticsCloudChannel> channel,
                                               tollan::String* testConfigUrl, tollan::String* testEventUrl)
@@ -271,7 +47,7 @@ AnalyticsCallResult AnalyticsSession::StartUp(tollan::String* projectId, tollan:
         return AnalyticsCallResult::InvalidValue;
     if (m_State == 1)
         return AnalyticsCallResult::Accepted;
-    m_Channel = channel;
+    m_Channel = channel.Get();
     m_ProjectId = projectId;
     const AnalyticsCallResult initialized = Initialize(testConfigUrl, testEventUrl);
     if (initialized != AnalyticsCallResult::Accepted)
@@ -281,23 +57,40 @@ AnalyticsCallResult AnalyticsSession::StartUp(tollan::String* projectId, tollan:
     m_State = 1;
     if (!m_Config->get_analyticsEnabled())
         return AnalyticsCallResult::Accepted;
-    StartSession(m_LastActiveTime == 0 || m_Config->get_sessionResumeTimeoutMs() < NowMs() - m_LastActiveTime);
+    m_LastActiveTime = m_Values->GetLong(Key<Names::kLastActiveValue>(), 0);
+    StartSession(m_LastActiveTime == 0 || IsExpired());
+    OnLevelLoaded(m_PlatformInfo->get_firstSceneBuildIndex());
     return AnalyticsCallResult::Accepted;
 }
 
 AnalyticsCallResult AnalyticsSession::Initialize(tollan::String* testConfigUrl, tollan::String* testEventUrl)
 {
     m_Channel->Initialize(m_ProjectId);
-    m_InstallId = tollan::NewString(NewInstallId().c_str());
-    tollan::String* platform = tollan::NewString(PlatformName().c_str());
-    auto* config = static_cast<AnalyticsSessionConfig*>(tollan::NewObject(AnalyticsSessionConfig::ManagedClass()));
-    config->Construct(platform, testConfigUrl, testEventUrl);
+    auto* values = Make<JsonValueStore>();
+    values->ConstructFromFile(m_Channel, Key<Names::kValuesFileName>());
+    m_Values = values;
+    m_InstallId = values->GetString(Key<Names::kInstallIdValue>(), nullptr);
+    if (IsEmpty(m_InstallId))
+    {
+        m_InstallId = tollan::NewGuidString();
+        values->Set(Key<Names::kInstallIdValue>(), m_InstallId, true);
+    }
+    if (IsEmpty(m_InstallId))
+        return AnalyticsCallResult::InvalidValue;
+    auto* config = Make<AnalyticsSessionConfig>();
+    config->Construct(m_PlatformInfo, testConfigUrl, testEventUrl);
     m_Config = config;
-    auto* header = static_cast<AnalyticsSessionHeader*>(tollan::NewObject(AnalyticsSessionHeader::ManagedClass()));
-    header->Construct(m_ProjectId, m_InstallId, platform);
+    auto* header = Make<AnalyticsSessionHeader>();
+    header->Construct(m_ProjectId, m_InstallId, m_PlatformInfo->get_platformName());
     m_Header = header;
+    RestoreRemoteConfig();
     RequestRemoteConfig();
     return AnalyticsCallResult::Accepted;
+}
+
+void AnalyticsSession::RestoreRemoteConfig()
+{
+    m_Config->Apply(m_Channel->RestoreFile(Key<Names::kConfigFileName>()));
 }
 
 void AnalyticsSession::RequestRemoteConfig()
@@ -310,128 +103,255 @@ void AnalyticsSession::RequestRemoteConfig()
     if (!Application::get_isWebPlayer() && Application::get_platform() != 17)
     {
         headers = Headers::New();
-        headers->Add(tollan::NewString(Names::kPlatformHeader), tollan::NewString(PlatformName().c_str()));
-        headers->Add(tollan::NewString(Names::kSdkVersionHeader), AnalyticsSdkVersion::get_version());
-        headers->Add(tollan::NewString(Names::kInstallIdHeader), m_InstallId);
+        headers->Add(Key<Names::kPlatformHeader>(), m_PlatformInfo->get_platformName());
+        headers->Add(Key<Names::kSdkVersionHeader>(), AnalyticsSdkVersion::get_version());
+        headers->Add(Key<Names::kInstallIdHeader>(), m_InstallId);
+        tollan::String* tag = m_Values->GetString(Key<Names::kConfigTagValue>(), nullptr);
+        if (!IsEmpty(tag))
+            headers->Add(Key<Names::kTagHeader>(), tag);
     }
     const std::string url = base + Names::kConfigUrlSeparator + Utf8(m_ProjectId) + Names::kConfigUrlSuffix;
-    m_Channel->SaveFileFromServer(tollan::NewString(Names::kConfigFileName), tollan::NewString(url.c_str()), headers, this);
+    m_Channel->SaveFileFromServer(Key<Names::kConfigFileName>(), Str(url.c_str()), headers, this);
 }
 
-void AnalyticsSession::OnConfigDownloaded(tollan::String*, tollan::String*, bool, int32_t)
+void AnalyticsSession::OnConfigDownloaded(tollan::String*, tollan::String* tag, bool changed, int32_t)
 {
+    if (!IsEmpty(tag))
+        m_Values->Set(Key<Names::kConfigTagValue>(), tag, true);
     if (!m_Config->get_analyticsEnabled())
         return;
+    if (changed)
+        RestoreRemoteConfig();
     StartDispatcher();
 }
 
 void AnalyticsSession::StartDispatcher()
 {
-    auto* config = static_cast<CloudServiceConfig*>(tollan::NewObject(CloudServiceConfig::ManagedClass()));
+    auto* config = Make<CloudServiceConfig>();
     config->Construct();
     config->set_maxEventsPerRequest(m_Config->get_maxEventsPerRequest());
     config->set_sessionExpirySeconds(m_Config->get_sessionExpirySeconds());
     config->set_maxContinuousRequests(m_Config->get_maxContinuousRequests());
     config->set_continuousPauseSeconds(m_Config->get_continuousPauseSeconds());
-    config->set_headerKey(tollan::NewString(Names::kHeaderKey));
-    config->set_eventsKey(tollan::NewString(Names::kEventsKey));
+    config->set_headerKey(Key<Names::kHeaderKey>());
+    config->set_eventsKey(Key<Names::kEventsKey>());
     config->set_eventUrl(m_Config->get_eventUrl());
     config->set_retryIntervals(m_Config->get_retryIntervals());
     m_DispatcherConfig = config;
     Headers* headers = nullptr;
-    if (Debug::get_isDebugBuild())
+    if (Application::get_isEditor() || Debug::get_isDebugBuild())
     {
         headers = Headers::New();
-        headers->Add(tollan::NewString(Names::kDebugHeader), tollan::NewString(Names::kDebugHeaderValue));
+        headers->Add(Key<Names::kDebugHeader>(), Key<Names::kDebugHeaderValue>());
     }
     m_Channel->StartEventDispatcher(config, headers);
+}
+
+bool AnalyticsSession::IsExpired()
+{
+    return int64_t(m_Config->get_sessionResumeTimeoutMs()) < NowMs() - m_LastActiveTime;
 }
 
 void AnalyticsSession::StartSession(bool newSession)
 {
     m_Channel->ResetNetworkRetryIndex();
-    if (newSession || m_Header->get_sessionId() == 0)
-        m_Header->set_sessionId(NewSessionId());
+    int64_t sessionId = 0;
+    if (newSession)
+    {
+        m_RunningSeconds = 0;
+        m_InteractionCount = 0;
+        SaveCounters();
+    }
+    else
+    {
+        m_RunningSeconds = m_Values->GetLong(Key<Names::kRunningSecondsValue>(), 0);
+        m_InteractionCount = m_Values->GetLong(Key<Names::kInteractionCountValue>(), 0);
+        sessionId = m_Values->GetLong(Key<Names::kSessionIdValue>(), 0);
+    }
+    if (sessionId == 0)
+    {
+        sessionId = m_PlatformInfo->NextRandomId();
+        m_Values->Set(Key<Names::kSessionIdValue>(), BoxLong(sessionId), true);
+    }
+    m_Header->set_sessionId(sessionId);
     m_Channel->StartEventHandler(m_Header->ToJson(), m_Config->get_eventsPerBlock(), m_Config->get_secondsPerBlock());
     if (newSession)
     {
-        std::string event = "{";
-        AppendMember(event, Names::kEventNameKey, std::string(Names::kAppStartEvent));
-        AppendMember(event, Names::kEventTimeKey, NowMs());
-        event += '}';
-        QueueEvent(tollan::NewString(event.c_str()), CloudEventFlags::HighPriority);
+        auto* start = Make<AppStartEvent>();
+        start->ConstructStart();
+        QueueEvent(start);
     }
+    CheckDeviceInfo();
     m_LastActiveTime = NowMs();
+    Values* active = Values::New();
+    active->SetItem(Key<Names::kLastActiveValue>(), BoxLong(m_LastActiveTime));
+    active->SetItem(Key<Names::kSessionIdValue>(), BoxLong(sessionId));
+    m_Values->SetAll(active, true);
 }
 
-void AnalyticsSession::QueueEvent(tollan::String* eventData, CloudEventFlags flags)
+void AnalyticsSession::SaveCounters()
 {
-    m_Channel->QueueEvent(eventData, flags);
+    Values* counters = Values::New();
+    counters->SetItem(Key<Names::kRunningSecondsValue>(), BoxLong(m_RunningSeconds));
+    counters->SetItem(Key<Names::kInteractionCountValue>(), BoxLong(m_InteractionCount));
+    m_Values->SetAll(counters, true);
 }
 
-// ----- AnalyticsLifecycleObserver -----
-
-void AnalyticsLifecycleObserver::Construct() {}
-
-void AnalyticsLifecycleObserver::Attach(tollan::Ref<GameObject> gameObject, tollan::Ref<AnalyticsSession> session)
+void AnalyticsSession::AccountRunningTime()
 {
-    m_GameObject = gameObject;
-    m_Session = session;
-}
-
-void AnalyticsLifecycleObserver::OnApplicationQuit()
-{
-    AnalyticsSession* session = m_Session.Get();
-    if (session == nullptr)
+    const int64_t now = NowMs();
+    const int64_t elapsed = (now - (m_LastRunningReport > 0 ? m_LastRunningReport : m_LastActiveTime)) / 1000;
+    if (elapsed <= 0)
         return;
-    session->Stop();
-    // The runtime runs no finalizers when the process ends, so the channel's service is let go here.
-    if (AnalyticsCloudChannel* channel = session->get_channel().Get())
-        channel->Dispose();
+    m_RunningSeconds += elapsed;
+    SaveCounters();
+    auto* running = Make<AppRunningEvent>();
+    running->ConstructRunning(m_InteractionCount, m_RunningSeconds);
+    QueueEvent(running);
+    m_LastRunningReport = now;
 }
 
-// ----- AnalyticsClient -----
-
-void AnalyticsClient::StartUp()
+void AnalyticsSession::Pause()
 {
-    if (Application::get_isWebPlayer() || Application::get_platform() == 28)
+    if (m_State != 1)
         return;
-    tollan::String* projectId = Application::get_cloudProjectId();
-    const bool allowed = QuarnAnalyticsSettings::get_enabled() && Application::get_isHumanControllingUs();
-    tollan::String* testConfigUrl = nullptr;
-    tollan::String* testEventUrl = nullptr;
-    if (QuarnAnalyticsSettings::get_testMode())
+    m_State = 2;
+    if (m_Config->get_analyticsEnabled())
     {
-        testConfigUrl = QuarnAnalyticsSettings::get_testConfigUrl();
-        testEventUrl = QuarnAnalyticsSettings::get_testEventUrl();
+        AccountRunningTime();
+        m_LastActiveTime = NowMs();
+        m_Values->Set(Key<Names::kLastActiveValue>(), BoxLong(m_LastActiveTime), true);
+        SaveCounters();
     }
-    else if (!allowed)
-        return;
-    auto* channel = static_cast<AnalyticsCloudChannel*>(tollan::NewObject(AnalyticsCloudChannel::ManagedClass()));
-    channel->Construct();
-    GetSession()->StartUp(projectId, channel, testConfigUrl, testEventUrl);
+    m_Channel->PauseEventHandler(true);
 }
 
-tollan::Ref<AnalyticsSession> AnalyticsClient::GetSession()
+void AnalyticsSession::Resume()
 {
-    if (Statics()->s_Session == nullptr)
+    if (m_State != 2 || !m_Config->get_analyticsEnabled())
+        return;
+    m_LastRunningReport = 0;
+    m_State = 1;
+    StartSession(IsExpired());
+}
+
+void AnalyticsSession::Stop()
+{
+    if (m_State == 0)
+        return;
+    if (m_State == 1)
+        Pause();
+    m_State = 0;
+    m_Channel->StopEventHandler();
+    m_Channel->StopEventDispatcher();
+}
+
+void AnalyticsSession::OnUserInteraction() { ++m_InteractionCount; }
+void AnalyticsSession::OnOtherInteraction() { ++m_InteractionCount; }
+
+void AnalyticsSession::OnLevelLoaded(int32_t level)
+{
+    if (m_State == 0 || !m_Config->get_analyticsEnabled())
+        return;
+    if (m_LastActiveTime > 0)
+        AccountRunningTime();
+    Values* parameters = Values::New();
+    parameters->SetItem(Key<Names::kLevelKey>(), BoxInt(level));
+    parameters->SetItem(Key<Names::kSceneCountKey>(), BoxInt(m_PlatformInfo->get_sceneCount()));
+    parameters->SetItem(Key<Names::kSceneNameKey>(), m_PlatformInfo->get_firstSceneName());
+    auto* event = Make<CustomEventRecord>();
+    event->ConstructCustom(Key<Names::kLevelEventName>(), parameters);
+    QueueEvent(event);
+}
+
+void AnalyticsSession::CheckDeviceInfo()
+{
+    tollan::String* appVersion = m_PlatformInfo->get_appVersion();
+    tollan::String* os = m_PlatformInfo->get_operatingSystem();
+    tollan::String* sdk = AnalyticsSdkVersion::get_version();
+    const bool debug = Debug::get_isDebugBuild();
+    auto* changed = tollan::List<tollan::String*>::New();
+    if (TextChanged(m_Values.Get(), Names::kAppVersionKey, appVersion))
+        changed->Add(Key<Names::kAppVersionKey>());
+    if (TextChanged(m_Values.Get(), Names::kOperatingSystemKey, os))
+        changed->Add(Key<Names::kOperatingSystemKey>());
+    if (TextChanged(m_Values.Get(), Names::kSdkVersionKey, sdk))
+        changed->Add(Key<Names::kSdkVersionKey>());
+    if (m_Values->GetBool(Key<Names::kDebugBuildKey>(), false) != debug)
+        changed->Add(Key<Names::kDebugBuildKey>());
+    if (changed->GetCount() == 0)
+        return;
+
+    auto* event = Make<DeviceInfoEvent>();
+    event->ConstructDevice();
+    auto add = [&](const char* key, tollan::Object* value) { event->AddParameter(Str(key), value); };
+    auto addText = [&](const char* key, tollan::String* value) {
+        if (!IsEmpty(value))
+            add(key, value);
+    };
+    add(Names::kDevicePlatformKey, m_PlatformInfo->get_platformName());
+    add(Names::kDeviceModelKey, m_PlatformInfo->get_deviceModel());
+    add(Names::kProcessorTypeKey, m_PlatformInfo->get_processorType());
+    add(Names::kSystemMemoryKey, Str(std::to_string(m_PlatformInfo->get_systemMemorySize()).c_str()));
+    add(Names::kEngineVersionKey, m_PlatformInfo->get_engineVersion());
+    addText(Names::kBundleIdKey, m_PlatformInfo->get_bundleIdentifier());
+    addText(Names::kInstallModeKey, m_PlatformInfo->get_installModeText());
+    add(Names::kDebugBuildKey, BoxBool(debug));
+    addText(Names::kDataPathKey, m_PlatformInfo->get_persistentDataPath());
+    add(Names::kOperatingSystemKey, os);
+    tollan::String* adsId = QuarnAnalyticsManager::get_quarnAdsId();
+    if (!IsEmpty(adsId))
     {
-        auto* session = static_cast<AnalyticsSession*>(tollan::NewObject(AnalyticsSession::ManagedClass()));
-        session->Construct();
-        Statics()->s_Session = session;
-        // The observer: a hidden object surviving scene loads, with the behaviour reporting to the session.
-        auto* holder = static_cast<GameObject*>(tollan::NewObject(GameObject::ManagedClass()));
-        holder->ConstructNamed(tollan::NewString(Names::kObserverObjectName));
-        holder->set_hideFlags(HideFlags(61));
-        tollan::Object* type = tollan::GetTypeObject(tollan::GetClassType(AnalyticsLifecycleObserver::ManagedClass()));
-        auto* observer = static_cast<AnalyticsLifecycleObserver*>(static_cast<void*>(holder->AddComponent(type).Get()));
-        QuarnEngine::Object::DontDestroyOnLoad(holder);
-        if (observer != nullptr)
-        {
-            observer->set_hideFlags(HideFlags(3));
-            observer->Attach(holder, session);
-        }
+        add(Names::kAdsIdKey, adsId);
+        add(Names::kAdsTrackingKey, BoxBool(QuarnAnalyticsManager::get_quarnAdsTrackingEnabled()));
     }
-    return Statics()->s_Session;
+    if (m_PlatformInfo->get_asyncAdvertisingIdentifier())
+        Application::RequestAdvertisingIdentifierAsync(static_cast<AdvertisingIdentifierCallback*>(tollan::NewDelegate(
+            AdvertisingIdentifierCallback::ManagedClass(), this,
+            tollan::FindMethod(AnalyticsSession::ManagedClass(), "AdvertisingIdentifierReceived", 3))));
+    add(Names::kDeviceIdKey, m_PlatformInfo->get_deviceUniqueIdentifier());
+    addText(Names::kAppVersionKey, appVersion);
+    add(Names::kChangedKey, changed);
+
+    Values* seen = Values::New();
+    seen->SetItem(Key<Names::kSdkVersionKey>(), sdk);
+    seen->SetItem(Key<Names::kOperatingSystemKey>(), os);
+    seen->SetItem(Key<Names::kDebugBuildKey>(), BoxBool(debug));
+    if (appVersion != nullptr)
+        seen->SetItem(Key<Names::kAppVersionKey>(), appVersion);
+    m_Values->SetAll(seen, true);
+    QueueEvent(event);
+}
+
+AnalyticsCallResult AnalyticsSession::OnAdvertisingIdentifier(tollan::String* advertisingId, bool trackingEnabled,
+                                                              tollan::String* errorMsg)
+{
+    if (!IsEmpty(errorMsg))
+        return AnalyticsCallResult::Accepted;
+    if (m_State != 1)
+        return AnalyticsCallResult::SessionNotRunning;
+    if (IsEmpty(advertisingId))
+        return AnalyticsCallResult::InvalidValue;
+    if (!m_Config->get_analyticsEnabled())
+        return AnalyticsCallResult::AnalyticsOff;
+    auto* event = Make<DeviceInfoEvent>();
+    event->ConstructDevice();
+    event->AddParameter(Key<Names::kAdsIdKey>(), advertisingId);
+    event->AddParameter(Key<Names::kAdsTrackingKey>(), BoxBool(trackingEnabled));
+    auto* changed = tollan::List<tollan::String*>::New();
+    changed->Add(Key<Names::kAdsIdKey>());
+    event->AddParameter(Key<Names::kChangedKey>(), changed);
+    QueueEvent(event);
+    return AnalyticsCallResult::Accepted;
+}
+
+void AnalyticsSession::AdvertisingIdentifierReceived(tollan::String* advertisingId, bool trackingEnabled, tollan::String* errorMsg)
+{
+    OnAdvertisingIdentifier(advertisingId, trackingEnabled, errorMsg);
+}
+
+void AnalyticsSession::QueueEvent(tollan::Ref<AnalyticsEvent> analyticsEvent)
+{
+    m_Channel->QueueEvent(analyticsEvent->ToJson(), CloudEventFlags(uint32_t(analyticsEvent->get_flags())));
 }
 } // namespace QuarnEngine

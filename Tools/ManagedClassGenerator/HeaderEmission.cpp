@@ -23,6 +23,7 @@ std::string HeaderEmitter::Header()
     for (const char* include : {"Platform/Tollan/Array.h", "Platform/Tollan/Class.h", "Platform/Tollan/Delegate.h", "Platform/Tollan/Dispatch.h",
                                 "Platform/Tollan/Exception.h", "Platform/Tollan/InternalCalls.h", "Platform/Tollan/Library/AppDomain.h",
                                 "Platform/Tollan/Library/Collections.h", "Platform/Tollan/Library/DateTime.h",
+                                "Platform/Tollan/Library/Decimal.h",
                                 "Platform/Tollan/Library/Diagnostics.h", "Platform/Tollan/Library/Random.h",
                                 "Platform/Tollan/Library/Stack.h", "Platform/Tollan/Library/StringBuilder.h",
                                 "Platform/Tollan/Object.h", "Platform/Tollan/Ref.h", "Platform/Tollan/ArrayRef.h", "Platform/Tollan/String.h", "Platform/Tollan/BoolField.h"})

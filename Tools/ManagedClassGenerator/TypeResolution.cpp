@@ -40,6 +40,7 @@ const Primitive kPrimitives[] = {
     {{"UIntPtr", "System.UIntPtr"}, "void*", "core.uintPtr", 8},
     {{"DateTime", "System.DateTime"}, "tollan::DateTimeValue", "core.dateTime", 8},
     {{"TimeSpan", "System.TimeSpan"}, "tollan::TimeSpanValue", "core.timeSpan", 8},
+    {{"decimal", "System.Decimal"}, "tollan::DecimalValue", "tollan::DecimalValue::ManagedClass()", 16},
 };
 
 /// Core reference classes a declaration may name: C++ struct, class expression, C++ data size.
@@ -93,7 +94,7 @@ void TypeResolution::AddCoreTypes()
         info->cppName = p.cpp;
         info->classExpr = p.classExpr;
         info->size = info->dataSize = p.size;
-        info->align = std::max(p.size, 1);
+        info->align = std::min(std::max(p.size, 1), 8);
         info->laidOut = true;
         info->name = p.names[1] + 7;
         info->nameSpace = "System";

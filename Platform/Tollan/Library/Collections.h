@@ -321,6 +321,15 @@ struct Dictionary : Object
         }
         return false;
     }
+    /// Calls `visit(key, value)` for every entry in the entries' order: the order of insertion while nothing
+    /// was removed, as the base library's enumerator walks them.
+    template <class F>
+    void ForEachEntry(F&& visit)
+    {
+        for (int32_t i = 0; i < _count; ++i)
+            if (Entries()[i].hashCode >= 0)
+                visit(Entries()[i].key, Entries()[i].value);
+    }
     void Clear()
     {
         if (_count > 0)

@@ -11,6 +11,7 @@
 #include "Platform/Tollan/Internal/Exceptions.h"
 #include "Platform/Tollan/Internal/Metadata.h"
 #include "Platform/Tollan/Invoke.h"
+#include "Platform/Tollan/Library/Decimal.h"
 #include "Platform/Tollan/Method.h"
 #include "Platform/Tollan/MethodBuilder.h"
 
@@ -93,6 +94,11 @@ bool AppendValue(std::u16string& out, Object* object)
     else if (klass == core.doubleClass)
     {
         AppendReal(out, *static_cast<const double*>(data), 17);
+        return true;
+    }
+    else if (klass == DecimalValue::ManagedClass())
+    {
+        AppendASCII(out, DecimalToText(*static_cast<const DecimalValue*>(data)).c_str());
         return true;
     }
     else
