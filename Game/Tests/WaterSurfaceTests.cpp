@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Game/Water/WaterData.h"
+#include "Platform/Tollan/Collector.h"
 #include "Game/Tests/WaterTestScene.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"
 
@@ -253,4 +255,46 @@ TEST_F(WaterScene, AFallingBodyKicksTheSurfaceBelowMinusTwoAndSplashesBelowMinus
         EXPECT_EQ(m_Water->pendingSplashSounds->Contains(box), true) << "no sound clip: stays pending";
         EXPECT_TRUE(Exceptions().empty());
     }
+}
+
+// The splash linecasts fill the body's own array: every hit LinecastAll gives, in its order, however many the
+// line meets (more than the first array holds here), and once the array holds them a line allocates nothing.
+TEST_F(WaterScene, TheSplashLinecastsKeepLinecastAllsHitsInOrderAndAllocateNothingOnceTheArrayHoldsThem)
+{
+    MakeWater(0.0f, 0.0f, 4.0f, 1.0f, [](Game::WaterBody&) {});
+    for (int i = 0; i < 12; ++i)
+        MakeBox("Crate", QE::Vector2{0.25f + 0.3f * float(i), 1.0f}, QE::Vector2{0.2f, 0.2f});
+    RunFrame();
+    const struct
+    {
+        const char* what;
+        QE::Vector2 start, end;
+    } lines[] = {
+        {"through the crates", {-1.0f, 1.0f}, {5.0f, 1.0f}},
+        {"above them", {-1.0f, 3.0f}, {5.0f, 3.0f}},
+        {"through them again", {-1.0f, 1.0f}, {5.0f, 1.0f}},
+    };
+    for (const auto& line : lines)
+    {
+        SCOPED_TRACE(line.what);
+        const QE::ArrayRef<QE::RaycastHit2D> all(QE::Physics2D::LinecastAll(line.start, line.end));
+        const int32_t found = m_Water->LinecastInto(line.start, line.end);
+        ASSERT_EQ(found, all.Length());
+        if (line.start.y == 1.0f)
+        {
+            EXPECT_GE(found, 12);
+        }
+        const QE::ArrayRef<QE::RaycastHit2D> kept(m_Water->lineHits);
+        for (int32_t i = 0; i < found; ++i)
+        {
+            EXPECT_EQ(kept[i].GetCollider().Get(), all[i].GetCollider().Get()) << i;
+            EXPECT_EQ(kept[i].GetPoint().x, all[i].GetPoint().x) << i;
+            EXPECT_EQ(kept[i].GetFraction(), all[i].GetFraction()) << i;
+        }
+    }
+    const uint64_t before = tollan::GetManagedBytesAllocated();
+    for (int step = 0; step < 10; ++step)
+        m_Water->LinecastInto(QE::Vector2{-1.0f, 1.0f}, QE::Vector2{5.0f, 1.0f});
+    EXPECT_EQ(tollan::GetManagedBytesAllocated() - before, 0u);
+    EXPECT_TRUE(Exceptions().empty());
 }

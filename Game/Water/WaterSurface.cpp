@@ -17,6 +17,8 @@ namespace water_surface
 using FloatList = QE::List<float>;
 /// The most sine components a water sums.
 constexpr int32_t kMaxWaveComponents = 64;
+/// The splash linecasts' first array: room for the few bodies a column's segment meets.
+constexpr int32_t kFirstLineHits = 8;
 using HandleList = QE::List<QE::Vector2>;
 
 
@@ -371,6 +373,21 @@ void WaterBody::ApplyLevel()
     surfaceWorldPoint = water_surface::World(this, points[static_cast<int64_t>(columnCount) + 1]);
 }
 
+/// The line's hits, every one in LinecastAll's order, in `lineHits` (made on first use, doubled while a line
+/// fills it); the number of them. A step of steady splashes allocates nothing managed.
+int32_t WaterBody::LinecastInto(QE::Vector2 start, QE::Vector2 end)
+{
+    if (!lineHits)
+        lineHits = QE::ArrayRef<QE::RaycastHit2D>::New(water_surface::kFirstLineHits);
+    int32_t found = QE::Physics2D::LinecastNonAlloc(start, end, lineHits);
+    while (found == lineHits.Length())
+    {
+        lineHits = QE::ArrayRef<QE::RaycastHit2D>::New(found * 2);
+        found = QE::Physics2D::LinecastNonAlloc(start, end, lineHits);
+    }
+    return found;
+}
+
 void WaterBody::StepSurface()
 {
     QE::ArrayRef<QE::Vector3> points(vertices);
@@ -399,9 +416,11 @@ void WaterBody::StepSurface()
             {
                 const QE::Vector3 a = water_surface::World(this, points[static_cast<int64_t>(n) + j]);
                 const QE::Vector3 b = water_surface::World(this, points[static_cast<int64_t>(n) + j + 1]);
-                QE::ArrayRef<QE::RaycastHit2D> hits(QE::Physics2D::LinecastAll(QE::Vector2{a.x, a.y}, QE::Vector2{b.x, b.y}));
-                for (QE::RaycastHit2D& hit : hits)
+                const int32_t found = LinecastInto(QE::Vector2{a.x, a.y}, QE::Vector2{b.x, b.y});
+                const QE::ArrayRef<QE::RaycastHit2D> hits(lineHits);
+                for (int32_t h = 0; h < found; ++h)
                 {
+                    QE::RaycastHit2D& hit = hits[h];
                     QE::Rigidbody2D* body = hit.GetRigidbody().Get();
                     if (!QE::Exists(body))
                         continue;

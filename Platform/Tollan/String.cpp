@@ -124,9 +124,17 @@ bool StringEqualsUTF8(const String* string, const char* utf8, std::size_t length
         return false;
     const char16_t* units = GetStringChars(string);
     const int32_t count = string->length;
-    int32_t at = 0;
+    // The ASCII head of the text (all of it for names and tags) is one unit per byte: compared unit by unit, the
+    // first difference ends the compare without decoding the rest.
+    std::size_t head = 0;
+    for (; head < length && static_cast<unsigned char>(utf8[head]) < 0x80; ++head)
+        if (static_cast<std::size_t>(count) <= head || units[head] != char16_t(utf8[head]))
+            return false;
+    if (head == length)
+        return static_cast<std::size_t>(count) == length;
+    int32_t at = static_cast<int32_t>(head);
     bool equal = true;
-    DecodeUTF8(reinterpret_cast<const unsigned char*>(utf8), length, [&](char32_t point) {
+    DecodeUTF8(reinterpret_cast<const unsigned char*>(utf8) + head, length - head, [&](char32_t point) {
         if (!equal)
             return;
         if (point >= 0x10000)

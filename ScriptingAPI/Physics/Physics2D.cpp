@@ -43,6 +43,12 @@ tollan::ArrayRef<::QuarnEngine::RaycastHit2D> Physics2D::LinecastAll(Vector2 sta
     return INTERNAL_CALL_LinecastAll(&start, &end, kDefaultRaycastLayers, -kInfinity, kInfinity);
 }
 
+/// LinecastAll's hits written into the caller's array (as many as it holds); the number written.
+int32_t Physics2D::LinecastNonAlloc(Vector2 start, Vector2 end, tollan::ArrayRef<::QuarnEngine::RaycastHit2D> results)
+{
+    return INTERNAL_CALL_LinecastNonAlloc(&start, &end, results, kDefaultRaycastLayers, -kInfinity, kInfinity);
+}
+
 RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, int32_t layerMask)
 {
     return CircleCast(origin, radius, direction, distance, layerMask, -kInfinity, kInfinity);

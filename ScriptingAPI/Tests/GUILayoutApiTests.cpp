@@ -399,6 +399,78 @@ TEST_F(GUILayoutApi, ALayoutPassRecordsLaterEventsReplayAndOneRequestTooManyRais
     EndLayoutPass(1);
 }
 
+// A later layout event starts the same record's tree again: the top and windows groups are the last ones,
+// holding exactly what new groups hold, and the second pass lays out as the first did, allocating nothing for
+// its groups.
+TEST_F(GUILayoutApi, ALaterLayoutPassStartsTheLastGroupsAgainAsNewOnesAndLaysOutAlike)
+{
+    auto pass = [this] {
+        BeginLayoutPass(kInputEventLayout);
+        Reserve(50, 20);
+        QE::GUILayoutUtility::OpenGroup(Style(), nullptr, QE::TypeOf<QE::GUILayoutGroup>())->stacksVertically = false;
+        Reserve(30, 10);
+        QE::GUILayoutUtility::CloseGroup();
+        EndLayoutPass(1);
+    };
+    pass();
+    tollan::Ref<QE::GUILayoutGroup> top = QE::GUILayoutUtility::get_activeLayout()->topGroup;
+    tollan::Ref<QE::GUILayoutGroup> windows = QE::GUILayoutUtility::get_activeLayout()->windowsGroup;
+    const QE::Rect placed = top->placedRect;
+    // What the first pass left in the groups, and more, all of which a new tree must not keep.
+    for (QE::GUILayoutGroup* group : {top.Get(), windows.Get()})
+    {
+        group->gap = 3.0f;
+        group->resetPosition = group->windowTop = group->widthOptionGiven = group->heightOptionGiven = true;
+        group->ownerWindowId = 9;
+        group->replayIndex = 4;
+        group->widthStretch = group->heightStretch = 2;
+        group->widthStretchTotal = 7;
+        group->innerMinWidth = group->innerMaxHeight = 1.0f;
+        group->collapsedMargin->set_left(5);
+        group->collapsedMargin->set_bottom(6);
+        group->set_entryStyle(Style());
+        group->widthMax = 11.0f;
+    }
+
+    BeginLayoutPass(kInputEventLayout);
+    tollan::Ref<QE::GUILayoutGroup> fresh = QE::New<QE::GUILayoutGroup>();
+    for (tollan::Ref<QE::GUILayoutGroup> group : {QE::GUILayoutUtility::get_activeLayout()->topGroup,
+                                                  QE::GUILayoutUtility::get_activeLayout()->windowsGroup})
+    {
+        SCOPED_TRACE(group == top ? "top" : "windows");
+        EXPECT_TRUE(group == top || group == windows);
+        EXPECT_EQ(group->children->GetCount(), 0);
+        EXPECT_EQ(group->stacksVertically, fresh->stacksVertically);
+        EXPECT_EQ(group->resetPosition, fresh->resetPosition);
+        EXPECT_EQ(group->windowTop, fresh->windowTop);
+        EXPECT_EQ(group->widthOptionGiven, fresh->widthOptionGiven);
+        EXPECT_EQ(group->heightOptionGiven, fresh->heightOptionGiven);
+        EXPECT_EQ(group->gap, fresh->gap);
+        EXPECT_EQ(group->ownerWindowId, fresh->ownerWindowId);
+        EXPECT_EQ(group->replayIndex, fresh->replayIndex);
+        EXPECT_EQ(group->widthStretch, fresh->widthStretch);
+        EXPECT_EQ(group->heightStretch, fresh->heightStretch);
+        EXPECT_EQ(group->widthStretchTotal, fresh->widthStretchTotal);
+        EXPECT_EQ(group->heightStretchTotal, fresh->heightStretchTotal);
+        EXPECT_EQ(group->innerMinWidth, fresh->innerMinWidth);
+        EXPECT_EQ(group->innerMaxHeight, fresh->innerMaxHeight);
+        EXPECT_EQ(group->widthMax, fresh->widthMax);
+        EXPECT_EQ(group->collapsedMargin->get_left(), fresh->collapsedMargin->get_left());
+        EXPECT_EQ(group->collapsedMargin->get_bottom(), fresh->collapsedMargin->get_bottom());
+        EXPECT_EQ(group->get_entryStyle().Get(), fresh->get_entryStyle().Get());
+    }
+    EndLayoutPass(1);
+
+    pass();
+    EXPECT_EQ(QE::GUILayoutUtility::get_activeLayout()->topGroup, top);
+    const QE::Rect again = top->placedRect;
+    EXPECT_EQ(again.x, placed.x);
+    EXPECT_EQ(again.y, placed.y);
+    EXPECT_EQ(again.width, placed.width);
+    EXPECT_EQ(again.height, placed.height);
+    EXPECT_EQ(top->children->GetCount(), 2);
+}
+
 TEST_F(GUILayoutApi, EndGUIWithAnUnknownKindLaysOutNothingButSelectsTheOwnersRecord)
 {
     BeginLayoutPass(kInputEventLayout);

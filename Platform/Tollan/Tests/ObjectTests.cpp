@@ -158,6 +158,7 @@ TEST(TollanStrings, FromUTF8ToUTF16)
         {"ascii", "Quarn", u"Quarn"},
         {"two-byte", "\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
         {"three-byte", "\xE2\x82\xAC", u"\u20AC"},
+        {"ASCII before and after a three-byte", "ab\xE2\x82\xAC" "cd", u"ab\u20ACcd"},
         {"four-byte becomes a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
         {"embedded zero", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {"lone continuation", "a\x80z", u"a\uFFFDz"},

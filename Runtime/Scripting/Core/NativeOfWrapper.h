@@ -3,8 +3,10 @@
 // a typed native function.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "Runtime/Objects/Registry/ClassRegistry.h"
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Scripting/Core/InternalCalls.h"
 #include "Runtime/Scripting/Core/ScriptingExceptions.h"
@@ -13,19 +15,46 @@
 /// A managed boolean as it crosses an internal call: one byte; any non-zero value is true, results are 0 or 1.
 using ScriptingBool = uint8_t;
 
+/// The class IDs found to derive from a receiver class, one bit each (set once checked), so that a base-class
+/// receiver (a Renderer that is a SpriteRenderer, a Component of any kind) is checked without a derivation
+/// look-up. Derivation between class IDs never changes, so a set bit stays right.
+struct DerivedReceiverClasses
+{
+    std::atomic<uint32_t> words[(kClassIDSlotCount + 31) / 32];
+
+    bool Holds(ClassIDType classID) const
+    {
+        const uint32_t id = uint32_t(classID);
+        return id < uint32_t(kClassIDSlotCount) && ((words[id >> 5].load(std::memory_order_relaxed) >> (id & 31)) & 1u) != 0;
+    }
+};
+
+/// The classes found to derive from `T`'s.
+template <class T>
+inline DerivedReceiverClasses gDerivedReceiverClasses{};
+
+/// The receiver check when the twin's class ID is neither `wanted` nor one known to derive from it: another
+/// derived class (then entered into `derived`), an unknown class ID (read from the object then), or no
+/// object. Out of line: the common cases never reach it.
+[[gnu::noinline]] ::Object* CheckNativeOfWrapperSlow(ScriptingObjectPtr wrapper, ClassIDType wanted,
+                                                     DerivedReceiverClasses& derived);
+
 /// The native object of a managed twin as a `T`. A null reference, a destroyed object (null cached pointer)
 /// and an object whose class does not derive from `T`'s raise System.NullReferenceException with an empty
 /// message, so a twin is never used as an object of another class. Only valid inside a managed call.
+/// One check per call, on the twin alone: the class ID stored in the twin beside the pointer needs no read of
+/// the native object's header and, for `T` itself or a subclass met before, no derivation look-up.
 template <class T>
-T* GetNativeOrThrow(ScriptingObjectPtr wrapper)
+[[gnu::always_inline]] inline T* GetNativeOrThrow(ScriptingObjectPtr wrapper)
 {
-    ::Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
-    if (object == nullptr) [[unlikely]]
+    if (wrapper == nullptr) [[unlikely]]
         RaiseNullExceptionForObject(wrapper);
-    // The exact class is the common case and needs no look-up in the derivation matrix.
-    const ClassIDType classID = object->GetClassID();
-    if (classID != T::kClassID && !IsDerivedFromClassID(classID, T::kClassID)) [[unlikely]]
-        RaiseNullExceptionForObject(wrapper);
+    const auto* twin = static_cast<const ManagedEngineObject*>(wrapper);
+    ::Object* object = twin->cachedPtr;
+    const ClassIDType classID = twin->nativeClassID;
+    DerivedReceiverClasses& derived = gDerivedReceiverClasses<T>;
+    if (object == nullptr || (classID != T::kClassID && !derived.Holds(classID))) [[unlikely]]
+        object = CheckNativeOfWrapperSlow(wrapper, T::kClassID, derived);
     return static_cast<T*>(object);
 }
 

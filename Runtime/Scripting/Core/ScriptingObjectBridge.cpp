@@ -30,8 +30,11 @@ struct InstanceIDMapLock
 
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object)
 {
-    if (wrapper != nullptr)
-        AsEngineObject(wrapper)->cachedPtr = object;
+    if (wrapper == nullptr)
+        return;
+    ManagedEngineObject* twin = AsEngineObject(wrapper);
+    twin->nativeClassID = object != nullptr ? object->GetClassID() : 0;
+    twin->cachedPtr = object;
 }
 
 InstanceID GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)

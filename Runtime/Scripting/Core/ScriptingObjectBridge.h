@@ -13,16 +13,21 @@ class Object;
 
 /// Every instance of "QuarnEngine.Object" and its subclasses: after the runtime's header, the native twin's
 /// instance ID (0 when none) and the pointer to the native object (null when none). The managed engine API
-/// reads both fields directly, so the layout is fixed.
+/// reads both fields directly, so the layout is fixed. The native object's class ID sits in the alignment gap
+/// between them (no managed field lays out there): written with the pointer, it lets a binding check its
+/// receiver's class without reading the native object's header.
 struct ManagedEngineObject : tollan::Object
 {
     InstanceID instanceID;
+    /// The class ID of `cachedPtr`'s object as it was bound; 0 when unknown (the check then reads the object).
+    ClassIDType nativeClassID;
     ::Object* cachedPtr;
 };
 // The header and the two fields are plain data, so the offsets are the ones of a flat record.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(ManagedEngineObject, instanceID) == 16, "the instance ID follows the object header");
+static_assert(offsetof(ManagedEngineObject, nativeClassID) == 20, "the class ID fills the gap after the instance ID");
 static_assert(offsetof(ManagedEngineObject, cachedPtr) == 24, "the native pointer follows the instance ID");
 #pragma GCC diagnostic pop
 
@@ -32,7 +37,12 @@ inline ::Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
 {
     return wrapper != nullptr ? static_cast<ManagedEngineObject*>(wrapper)->cachedPtr : nullptr;
 }
-/// Stores the native pointer; a null wrapper is ignored.
+/// The class ID stored beside the native pointer; 0 for null and while unknown.
+inline ClassIDType GetCachedClassIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? static_cast<ManagedEngineObject*>(wrapper)->nativeClassID : 0;
+}
+/// Stores the native pointer and its object's class ID; a null wrapper is ignored.
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object);
 /// The instance ID stored in a managed engine object; 0 for null.
 InstanceID GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper);

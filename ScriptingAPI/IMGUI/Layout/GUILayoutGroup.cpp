@@ -92,6 +92,27 @@ void GUILayoutGroup::Construct()
     LayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_noneStyle());
 }
 
+void GUILayoutGroup::Restart()
+{
+    children->Clear();
+    stacksVertically = true;
+    resetPosition = false;
+    gap = 0.0f;
+    windowTop = false;
+    ownerWindowId = -1;
+    replayIndex = 0;
+    widthStretchTotal = heightStretchTotal = 100;
+    heightOptionGiven = widthOptionGiven = false;
+    innerMinWidth = innerMaxWidth = innerMinHeight = innerMaxHeight = 100.0f;
+    collapsedMargin->set_left(0);
+    collapsedMargin->set_right(0);
+    collapsedMargin->set_top(0);
+    collapsedMargin->set_bottom(0);
+    // What a new entry holds before its constructor runs.
+    widthStretch = heightStretch = 0;
+    LayoutEntry::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_noneStyle());
+}
+
 void GUILayoutGroup::RewindCursor()
 {
     replayIndex = 0;

@@ -108,16 +108,27 @@ tollan::Ref<StoredLayout> GUILayoutUtility::SelectStoredLayout(int32_t id, bool 
 
 namespace
 {
+/// A group as new for the next tree: the record's last one started again when it is a plain group (a pass's
+/// tree is rebuilt on every layout event, and the last tree is not read after it), else a new one.
+tollan::Ref<GUILayoutGroup> FreshGroup(GUILayoutGroup* last)
+{
+    if (last == nullptr || tollan::GetObjectClass(last) != GUILayoutGroup::ManagedClass())
+        return New<GUILayoutGroup>();
+    last->Restart();
+    return last;
+}
+
 /// A new tree for the record and the active layout: the top group alone on the stack, no detached groups.
 void StartTree(StoredLayout& record, tollan::Ref<GUILayoutGroup> top)
 {
     StoredLayout& active = Active();
+    GUILayoutGroup* lastWindows = record.windowsGroup.Get();
     record.topGroup = top;
     active.topGroup = top;
     record.groupStack->Clear();
     record.groupStack->Push(top.Get());
     active.groupStack = record.groupStack;
-    record.windowsGroup = New<GUILayoutGroup>();
+    record.windowsGroup = lastWindows != top.Get() ? FreshGroup(lastWindows) : New<GUILayoutGroup>();
     active.windowsGroup = record.windowsGroup;
 }
 
@@ -134,7 +145,7 @@ void GUILayoutUtility::BeginPass(int32_t id)
 {
     tollan::Ref<StoredLayout> record = SelectStoredLayout(id, false);
     if (CurrentType() == EventType::Layout)
-        StartTree(*record.Get(), New<GUILayoutGroup>());
+        StartTree(*record.Get(), FreshGroup(record->topGroup.Get()));
     else
         TakeRecord(*record.Get());
 }

@@ -5,12 +5,14 @@
 // was (it would spread to every body it touches in the next step).
 #include "Runtime/Physics2D/Core/Scripting/Physics2DBindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "Platform/Tollan/Class.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingObjects.h"
 
 // Named, so that these calls stay apart from other families' in one unit.
 namespace Physics2DCalls
@@ -133,6 +136,35 @@ ScriptingArrayPtr INTERNAL_CALL_LinecastAll(const Vector2f* start, const Vector2
     return HitArray(found);
 }
 
+/// The hits in order written into the script's own array, as many as it holds; the number written. A null
+/// array raises; an array of another element type is refused with an error and gets none. No managed
+/// allocation: the found hits gather in the temporary allocator, as every query's do.
+int32_t INTERNAL_CALL_LinecastNonAlloc(const Vector2f* start, const Vector2f* end, ScriptingArrayPtr results,
+                                       int32_t layerMask, float minimumDepth, float maximumDepth)
+{
+    const Vector2f from = In(start), to = In(end);
+    if (results == nullptr)
+        RaiseNullException("the results array is null");
+    ScriptingClassPtr klass = GetPhysics2DScriptClasses().raycastHit2D;
+    if (klass == nullptr || tollan::GetClassElementClass(GetScriptingObjectClass(results)) != klass)
+    {
+        ErrorString("Physics2D.LinecastNonAlloc: the results array does not hold RaycastHit2D records.");
+        return 0;
+    }
+    const int32_t capacity = GetScriptingArrayLength(results);
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (capacity <= 0 || manager == nullptr || !Finite(from) || !Finite(to))
+        return 0;
+    dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    manager->LinecastAll(from, to, layerMask, 0, found, minimumDepth, maximumDepth);
+    const int32_t count = std::min(capacity, int32_t(found.size()));
+    constexpr int32_t kElementSize = int32_t(sizeof(ManagedRaycastHit2D));
+    for (int32_t i = 0; i < count; ++i)
+        *static_cast<ManagedRaycastHit2D*>(GetScriptingArrayElementAddress(results, i, kElementSize)) =
+            ToManaged(found[size_t(i)]);
+    return count;
+}
+
 int32_t INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance,
                                        int32_t layerMask, float minimumDepth, float maximumDepth,
                                        ManagedRaycastHit2D* result)
@@ -181,7 +213,8 @@ ScriptingObjectPtr INTERNAL_CALL_OverlapCircle(const Vector2f* point, float radi
     return TwinOf(manager->OverlapCircle(centre, radius, layerMask, minimumDepth, maximumDepth));
 }
 
-Rigidbody2D& Body(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Rigidbody2D& Body(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Rigidbody2D>(self);
 }
@@ -259,7 +292,8 @@ void INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const Vector2f* poi
     Out(result, body.GetPointVelocity(In(point)));
 }
 
-Collider2D& Shape(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Collider2D& Shape(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Collider2D>(self);
 }
@@ -323,6 +357,7 @@ void RegisterPhysics2DBindings()
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_get_gravity", &INTERNAL_get_gravity);
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_set_gravity", &INTERNAL_set_gravity);
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_CALL_LinecastAll", &INTERNAL_CALL_LinecastAll);
+    RegisterBinding("QuarnEngine.Physics2D::INTERNAL_CALL_LinecastNonAlloc", &INTERNAL_CALL_LinecastNonAlloc);
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", &INTERNAL_CALL_Internal_Raycast);
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_CALL_RaycastAll", &INTERNAL_CALL_RaycastAll);
     RegisterBinding("QuarnEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast", &INTERNAL_CALL_Internal_CircleCast);

@@ -26,7 +26,8 @@ constexpr const char* kArrayTooSmall = "Passed in array to fill with cameras is 
 /// Layer 2 never takes part in picking.
 constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
 
-Camera& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Camera& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Camera>(self);
 }

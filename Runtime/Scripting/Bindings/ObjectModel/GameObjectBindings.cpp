@@ -18,7 +18,8 @@ using Quarn::GameObject;
 // Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
 namespace GameObjectCalls
 {
-GameObject& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline GameObject& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<GameObject>(self);
 }

@@ -40,7 +40,8 @@ struct Elements
     uint32_t count = 0;
 };
 
-Mesh& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Mesh& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Mesh>(self);
 }

@@ -15,7 +15,8 @@
 
 namespace MaterialCalls
 {
-Quarn::Material& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Quarn::Material& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Quarn::Material>(self);
 }

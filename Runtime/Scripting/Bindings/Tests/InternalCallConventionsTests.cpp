@@ -2,6 +2,7 @@
 // receiver check (null, destroyed, of another class), and results handed back as arrays and lists.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Tollan/CoreLibrary.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/Bindings/CoreBindings.h"
 #include "Runtime/Scripting/Bindings/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
+#include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 
 using namespace BindingTests;
@@ -109,6 +111,55 @@ TEST_F(InternalCallConventions, TheReceiverMustBeALiveObjectOfTheBindingsClass)
     EXPECT_EQ(GetNativeOrNull<Transform>(gameObjectTwin), nullptr);
     EXPECT_EQ(GetNativeOrNull<Transform>(destroyedTwin), nullptr);
     EXPECT_EQ(GetNativeOrNull<GameObject>(gameObjectTwin), go);
+}
+
+TEST_F(InternalCallConventions, ABaseClassReceiverTakesEverySubclassFromItsTwinAndStillRefusesOtherClasses)
+{
+    GameObject* plain = NewGameObject("Plain");
+    GameObject* panel = CreateGameObjectWithComponents("Panel", "RectTransform", nullptr);
+    GameObject* doomed = NewGameObject("Doomed");
+    ScriptingObjectPtr transformTwin = GetOrCreateScriptingWrapper(TransformOf(plain));
+    ScriptingObjectPtr rectTwin = GetOrCreateScriptingWrapper(panel->FindTransform());
+    ScriptingObjectPtr gameObjectTwin = GetOrCreateScriptingWrapper(plain);
+    ScriptingObjectPtr destroyedTwin = GetOrCreateScriptingWrapper(TransformOf(doomed));
+    ASSERT_NE(rectTwin, nullptr);
+    // A twin holds its object's class ID from its binding on, and none once the object is gone.
+    auto classIDOf = [](ScriptingObjectPtr twin) { return static_cast<ManagedEngineObject*>(twin)->nativeClassID; };
+    EXPECT_EQ(classIDOf(transformTwin), Transform::kClassID);
+    EXPECT_EQ(classIDOf(rectTwin), panel->FindTransform()->GetClassID());
+    EXPECT_EQ(classIDOf(gameObjectTwin), GameObject::kClassID);
+    DestroyGameObjectImmediate(doomed);
+    EXPECT_EQ(classIDOf(destroyedTwin), 0);
+
+    auto* getGameObject = Binding<ScriptingObjectPtr(ScriptingObjectPtr)>("QuarnEngine.Component::get_gameObject()");
+    ASSERT_NE(getGameObject, nullptr);
+    const struct
+    {
+        const char* what;
+        ScriptingObjectPtr receiver;
+        ScriptingObjectPtr owner; ///< null: the call raises
+    } cases[] = {
+        {"a transform", transformTwin, gameObjectTwin},
+        {"a rect transform", rectTwin, GetOrCreateScriptingWrapper(panel)},
+        {"a game object", gameObjectTwin, nullptr},
+        {"a destroyed transform", destroyedTwin, nullptr},
+    };
+    // Twice: the subclasses met in the first round are known in the second, and a game object still is none;
+    // then with the twins' class IDs unknown, which the check reads from the objects.
+    for (const char* round : {"first", "second", "unknown class IDs"})
+    {
+        if (std::string(round) == "unknown class IDs")
+            for (ScriptingObjectPtr twin : {transformTwin, rectTwin, gameObjectTwin})
+                static_cast<ManagedEngineObject*>(twin)->nativeClassID = 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(round) + ": " + c.what);
+            ScriptingObjectPtr owner = nullptr;
+            const Raised raised = RaisedBy([&] { owner = getGameObject(c.receiver); });
+            EXPECT_EQ(raised, c.owner != nullptr ? Raised{} : kNullReceiver);
+            EXPECT_EQ(owner, c.owner);
+        }
+    }
 }
 
 TEST_F(InternalCallConventions, ArraysOfObjectsAreNeverNullAndHoldTheTwinsInOrder)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/Tollan/CoreLibrary.h"
 #include "Runtime/Objects/Lifecycle/AddComponent.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Core/Scripting/Physics2DScriptClasses.h"
 #include "Runtime/Physics2D/Core/Settings/Physics2DSettings.h"
 #include "Runtime/Physics2D/Core/World/Physics2DManager.h"
 #include "Runtime/Physics2D/Core/World/Physics2DState.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Scripting/Bindings/Tests/BindingsFixture.h"
 #include "Runtime/Scripting/Core/ScriptingArrays.h"
 #include "Runtime/Scripting/Core/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/Core/Tests/Support/ScriptingTestFixture.h"
 
 using namespace BindingTests;
 
@@ -53,6 +56,7 @@ using ForceCall = void(ScriptingObjectPtr, const Vector2f*, int32_t);
 using RaycastCall = int32_t(const Vector2f*, const Vector2f*, float, int32_t, float, float, ScriptHit2D*);
 using RaycastAllCall = ScriptingArrayPtr(const Vector2f*, const Vector2f*, float, int32_t, float, float);
 using LinecastAllCall = ScriptingArrayPtr(const Vector2f*, const Vector2f*, int32_t, float, float);
+using LinecastNonAllocCall = int32_t(const Vector2f*, const Vector2f*, ScriptingArrayPtr, int32_t, float, float);
 using CircleCastCall = void(const Vector2f*, float, const Vector2f*, float, int32_t, float, float, ScriptHit2D*);
 using OverlapCircleCall = ScriptingObjectPtr(const Vector2f*, float, int32_t, float, float);
 using GravityOut = void(Vector2f*);
@@ -279,4 +283,62 @@ TEST_F(Physics2DBindings, QueriesHandBackHitsWithManagedCollidersAndLeaveTheStru
     Binding<GravityOut>("QuarnEngine.Physics2D::INTERNAL_get_gravity(QuarnEngine.Vector2&)")(&read);
     EXPECT_EQ(read, gravity);
     EXPECT_EQ(m_Settings->GetGravity(), gravity);
+}
+
+TEST_F(Physics2DBindings, LinecastIntoTheCallersArrayWritesLinecastAllsHitsInOrderAsFarAsItHolds)
+{
+    Make<BoxCollider2D>("Near", {3, 0, 0});
+    Make<BoxCollider2D>("Middle", {6, 0, 0});
+    Make<BoxCollider2D>("Far", {9, 0, 0});
+    const Vector2f start{0, 0}, end{12, 0}, above{0, 5}, aboveEnd{12, 5};
+    auto* linecastAll = Binding<LinecastAllCall>("QuarnEngine.Physics2D::INTERNAL_CALL_LinecastAll(QuarnEngine.Vector2&,"
+                                                 "QuarnEngine.Vector2&,int,single,single)");
+    auto* linecastInto = Binding<LinecastNonAllocCall>(
+        "QuarnEngine.Physics2D::INTERNAL_CALL_LinecastNonAlloc(QuarnEngine.Vector2&,QuarnEngine.Vector2&,"
+        "QuarnEngine.RaycastHit2D[],System.Int32,System.Single,System.Single)");
+    ASSERT_NE(linecastInto, nullptr);
+    ScriptingArrayPtr all = linecastAll(&start, &end, -1, -kNoDepth, kNoDepth);
+    ASSERT_EQ(GetScriptingArrayLength(all), 3);
+    const auto* expected = static_cast<const ScriptHit2D*>(GetScriptingArrayElementAddress(all, 0, 40));
+    ScriptingClassPtr hitClass = GetPhysics2DScriptClasses().raycastHit2D;
+    ASSERT_NE(hitClass, nullptr);
+
+    // Room for more, exactly enough, and less: the hits written are LinecastAll's first ones, field for
+    // field; the slots past them keep what they held.
+    const struct
+    {
+        int32_t length;
+        int32_t written;
+    } cases[] = {{8, 3}, {3, 3}, {2, 2}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        ScriptingArrayPtr results = NewScriptingArray(hitClass, 40, c.length);
+        auto* hits = c.length > 0 ? static_cast<ScriptHit2D*>(GetScriptingArrayElementAddress(results, 0, 40)) : nullptr;
+        for (int32_t i = 0; i < c.length; ++i)
+            hits[i].distance = -1.0f;
+        EXPECT_EQ(linecastInto(&start, &end, results, -1, -kNoDepth, kNoDepth), c.written);
+        for (int32_t i = 0; i < c.written; ++i)
+        {
+            EXPECT_EQ(hits[i].collider, expected[i].collider) << i;
+            EXPECT_EQ(hits[i].point, expected[i].point) << i;
+            EXPECT_EQ(hits[i].normal, expected[i].normal) << i;
+            EXPECT_EQ(hits[i].centroid, expected[i].centroid) << i;
+            EXPECT_EQ(hits[i].distance, expected[i].distance) << i;
+            EXPECT_EQ(hits[i].fraction, expected[i].fraction) << i;
+        }
+        for (int32_t i = c.written; i < c.length; ++i)
+            EXPECT_EQ(hits[i].distance, -1.0f) << i;
+    }
+
+    // A miss writes nothing; a null array raises; an array of other records is refused with an error.
+    ScriptingArrayPtr results = NewScriptingArray(hitClass, 40, 4);
+    EXPECT_EQ(linecastInto(&above, &aboveEnd, results, -1, -kNoDepth, kNoDepth), 0);
+    EXPECT_EQ(static_cast<ScriptHit2D*>(GetScriptingArrayElementAddress(results, 0, 40))->collider, nullptr);
+    EXPECT_EQ(RaisedBy([&] { linecastInto(&start, &end, nullptr, -1, -kNoDepth, kNoDepth); }).className,
+              "System.NullReferenceException");
+    ScriptingArrayPtr objects = NewScriptingArray(tollan::GetCoreClasses().object, 8, 8);
+    EXPECT_EQ(linecastInto(&start, &end, objects, -1, -kNoDepth, kNoDepth), 0);
+    EXPECT_EQ(GetScriptingArrayObjectElement(objects, 0), nullptr);
+    EXPECT_EQ(ScriptingTests::CountLogged("Physics2D.LinecastNonAlloc: the results array does not hold RaycastHit2D records."), 1);
 }

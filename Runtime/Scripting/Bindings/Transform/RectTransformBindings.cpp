@@ -11,7 +11,8 @@ using Quarn::UI::RectTransform;
 // Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
 namespace RectTransformCalls
 {
-RectTransform& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline RectTransform& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<RectTransform>(self);
 }

@@ -17,7 +17,8 @@ using Quarn::Transform;
 // Named, so that the calls of the classes bound beside it (same managed names) stay apart in one unit.
 namespace TransformCalls
 {
-Transform& Self(ScriptingObjectPtr self)
+/// The receiver, checked once, inlined into each call.
+[[gnu::always_inline]] inline Transform& Self(ScriptingObjectPtr self)
 {
     return *GetNativeOrThrow<Transform>(self);
 }
