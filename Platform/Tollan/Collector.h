@@ -13,8 +13,9 @@ void CollectGarbage();
 uint64_t GetCollectionCount();
 /// Bytes in the managed heap.
 std::size_t GetManagedHeapSize();
-/// Bytes allocated in the managed heap since the runtime started; it never decreases, so the difference of two
-/// readings is what was allocated between them, whether or not the heap grew.
+/// Bytes allocated in the managed heap since the runtime started, as the allocations asked for them; it never
+/// decreases, so the difference of two readings is what was allocated between them, whether or not the heap
+/// grew.
 uint64_t GetManagedBytesAllocated();
 
 /// True when a collection found finalizable objects whose finalizers have not run yet.

@@ -20,7 +20,8 @@ namespace Names = AnalyticsNames;
 
 void AnalyticsPlatformInfo::Construct()
 {
-    m_Random = tollan::RandomObject::New(0);
+    constexpr int32_t kSeed = 0;
+    m_Random = tollan::RandomObject::New(kSeed);
     m_Random->Construct();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -40,6 +41,8 @@ void FinalizerEntry(void* object, void*)
 }
 
 std::atomic<bool> gStarted{false};
+/// The bytes asked of the collector's heap since the start, by objects and roots alike.
+std::atomic<uint64_t> gBytesAllocated{0};
 
 /// Root blocks handed out before the collector started: C heap memory registered as roots at the start.
 struct EarlyRoots
@@ -83,6 +86,7 @@ void* Allocate(std::size_t bytes, bool scanned)
         LogError("managed allocation of %zu bytes refused: the calling thread is not attached", bytes);
         return nullptr;
     }
+    gBytesAllocated.fetch_add(bytes, std::memory_order_relaxed);
     if (scanned)
         return GC_MALLOC(bytes);
     void* block = GC_MALLOC_ATOMIC(bytes);
@@ -104,6 +108,7 @@ void* AllocateRoot(std::size_t bytes)
             return block;
         }
     }
+    gBytesAllocated.fetch_add(bytes, std::memory_order_relaxed);
     void* block = GC_MALLOC_UNCOLLECTABLE(bytes);
     if (block != nullptr)
         std::memset(block, 0, bytes);
@@ -184,9 +189,9 @@ std::size_t GetManagedHeapSize()
 
 uint64_t GetManagedBytesAllocated()
 {
-    if (!heap::CollectorStarted())
-        return 0;
-    return GC_get_total_bytes();
+    // The collector's own total grows by whole refills of a thread's free lists, so a 32-byte object can
+    // read as 4 KB: the heap counts the bytes each allocation asks for instead.
+    return heap::gBytesAllocated.load(std::memory_order_relaxed);
 }
 
 bool HasPendingFinalizers()

@@ -11,7 +11,7 @@
         RaiseNullExceptionForObject(wrapper);
     // A twin bound before its object had a class ID stored none: the object's own is read instead.
     ClassIDType classID = GetCachedClassIDFromScriptingWrapper(wrapper);
-    if (classID == 0)
+    if (classID == kUnknownNativeClassID)
         classID = object->GetClassID();
     if (classID == wanted)
         return object;

@@ -33,7 +33,7 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object
     if (wrapper == nullptr)
         return;
     ManagedEngineObject* twin = AsEngineObject(wrapper);
-    twin->nativeClassID = object != nullptr ? object->GetClassID() : 0;
+    twin->nativeClassID = object != nullptr ? object->GetClassID() : kUnknownNativeClassID;
     twin->cachedPtr = object;
 }
 

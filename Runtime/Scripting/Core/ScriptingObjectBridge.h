@@ -16,6 +16,9 @@ class Object;
 /// reads both fields directly, so the layout is fixed. The native object's class ID sits in the alignment gap
 /// between them (no managed field lays out there): written with the pointer, it lets a binding check its
 /// receiver's class without reading the native object's header.
+/// The class ID a managed engine object holds while its native object's is unknown.
+constexpr ClassIDType kUnknownNativeClassID = 0;
+
 struct ManagedEngineObject : tollan::Object
 {
     InstanceID instanceID;
@@ -40,7 +43,7 @@ inline ::Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
 /// The class ID stored beside the native pointer; 0 for null and while unknown.
 inline ClassIDType GetCachedClassIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
 {
-    return wrapper != nullptr ? static_cast<ManagedEngineObject*>(wrapper)->nativeClassID : 0;
+    return wrapper != nullptr ? static_cast<ManagedEngineObject*>(wrapper)->nativeClassID : kUnknownNativeClassID;
 }
 /// Stores the native pointer and its object's class ID; a null wrapper is ignored.
 void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, ::Object* object);
