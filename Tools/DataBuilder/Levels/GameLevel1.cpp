@@ -53,7 +53,12 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
         kLevel1SunIntensity, Vector3f{kLevel1SunDirection[0], kLevel1SunDirection[1], kLevel1SunDirection[2]});
     // The lamp room's walls keep the sun out, and realtime GI casts no shadows: the sun gives it no light.
     if (sunLight != nullptr)
+    {
         sunLight->SetBounceIntensity(0.0f);
+        // Its hard shadows fall down and to the right of the mechanisms that cast them.
+        sunLight->SetShadowType(kLevel1SunShadowType);
+        sunLight->SetShadowStrength(kLevel1SunShadowStrength);
+    }
     const bool sun = sunLight != nullptr;
     const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites) && sun;
     // The lamp's room, lit by realtime GI, in its own camera's box.

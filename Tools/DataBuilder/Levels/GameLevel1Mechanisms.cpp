@@ -80,6 +80,13 @@ struct MechanismArt
     Object* lit = nullptr;
 };
 
+/// The renderer throws the lit sprites' shadows (its opaque texels) into the sun's shadow map.
+void CastShadows(Object* renderer)
+{
+    if (renderer != nullptr)
+        static_cast<Renderer*>(renderer)->SetCastShadows(1);
+}
+
 /// A picture on the object, stretched over `width` by `height` units by a child of that scale.
 void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* sprite, float width, float height,
           int16_t order = 0, const char* name = "Picture")
@@ -88,7 +95,7 @@ void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* spri
         return;
     Object* picture = level.MakeObject(name, 0.0f, 0.0f, on);
     level.Scale(picture, width, height);
-    art.sprites->AddRenderer(picture, sprite, order);
+    CastShadows(art.sprites->AddRenderer(picture, sprite, order));
 }
 
 BoxCollider2D* AddBox(LevelBuilder& level, Object* on, float width, float height, bool trigger, float offsetY = 0.0f)
@@ -233,7 +240,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Object* tint = level.MakeObject("Lever Tint", 4.5f, 1.2f);
     level.Scale(tint, 0.4f, 0.4f);
     if (art.sprites != nullptr)
-        art.sprites->AddRenderer(tint, art.light, 2);
+        CastShadows(art.sprites->AddRenderer(tint, art.light, 2));
 
     // The lift rests at marker A on the far side; called, it comes to B at the lever's edge, waits, and
     // carries the rider back across.
@@ -300,7 +307,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     Object* knob = level.MakeObject("Knob", 11.4f, 0.0f);
     level.Scale(knob, 0.3f, 0.3f);
     if (art.sprites != nullptr)
-        art.sprites->AddRenderer(knob, art.knob, 2);
+        CastShadows(art.sprites->AddRenderer(knob, art.knob, 2));
     MonoBehaviour* turn = level.AddBehaviour(rotary, "RotaryLever");
     SetField(level, turn, LEVEL_FIELD(RotaryLever, handle), handle);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, mover), knob);

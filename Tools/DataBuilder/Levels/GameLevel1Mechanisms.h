@@ -2,8 +2,8 @@
 // lamp; a lever whose tint shows whether it is usable, calling the lift across the first gap (spikes below);
 // a rotary lever opening the sliding door on the far ground, a shuttle running over it on its timer; the timed
 // elevator up to the ledge, and on the ledge a platform over a pit that shakes and falls once touched, before
-// the exit. They draw lit by the level's lights (the lamp's bulb and glow excepted), and the lamp casts a
-// point light.
+// the exit. They draw lit by the level's lights (the lamp's bulb and glow excepted) and throw the sun's shadows
+// (no surface of the level receives them yet), and the lamp casts a point light.
 #pragma once
 
 #include <cstdint>
