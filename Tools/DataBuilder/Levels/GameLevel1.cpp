@@ -55,7 +55,7 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     if (sunLight != nullptr)
     {
         sunLight->SetBounceIntensity(0.0f);
-        // Its hard shadows fall down and to the right of the mechanisms that cast them.
+        // Its shadows fall down and to the right onto the backdrop behind the mechanisms.
         sunLight->SetShadowType(kLevel1SunShadowType);
         sunLight->SetShadowStrength(kLevel1SunShadowStrength);
     }
