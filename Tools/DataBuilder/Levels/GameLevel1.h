@@ -3,6 +3,8 @@
 // (GameLevel1Mechanisms.h), lit at dusk by a warm sun from the upper left that casts hard shadows.
 #pragma once
 
+#include <cstdint>
+
 /// The sun: its colour, intensity and the direction its light travels (into the level's plane at 45 degrees).
 inline constexpr float kLevel1SunColour[3] = {1.0f, 0.75f, 0.5f};
 inline constexpr float kLevel1SunIntensity = 1.1f;
