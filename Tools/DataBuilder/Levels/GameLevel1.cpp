@@ -34,7 +34,10 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 {
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level 1 Hero", 1, 0, 0, 64, 64) : nullptr;
 
-    Object* player = AddGamePlayer(level, audio, sprites, hero);
+    // The player throws the sun's shadow onto the backdrop too.
+    GamePlayerOptions playerOptions;
+    playerOptions.castsShadows = true;
+    Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
     // The main camera follows the player within the level; a dusk sky tells the level from level 0.
     // It follows up to the ledge of the exit and can shake.
