@@ -72,6 +72,11 @@ constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   k
 
 /// The bundle's quality level's pixel light count.
 constexpr int32_t kBundlePixelLightCount = 2;
+/// Its shadows: hard ones, in one split, out to a distance past the farthest backdrop a level camera sees
+/// (the cameras stand 10 in front of the sprites, their views 8 high and up to 14.2 wide).
+constexpr int32_t kBundleShadows = 1;
+constexpr int32_t kBundleShadowCascades = 1;
+constexpr float kBundleShadowDistance = 20.0f;
 /// Path ID of the game level's first sound in its shared assets file.
 constexpr int64_t kGameClipPathID = 500;
 /// Path IDs of the game level's art textures and of its sprites there.
@@ -341,9 +346,16 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
             // The game's scenes are worked by a game pad too.
             if (slot == kInputManagerSlot && options.gameLevel)
                 AddGamePadAxes(*static_cast<InputManager*>(manager));
-            // Two lights per pixel at most: the main directional light and one more (level 1's lamp).
+            // Two lights per pixel at most: the main directional light and one more (level 1's lamp); hard
+            // shadows (level 1's sun casts them).
             if (slot == kQualitySettingsSlot)
-                static_cast<QualitySettings*>(manager)->GetCurrent().pixelLightCount = kBundlePixelLightCount;
+            {
+                QualitySetting& quality = static_cast<QualitySettings*>(manager)->GetCurrent();
+                quality.pixelLightCount = kBundlePixelLightCount;
+                quality.shadows = kBundleShadows;
+                quality.shadowCascades = kBundleShadowCascades;
+                quality.shadowDistance = kBundleShadowDistance;
+            }
             // Analytics is on; a test URL puts it in test mode with that event and configuration URL.
             if (slot == kQuarnConnectSettingsSlot)
             {

@@ -294,6 +294,13 @@ void Light::SetShadowType(int32_t type)
     Precalc();
 }
 
+void Light::SetShadowStrength(float strength)
+{
+    UnshareLightData();
+    m_LightData->m_Shadows.m_Strength = std::clamp(strength, 0.0f, 1.0f);
+    Precalc();
+}
+
 void Light::SetLightmapping(int32_t mode)
 {
     UnshareLightData();

@@ -155,6 +155,9 @@ public:
     float GetCookieSize() const { return m_LightData->m_CookieSize; }
     int32_t GetShadowType() const { return m_LightData->m_Shadows.m_Type; }
     void SetShadowType(int32_t type);
+    float GetShadowStrength() const { return m_LightData->m_Shadows.m_Strength; }
+    /// How much of the light a shadow takes away, held to 0..1.
+    void SetShadowStrength(float strength);
     int32_t GetRenderMode() const { return m_LightData->m_RenderMode; }
     /// 0 auto, 1 important (per pixel), 2 never per pixel.
     void SetRenderMode(int32_t mode);

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/Shadows/ShadowMapJob.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -98,6 +99,9 @@ void CollectCasterPasses(ShadowMapJobHeader& h)
     const bool directional = h.lightType == kLightDirectional;
     const RenderNodeQueue& casters = h.casters;
     size_t slotIndex = 0;
+    // At most a pass per material slot and a group per caster: grown once, not caster by caster.
+    h.casterPasses.reserve(h.casterMaterials.size());
+    h.casterGroups.reserve(casters.nodes.size());
     for (size_t i = 0; i < casters.nodes.size(); ++i)
     {
         const RenderNode& node = casters.nodes[i];
@@ -389,6 +393,8 @@ ShadowMapJobHeader* PrepareShadowMapJob(CullResults& results, const ActiveLight&
         return nullptr;
     }
     h->casters.nodes.reserve(casterCount);
+    // A node's data holds a material record and a sub-mesh index per slot: room for one slot each.
+    h->casters.data.reserve(casterCount * (sizeof(RenderNodeMaterial) + sizeof(int32_t) + alignof(std::max_align_t)));
     dynamic_array<BaseRenderer*> byType[kRendererTypeCount];
     bool typeHasListeners[kRendererTypeCount];
     for (int t = 0; t < kRendererTypeCount; ++t)
@@ -414,6 +420,10 @@ ShadowMapJobHeader* PrepareShadowMapJob(CullResults& results, const ActiveLight&
             GetEngineEventCallbacks().prepareRenderersOfType[t].Invoke(byType[t].data(), int(byType[t].size()),
                                                                        const_cast<Camera*>(&camera));
     // The casters' materials and shaders, looked up here on the main thread.
+    size_t slots = 0;
+    for (const RenderNode& node : h->casters.nodes)
+        slots += size_t(std::max(node.materialCount, 0));
+    h->casterMaterials.reserve(slots);
     for (const RenderNode& node : h->casters.nodes)
     {
         const RenderNodeMaterial* materials = h->casters.GetMaterials(node);

@@ -249,6 +249,7 @@ int32_t RenderShadowCasters(int32_t split, ShadowMapJobHeader& h, ShaderPassCont
     const RenderNodeQueue& casters = h.casters;
     const int32_t bit = 1 << std::clamp(split, 0, 30);
     dynamic_array<ShadowCasterSortItem> items(kMemTempAlloc);
+    items.reserve(h.casterPasses.size());
     for (size_t g = 0; g < h.casterGroups.size(); ++g)
     {
         const ShadowCasterGroup& group = h.casterGroups[g];

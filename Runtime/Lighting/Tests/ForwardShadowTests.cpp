@@ -355,9 +355,12 @@ TEST_F(ScreenSpaceShadows, TheLitSpriteShaderReceivesTheSunsShadowThroughItsDept
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     sprite->SetTexture(mainTex, white);
-    // The backdrop becomes a white lit sprite drawn in the opaque run, casting nothing itself.
+    // The backdrop becomes a white lit sprite drawn in the opaque run, casting nothing itself: out of the sun's
+    // caster list too (its material has a caster pass now), else it shadows itself in the mask wherever its
+    // points fall between the texels of the sun's coarse map.
     m_Casters[0]->m_Material = sprite->GetInstanceID();
     m_Casters[0]->SetCastShadows(0);
+    SeeCasters({1});
     m_Objects[0].material = sprite;
     m_Objects[0].shader = shader;
     auto* graphics = lightingframes::NewObject<GraphicsSettings>();
@@ -421,6 +424,8 @@ TEST_F(ScreenSpaceShadows, TheLitSpriteShaderReceivesTheSunsShadowThroughItsDept
         if (c.screen)
         {
             EXPECT_NEAR(ShadeOf(mask, {2, -2, 12}), 77, 3) << "the mask keeps 1 - strength in the shadow";
+            EXPECT_NEAR(ShadeOf(mask, {-3, 3, 12}), 255, 3) << "and 1 where lit";
+            EXPECT_NEAR(ShadeOf(mask, {4.5f, -2, 12}), 255, 3) << "and 1 right of the shadow";
         }
     }
     caps.hasNativeShadowMaps = native;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Rendering/Camera.h"
@@ -188,6 +189,17 @@ void ShadowTestScene::SeeAllCasters()
         for (size_t i = 0; i < m_Nodes.size(); ++i)
             list.indices[i] = int32_t(i);
         list.count = int32_t(m_Nodes.size());
+    }
+}
+
+void ShadowTestScene::SeeCasters(std::initializer_list<int32_t> indices)
+{
+    for (ShadowedLight* shadowed : m_Results.shadowedLights)
+    {
+        SceneCullingOutput::VisibleList& list = shadowed->output.visible[kCullDynamicNodes];
+        list.indices.resize_uninitialized(indices.size());
+        std::copy(indices.begin(), indices.end(), list.indices.begin());
+        list.count = int32_t(indices.size());
     }
 }
 

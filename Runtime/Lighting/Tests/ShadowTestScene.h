@@ -4,6 +4,8 @@
 // list, shadowed lights, and a floor under them that receives.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,9 +54,10 @@ protected:
     ShadowTestCaster& AddCaster(const AABB& box, Quarn::Material* material, uint8_t kind = kRendererIntermediate);
     /// A shadowed light (resolution very high, range 10) with its caster record over the casters' list.
     ActiveLight& AddLight(int32_t type, const Vector3f& position, const Vector3f& forward);
-    /// Every light's caster culling found every caster, or none.
+    /// Every light's caster culling found every caster, or none, or the casters at these indices only.
     void SeeAllCasters();
     void SeeNoCasters();
+    void SeeCasters(std::initializer_list<int32_t> indices);
     /// The floor: y -1.1 .. -0.9, x -6 .. 6, z 4 .. 16.
     static MinMaxAABB Receivers();
     /// A material of a shader whose one sub-shader holds `passes`.

@@ -34,7 +34,10 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
 {
     Sprite* hero = sprites != nullptr ? sprites->Cut("Level 1 Hero", 1, 0, 0, 64, 64) : nullptr;
 
-    Object* player = AddGamePlayer(level, audio, sprites, hero);
+    // The player throws the sun's shadow onto the backdrop too.
+    GamePlayerOptions playerOptions;
+    playerOptions.castsShadows = true;
+    Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
     // The main camera follows the player within the level; a dusk sky tells the level from level 0.
     // It follows up to the ledge of the exit and can shake.
@@ -53,7 +56,12 @@ bool BuildGameLevel1(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
         kLevel1SunIntensity, Vector3f{kLevel1SunDirection[0], kLevel1SunDirection[1], kLevel1SunDirection[2]});
     // The lamp room's walls keep the sun out, and realtime GI casts no shadows: the sun gives it no light.
     if (sunLight != nullptr)
+    {
         sunLight->SetBounceIntensity(0.0f);
+        // Its shadows fall down and to the right onto the backdrop behind the mechanisms.
+        sunLight->SetShadowType(kLevel1SunShadowType);
+        sunLight->SetShadowStrength(kLevel1SunShadowStrength);
+    }
     const bool sun = sunLight != nullptr;
     const bool mechanisms = AddGameLevel1Mechanisms(level, audio, sprites) && sun;
     // The lamp's room, lit by realtime GI, in its own camera's box.

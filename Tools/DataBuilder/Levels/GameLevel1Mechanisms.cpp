@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/Lights/Light.h"
 #include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
@@ -76,9 +77,19 @@ struct MechanismArt
     Sprite* leverHandle = nullptr;
     Sprite* rotaryHandle = nullptr;
     Sprite* knob = nullptr;
+    Sprite* backdrop = nullptr;
     /// The lit sprite material the mechanisms draw with.
     Object* lit = nullptr;
+    /// The backdrop's lit material, drawn in the opaque run so that it can receive the sun's shadows.
+    Object* backdropLit = nullptr;
 };
+
+/// The renderer throws the lit sprites' shadows (its opaque texels) into the sun's shadow map.
+void CastShadows(Object* renderer)
+{
+    if (renderer != nullptr)
+        static_cast<Renderer*>(renderer)->SetCastShadows(1);
+}
 
 /// A picture on the object, stretched over `width` by `height` units by a child of that scale.
 void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* sprite, float width, float height,
@@ -88,7 +99,24 @@ void Show(LevelBuilder& level, const MechanismArt& art, Object* on, Sprite* spri
         return;
     Object* picture = level.MakeObject(name, 0.0f, 0.0f, on);
     level.Scale(picture, width, height);
-    art.sprites->AddRenderer(picture, sprite, order);
+    CastShadows(art.sprites->AddRenderer(picture, sprite, order));
+}
+
+/// The wall behind the middle ground, from the ground's foot up past the lamp post's top along the whole walk:
+/// the one surface that receives the sun's shadows.
+void AddBackdrop(LevelBuilder& level, const MechanismArt& art)
+{
+    if (art.sprites == nullptr)
+        return;
+    Object* backdrop = level.MakeObject("Backdrop", kLevel1BackdropCentre[0], kLevel1BackdropCentre[1], nullptr, 0,
+                                        kLevel1BackdropZ);
+    // The tile's inner 28 of its 32 pixels make a sprite 0.875 units square.
+    constexpr float kInnerTileUnits = 28.0f / 32.0f;
+    level.Scale(backdrop, kLevel1BackdropSize[0] / kInnerTileUnits, kLevel1BackdropSize[1] / kInnerTileUnits);
+    art.sprites->SetRendererMaterial(art.backdropLit);
+    if (Object* renderer = art.sprites->AddRenderer(backdrop, art.backdrop, 0))
+        static_cast<Renderer*>(renderer)->SetReceiveShadows(true);
+    art.sprites->SetRendererMaterial(art.lit);
 }
 
 BoxCollider2D* AddBox(LevelBuilder& level, Object* on, float width, float height, bool trigger, float offsetY = 0.0f)
@@ -233,7 +261,7 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Object* tint = level.MakeObject("Lever Tint", 4.5f, 1.2f);
     level.Scale(tint, 0.4f, 0.4f);
     if (art.sprites != nullptr)
-        art.sprites->AddRenderer(tint, art.light, 2);
+        CastShadows(art.sprites->AddRenderer(tint, art.light, 2));
 
     // The lift rests at marker A on the far side; called, it comes to B at the lever's edge, waits, and
     // carries the rider back across.
@@ -300,7 +328,7 @@ void AddDoorAndShuttle(LevelBuilder& level, const MechanismArt& art, AudioClip* 
     Object* knob = level.MakeObject("Knob", 11.4f, 0.0f);
     level.Scale(knob, 0.3f, 0.3f);
     if (art.sprites != nullptr)
-        art.sprites->AddRenderer(knob, art.knob, 2);
+        CastShadows(art.sprites->AddRenderer(knob, art.knob, 2));
     MonoBehaviour* turn = level.AddBehaviour(rotary, "RotaryLever");
     SetField(level, turn, LEVEL_FIELD(RotaryLever, handle), handle);
     SetField(level, turn, LEVEL_FIELD(RotaryLever, mover), knob);
@@ -401,8 +429,13 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
         art.leverHandle = art.bar(7);
         art.rotaryHandle = art.bar(12);
         art.knob = art.tile(4, 2.0f);
+        art.backdrop = art.tile(kLevel1BackdropTile, 2.0f);
         art.lit = sprites->MakeSpriteMaterial("Level 1 Lit Sprites", sprites->GetArtTexture(kMechanismAtlas),
                                               kLevel1FirstAssetPathID, "Sprites-Lit.shader");
+        art.backdropLit = sprites->MakeSpriteMaterial("Level 1 Backdrop", sprites->GetArtTexture(kMechanismAtlas),
+                                                      kLevel1FirstAssetPathID + 1, "Sprites-Lit.shader");
+        if (art.backdropLit != nullptr)
+            static_cast<Quarn::Material*>(art.backdropLit)->SetCustomRenderQueue(kLevel1BackdropQueue);
         sprites->SetRendererMaterial(art.lit);
     }
     AudioClip* click = audio != nullptr ? audio->Find("Coin") : nullptr;
@@ -419,8 +452,9 @@ bool AddGameLevel1Mechanisms(LevelBuilder& level, const GameAudioClips* audio, L
     AddLeverAndLift(level, art, click);
     AddDoorAndShuttle(level, art, click, thud);
     AddElevatorAndFall(level, art, thud);
+    AddBackdrop(level, art);
     level.MakeObject(Data::kRespawnPointNames[0], 0.0f, 0.0f);
     if (sprites != nullptr)
         sprites->SetRendererMaterial(nullptr);
-    return level.IsValid() && (sprites == nullptr || art.lit != nullptr);
+    return level.IsValid() && (sprites == nullptr || (art.lit != nullptr && art.backdropLit != nullptr));
 }

@@ -3,6 +3,7 @@
 #include "Game/GameData.h"
 #include "Game/Progress/ProgressData.h"
 #include "Runtime/Audio/Core/Source/AudioSource.h"
+#include "Runtime/Meshes/Renderer/Renderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/HierarchyQueries.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -47,7 +48,9 @@ Object* AddGamePlayer(LevelBuilder& level, const GameAudioClips* audio, LevelSpr
     {
         if (frame == nullptr)
             level.Scale(sprite, 0.5f, 0.5f);
-        sprites->AddRenderer(sprite, frame != nullptr ? frame : hero, options.pictureOrder);
+        Object* renderer = sprites->AddRenderer(sprite, frame != nullptr ? frame : hero, options.pictureOrder);
+        if (renderer != nullptr && options.castsShadows)
+            static_cast<Renderer*>(renderer)->SetCastShadows(1);
     }
     if (options.spriteSource)
         level.AddQuietSource(sprite);

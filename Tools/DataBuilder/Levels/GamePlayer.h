@@ -21,6 +21,8 @@ struct GamePlayerOptions
     int16_t pictureOrder = 1;
     /// Gives the sprite child a silent audio source of its own too.
     bool spriteSource = false;
+    /// The character's picture casts shadows (its opaque texels).
+    bool castsShadows = false;
 };
 
 /// The unlocked control lock and the player: a unit box on the input-kit controller standing at x, its

@@ -263,11 +263,18 @@ void GpuProgramParameters::WriteBlock(const std::vector<ValueParameter>& values,
 }
 
 void GpuProgramParameters::WriteTextures(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
-                                         dynamic_array<uint8_t>& buffer, dynamic_array<WrittenValueSlot>* slots)
+                                         bool always, dynamic_array<uint8_t>& buffer,
+                                         dynamic_array<WrittenValueSlot>* slots)
 {
+    // The count goes first; without `always` it is known once the textures the sheet holds are written.
+    const size_t countAt = buffer.size();
     Append(buffer, int32_t(m_Textures.size()));
+    int32_t written = 0;
     for (const TextureParameter& t : m_Textures)
     {
+        if (!always && (sheet == nullptr || sheet->FindTextureProperty(FastPropertyName{t.name}) < 0))
+            continue;
+        ++written;
         PropertySource where;
         const TexturePropertyValue value =
             ResolveTextureProperty(sheet, fallback, FastPropertyName{t.name}, t.dimension, &where);
@@ -285,6 +292,7 @@ void GpuProgramParameters::WriteTextures(const ShaderPropertySheet* sheet, const
         }
         Append(buffer, param);
     }
+    std::memcpy(buffer.data() + countAt, &written, sizeof(written));
 }
 
 void GpuProgramParameters::WriteValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& buffer)
@@ -293,7 +301,7 @@ void GpuProgramParameters::WriteValues(const ShaderPropertySheet& sheet, dynamic
     WriteBlock(m_Values, &sheet, nullptr, false, buffer, nullptr, nullptr);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
         WriteBlock(cb.values, &sheet, nullptr, false, buffer, nullptr, nullptr);
-    WriteTextures(&sheet, nullptr, buffer, nullptr);
+    WriteTextures(&sheet, nullptr, false, buffer, nullptr);
     Append(buffer, int32_t(-1));
 }
 
@@ -306,7 +314,7 @@ void GpuProgramParameters::WriteValuesMainThread(const ShaderPropertySheet* shee
     WriteBlock(m_Values, sheet, fallback, true, buffer, &perObject, slots);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
         WriteBlock(cb.values, sheet, fallback, true, buffer, &perObject, slots);
-    WriteTextures(sheet, fallback, buffer, slots);
+    WriteTextures(sheet, fallback, true, buffer, slots);
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         Append(buffer, int32_t(i));

@@ -101,7 +101,8 @@ public:
     /// The (block, parameter) of `name` once prepared: block 0xFFFF is the global block; false when absent.
     bool FindParam(int32_t name, int& block, int& index);
 
-    /// Values of the parameters `sheet` holds, textures (their IDs or the default of their dimension), -1.
+    /// Values and textures of the parameters `sheet` holds (a texture of another dimension as the default of
+    /// the parameter's), -1: what the sheet does not hold keeps what the pass bound.
     void WriteValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& buffer);
     /// Every value resolved through `sheet`, `fallback` and the built-ins, textures, buffers, -1.
     /// `readPerObjectValue` (when given) tells whether any value came from `sheet`; `slots` (when given)
@@ -128,7 +129,7 @@ private:
     void WriteBlock(const std::vector<ValueParameter>& values, const ShaderPropertySheet* sheet,
                     const ShaderPropertySheet* fallback, bool always, dynamic_array<uint8_t>& buffer,
                     bool* perObject, dynamic_array<WrittenValueSlot>* slots);
-    void WriteTextures(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback,
+    void WriteTextures(const ShaderPropertySheet* sheet, const ShaderPropertySheet* fallback, bool always,
                        dynamic_array<uint8_t>& buffer, dynamic_array<WrittenValueSlot>* slots);
     static void NoteLayoutChange() { s_LayoutRevision.fetch_add(1, std::memory_order_acq_rel); }
 

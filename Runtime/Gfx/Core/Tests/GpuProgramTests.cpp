@@ -190,6 +190,46 @@ TEST(GpuProgramParameters, AFloatAMatrixAndATextureWriteTheValuesBuffer)
     EXPECT_EQ(at, words.size());
 }
 
+// A renderer's own sheet (a sprite's texture) goes up after the pass bound the others (a light's shadow map):
+// only the textures the sheet holds are written, so the pass's other bindings stay.
+TEST(GpuProgramParameters, ASheetsValuesWriteOnlyTheTexturesItHolds)
+{
+    InitPropertyNameRegistry();
+    GpuProgramParameters params;
+    GpuProgramParameters::NameList names;
+    params.AddTextureParam(0, 0, "_MainTex", 2, &names);
+    params.AddTextureParam(1, 1, "_ShadowMapTexture", 2, &names);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    FastPropertyName shadowMap;
+    shadowMap.Init("_ShadowMapTexture");
+    const auto words = [&](const ShaderPropertySheet& sheet)
+    {
+        dynamic_array<uint8_t> buffer;
+        params.WriteValues(sheet, buffer);
+        std::vector<int32_t> out(buffer.size() / 4);
+        std::memcpy(out.data(), buffer.data(), buffer.size());
+        return out;
+    };
+    ShaderPropertySheet sprite;
+    sprite.SetTextureID(mainTex, 42, 2);
+    // No values; one texture (unit 0, sampler 0, ID 42); the end.
+    EXPECT_EQ(words(sprite), (std::vector<int32_t>{-1, 1, 0, 0, 42, -1}));
+    ShaderPropertySheet both;
+    both.SetTextureID(shadowMap, 7, 2);
+    both.SetTextureID(mainTex, 42, 2);
+    EXPECT_EQ(words(both), (std::vector<int32_t>{-1, 2, 0, 0, 42, 1, 1, 7, -1}));
+    EXPECT_EQ(words(ShaderPropertySheet{}), (std::vector<int32_t>{-1, 0, -1})) << "an empty sheet binds nothing";
+
+    // Resolved for a pass, every texture is written, the one no sheet holds as the default.
+    dynamic_array<uint8_t> buffer;
+    params.WriteValuesMainThread(&sprite, nullptr, buffer, nullptr);
+    std::vector<int32_t> all(buffer.size() / 4);
+    std::memcpy(all.data(), buffer.data(), buffer.size());
+    ASSERT_GE(all.size(), 8u);
+    EXPECT_EQ(all[1], 2);
+}
+
 TEST(GpuProgramParameters, BufferBindIndicesOutsideTheBindingsAreRefused)
 {
     InitPropertyNameRegistry();
