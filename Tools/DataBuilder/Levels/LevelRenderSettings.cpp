@@ -16,7 +16,7 @@ LevelRenderLook Level1RenderLook()
     using levelrendersettings::Mirror;
     LevelRenderLook look;
     look.ambientMode = 1;
-    look.equator = LevelRenderLook{}.sky;
+    look.equator = RenderSettings::kDefaultAmbientSky;
     look.sky = ColorRGBA{0.26f, 0.29f, 0.35f, 1.0f};
     look.ground = ColorRGBA{Mirror(look.equator.r, look.sky.r), Mirror(look.equator.g, look.sky.g),
                             Mirror(look.equator.b, look.sky.b), 1.0f};

@@ -4,20 +4,16 @@
 #pragma once
 
 #include "Runtime/Core/Math/ColorRGBA.h"
-
-namespace Quarn
-{
-class Material;
-}
+#include "Runtime/Lighting/Settings/RenderSettings.h"
 
 /// An ambient and sky of a scene.
 struct LevelRenderLook
 {
     /// The stored ambient mode: 0 from the sky (the flat sky colour without a sky material), 1 trilight, 3 flat.
     int ambientMode = 0;
-    ColorRGBA sky{0.212f, 0.227f, 0.259f, 1.0f};
-    ColorRGBA equator{0.114f, 0.125f, 0.133f, 1.0f};
-    ColorRGBA ground{0.047f, 0.043f, 0.035f, 1.0f};
+    ColorRGBA sky = RenderSettings::kDefaultAmbientSky;
+    ColorRGBA equator = RenderSettings::kDefaultAmbientEquator;
+    ColorRGBA ground = RenderSettings::kDefaultAmbientGround;
     Quarn::Material* skybox = nullptr;
 };
 
