@@ -1308,7 +1308,10 @@ bool BuildLightBadSeeds(std::vector<std::pair<std::string, dynamic_array<uint8_t
                  {"light-spot-cube-cookie", &cookie, 7, uint32_t(kCubemapPathID)},
                  {"rendersettings-sun-not-a-light", &sun, 4, uint32_t(kCubemapPathID)},
                  {"rendersettings-skybox-texture", &sky, 3, uint32_t(kTexturePathID)},
-                 {"rendersettings-skybox-shader", &sky, 3, uint32_t(kShaderPathID)}};
+                 {"rendersettings-skybox-shader", &sky, 3, uint32_t(kShaderPathID)},
+                 // The trilight ambient level 1 stores, and a mode no reader knows.
+                 {"rendersettings-trilight", &sky, 1, 1u},
+                 {"rendersettings-ambient-mode-99", &sky, 1, 99u}};
     for (const auto& edit : edits)
     {
         dynamic_array<uint8_t> bytes(base);

@@ -22,6 +22,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scripting/Core/MonoManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Services/Analytics/QuarnConnectSettings.h"
 #include "Runtime/Loading/Resources/ResourceManager.h"
 #include "Tools/DataBuilder/GameAudio.h"
@@ -46,7 +47,9 @@
 #include "Tools/DataBuilder/Levels/GameMenus.h"
 #include "Tools/DataBuilder/Levels/GameOptions.h"
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
+#include "Tools/DataBuilder/Levels/LevelRenderSettings.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
+#include "Tools/DataBuilder/Levels/NightSky.h"
 #include "Tools/DataBuilder/Levels/SceneAudio.h"
 #include "Tools/DataBuilder/Levels/SceneCharacter.h"
 #include "Tools/DataBuilder/Levels/SceneCameras.h"
@@ -502,6 +505,18 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
                     meshes.AddAssets(shared, sharedExternals);
                     monitor.AddAssets(shared, sharedExternals);
                 }
+            }
+            // A game scene stores its render settings: level 1's trilight ambient, level 3's night sky, the
+            // defaults elsewhere.
+            if (size_t(scene) < gameScenes.size())
+            {
+                const std::string name = gameScenes[size_t(scene)].name;
+                auto* nightSky = gameSprites ? dynamic_cast<Quarn::Material*>(gameSprites->FindAsset(kNightSkyMaterialName))
+                                             : nullptr;
+                const LevelRenderLook look = name == Game::Data::kLevelScenes[1]   ? Level1RenderLook()
+                                             : name == Game::Data::kLevelScenes[3] ? Level3RenderLook(nightSky)
+                                                                                   : LevelRenderLook{};
+                written = rendering.AddGameSceneSettings(level, freePathID++, look) && written;
             }
             // Every scene has its lightmap settings; level 1's lamp room has realtime GI data, in the scene's GI
             // data folder, and the mapping of its renderers.

@@ -298,12 +298,14 @@ void NoteCamera(Camera* camera)
     char text[160];
     const ColorRGBA& clear = camera->GetBackgroundColor();
     const uint32_t flags = camera->GetClearFlags();
-    if (flags == 1 || flags == 2)
+    // A camera clearing to its sky draws the sky material where it has one, whose pixels no colour gives.
+    const bool sky = flags == 1 && camera->GetSkyboxMaterial() != nullptr;
+    if (flags == 2 || (flags == 1 && !sky))
         std::snprintf(text, sizeof text, "camera %.3f %.3f %.3f %.3f clear %.5f %.5f %.5f\n", double(pixels.x),
                       double(pixels.y), double(pixels.x + pixels.width), double(pixels.y + pixels.height),
                       double(clear.r), double(clear.g), double(clear.b));
     else
-        std::snprintf(text, sizeof text, "camera %.3f %.3f %.3f %.3f keep\n", double(pixels.x), double(pixels.y),
+        std::snprintf(text, sizeof text, sky ? "camera %.3f %.3f %.3f %.3f sky\n" : "camera %.3f %.3f %.3f %.3f keep\n", double(pixels.x), double(pixels.y),
                       double(pixels.x + pixels.width), double(pixels.y + pixels.height));
     r.lines += text;
     for (size_t i = 0; i < r.visible.size(); ++i)

@@ -1,7 +1,8 @@
 // The frame rectangles of the test tree's player: for each PNG frame it writes ("<folder>/frame-000074.png"),
 // a text file in the folder beside ("<folder>.rects/frame-000074.rects") lists what the screen cameras drew
 // into it, for the golden comparer's analytic checks. Each camera that draws to the screen gives a line
-//   camera <x0> <y0> <x1> <y1> clear <r> <g> <b>      (or "keep" in place of the clear colour)
+//   camera <x0> <y0> <x1> <y1> clear <r> <g> <b>      (or "keep" in place of the clear colour, "sky" where the
+//                                                      camera draws its sky material)
 // with its pixel rectangle and the colour it clears to (0..1, as set), then one line per visible renderer:
 //   drawn <x0> <y0> <x1> <y1>                          (the screen box of its world bounds)
 //   particles <x0> <y0> <x1> <y1> <name>               (the same for a particle system's renderer, by name)

@@ -3,8 +3,12 @@
 # lamp-room-pixels.py <frames folder> <rising frame>... -- <falling frame>. The room's points are projected
 # through the room camera (at (2, 2.2, -4.5) looking along +z, 60 degrees high, in the box at (0.01, 0.01) of
 # 0.3 x 0.32 of the frame) and read from the frames. It prints, for the last rising frame, each point's colour
-# and whether the floor and the ceiling are redder (red over green) by the red wall than by the open left side,
-# then whether the ceiling away from the panel brightens over the rising frames and dims again in the falling one.
+# and whether the floor and the ceiling are redder (red over green) by the red wall than by the open left side;
+# then, for the first and the last rising frame, whether the floor's half by the open side is bluer (blue over
+# red) than the ceiling's, as the trilight ambient lets in its sky above the floor and its ground below the
+# ceiling (a flat ambient tints both alike); then whether the ceiling's half by the open side brightens over the
+# rising frames and dims again in the falling one. The halves are read as the mean of 5 x 5 points, as single
+# texels of the realtime lightmap step unevenly from frame to frame.
 import struct
 import sys
 import zlib
@@ -86,6 +90,20 @@ POINTS = {
     "ceiling by the open side": (x0 + 0.2, y1, 0.75),
 }
 
+def open_half(image, y):
+    """The mean colour of 5 x 5 points of the floor (y = y0) or the ceiling (y = y1) by the open side."""
+    total = [0, 0, 0]
+    for i in range(5):
+        for j in range(5):
+            colour = pixel(image, (x0 + 0.2 + 0.2 * i, y, -0.2 + 0.25 * j))
+            total = [t + c for t, c in zip(total, colour)]
+    return [t / 25.0 for t in total]
+
+
+def blueness(colour):
+    return colour[2] / max(colour[0], 1)
+
+
 args = sys.argv[1:]
 split = args.index("--")
 folder, rising, falling = args[0], [int(a) for a in args[1:split]], int(args[split + 1])
@@ -97,9 +115,14 @@ for name, colour in values.items():
 for surface in ("floor", "ceiling"):
     near, far = values[surface + " by the red wall"], values[surface + " by the open side"]
     print("%s redder by the red wall: %s" % (surface, "yes" if redness(near) > redness(far) * 1.1 else "no"))
-ceiling = [brightness(pixel(frames[n], POINTS["ceiling by the open side"])) for n in rising]
-after = brightness(pixel(frames[falling], POINTS["ceiling by the open side"]))
-print("ceiling over the rise: %s" % " ".join(str(b) for b in ceiling))
+for n in (rising[0], rising[-1]):
+    floor, top = open_half(frames[n], y0), open_half(frames[n], y1)
+    print("frame %d open side: floor blue over red %.2f, ceiling %.2f" % (n, blueness(floor), blueness(top)))
+    print("frame %d floor bluer than the ceiling by the open side: %s" %
+          (n, "yes" if blueness(floor) > blueness(top) * 1.2 else "no"))
+ceiling = [sum(open_half(frames[n], y1)) for n in rising]
+after = sum(open_half(frames[falling], y1))
+print("ceiling over the rise: %s" % " ".join("%.0f" % b for b in ceiling))
 rises = all(b > a for a, b in zip(ceiling, ceiling[1:]))
 print("ceiling brightens with the panel: %s" % ("yes" if rises else "no"))
 print("ceiling dims after: %s" % ("yes" if after < ceiling[-1] else "no"))

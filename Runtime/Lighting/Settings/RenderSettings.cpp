@@ -104,9 +104,9 @@ void RenderSettings::Reset()
     m_FogDensity = 0.01f;
     m_LinearFogStart = 0.0f;
     m_LinearFogEnd = 300.0f;
-    m_AmbientSkyColor = ColorRGBA{0.212f, 0.227f, 0.259f, 1.0f};
-    m_AmbientEquatorColor = ColorRGBA{0.114f, 0.125f, 0.133f, 1.0f};
-    m_AmbientGroundColor = ColorRGBA{0.047f, 0.043f, 0.035f, 1.0f};
+    m_AmbientSkyColor = kDefaultAmbientSky;
+    m_AmbientEquatorColor = kDefaultAmbientEquator;
+    m_AmbientGroundColor = kDefaultAmbientGround;
     m_AmbientIntensity = 1.0f;
     m_AmbientMode = 0;
     m_HaloStrength = 0.5f;

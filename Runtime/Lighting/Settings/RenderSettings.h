@@ -22,6 +22,10 @@ public:
     ~RenderSettings() override;
 
     static const char* GetTypeString() { return kClassName; }
+    /// The ambient colours of new and reset settings.
+    static constexpr ColorRGBA kDefaultAmbientSky{0.212f, 0.227f, 0.259f, 1.0f};
+    static constexpr ColorRGBA kDefaultAmbientEquator{0.114f, 0.125f, 0.133f, 1.0f};
+    static constexpr ColorRGBA kDefaultAmbientGround{0.047f, 0.043f, 0.035f, 1.0f};
     /// Version 6; the tolerant read upgrades older ambient and intensity data.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     QUARN_DECLARE_OBJECT_TRANSFERS
@@ -99,9 +103,9 @@ private:
     float m_FogDensity = 0.01f;
     float m_LinearFogStart = 0.0f;
     float m_LinearFogEnd = 300.0f;
-    ColorRGBA m_AmbientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
-    ColorRGBA m_AmbientEquatorColor{0.114f, 0.125f, 0.133f, 1.0f};
-    ColorRGBA m_AmbientGroundColor{0.047f, 0.043f, 0.035f, 1.0f};
+    ColorRGBA m_AmbientSkyColor = kDefaultAmbientSky;
+    ColorRGBA m_AmbientEquatorColor = kDefaultAmbientEquator;
+    ColorRGBA m_AmbientGroundColor = kDefaultAmbientGround;
     float m_AmbientIntensity = 1.0f;
     int m_AmbientMode = 0;
     PPtr<Quarn::Material> m_SkyboxMaterial;

@@ -61,6 +61,7 @@ constexpr TableRow kTable[] = {
     {10770, "UI-Default.shader", ClassIDOf("Shader")},
     {10780, "Standard.shader", ClassIDOf("Shader")},
     {10790, "Sprites-Lit.shader", ClassIDOf("Shader")},
+    {10800, "Skybox-SixFaces.shader", ClassIDOf("Shader")},
     {11000, "GameSkin/GameSkin.guiskin", ClassIDOf("MonoBehaviour")},
     {11001, "GameSkin/box.png", ClassIDOf("Texture2D")},
     {11002, "GameSkin/button active.png", ClassIDOf("Texture2D")},

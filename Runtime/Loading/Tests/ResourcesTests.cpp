@@ -69,7 +69,7 @@ TEST_F(ResourcesTest, BuiltinResourcesResolveByNameAndExactClass)
 
     InitializeBuiltinResources();
     EXPECT_TRUE(builtins.IsFilled());
-    EXPECT_EQ(builtins.GetRows().size(), 71u);
+    EXPECT_EQ(builtins.GetRows().size(), 72u);
     ClearLogged();
     Object* material = builtins.GetResource(21, "Arial.ttf");
     Object* font = builtins.GetResource(128, "Arial.ttf");

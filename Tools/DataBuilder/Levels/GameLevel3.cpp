@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
+#include "Tools/DataBuilder/Levels/NightSky.h"
 
 namespace
 {
@@ -94,8 +95,11 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     playerOptions.spriteSource = true;
     Object* player = AddGamePlayer(level, audio, sprites, hero, playerOptions);
 
-    // The main camera follows the player under a dusk-violet sky; the capture trap zooms it in.
+    // The main camera follows the player before the night sky (which the scene's render settings hold; the
+    // dusk violet where it is missing); the capture trap zooms it in.
     Object* cameraObject = AddLevelCamera(level, kLevel3CameraSize, ColorRGBA{0.42f, 0.30f, 0.56f, 1.0f});
+    ClearLevelCameraToSky(cameraObject);
+    const bool sky = sprites == nullptr || MakeNightSky(*sprites) != nullptr;
     level.AddBehaviour(cameraObject, "CameraShake");
     MonoBehaviour* zoom = level.AddBehaviour(cameraObject, "CameraZoom");
     SetField(level, zoom, LEVEL_FIELD(CameraZoom, ease), 0.05f);
@@ -122,5 +126,5 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     // The game's HUD over the level, its panels hidden.
     AddGameHUD(level, sprites);
     level.Finish();
-    return rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
+    return sky && rooms && level.IsValid() && (sprites == nullptr || sprites->IsValid());
 }

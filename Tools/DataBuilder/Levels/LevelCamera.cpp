@@ -30,6 +30,14 @@ Object* AddLevelCamera(LevelBuilder& level, float size, ColorRGBA sky)
     return cameraObject;
 }
 
+void ClearLevelCameraToSky(Object* cameraObject)
+{
+    auto* gameObject = static_cast<Quarn::GameObject*>(cameraObject);
+    if (auto* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponentOfExactClass(Camera::kClassID))
+                                             : nullptr)
+        camera->SetClearFlags(1);
+}
+
 MonoBehaviour* AddLevelCameraFollow(LevelBuilder& level, Object* camera, Object* player, const LevelCameraBounds& bounds)
 {
     MonoBehaviour* follow = level.AddBehaviour(camera, "CameraFollow");

@@ -26,5 +26,7 @@ struct LevelCameraBounds
 
 /// The level's "Main Camera" at z -10, `size` units half high, clearing to `sky`; null (logged) when refused.
 Object* AddLevelCamera(LevelBuilder& level, float size, ColorRGBA sky);
+/// Has the level's camera clear to the scene's sky material (its colour where the scene has none).
+void ClearLevelCameraToSky(Object* camera);
 /// A CameraFollow on the camera's object that follows `player`'s Transform within `bounds`.
 MonoBehaviour* AddLevelCameraFollow(LevelBuilder& level, Object* camera, Object* player, const LevelCameraBounds& bounds);

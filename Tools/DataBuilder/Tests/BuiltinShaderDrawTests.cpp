@@ -450,8 +450,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
     Texture2D* mainTexture = NewPointTexture(QuadrantTexels(mainQuadrants), 4, 4);
     Texture2D* clipTexture = NewPointTexture(QuadrantTexels(clipQuadrants), 4, 4);
     ASSERT_TRUE(mainTexture != nullptr && clipTexture != nullptr);
-    FastPropertyName mainTex, clipTex, flareTex, haloTex, color, emissionColor;
+    FastPropertyName mainTex, clipTex, flareTex, haloTex, skyFaceTex, color, emissionColor;
     mainTex.Init("_MainTex");
+    skyFaceTex.Init("_FacePosZ");
     clipTex.Init("_GUIClipTexture");
     flareTex.Init("_FlareTexture");
     haloTex.Init("_HaloFalloff");
@@ -538,6 +539,9 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         {"Particles-AlphaBlended.shader", "builtin-particles-alpha", kAlpha, [](Rgba m, Rgba, Rgba v, Rgba) { return m * v; }},
         {"Internal-PrePassCollectShadows.shader", "builtin-collect-shadows", kOpaque,
          [](Rgba, Rgba, Rgba, Rgba) { return Rgba{1, 1, 1, 1}; }},
+        // Pass 0 draws the +z face: its texture opaque, times the tint of its own (white), not the material's colour.
+        {"Skybox-SixFaces.shader", "builtin-skybox-six-faces", kOpaque,
+         [](Rgba m, Rgba, Rgba, Rgba) { return Rgba{m.r, m.g, m.b, 1.0}; }},
     };
     ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]));
     for (const Case& c : cases)
@@ -557,6 +561,7 @@ TEST_F(BuiltinShaderDraw, EveryBuiltinShaderDrawsWhatItsProgramAndBlendingMake)
         material->SetTexture(clipTex, clipTexture);
         material->SetTexture(flareTex, mainTexture);
         material->SetTexture(haloTex, mainTexture);
+        material->SetTexture(skyFaceTex, mainTexture);
         material->SetColor(color, ColorRGBA{float(tint.r), float(tint.g), float(tint.b), float(tint.a)});
         material->SetColor(emissionColor, ColorRGBA{kEmission[0], kEmission[1], kEmission[2], 1.0f});
         LogCapture log;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,12 +55,14 @@
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Textures/Builtins/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageReference.h"
+#include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Text/Cache/GeneratedTextMeshCache.h"
 #include "Runtime/Text/GUIText/GUIText.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/Levels/NightSky.h"
 #include "Tools/DataBuilder/DynamicFontAsset.h"
 
 using namespace LoadingTests;
@@ -652,6 +655,63 @@ TEST_F(ForwardLoopDraw, ACameraPassUploadsTheScenesAmbientAndFog)
         EXPECT_NEAR(got.w, e.value.w, 1e-6f);
     }
     EXPECT_TRUE(context->keywords.IsEnabled(linear));
+    SetManagerInSlot(kRenderSettingsSlot, nullptr);
+}
+
+// Level 3's night sky behind an orthographic camera that clears to its sky: the built-in six-faced sky shader
+// draws the +z face (its pass 0) over the whole view, wherever the camera stands, so on a view of the face's
+// size each pixel is the face's texel there; every side's horizon differs, so another face or pass order shows.
+// A camera clearing to its colour draws none of it.
+TEST_F(ForwardLoopDraw, AnOrthographicCameraClearingToTheNightSkySeesItsWholePlusZFace)
+{
+    ASSERT_EQ(kSize, kNightSkyFaceSize);
+    auto* shader = dynamic_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, "Skybox-SixFaces.shader"));
+    ASSERT_TRUE(shader != nullptr && shader->IsSupported());
+    Quarn::Material* sky = Quarn::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(sky->GetPassCount(), kNightSkyFaceCount);
+    for (int face = 0; face < kNightSkyFaceCount; ++face)
+    {
+        auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(texture != nullptr && texture->Reinitialize(kSize, kSize, kTexFormatRGBA32, 0, 1, 1, 0));
+        texture->SetWrapMode(GLTextureSettings::kWrapClamp);
+        ImageView level;
+        ASSERT_TRUE(texture->GetWritableImageView(level, 0, 0));
+        for (int row = 0; row < kSize; ++row)
+            for (int column = 0; column < kSize; ++column)
+                NightSkyTexel(face, column, row, level.GetRowPtr(row) + column * 4);
+        texture->UploadToDevice(false);
+        FastPropertyName property;
+        property.Init(kNightSkyFaceProperties[face]);
+        sky->SetTexture(property, texture);
+    }
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->Reset();
+    settings->SetSkyboxMaterial(sky);
+    SetManagerInSlot(kRenderSettingsSlot, settings);
+    static_cast<Quarn::Transform*>(m_Camera->GetGameObject().FindTransform())->SetLocalPosition({7, -3, -10});
+    m_Camera->SetClearFlags(1);
+    std::vector<uint8_t> pixels = Render();
+    int differ = 0, moon = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            uint8_t texel[4];
+            NightSkyTexel(kNightSkyPosZ, x, y, texel);
+            const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
+            const bool same = std::abs(p[0] - texel[0]) <= 2 && std::abs(p[1] - texel[1]) <= 2 && std::abs(p[2] - texel[2]) <= 2;
+            if (!same && differ++ < 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
+                              << ", the face's texel " << int(texel[0]) << ", " << int(texel[1]) << ", " << int(texel[2]);
+            moon += p[0] == 236 && p[1] == 232 && p[2] == 204;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(moon, 88) << "the moon's disc";
+    m_Camera->SetClearFlags(2);
+    pixels = Render();
+    EXPECT_EQ(At(pixels, 0.0f, 0.0f), (std::vector<int>{0, 0, 0})) << "no sky behind a camera clearing to black";
     SetManagerInSlot(kRenderSettingsSlot, nullptr);
 }
 

@@ -12,4 +12,5 @@ inline constexpr const char* kBuiltinShaderFiles[] = {
     "Internal-GUITextureBlit.shader",    "UI-Default.shader",              "Standard.shader",
     "Sprites-Lit.shader",                "Internal-Flare.shader",          "Internal-Halo.shader",
     "Particles-Additive.shader",         "Particles-AlphaBlended.shader",  "Internal-PrePassCollectShadows.shader",
+    "Skybox-SixFaces.shader",
 };
