@@ -414,7 +414,7 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 
 void Rigidbody::SetInterpolation(uint8_t mode)
 {
-    m_Interpolate = mode > kExtrapolate ? kInterpolateNone : mode;
+    m_Interpolate = mode > uint8_t(kExtrapolate) ? uint8_t(kInterpolateNone) : mode;
     UpdateInterpolationRecord();
 }
 

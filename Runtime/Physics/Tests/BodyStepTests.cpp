@@ -56,7 +56,9 @@ TEST_F(BodyStepTest, TheFilterSuppressesDisabledAndIgnoredPairsAndChoosesTrigger
                   c.result);
         EXPECT_EQ(flags, c.flags);
         if (c.attributes0 & Trigger)
+        {
             EXPECT_NE(flags & (PF::Resolve | PF::DetectDiscrete), PF::Resolve | PF::DetectDiscrete);
+        }
     }
     m_Manager->SetIgnoreLayerCollision(3, 5, true);
     uint32_t flags = 0;

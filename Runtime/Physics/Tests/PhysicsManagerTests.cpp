@@ -137,7 +137,9 @@ TEST_F(PhysicsManagerTest, StoredSettingsAreClampedCheckedAndRepaired)
         ASSERT_TRUE(ReadStored(stored, *manager));
         EXPECT_TRUE(c.check(*manager));
         if (c.logged != nullptr)
+        {
             EXPECT_EQ(CountLogged(c.logged, kLogTypeError), 1);
+        }
         // The lookups read 32 words whatever was stored.
         EXPECT_FALSE(manager->GetIgnoreLayerCollision(31, 31) && c.logged != nullptr);
         DestroyObjectWithChecks(manager, false);
