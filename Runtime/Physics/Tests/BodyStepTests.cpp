@@ -1,6 +1,7 @@
 // Collision filtering, the collider base (through the tests' box), rigidbodies and the fixed step: pair flags,
 // where a collider's shape hangs, mass, write-back order, interpolation and extrapolation.
 #include <cmath>
+#include <limits>
 
 #include "Platform/PhysicsKit/Actor.h"
 #include "Runtime/Physics/Filtering/CollisionFilter.h"
@@ -112,6 +113,77 @@ TEST_F(BodyStepTest, MassIsClampedAndTriggersDoNotCountForIt)
     EXPECT_FLOAT_EQ(trigger.x + trigger.y + trigger.z, 3.0f);
     EXPECT_FLOAT_EQ(body->GetActor()->GetCMassLocalPose().p.y, 0.0f);
     EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
+}
+
+/// A body of version 1: rotation freezing as one switch.
+struct StoredBodyVersion1
+{
+    static const char* GetTypeString() { return "Rigidbody"; }
+    PPtr<GameObject> owner;
+    float mass, drag = 0.0f, angularDrag = 0.05f;
+    bool useGravity = true, isKinematic = false;
+    uint8_t interpolate = 0;
+    bool freezeRotation = true;
+    int32_t collisionDetection = 0;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(owner, "m_GameObject");
+        transfer.Transfer(mass, "m_Mass");
+        transfer.Transfer(drag, "m_Drag");
+        transfer.Transfer(angularDrag, "m_AngularDrag");
+        transfer.Transfer(useGravity, "m_UseGravity");
+        transfer.Transfer(isKinematic, "m_IsKinematic");
+        transfer.Transfer(interpolate, "m_Interpolate");
+        transfer.Align();
+        transfer.Transfer(freezeRotation, "m_FreezeRotation");
+        transfer.Align();
+        transfer.Transfer(collisionDetection, "m_CollisionDetection");
+    }
+};
+
+TEST_F(BodyStepTest, StoredBodiesAreRepairedAndOlderOnesFreezeRotationOnAllAxes)
+{
+    struct Case
+    {
+        const char* name;
+        float mass;
+        float expectedMass;
+    } cases[] = {{"mass 0", 0.0f, 1e-7f}, {"mass NaN", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                 {"mass infinite", std::numeric_limits<float>::infinity(), 1.0f}, {"mass 3", 3.0f, 3.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* body = New<Rigidbody>();
+        StoredBodyVersion1 stored;
+        stored.mass = c.mass;
+        ASSERT_TRUE(ReadStoredTolerant(stored, *body));
+        EXPECT_EQ(body->GetConstraints(), int32_t(Rigidbody::kFreezeRotation));
+        EXPECT_FLOAT_EQ(body->GetMass(), c.expectedMass);
+        DestroyObjectWithChecks(body, false);
+    }
+}
+
+TEST_F(BodyStepTest, ANonFiniteTransformNeverReachesTheKit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GameObject* wall = Make("wall", {nan, 0, 0}, "BoxCollider");
+    TestBox* box = Box(wall);
+    ASSERT_NE(box->GetShape(), nullptr);
+    const PhysicsKit::Pose pose = box->GetShape()->GetActor()->GetGlobalPose();
+    EXPECT_TRUE(std::isfinite(pose.p.x)) << "the static actor stays at a pose the kit can take";
+    EXPECT_GE(CountLogged("Infinity or NaN floating point numbers appear when calculating the transform matrix for a "
+                          "Collider. wall",
+                          kLogTypeError),
+              1);
+
+    GameObject* body = Make("body", {1, 2, 3}, "Rigidbody");
+    Quarn::TransformOf(body)->SetPosition({0, nan, 0});
+    const Vector3f position = Get<Rigidbody>(body)->GetPosition();
+    EXPECT_FLOAT_EQ(position.y, 2.0f) << "the body keeps its last finite pose";
+    Step();
+    EXPECT_TRUE(std::isfinite(Get<Rigidbody>(body)->GetPosition().y));
 }
 
 TEST_F(BodyStepTest, DeactivatingAndReactivatingKeepsVelocitiesSolverCountsAndSleepThreshold)

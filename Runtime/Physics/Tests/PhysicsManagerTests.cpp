@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/Material.h"
 #include "Platform/Shell/ProcessorCount.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Objects/Registry/BuiltinRenamedFields.h"
 #include "Runtime/Physics/Glue/ErrorStream.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 
@@ -42,6 +43,50 @@ struct StoredSettings
         transfer.Transfer(matrix, "m_LayerCollisionMatrix");
     }
 };
+
+/// Data of version 1: the bounce threshold under its former name, the query switch under its older one.
+struct StoredSettingsVersion1
+{
+    static const char* GetTypeString() { return "PhysicsManager"; }
+    Vector3f gravity{0.0f, -4.0f, 0.0f};
+    PPtr<PhysicMaterial> material;
+    float bounce = 7.0f, sleep = 0.05f, contactOffset = 0.02f;
+    int32_t solver = 12;
+    bool raycastsHitTriggers = false, adaptiveForce = true;
+    std::vector<uint32_t> matrix = std::vector<uint32_t>(32, 0xFFFFFFF0u);
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(gravity, "m_Gravity");
+        transfer.Transfer(material, "m_DefaultMaterial");
+        transfer.Transfer(bounce, "m_BounceTreshold");
+        transfer.Transfer(sleep, "m_SleepThreshold");
+        transfer.Transfer(contactOffset, "m_DefaultContactOffset");
+        transfer.Transfer(solver, "m_SolverIterationCount");
+        transfer.Transfer(raycastsHitTriggers, "m_RaycastsHitTriggers");
+        transfer.Transfer(adaptiveForce, "m_EnableAdaptiveForce");
+        transfer.Align();
+        transfer.Transfer(matrix, "m_LayerCollisionMatrix");
+    }
+};
+
+TEST_F(PhysicsManagerTest, OlderDataReadsTheFormerNamesAndLoadingPushesGravityIntoTheScene)
+{
+    RegisterBuiltinRenamedFields();
+    StoredSettingsVersion1 stored;
+    ASSERT_TRUE(ReadStoredTolerant(stored, *m_Manager));
+    EXPECT_FLOAT_EQ(m_Manager->GetBounceThreshold(), 7.0f);
+    EXPECT_FALSE(m_Manager->GetQueriesHitTriggers());
+    EXPECT_TRUE(m_Manager->GetEnableAdaptiveForce());
+    EXPECT_EQ(m_Manager->GetSolverIterationCount(), 12);
+    EXPECT_FLOAT_EQ(m_Manager->GetDefaultContactOffset(), 0.02f);
+    EXPECT_TRUE(m_Manager->GetIgnoreLayerCollision(0, 3));
+    m_Manager->AwakeAfterLoad(0);
+    EXPECT_FLOAT_EQ(GetDynamicsScene()->GetGravity().y, -4.0f);
+    EXPECT_FLOAT_EQ(GetDynamicsScene()->GetBounceThreshold(), 7.0f);
+    EXPECT_EQ(GetDynamicsScene()->GetFlags(), 4u) << "the running scene keeps its flags";
+}
 
 TEST_F(PhysicsManagerTest, AFailingKitLogsOnceAndLeavesEveryOperationInert)
 {

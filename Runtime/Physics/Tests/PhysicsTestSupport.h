@@ -28,7 +28,10 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/Transfer/Cache/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/Cache/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/Tolerant/TolerantBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Transfer.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTrees/TypeTreeBuilder.h"
 
 namespace PhysicsTests
 {
@@ -96,6 +99,30 @@ template <class Stored> bool ReadStored(Stored& stored, Object& object)
     StreamBinaryReader reader(0, kMemTempAlloc);
     reader.InitRead(source, 0, sink.GetSize());
     object.TransferRead(reader);
+    object.CheckConsistency();
+    return !reader.HasFailed();
+}
+
+/// Like ReadStored, through the tolerant reader with the stored record's own layout (older versions, former
+/// field names).
+template <class Stored> bool ReadStoredTolerant(Stored& stored, Object& object)
+{
+    TypeTree tree;
+    TypeTreeBuilder builder(tree, 0);
+    builder.Transfer(stored, "Base");
+    BlockMemoryCacheWriter sink(kMemTempAlloc);
+    StreamBinaryWriter writer(0, kMemTempAlloc);
+    writer.InitWrite(sink);
+    writer.Transfer(stored, "Base");
+    if (!writer.FinishWriting())
+        return false;
+    const uint64_t size = sink.GetSize();
+    MemoryCacherReadBlocks source(sink.GetBlocks(), int32_t(size), BlockMemoryCacheWriter::kBlockSize);
+    TolerantBinaryReader reader(0, kMemTempAlloc);
+    reader.Init(tree.Root(), 0, size, 0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(source, 0, size);
+    object.TransferTolerantRead(reader);
+    reader.End();
     object.CheckConsistency();
     return !reader.HasFailed();
 }
