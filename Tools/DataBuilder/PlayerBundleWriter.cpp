@@ -67,8 +67,8 @@ namespace
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kTagManagerSlot,  kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
-                                    kPhysics2DSettingsSlot, kAudioManagerSlot, kCloudWebServicesManagerSlot,
-                                    kQuarnAnalyticsManagerSlot, kQuarnConnectSettingsSlot};
+                                    kPhysics2DSettingsSlot, kPhysicsManagerSlot, kAudioManagerSlot,
+                                    kCloudWebServicesManagerSlot, kQuarnAnalyticsManagerSlot, kQuarnConnectSettingsSlot};
 
 /// The bundle's quality level's pixel light count.
 constexpr int32_t kBundlePixelLightCount = 2;
