@@ -97,6 +97,28 @@ TEST_F(BodyStepTest, AColliderHangsOnTheNearestActiveBodyAndMovesWhenItGoes)
     EXPECT_FLOAT_EQ(box->GetBounds().extents.y, 0.5f);
 }
 
+TEST_F(BodyStepTest, ALayerChangeRewritesTheFilterWordsAndANewParentMovesTheShapeToItsBody)
+{
+    GameObject* first = Make("first", {0, 0, 0}, "Rigidbody");
+    GameObject* second = Make("second", {5, 0, 0}, "Rigidbody");
+    GameObject* part = Make("part", {1, 0, 0}, "BoxCollider");
+    Quarn::TransformOf(part)->SetParent(Quarn::TransformOf(first));
+    TestBox* box = Box(part);
+    ASSERT_EQ(box->GetRigidbody(), Get<Rigidbody>(first));
+    const PhysicsKit::Shape* shape = box->GetShape();
+    part->SetLayer(9);
+    EXPECT_EQ(box->GetShape(), shape) << "the shape is kept";
+    EXPECT_EQ(shape->GetSimulationFilterData().word0 & kLayerBits, 9u);
+    EXPECT_EQ(shape->GetQueryFilterData().word0 & kLayerBits, 9u);
+    EXPECT_EQ(OwnerOf(shape->GetSimulationFilterData()), box);
+    EXPECT_EQ(shape->GetSimulationFilterData().word2, ActorWord(true, 0));
+
+    Quarn::TransformOf(part)->SetParent(Quarn::TransformOf(second));
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetRigidbody(), Get<Rigidbody>(second));
+    EXPECT_NEAR(box->GetShape()->GetLocalPose().p.x, -4.0f, 1e-5f);
+}
+
 TEST_F(BodyStepTest, MassIsClampedAndTriggersDoNotCountForIt)
 {
     GameObject* go = Make("body", {0, 0, 0}, "Rigidbody", "BoxCollider");

@@ -191,6 +191,20 @@ TEST_F(PhysicsManagerTest, StoredSettingsAreClampedCheckedAndRepaired)
     }
 }
 
+TEST_F(PhysicsManagerTest, AManagerDeletedBeforeItsBodiesLeavesThemNoDanglingLinks)
+{
+    GameObject* go = Make("body", {0, 0, 0}, "Rigidbody");
+    Get<Rigidbody>(go)->SetInterpolation(Rigidbody::kInterpolate);
+    ASSERT_TRUE(Get<Rigidbody>(go)->GetOrderingNode().IsLinked());
+    // As the managers go at shutdown: after the scene's objects were unloaded, before the last objects.
+    SetManagerInSlot(kPhysicsManagerSlot, nullptr);
+    Object::DeleteObject(m_Manager);
+    m_Manager = nullptr;
+    EXPECT_FALSE(Get<Rigidbody>(go)->GetOrderingNode().IsLinked());
+    EXPECT_EQ(GetDynamicsScene()->GetSimulationEventCallback(), nullptr);
+    DestroyObjectWithChecks(go, false);
+}
+
 TEST_F(PhysicsManagerTest, AKitDebugReportIsLoggedPlainlyThenAsAnErrorWhileWarningsAreDropped)
 {
     ErrorStream stream;
