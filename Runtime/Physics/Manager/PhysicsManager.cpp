@@ -164,18 +164,6 @@ void PhysicsManager::CleanupAfterSceneUnload()
     AwakeAfterLoad(0);
 }
 
-void PhysicsManager::SetGravity(const Vector3f& gravity)
-{
-    if (!IsFinite(gravity))
-    {
-        ErrorStringObject("PhysicsManager gravity must be finite.", GetInstanceID());
-        return;
-    }
-    m_Gravity = gravity;
-    if (PhysicsKit::Scene* scene = GetDynamicsScene())
-        scene->SetGravity(ToKit(gravity));
-}
-
 void PhysicsManager::SetDefaultContactOffset(float value)
 {
     if (GetPhysicsSDK() == nullptr)

@@ -57,8 +57,6 @@ public:
 
     // Settings.
     const Vector3f& GetGravity() const { return m_Gravity; }
-    /// A non-finite gravity is refused (logged).
-    void SetGravity(const Vector3f& gravity);
     float GetSleepThreshold() const { return m_SleepThreshold; }
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
     /// With the kit: a value that is not greater than zero (or not a number) is logged and refused.
