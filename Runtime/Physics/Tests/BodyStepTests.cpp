@@ -119,6 +119,31 @@ TEST_F(BodyStepTest, ALayerChangeRewritesTheFilterWordsAndANewParentMovesTheShap
     EXPECT_NEAR(box->GetShape()->GetLocalPose().p.x, -4.0f, 1e-5f);
 }
 
+TEST_F(BodyStepTest, AChangedDetectionModeRebuildsTheBodysShapesWithItsWordAndContinuousFlag)
+{
+    GameObject* go = Make("body", {0, 0, 0}, "Rigidbody", "BoxCollider");
+    auto* body = Get<Rigidbody>(go);
+    const struct
+    {
+        int32_t mode;
+        uint32_t word2;
+        bool continuous;
+    } modes[] = {{2, kDynamicActor + kContinuousDynamic, true}, {1, kDynamicActor + kContinuous, true},
+                 {0, kDynamicActor, false}};
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE(m.mode);
+        body->SetCollisionDetectionMode(m.mode);
+        ASSERT_NE(Box(go)->GetShape(), nullptr);
+        EXPECT_EQ(Box(go)->GetShape()->GetSimulationFilterData().word2, m.word2);
+        EXPECT_EQ((body->GetActor()->GetRigidBodyFlags() & PhysicsKit::BodyFlag::EnableContinuous) != 0,
+                  m.continuous);
+    }
+    // A static shape is made with mode 0 whatever it stood beside.
+    DestroyObjectWithChecks(body, false);
+    EXPECT_EQ(Box(go)->GetShape()->GetSimulationFilterData().word2, kStaticActor);
+}
+
 TEST_F(BodyStepTest, MassIsClampedAndTriggersDoNotCountForIt)
 {
     GameObject* go = Make("body", {0, 0, 0}, "Rigidbody", "BoxCollider");
