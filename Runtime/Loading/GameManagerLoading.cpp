@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/FormatString.h"
+#include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
 #include "Runtime/Objects/Registry/Object.h"
@@ -58,8 +59,20 @@ std::string LoadGameManagersAndPreloadData(const char* managersPath, const char*
 {
     const ManagerContext& context = GetManagerContext();
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
-        if ((slotMask & (1u << slot)) != 0 && context.classIDs[slot] != -1)
-            LoadManagerIntoSlot(managersPath, slot);
+    {
+        if ((slotMask & (1u << slot)) == 0 || context.classIDs[slot] == -1)
+            continue;
+        // An object of another class (a corrupted file) is not the slot's manager: kept there, it would outlive
+        // its deletion with the other objects at clean-up.
+        Object* manager = LoadManagerIntoSlot(managersPath, slot);
+        if (manager != nullptr && !IsDerivedFromClassID(manager->GetClassID(), context.classIDs[slot]))
+        {
+            SetManagerInSlot(slot, nullptr);
+            ErrorString(FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
+                                     "built with mismatching\r\neditor and platform support versions.",
+                                     Object::ClassIDToClassName(context.classIDs[slot]), int(slot)));
+        }
+    }
 
     Object* preload = ResolveLocalObject(assetsPath, 1);
     if (preload == nullptr || !IsDerivedFromClassID(preload->GetClassID(), PreloadData::kClassID))

@@ -272,6 +272,19 @@ TEST_F(GameManagerLoading, AllManagersThenPreloadDataThenTheWholeAssetsFile)
 
 }
 
+TEST_F(GameManagerLoading, AnObjectOfAnotherClassIsLeftOutOfItsSlotWithAnError)
+{
+    // Slot 1's local ID holds a preload data object, as a corrupted file's type entry can make it.
+    WriteStartupManagers({{2, 150}});
+    WriteAssets(true);
+    EXPECT_EQ(LoadGameManagersAndPreloadData(ManagersPath().c_str(), AssetsPath().c_str(), 0xFFFFFFFFu), "");
+    EXPECT_EQ(GetManagerPtrBySlot(1), nullptr);
+    EXPECT_EQ(ObjectTests::CountCaptured(FailureText(Object::ClassIDToClassName(GetManagerContext().classIDs[1]), 1)), 1);
+    for (const auto& [slot, classID] : kStartupManagers)
+        if (slot != 1)
+            EXPECT_NE(GetManagerPtrBySlot(slot), nullptr) << slot;
+}
+
 TEST_F(GameManagerLoading, AssetsFileWithoutPreloadDataFirstIsRefused)
 {
     WriteStartupManagers();
