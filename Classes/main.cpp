@@ -144,11 +144,25 @@ void RuntimeLogLine(tollan::LogLevel level, const char* message)
 #ifdef QUARN_PLAYER_CHECKS
 uint64_t gFixedSteps = 0;
 
-/// The test tree's player counts the loop's fixed steps at the 3D physics step (which has no module here)
-/// and at clean-up, before the 2D physics module goes, logs how often the 2D world stepped beside that.
+/// The 3D physics step the counting step goes on to.
+void (*gPhysicsFixedStep)() = nullptr;
+
+/// The test tree's player counts the loop's fixed steps at the 3D physics step (the physics manager's class
+/// fills that hook when the engine starts, so the counter takes its place once the first scene has loaded, and
+/// then runs it) and at clean-up, before the 2D physics module goes, logs how often the 2D world stepped beside
+/// that.
 void InstallPhysics2DStepCheck()
 {
-    GetPlayerLoopHooks().physicsFixedStep = [] { ++gFixedSteps; };
+    GetEngineEventCallbacks().sceneLoadCompleted.Register([] {
+        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+        if (gPhysicsFixedStep != nullptr || hooks.physicsFixedStep == nullptr)
+            return;
+        gPhysicsFixedStep = hooks.physicsFixedStep;
+        hooks.physicsFixedStep = [] {
+            ++gFixedSteps;
+            gPhysicsFixedStep();
+        };
+    });
     GetEngineLifecycleCallbacks().cleanup.Register([] {
         const auto* manager = dynamic_cast<const Physics2DManager*>(GetIPhysics2D());
         if (manager == nullptr)

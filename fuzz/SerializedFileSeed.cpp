@@ -26,6 +26,8 @@
 #include "Runtime/Objects/Registry/Object.h"
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Scene/Transform.h"
+#include "Runtime/Physics/Bodies/Rigidbody.h"
+#include "Runtime/Physics/Manager/PhysicsManager.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/CircleCollider2D.h"
@@ -104,6 +106,9 @@ constexpr int64_t kRenderTexturePathID = 106;
 /// Path IDs of the 2D physics settings, a material, and a game object with a Transform, a body and the four
 /// colliders (110 to 118).
 constexpr int64_t kPhysicsPathID = 110;
+/// Path IDs of the 3D physics manager and of an inactive game object with a Transform and a kinematic,
+/// interpolating, continuous body (330 to 333). The manager's layer matrix is the same run as the 2D settings'.
+constexpr int64_t kPhysics3DPathID = 330;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
 /// Path IDs of a sprite of the whole texture with its pivot at its bottom, and a game object with a Transform
@@ -522,6 +527,27 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     static_cast<PolygonCollider2D*>(physics[8])->ResetFromContext();
     static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
     static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
+    // The 3D physics manager and a body on an inactive game object, so no scene holds its actor.
+    Object* physics3D[4] = {};
+    physics3D[0] = Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Quarn::GameObject* body3D = NewGameObject("Seed/Body3D");
+    physics3D[1] = body3D;
+    const ClassIDType components3D[] = {Quarn::Transform::kClassID, Rigidbody::kClassID};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* component = static_cast<Quarn::Component*>(
+            Object::Produce(components3D[i], 0, kMemBaseObject, kCreateObjectDefault));
+        physics3D[2 + i] = component;
+        component->Reset();
+        body3D->AddComponentInternal(component);
+    }
+    physics3D[0]->Reset();
+    auto* seedBody = static_cast<Rigidbody*>(physics3D[3]);
+    seedBody->SetMass(2.5f);
+    seedBody->SetIsKinematic(true);
+    seedBody->SetInterpolation(Rigidbody::kInterpolate);
+    seedBody->SetCollisionDetectionMode(2);
+    seedBody->SetConstraints(Rigidbody::kFreezePositionY | Rigidbody::kFreezeRotationX);
     // Its joints, every float a finite value of its own so the hostile seeds replace each of them.
     Joint2D* joints[3] = {
         static_cast<Joint2D*>(Object::Produce(DistanceJoint2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
@@ -980,6 +1006,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kLightPathID + 2, *light);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
+        for (int i = 0; i < 4; ++i)
+            if (physics3D[i] != nullptr)
+                writer.AddObject(kPhysics3DPathID + i, *physics3D[i]);
         for (int i = 0; i < 3; ++i)
         {
             // Their layout is the current one under an older class version, as an older writer stored it.

@@ -1,12 +1,12 @@
 // Seed-corpus generator of the serialized-file fuzz target: writes valid files of several versions, byte
 // orders and type-tree settings, each holding a preload data object, a small game-object hierarchy, the 2D
-// physics objects, an external reference, a script type, a small texture, a renderer and a camera, the
-// project's connect settings, and the broken forms of the texture, 2D physics and renderer readers (the
-// texture's stored width or mip count made
-// hostile; values that are not numbers or infinite, layer matrices of 0 and 40 rows, a path of 0x7FFFFFFF
-// points; a renderer's material or subset count of 0x7FFFFFFF, its game object in layer 40; a light's type,
-// culling mask, cookie and class version and the sun and sky material of the render settings), into the folder
-// given as the only argument.
+// physics objects, the 3D physics manager and a rigidbody, an external reference, a script type, a small
+// texture, a renderer and a camera, the project's connect settings, and the broken forms of the texture, physics
+// and renderer readers (the texture's stored width or mip count made hostile; values that are not numbers or
+// infinite, layer matrices of 0 and 40 rows in both physics managers, a path of 0x7FFFFFFF points; a renderer's
+// material or subset count of 0x7FFFFFFF, its game object in layer 40; a light's type, culling mask, cookie and
+// class version and the sun and sky material of the render settings), into the folder given as the only
+// argument.
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -39,6 +39,7 @@
 #include "Runtime/Audio/Core/AudioClasses.h"
 #include "Runtime/Particles/ParticlesClasses.h"
 #include "Runtime/Physics2D/Core/Physics2DClasses.h"
+#include "Runtime/Physics/PhysicsClasses.h"
 #include "Runtime/Objects/Registry/RegisterAllClasses.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/Loop/PlayerLoopServices.h"
@@ -91,6 +92,7 @@ void RegisterPlayerClassLists()
     RegisterLightingClasses();
     RegisterGIClasses();
     RegisterPhysics2DClasses();
+    RegisterPhysicsClasses();
     RegisterAudioClasses();
     RegisterParticlesClasses();
     RegisterAnimationClasses();

@@ -40,9 +40,8 @@ bool Compute(const RigidDynamic& body, MassProperties& out)
         if (!(shape->GetFlags() & ShapeFlag::Simulation))
             continue;
         float m = shape->GetVolume();
-        Vec3 h = shape->GetHalfExtents();
-        btMatrix3x3 local(m / 3 * (h.y * h.y + h.z * h.z), 0, 0, 0, m / 3 * (h.x * h.x + h.z * h.z), 0, 0, 0,
-                          m / 3 * (h.x * h.x + h.y * h.y));
+        Vec3 unit = shape->GetUnitInertia();
+        btMatrix3x3 local(unit.x, 0, 0, 0, unit.y, 0, 0, 0, unit.z);
         btMatrix3x3 rotation(ToBt(shape->GetLocalPose().q));
         btMatrix3x3 rotated = rotation * local * rotation.transpose();
         // Moved from the shape's centre to the body's.

@@ -103,6 +103,16 @@ Shape* Physics::CreateBoxShape(const Vec3& halfExtents, Material& material, uint
     return new Shape(halfExtents, material, flags);
 }
 
+Shape* Physics::CreateCapsuleShape(float radius, float halfHeight, Material& material, uint32_t flags)
+{
+    if (!(radius > 0) || !(halfHeight >= 0) || !std::isfinite(radius) || !std::isfinite(halfHeight))
+    {
+        m_Foundation.Report(ErrorCode::InvalidParameter, "Capsule geometry is not valid", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return new Shape(radius, halfHeight, material, flags);
+}
+
 Physics* CreatePhysics(uint32_t version, Foundation* foundation, const ToleranceScale& scale)
 {
     if (!foundation || version != KitVersion)

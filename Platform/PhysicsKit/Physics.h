@@ -1,5 +1,5 @@
 // The kit's top object: made over a foundation for the kit's version, it makes scenes, materials, actors and
-// exclusive box shapes. Null on failure.
+// exclusive box and capsule shapes. Null on failure.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,9 @@ public:
     RigidStatic* CreateRigidStatic(const Pose& pose);
     /// An exclusive box shape; null for half extents that are not positive and finite.
     Shape* CreateBoxShape(const Vec3& halfExtents, Material& material, uint32_t flags);
+    /// An exclusive capsule along the shape's x axis; null for a radius that is not positive and finite or a
+    /// half height that is negative or not finite.
+    Shape* CreateCapsuleShape(float radius, float halfHeight, Material& material, uint32_t flags);
     /// Actors not released by their callers are freed with the kit object.
     void ForgetActor(RigidActor& actor);
 

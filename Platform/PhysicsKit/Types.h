@@ -61,7 +61,7 @@ constexpr uint32_t DisableGravity = 2;
 
 namespace SceneFlag
 {
-constexpr uint32_t EnableContinuous = 1, AdaptiveForce = 4, EnableActiveTransforms = 2;
+constexpr uint32_t EnableActiveTransforms = 2, EnableContinuous = 4, AdaptiveForce = 16;
 }
 
 enum class ActorType

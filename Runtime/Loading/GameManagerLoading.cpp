@@ -28,6 +28,14 @@ Object* ResolveLocalObject(const char* path, int64_t localID)
     return Object::IDToPointer(manager->PathAndLocalIDToInstanceID(path, localID));
 }
 
+/// The error naming a slot left without a manager of its class.
+std::string FailedToLoadText(const char* className, int32_t slot)
+{
+    return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built "
+                        "with mismatching\r\neditor and platform support versions.",
+                        className, int(slot));
+}
+
 /// Resolves the manager of a slot and stores it (or null) there.
 Object* LoadManagerIntoSlot(const char* path, int32_t slot)
 {
@@ -44,9 +52,7 @@ void LoadTypedManagerIntoSlot(const char* path, int32_t slot, ClassIDType expect
     Object* manager = ResolveLocalObject(path, int64_t(slot) + 1);
     if (manager != nullptr && !IsDerivedFromClassID(manager->GetClassID(), expected))
     {
-        ErrorString(FormatString("The managers file holds a %s where the %s of slot %i belongs; the slot stays empty",
-                                 Object::ClassIDToClassName(manager->GetClassID()),
-                                 Object::ClassIDToClassName(expected), int(slot)));
+        ErrorString(FailedToLoadText(Object::ClassIDToClassName(expected), slot));
         manager = nullptr;
     }
     SetManagerInSlot(slot, manager);
@@ -64,9 +70,7 @@ std::string LoadStartupGameManagers(const char* managersPath)
             continue;
         // A class this build lacks is named as the slot knows it.
         const char* name = expected != -1 ? Object::ClassIDToClassName(expected) : ManagerContext::GetSlotClassName(slot);
-        return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built "
-                            "with mismatching\r\neditor and platform support versions.",
-                            name, int(slot));
+        return FailedToLoadText(name, slot);
     }
     return std::string();
 }

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
-#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Physics/Interface/RaycastHit.h"
 #include "Runtime/Physics2D/Interface/RaycastHit2D.h"
 #include "ScriptingAPI/QuarnEngine.h"
 

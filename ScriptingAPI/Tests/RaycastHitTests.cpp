@@ -17,7 +17,7 @@
 #include "Platform/Tollan/String.h"
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Objects/Scene/GameObject.h"
-#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Physics/Interface/RaycastHit.h"
 #include "Runtime/Physics2D/Interface/RaycastHit2D.h"
 #include "ScriptingAPI/Tests/ObjectApiFixture.h"
 #include "ScriptingAPI/Tests/Physics2DStandIns.h"

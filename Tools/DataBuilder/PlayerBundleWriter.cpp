@@ -35,6 +35,7 @@
 #include "Tools/DataBuilder/Levels/BuilderGameObjects.h"
 #include "Tools/DataBuilder/Levels/CanvasCheckScene.h"
 #include "Tools/DataBuilder/Levels/DialGridScene.h"
+#include "Tools/DataBuilder/Levels/Physics3DScene.h"
 #include "Tools/DataBuilder/Levels/GUIControlsScene.h"
 #include "Tools/DataBuilder/Levels/GameBoot.h"
 #include "Tools/DataBuilder/Levels/GameLevel0.h"
@@ -70,8 +71,8 @@ namespace
 constexpr int32_t kBundleSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,   kTagManagerSlot,  kGraphicsSettingsSlot,
                                     kTimeManagerSlot,     kBuildSettingsSlot,  kQualitySettingsSlot,
                                     kRuntimeInitializeOnLoadManagerSlot, kMonoManagerSlot, kDelayedCallManagerSlot,
-                                    kPhysics2DSettingsSlot, kAudioManagerSlot, kCloudWebServicesManagerSlot,
-                                    kQuarnAnalyticsManagerSlot, kQuarnConnectSettingsSlot};
+                                    kPhysics2DSettingsSlot, kPhysicsManagerSlot, kAudioManagerSlot,
+                                    kCloudWebServicesManagerSlot, kQuarnAnalyticsManagerSlot, kQuarnConnectSettingsSlot};
 
 /// The bundle's quality level's pixel light count.
 constexpr int32_t kBundlePixelLightCount = 2;
@@ -99,10 +100,12 @@ struct GameScene
 /// level, that level's copy (and the achievements object) comes first in the boot scene's place and the boot scene
 /// last (a start level of `kMenuStartLevel` copies the menu, `kLevelSelectStartLevel` the level select,
 /// `kOptionsStartLevel` the options); the dial grid's test scene (`dialGrid`), the canvas check's
-/// (`canvasCheck`) and the GUI controls' (`guiControls`) take that place the same way. Empty (logged) when a
+/// (`canvasCheck`), the GUI controls' (`guiControls`) and the 3D physics' (`physics3D`) take that place the same
+/// way. Empty (logged) when a
 /// scene could not be made.
 std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioClips* audio, LevelSprites* sprites,
-                                       int startLevel, bool dialGrid, bool canvasCheck, bool guiControls)
+                                       int startLevel, bool dialGrid, bool canvasCheck, bool guiControls,
+                                       bool physics3D)
 {
     namespace Data = Game::Data;
     const auto buildLevel = [&](int number, LevelBuilder& level) {
@@ -114,7 +117,7 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     };
     constexpr int kGameLevels = 4;
     const size_t menuIndex = size_t(kGameLevels) + 2;
-    const bool testScene = dialGrid || canvasCheck || guiControls;
+    const bool testScene = dialGrid || canvasCheck || guiControls || physics3D;
     const size_t optionsIndex = menuIndex + 1;
     std::vector<GameScene> scenes(startLevel >= 0 || testScene ? optionsIndex + 2 : optionsIndex + 1);
     for (GameScene& scene : scenes)
@@ -122,11 +125,15 @@ std::vector<GameScene> BuildGameScenes(LevelBuilder& scripts, const GameAudioCli
     bool built = true;
     if (testScene)
     {
+        if (physics3D && sprites == nullptr)
+            ErrorString("Data builder: the 3D physics scene needs the game's art for its shared assets");
         built = dialGrid      ? BuildDialGridScene(*scenes[0].level, audio, sprites)
                 : guiControls ? BuildGUIControlsScene(*scenes[0].level)
+                : physics3D   ? sprites != nullptr && BuildPhysics3DScene(*scenes[0].level, *sprites)
                               : BuildCanvasCheckScene(*scenes[0].level);
         scenes[0].name = dialGrid      ? DialGridScene::kSceneName
                          : guiControls ? GUIControlsScene::kSceneName
+                         : physics3D   ? Physics3DScene::kSceneName
                                        : CanvasCheckScene::kSceneName;
         scenes.back().name = Data::kBootScene;
         built = BuildGameBoot(*scenes.back().level, sprites) && built;
@@ -254,7 +261,7 @@ bool WritePlayerBundle(const char* bundlePath, const PlayerBundleOptions& option
         options.gameLevel && startLevelKnown
             ? BuildGameScenes(gameScripts, gameAudio ? &*gameAudio : nullptr, gameSprites ? &*gameSprites : nullptr,
                               options.startLevel, options.dialGridScene, options.canvasCheckScene,
-                              options.guiControlsScene)
+                              options.guiControlsScene, options.physics3DScene)
             : std::vector<GameScene>();
     const bool gameLevelBuilt = !options.gameLevel || !gameScenes.empty();
     // The models the levels copy from are stored as resources, under the scene's name.

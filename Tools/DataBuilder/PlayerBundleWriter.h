@@ -58,6 +58,8 @@ struct PlayerBundleOptions
     bool canvasCheckScene = false;
     /// The same for the immediate-mode GUI's test scene (Levels/GUIControlsScene.h).
     bool guiControlsScene = false;
+    /// The same for the 3D physics' test scene (Levels/Physics3DScene.h).
+    bool physics3DScene = false;
     /// Whether the scenes' lightmap settings turn realtime GI on (off: a benchmark's peer, level 1's lamp room
     /// reading the empty fallback lightmap, as no GI runtime updates it).
     bool realtimeGI = true;

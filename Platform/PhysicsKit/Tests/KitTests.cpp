@@ -1,7 +1,11 @@
 // The kit's start and stop, the step through the dispatcher with its completion task, free fall, the
-// filter function asked once per pair, touch reports for contacts and triggers, sleep and kinematic targets.
+// filter function asked once per pair, touch reports for contacts and triggers, sleep, kinematic targets, and
+// the mass and resting heights of boxes and capsules.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
+#include <vector>
 
 #include "Platform/PhysicsKit/MassExtensions.h"
 #include "Platform/PhysicsKit/Tests/KitFixture.h"
@@ -264,5 +268,53 @@ TEST_F(PhysicsKitScene, MassFromShapesAtUniformDensity)
     EXPECT_EQ(onlyTrigger->GetMass(), 3);
     EXPECT_EQ(onlyTrigger->GetMassSpaceInertiaTensor().x, 1);
     EXPECT_EQ(onlyTrigger->GetCMassLocalPose().p.x, 0);
+}
+
+TEST_F(PhysicsKitScene, CapsulesRestOnTheirRoundedSidesAndEndsAndTakeTheirOwnMass)
+{
+    const struct
+    {
+        float radius, halfHeight;
+        bool made;
+    } sizes[] = {{0.5f, 1, true}, {0.5f, 0, true}, {0, 1, false}, {-1, 1, false}, {std::nanf(""), 1, false},
+                 {0.5f, -0.1f, false}, {0.5f, std::numeric_limits<float>::infinity(), false}};
+    for (const auto& size : sizes)
+    {
+        Shape* shape = physics->CreateCapsuleShape(size.radius, size.halfHeight, *material, ShapeFlag::Simulation);
+        EXPECT_EQ(shape != nullptr, size.made) << size.radius << " " << size.halfHeight;
+        if (shape != nullptr)
+            shape->Release();
+    }
+
+    Scene& scene = MakeScene();
+    Ground(scene);
+    // Lying along x, and standing: turned a quarter about z so its axis is vertical.
+    const float r = 0.5f, h = 1.0f;
+    const float s = std::sqrt(0.5f);
+    RigidDynamic* lying = physics->CreateRigidDynamic({{}, {-4, 3, 0}});
+    RigidDynamic* standing = physics->CreateRigidDynamic({{0, 0, s, s}, {4, 3, 0}});
+    for (RigidDynamic* body : {lying, standing})
+    {
+        body->AttachShape(*physics->CreateCapsuleShape(r, h, *material, ShapeFlag::Simulation));
+        ASSERT_TRUE(SetMassAndUpdateInertia(*body, 2));
+        scene.AddActor(*body);
+    }
+    Step(scene, 150);
+    EXPECT_NEAR(lying->GetGlobalPose().p.y, r, 0.02f);
+    EXPECT_NEAR(standing->GetGlobalPose().p.y, h + r, 0.02f);
+
+    // Mass 2 spread over the cylinder and the two caps: about the axis and across it.
+    const float pi = 3.14159265f, length = 2 * h;
+    const float cylinder = pi * r * r * length, sphere = 4.0f / 3.0f * pi * r * r * r, scale = 2 / (cylinder + sphere);
+    const float axial = scale * (cylinder * r * r / 2 + sphere * 2 * r * r / 5);
+    const float across = scale * (cylinder * (length * length / 12 + r * r / 4) +
+                                  sphere * (2 * r * r / 5 + length * length / 4 + 3 * length * r / 8));
+    Vec3 inertia = lying->GetMassSpaceInertiaTensor();
+    std::vector<float> moments = {inertia.x, inertia.y, inertia.z};
+    std::sort(moments.begin(), moments.end());
+    EXPECT_NEAR(moments[0], axial, 1e-4f);
+    EXPECT_NEAR(moments[1], across, 1e-4f);
+    EXPECT_NEAR(moments[2], across, 1e-4f);
+    EXPECT_FLOAT_EQ(lying->GetShapes()[0]->GetHalfExtents().x, h + r);
 }
 } // namespace

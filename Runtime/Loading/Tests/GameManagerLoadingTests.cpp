@@ -298,13 +298,10 @@ TEST_F(GameManagerLoading, AnObjectOfAnotherClassInAManagersPlaceLeavesItsSlotEm
     EXPECT_EQ(LoadGameManagersAndPreloadData(ManagersPath().c_str(), AssetsPath().c_str(), 0xFFFFFFFFu), "");
     EXPECT_EQ(GetManagerPtrBySlot(11), nullptr);
     EXPECT_EQ(GetManagerPtrBySlot(1), nullptr);
-    ASSERT_EQ(ObjectTests::CapturedConsole().size(), 2u);
-    EXPECT_NE(ObjectTests::CapturedConsole()[0].find("PlayerSettings where the InputManager of slot 1 belongs"),
-              std::string::npos)
-        << ObjectTests::CapturedConsole()[0];
-    EXPECT_NE(ObjectTests::CapturedConsole()[1].find("PreloadData where the QualitySettings of slot 11 belongs"),
-              std::string::npos)
-        << ObjectTests::CapturedConsole()[1];
+    // Each is named as a start-up names a missing or mistyped manager.
+    EXPECT_EQ(ObjectTests::CapturedConsole().size(), 2u);
+    EXPECT_EQ(ObjectTests::CountCaptured(FailureText("InputManager", 1)), 1);
+    EXPECT_EQ(ObjectTests::CountCaptured(FailureText("QualitySettings", 11)), 1);
     for (const auto& [slot, classID] : kStartupManagers)
         if (slot != 11 && slot != 1)
             EXPECT_NE(GetManagerPtrBySlot(slot), nullptr) << slot;

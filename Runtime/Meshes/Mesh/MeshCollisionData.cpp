@@ -1,7 +1,7 @@
 #include "Runtime/Meshes/Mesh/MeshCollisionData.h"
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 namespace
 {

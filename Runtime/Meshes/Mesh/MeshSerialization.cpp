@@ -7,7 +7,7 @@
 #include "Runtime/Meshes/Mesh/MeshTransfer.h"
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 QUARN_DEFINE_OBJECT_TRANSFERS(Mesh)
 

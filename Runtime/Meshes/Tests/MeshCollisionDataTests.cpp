@@ -6,7 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Mesh/Mesh.h"
 #include "Runtime/Meshes/Mesh/MeshCollisionData.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 namespace
 {

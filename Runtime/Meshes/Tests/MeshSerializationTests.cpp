@@ -10,7 +10,7 @@
 #include "Runtime/Objects/Registry/NamedObjectTransfer.h"
 #include "Runtime/Meshes/Tests/MeshesLogCapture.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryReader.h"
 #include "Runtime/Serialize/Transfer/Streams/StreamBinaryWriter.h"
 #include "Runtime/Serialize/Transfer/Streams/SwappedStreamBinaryReader.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Particles/Modules/LoadedValues.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
 #include "Runtime/Particles/Tests/ParticleModuleTestSupport.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 using ParticleModuleTests::Logged;
 using ParticleModuleTests::RecordLog;

@@ -17,7 +17,7 @@
 #include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Runtime/Particles/Systems/ParticleSystemState.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 namespace ParticleSystemTests
 {

@@ -17,7 +17,7 @@
 #include "Runtime/Core/Utilities/UTF8.h"
 #include "Runtime/Audio/Interface/IAudio.h"
 #include "Runtime/IMGUI/Interface/IMGUIModule.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 
 class IAnimationStateNetworkProvider

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Messages/MessageHandlerTable.h"
 #include "Runtime/Objects/Messages/NativeMessages.h"
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
 #include "Runtime/Scripting/Core/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Core/MonoScriptCache.h"

@@ -12,7 +12,8 @@
 // (the boot scene then comes last), "--start-level menu" does so with the menu scene, "--start-level select"
 // with the level select, "--start-level options" with the options, "--start-level boot" keeps
 // the game's order, "--start-level dial-grid" puts the dial grid's test scene there ("--start-level
-// canvas-check" the canvas check's, "--start-level gui" the immediate-mode GUI's). The game's art goes to
+// canvas-check" the canvas check's, "--start-level gui" the immediate-mode GUI's, "--start-level physics-3d" the 3D
+// physics'). The game's art goes to
 // level0's shared assets file and, as PNG and JPEG files, to the folder "Art" beside the bundle. "--analytics-test-url
 // <url>" puts the connect settings' analytics in test mode with that event and configuration URL. The managed runtime runs with
 // the engine API's image (and, in the test tree, the check behaviours' image), as in the player.
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
             options.dialGridScene = std::strcmp(argv[i + 1], "dial-grid") == 0;
             options.canvasCheckScene = std::strcmp(argv[i + 1], "canvas-check") == 0;
             options.guiControlsScene = std::strcmp(argv[i + 1], "gui") == 0;
+            options.physics3DScene = std::strcmp(argv[i + 1], "physics-3d") == 0;
             const char* number = argv[i + 1];
             const bool known = std::strcmp(number, "0") == 0 || std::strcmp(number, "1") == 0 || std::strcmp(number, "2") == 0 ||
                                std::strcmp(number, "3") == 0;
@@ -95,7 +97,7 @@ int main(int argc, char** argv)
                                  : known  ? number[0] - '0'
                                           : 0;
             usage = !boot && !menu && !select && !settings && !known && !options.dialGridScene && !options.canvasCheckScene &&
-                    !options.guiControlsScene;
+                    !options.guiControlsScene && !options.physics3DScene;
             continue;
         }
         if (!usage && std::strcmp(argv[i], "--realtime-gi") == 0)
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui] [--resource <path>]... [--realtime-gi on|off] [--analytics-test-url <url>] [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> [--scenes <count>] [--level0 showcase|game|sprite-check] [--start-level boot|0|1|2|3|menu|select|options|dial-grid|canvas-check|gui|physics-3d] [--resource <path>]... [--realtime-gi on|off] [--analytics-test-url <url>] [--game-behaviours-as <assembly file>:<namespace>.<class>] [--script <assembly file>:<namespace>.<class>[=<namespace>.<class>] [--falling-box|--state-behaviour]]...\n", argv[0]);
         return 2;
     }
     InstallPlayerDrivers();

@@ -77,11 +77,12 @@ TEST_F(AddComponentTest, EachCreationIsAnnouncedBeforeItsRuntimeAwakening)
 {
     GameObject* go = NewGameObjectWith({4, 33});
     EventLog().clear();
-    // A stand-in class (the 2D body is a real class where the player's classes are registered).
-    ASSERT_NE(AddComponent(go, 54, nullptr, nullptr), nullptr);
+    // A stand-in class (both bodies are real classes where the player's classes are registered; the box
+    // collider is not yet).
+    ASSERT_NE(AddComponent(go, 65, nullptr, nullptr), nullptr);
     // Attached to an active game object (mode 8), announced to the others, then awakened for run time.
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"Rigidbody:awake8", "MeshFilter:didAdd:Rigidbody",
-                                                    "Rigidbody:awake4"}));
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"BoxCollider:awake8", "MeshFilter:didAdd:BoxCollider",
+                                                    "BoxCollider:awake4"}));
 }
 
 TEST_F(AddComponentTest, RefusalsNameTheirReasonAndAddNothing)

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Scene/Component.h"
 #include "Runtime/Physics2D/Core/Contacts/ContactPairHeads.h"
-#include "Runtime/Physics2D/Core/World/BodyList.h"
+#include "Runtime/Core/Containers/BodyList.h"
 
 class b2Body;
 class b2Joint;

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/Registry/PPtr.h"
 // The connected body's reference converts to and from a pointer inline, which needs the whole class.
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
-#include "Runtime/Physics2D/Core/World/BodyList.h"
+#include "Runtime/Core/Containers/BodyList.h"
 
 class b2Body;
 class b2Joint;

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Registry/ObjectTypes.h"
 #include "Runtime/Physics2D/Interface/IPhysics2D.h"
-#include "Runtime/Physics2D/Core/World/BodyList.h"
+#include "Runtime/Core/Containers/BodyList.h"
 
 class Collider2D;
 class Joint2D;

@@ -50,6 +50,15 @@ public:
         m_Head.m_Prev->m_Next = &node;
         m_Head.m_Prev = &node;
     }
+    /// Unlinks the node from wherever it is and puts it first.
+    void PushFront(BodyListNode<T>& node)
+    {
+        node.Unlink();
+        node.m_Next = m_Head.m_Next;
+        node.m_Prev = &m_Head;
+        m_Head.m_Next->m_Prev = &node;
+        m_Head.m_Next = &node;
+    }
     /// Unlinks every node.
     void Clear()
     {

@@ -1,4 +1,4 @@
-#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/Interface/IPhysics.h"
 
 #include <atomic>
 
