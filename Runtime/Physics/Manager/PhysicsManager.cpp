@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/Scene.h"
 #include "Runtime/Core/Logging/Log.h"
 #include "Runtime/Objects/Managers/ManagerContext.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Objects/Registry/ObjectTransfers.h"
 #include "Runtime/Physics/Glue/KitConvert.h"
 #include "Runtime/Physics/Manager/PhysicsKitObjects.h"
@@ -17,8 +18,6 @@ constexpr TransferMetaFlags kSettingFlags = TransferMetaFlags(0x800);
 constexpr TransferMetaFlags kGravityFlags = TransferMetaFlags(0x800 | 0x200000);
 constexpr int32_t kManagerTransferVersion = 2;
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-constexpr ClassIDType kColliderClassID = 56;
-constexpr ClassIDType kRigidbodyClassID = 54;
 const Vector3f kDefaultGravity{0.0f, -9.81f, 0.0f};
 
 /// Brings the matrix to 32 words; the words it has keep their bits, added ones collide with every layer.
@@ -43,14 +42,14 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
         scene->SetSimulationEventCallback(nullptr);
         scene->SetSimulationEventCallback(this);
     }
-    if (Object::ClassIDToClassName(kColliderClassID) != nullptr)
+    if (Object::ClassIDToClassName(ClassIDOf("Collider")) != nullptr)
     {
         dynamic_array<ClassIDType> derived(kMemTempAlloc);
-        Object::FindDerivedClassIDs(kColliderClassID, derived, true);
+        Object::FindDerivedClassIDs(ClassIDOf("Collider"), derived, true);
         for (ClassIDType id : derived)
             m_ColliderClasses.push_back(id);
     }
-    m_RigidbodyClassPresent = Object::ClassIDToClassName(kRigidbodyClassID) != nullptr;
+    m_RigidbodyClassPresent = Object::ClassIDToClassName(ClassIDOf("Rigidbody")) != nullptr;
 }
 
 PhysicsManager::~PhysicsManager() = default;

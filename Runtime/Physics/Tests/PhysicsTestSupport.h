@@ -11,6 +11,7 @@
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Shape.h"
+#include "Runtime/Objects/Registry/ClassTable.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/EngineEventCallbacks.h"
 #include "Runtime/Objects/Lifecycle/DestroyObject.h"
@@ -38,7 +39,7 @@ namespace PhysicsTests
 using Quarn::GameObject;
 using Quarn::Transform;
 
-constexpr ClassIDType kTestBoxClassID = 65;
+constexpr ClassIDType kTestBoxClassID = ClassIDOf("BoxCollider");
 
 /// A unit box collider: the geometry a subclass gives, here half extents 0.5.
 class TestBox : public Collider

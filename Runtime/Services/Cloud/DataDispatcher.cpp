@@ -390,8 +390,10 @@ DataBlock* DataDispatcher::FindNextStoredBlock()
             if (!entry.isDirectory)
                 continue;
             const std::string name = LastComponent(entry.path);
+            // The block being filled is passed over, not a stop: the listing comes in the file system's order
+            // (hashed names here), so closed blocks listed after it would wait for the next delivery.
             if (name == m_ProducingBlockId)
-                return nullptr;
+                continue;
             const uint64_t time = entry.modificationTime.ToSeconds();
             const uint64_t now = DataBlock::WallSeconds();
             if (m_FailedDeletions.count(name) != 0)

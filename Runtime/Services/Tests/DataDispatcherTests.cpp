@@ -271,4 +271,24 @@ TEST_F(DataDispatcherTest, ABlockClosedWhileIdleIsSentAndOneStillProducedStaysIn
     EXPECT_EQ(server.Requests()[0].body, "{\"header\":{\"sid\":1},\"events\":[{\"n\":1}]}");
     EXPECT_TRUE(Folders(folder.Path()).empty());
 }
+TEST_F(DataDispatcherTest, ClosedBlocksListedAfterTheOneBeingFilledAreStillSent)
+{
+    // The archive lists its folders in the file system's order: wherever the block being filled comes among
+    // eight closed ones, the closed ones all go and it stays.
+    config.maxEventsPerRequest = 10;
+    std::vector<std::string> closed;
+    for (int i = 0; i < 8; ++i)
+        closed.push_back(StoreBlock(1, "{\"sid\":" + std::to_string(i) + "}"));
+    const std::string producing = StoreBlock(1, "{\"sid\":99}");
+    DataBlock opened;
+    opened.SetFolder(folder.Path());
+    ASSERT_TRUE(opened.Load(producing));
+    dispatcher.OnDataBlockOpened(&opened);
+    ASSERT_TRUE(dispatcher.Start(config));
+    ASSERT_TRUE(RunUntilIdleWith(8));
+    EXPECT_EQ(server.Requests().size(), 8u);
+    for (const TestHttpRequest& request : server.Requests())
+        EXPECT_EQ(request.body.find("\"sid\":99"), std::string::npos) << request.body;
+    EXPECT_EQ(Folders(folder.Path()), (std::vector<std::string>{producing}));
+}
 } // namespace
