@@ -196,6 +196,17 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
     RunTextureReloadHooks(unload, reload);
 }
 
+void Texture::ReloadLiveTexturesToDevice()
+{
+    for (Object* object : LiveTextures(false))
+    {
+        if (object->GetClassID() == kProceduralTextureClassID)
+            continue;
+        static_cast<Texture*>(object)->ReloadToDevice();
+    }
+    RunTextureReloadHooks(false, true);
+}
+
 TextureReloadHooks& GetTextureReloadHooks()
 {
     static TextureReloadHooks hooks;
