@@ -198,9 +198,14 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
 
 void Texture::ReloadLiveTexturesToDevice()
 {
-    for (Object* object : LiveTextures(false))
+    // Looked up again by instance ID: a reload that reads a texture from its file may destroy another.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfClass(kClassID, ids, false);
+    for (InstanceID id : ids)
     {
-        if (object->GetClassID() == kProceduralTextureClassID)
+        Object* object = Object::FindInstanceIDInMap(id);
+        if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), kClassID) ||
+            object->GetClassID() == kProceduralTextureClassID)
             continue;
         static_cast<Texture*>(object)->ReloadToDevice();
     }
