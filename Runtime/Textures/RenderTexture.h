@@ -192,8 +192,8 @@ int32_t GetRenderTextureMemorySize(int width, int height, int volumeDepth, Rende
 using BackBufferViewportHook = bool (*)(RectInt& rect);
 void SetBackBufferViewportHook(BackBufferViewportHook hook);
 
-/// Makes the module's map of render textures by texture ID (at device creation) and installs its part of the
-/// device's resource reload.
+/// Makes the module's map of render textures by texture ID (at device creation) and installs the texture
+/// subsystem's hooks in the device and the property sheets (InstallTextureDeviceHooks).
 void InitializeRenderTextureMap();
 /// The render texture whose colour surface carries the texture ID; null when none.
 RenderTexture* FindRenderTextureByTextureID(TextureID texture);

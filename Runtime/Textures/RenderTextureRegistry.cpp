@@ -14,6 +14,7 @@
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Player/Screen/ScreenManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureDeviceHooks.h"
 
 namespace
 {
@@ -119,8 +120,7 @@ void RenderTexture::InitializeSurfaceRegistry()
 void InitializeRenderTextureMap()
 {
     RenderTexture::InitializeSurfaceRegistry();
-    static const GfxDeviceReloadHooks hooks{nullptr, &RenderTexture::ReleaseAll};
-    SetGfxDeviceReloadHooks(&hooks);
+    InstallTextureDeviceHooks();
 }
 
 RenderTexture* FindRenderTextureByTextureID(TextureID texture)

@@ -196,6 +196,22 @@ void Texture::ReloadAll(bool unload, bool reload, bool force)
     RunTextureReloadHooks(unload, reload);
 }
 
+void Texture::ReloadLiveTexturesToDevice()
+{
+    // Looked up again by instance ID: a reload that reads a texture from its file may destroy another.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfClass(kClassID, ids, false);
+    for (InstanceID id : ids)
+    {
+        Object* object = Object::FindInstanceIDInMap(id);
+        if (object == nullptr || !IsDerivedFromClassID(object->GetClassID(), kClassID) ||
+            object->GetClassID() == kProceduralTextureClassID)
+            continue;
+        static_cast<Texture*>(object)->ReloadToDevice();
+    }
+    RunTextureReloadHooks(false, true);
+}
+
 TextureReloadHooks& GetTextureReloadHooks()
 {
     static TextureReloadHooks hooks;

@@ -122,6 +122,9 @@ public:
     /// Unloads and reloads every texture (procedural ones excepted), each resolved again through its instance
     /// ID (read from its file when it is not loaded), then runs the reload hooks.
     static void ReloadAll(bool unload, bool reload, bool force);
+    /// Uploads every live texture (procedural ones excepted) again without unloading it first, then runs the
+    /// reload hooks: the device's reload after a lost context, whose names are gone with it.
+    static void ReloadLiveTexturesToDevice();
     /// 0 disabled (1, 1), 2 forced on (9, 16), else per texture (1, 16); re-applies every texture.
     static void SetAnisotropicFilteringMode(int mode, bool force);
     static int GetAnisotropicFilteringMode();

@@ -57,12 +57,14 @@ struct EngineEventCallbacks
     FixedCallbackList<const char*, const char*, LogType, bool> logMessage; // 37
     /// (previous scene handle or 0, new scene handle).
     FixedCallbackList<int32_t, int32_t> activeSceneChanged;                // 38
-    FixedCallbackList<> list39;                                            // 39
+    /// Native rendering plug-ins' device-event callbacks: (the event code).
+    FixedCallbackList<int32_t> pluginDeviceEvent;                          // 39
 };
 static_assert(sizeof(EngineEventCallbacks) == 40 * sizeof(FixedCallbackList<>), "40 lists of one size");
 static_assert(offsetof(EngineEventCallbacks, unusedAssetsMarking) == 7 * sizeof(FixedCallbackList<>));
 static_assert(offsetof(EngineEventCallbacks, logMessage) == 37 * sizeof(FixedCallbackList<>));
 static_assert(offsetof(EngineEventCallbacks, activeSceneChanged) == 38 * sizeof(FixedCallbackList<>));
+static_assert(offsetof(EngineEventCallbacks, pluginDeviceEvent) == 39 * sizeof(FixedCallbackList<>));
 
 /// The process-wide record; zero-initialised at load, never torn down.
 constinit inline EngineEventCallbacks gEngineEventCallbacks{};

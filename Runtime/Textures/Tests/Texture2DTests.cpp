@@ -1,8 +1,10 @@
 // Texture2D against a recording device: reshaping limits, device sizes and the padded second upload, the
-// master texture limit, reloading every texture, readability, anisotropy and sampler changes, and the reading
+// master texture limit, reloading every texture (also as the device's reload after a lost context), the
+// "_HDR" decode a sheet writes for a texture, readability, anisotropy and sampler changes, and the reading
 // of stored textures, whose shape must agree with itself before it sizes any storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -12,11 +14,16 @@
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Gfx/Core/Device/NullGfxDevice.h"
+#include "Runtime/Gfx/Core/Device/ShaderPropertyHooksGfx.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Services/PersistentObjectHooks.h"
 #include "Runtime/Serialize/Transfer/Tests/TransferTestSupport.h"
+#include "Runtime/Shaders/Core/FastPropertyName.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertyHooks.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureDeviceHooks.h"
 #include "Runtime/Textures/Tests/TexturesTestSupport.h"
 
 using namespace TransferTests;
@@ -47,6 +54,8 @@ public:
         uploads.push_back({id, dataSize, width, height, format, mipCount, flags,
                            std::vector<uint8_t>(data, data + std::min(dataSize, 16))});
     }
+    /// The base's texture and render-texture reload, as a back end runs it after a lost context.
+    void ReloadResources() override { ReloadTexturesAndRenderTextures(); }
     void DeleteTexture(TextureID id) override
     {
         deleted.push_back(id);
@@ -295,6 +304,95 @@ TEST_F(Texture2DTest, ReloadingEveryTextureReadsBackOneUnloadedMeanwhile)
     Object::DeleteObjectWithID(kFirstStored);
     Object::DeleteObjectWithID(kSecondStored);
     SetPersistentObjectHooks(nullptr);
+}
+
+constexpr InstanceID kLiveFirst = 3002, kLiveSecond = 3004;
+
+// After a lost context the device asks the texture subsystem, through the hook it installs, to upload every
+// live texture again under its own ID. Nothing is deleted: the names went with the context, and the new one
+// may already have handed them out again.
+TEST_F(Texture2DTest, TheDeviceReloadUploadsEveryLiveTextureAgainWithoutDeletingAny)
+{
+    TextureReloadHooks& hooks = GetTextureReloadHooks();
+    const TextureReloadHooks saved = hooks;
+    hooks.reloadProceduralMaterials = [](bool unload, bool reload) { gProceduralReloads.emplace_back(unload, reload); };
+    hooks.invalidateSpriteUVs = nullptr;
+    InstallTextureDeviceHooks();
+    Texture2D* first = ProduceStoredTexture(kLiveFirst);
+    Texture2D* second = ProduceStoredTexture(kLiveSecond);
+    first->UploadToDevice(false);
+    second->UploadToDevice(false);
+    const TextureID firstID = first->GetTextureID(), secondID = second->GetTextureID();
+    device.uploads.clear();
+    device.deleted.clear();
+    gProceduralReloads.clear();
+
+    device.ReloadResources();
+    std::vector<TextureID> uploaded; // of these two only: the textures of other tests reload too
+    for (const Upload& upload : device.uploads)
+        if (upload.id == firstID || upload.id == secondID)
+            uploaded.push_back(upload.id);
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(uploaded, (std::vector<TextureID>{std::min(firstID, secondID), std::max(firstID, secondID)}));
+    EXPECT_TRUE(device.deleted.empty());
+    EXPECT_EQ(gProceduralReloads, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    EXPECT_EQ(first->GetTextureID(), firstID);
+
+    // Without the hook the device's reload uploads nothing.
+    SetGfxDeviceReloadHooks(nullptr);
+    device.uploads.clear();
+    device.ReloadResources();
+    EXPECT_TRUE(device.uploads.empty());
+    Object::DeleteObjectWithID(kLiveFirst);
+    Object::DeleteObjectWithID(kLiveSecond);
+    hooks = saved;
+    SetShaderPropertyHooks(nullptr);
+}
+
+int gSheetColorSpace = 0;
+
+// A sheet's "_HDR" companion of a texture comes from the texture's usage mode through the decode table of
+// the texture subsystem: linear values only in linear space with the texture's colour-space flag set. With
+// no texture it is the plain decode, never the neutral (1, 1) of a sheet with no decode installed. The
+// device layer installing its own hooks afterwards keeps the decode.
+TEST_F(Texture2DTest, SheetsDecodeATexturesHDRCompanionThroughTheTextureTable)
+{
+    InitPropertyNameRegistry();
+    InstallTextureDeviceHooks();
+    InstallGfxShaderPropertyHooks();
+    ShaderPropertyHooks sheetHooks = GetShaderPropertyHooks();
+    sheetHooks.activeColorSpace = [] { return gSheetColorSpace; };
+    SetShaderPropertyHooks(&sheetHooks);
+    FastPropertyName mainTex, hdr;
+    mainTex.Init("_MainTex");
+    hdr.Init("_MainTex_HDR");
+    ProbeTexture* texture = Make();
+    ASSERT_TRUE(texture->Reinitialize(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    texture->SetUsageMode(2);
+    const struct
+    {
+        const char* what;
+        bool withTexture;
+        int colorSpace, flag;
+        Vector4f expected;
+    } cases[] = {
+        {"gamma space", true, 0, 1, {5.0f, 1.0f, 0.0f, 0.0f}},
+        {"linear space with the flag", true, 1, 1, {34.493244f, 2.2f, 0.0f, 0.0f}},
+        {"linear space without the flag", true, 1, 0, {5.0f, 1.0f, 0.0f, 0.0f}},
+        {"no texture", false, 1, 1, {1.0f, 0.01f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSheetColorSpace = c.colorSpace;
+        texture->SetStoredColorSpaceNoApply(c.flag);
+        ShaderPropertySheet sheet;
+        sheet.SetTexture(mainTex, c.withTexture ? texture : nullptr);
+        const int32_t offset = sheet.FindVector(hdr);
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(sheet.GetVectorAt(offset), c.expected);
+    }
+    SetShaderPropertyHooks(nullptr);
 }
 
 TEST_F(Texture2DTest, NonReadableTexturesDropTheirPixelsAfterUpload)

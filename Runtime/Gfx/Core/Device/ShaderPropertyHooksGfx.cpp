@@ -51,6 +51,8 @@ void InstallGfxShaderPropertyHooks()
     hooks.builtinMatrix = &BuiltinMatrix;
     hooks.builtinTexture = &BuiltinTextureOf;
     hooks.defaultTextureID = &DefaultTextureID;
+    // The HDR decode comes from the texture subsystem above; whatever it installed stays.
+    hooks.textureHDRDecode = GetShaderPropertyHooks().textureHDRDecode;
     SetShaderPropertyHooks(&hooks);
 }
 

@@ -106,6 +106,27 @@ TEST(GpuProgram, DefineBlocksAreCutWithTheirNestedBlocks)
     EXPECT_EQ(ExtractDefineBlock("VERTEX", "#ifdef VERTEX\nv\n#endif", nullptr), "\nv\n");
 }
 
+TEST(GpuProgram, DefineBlockRemainderIsOverwrittenWhenNothingMatchedAndAppendedToOtherwise)
+{
+    // The stage splitter clears the remainder before each cut; a caller that does not gets this rule.
+    const struct
+    {
+        const char* source;
+        const char* remainder;
+    } cases[] = {
+        {"no blocks", "no blocks"},
+        {"#ifdef VERTEX\nunterminated", "#ifdef VERTEX\nunterminated"},
+        {"a\n#ifdef VERTEX\nv\n#endif\nb", "earlier|a\n\nb"},
+        {"#ifdef VERTEX\nv\n#endif", "earlier|"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string remainder = "earlier|";
+        ExtractDefineBlock("VERTEX", c.source, &remainder);
+        EXPECT_EQ(remainder, c.remainder) << c.source;
+    }
+}
+
 TEST(GpuProgram, ArrayParameterNames)
 {
     bool indexed = false;

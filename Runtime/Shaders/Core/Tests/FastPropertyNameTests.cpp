@@ -184,6 +184,27 @@ TEST(FastPropertyName, ARecreatedRegistryInternsTheQueuedNamesAgainWithNewNumber
     CleanupPropertyNameRegistry();
 }
 
+TEST(FastPropertyName, ARecreatedRegistryKeepsTheLostNumbersAsEmptyPlacesSoNumberNNamesElementN)
+{
+    InitPropertyNameRegistry();
+    const int32_t lost = FastPropertyName::IndexOf("_TestPaddingLost");
+    CleanupPropertyNameRegistry();
+    InitPropertyNameRegistry();
+    // The counter is never reset: the new name's number is past every earlier one, and GetName answers
+    // for it because the array holds an empty place for each number the lost registry handed out.
+    const int32_t fresh = FastPropertyName::IndexOf("_TestPaddingFresh");
+    ASSERT_GT(fresh, lost);
+    EXPECT_EQ(GetFastPropertyNameCount(), fresh + 1);
+    EXPECT_STREQ(FastPropertyName{fresh}.GetName(), "_TestPaddingFresh");
+    EXPECT_STREQ(GetFastPropertyNameString(fresh), "_TestPaddingFresh");
+    EXPECT_STREQ(FastPropertyName{lost}.GetName(), "<noninit>");
+    EXPECT_EQ(GetFastPropertyNameString(lost), nullptr);
+    EXPECT_EQ(FindFastPropertyName("_TestPaddingLost"), -1);
+    // Queued names were interned again with numbers that read back as their own text.
+    EXPECT_STREQ(GetFastPropertyNameString(gQueuedDirect.index), "_TestQueuedDirect");
+    CleanupPropertyNameRegistry();
+}
+
 TEST(FastPropertyName, TheRegistryKeepsGrowingAcrossMemoryManagerRestartsAndRecreations)
 {
     // As consecutive test fixtures do: the memory manager starts and shuts down around each, and some

@@ -271,6 +271,27 @@ TEST_F(SheetTest, ReadFlatRefusesBuffersThatDoNotHoldASheet)
     EXPECT_TRUE(read.ReadFlat(good.data(), size));
 }
 
+TEST_F(SheetTest, ReadFlatBorrowsTheCallersBufferInsteadOfCopyingIt)
+{
+    // The render thread hands a sheet the command stream's own bytes: the values read are those bytes.
+    ShaderPropertySheet sheet;
+    sheet.SetFloat(Name("_F"), 0.25f, false);
+    sheet.SetVector(Name("_W"), Vector4f{5, 6, 7, 8}, false);
+    std::vector<uint32_t> flat(sheet.GetFlatSize() / 4);
+    sheet.WriteFlat(flat.data());
+    ShaderPropertySheet read;
+    ASSERT_TRUE(read.ReadFlat(flat.data(), sheet.GetFlatSize()));
+
+    const size_t n = size_t(read.GetPropertyCount());
+    const size_t valuesWord = 6 + 2 * n + (n + 3) / 4;
+    const int32_t offset = read.FindVector(Name("_W"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(read.GetVectorAt(offset), (Vector4f{5, 6, 7, 8}));
+    const float changed = 42.0f;
+    std::memcpy(&flat[valuesWord + size_t(offset) / 4], &changed, sizeof(changed));
+    EXPECT_EQ(read.GetVectorAt(offset), (Vector4f{42, 6, 7, 8}));
+}
+
 TEST_F(SheetTest, ResolutionPrefersBuiltinsThenMaterialThenContext)
 {
     ShaderPropertySheet material;
