@@ -218,12 +218,15 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
                 ++i;
                 continue;
             }
-            const float t = -(record.distance + Dot(normal, particles.position[i] - s)) / e;
+            float t = -(record.distance + Dot(normal, particles.position[i] - s)) / e;
             if (!exact && (t < 0.0f || t > 1.0f))
             {
                 ++i;
                 continue;
             }
+            // A cast's own hit lies within the step it swept; its plane met far outside it (a step almost
+            // along a face the cast started on) would throw the particle that far.
+            t = std::clamp(t, 0.0f, 1.0f);
             contact = particles.position[i] - s + s * t + normal * 0.00001f;
         }
         else
