@@ -13,6 +13,8 @@ class Sprite;
 
 /// Where level 3's own assets go among the level assets' path IDs.
 inline constexpr int64_t kLevel3FirstAssetPathID = 980;
+/// The game object of the dust puff at level 3's start, gone once its particles die.
+inline constexpr char kLevel3DustPuffName[] = "Dust Puff";
 
 /// What the rooms share: the builder, the art (null without it) and the sounds (null without them).
 struct Level3Kit
@@ -53,6 +55,9 @@ bool AddLevel3DialRoom(const Level3Kit& kit);
 bool AddLevel3DrumRoom(const Level3Kit& kit);
 /// The wall at x 22 the player breaks in four hits, its picture sinking once broken.
 bool AddLevel3Wall(const Level3Kit& kit);
+/// The legacy brazier on the ground at x -2 (flames rising and fading from orange to a transparent grey) and
+/// the one-shot dust puff at the player's start whose animator removes its game object.
+bool AddLevel3Brazier(const Level3Kit& kit);
 /// The press over the way at x 25.5 that stomps as the player walks under it.
 bool AddLevel3Stomp(const Level3Kit& kit);
 /// The trigger at x 28.5 that has the thrower ahead throw its bomb, the thrower and the bomb it copies.
