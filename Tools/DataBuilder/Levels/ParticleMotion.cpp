@@ -12,6 +12,7 @@
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Particles/Systems/ParticleSystem.h"
+#include "Runtime/Particles/Systems/ParticleSystemSettings.h"
 #include "Tools/DataBuilder/Levels/ParticleEffects.h"
 
 void SetParticleWorldBounce(ParticleSystem& system, const ParticleWorldBounce& bounce)
