@@ -49,7 +49,6 @@ constexpr int kPoolFoamRows = 3;
 /// within the second the water keeps the splash; one that bounces off it slower than the kill speed dies there.
 constexpr float kSplashDropGravity = 2.0f;
 constexpr float kSplashDropKillSpeed = 3.0f;
-constexpr uint32_t kSplashRippleSeed = 2024;
 
 /// Turns the object's Transform by `degrees` about the axis (0 x, 2 z).
 void PoolTurn(Object* gameObject, int axis, float degrees)
@@ -125,27 +124,9 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
     droplets.size = 0.1f;
     droplets.gravityModifier = kSplashDropGravity;
     droplets.color = ColorRGBA32{200, 230, 255, 220};
-    Object* dropsObject = level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash);
-    ParticleSystem* drops = AddParticleEffect(level, sprites, dropsObject, droplets);
-    // Each dying drop leaves a small ripple: a few pale rings' dots spreading and fading where it died.
-    ParticleEffect ripple;
-    ripple.look = ParticleLook::kSmoke;
-    ripple.looping = false;
-    ripple.duration = 1.0f;
-    ripple.burst = 4;
-    ripple.shape = kShapeSphere;
-    ripple.radius = 0.05f;
-    ripple.speed = 0.6f;
-    ripple.lifetime = 0.5f;
-    ripple.size = 0.12f;
-    ripple.growTo = 2.0f;
-    ripple.fade = true;
-    ripple.color = ColorRGBA32{220, 240, 255, 200};
-    // Seeded of its own: the level's seedless systems keep the seeds they had before the ripple.
-    ripple.seed = kSplashRippleSeed;
-    ParticleSystem* ripples =
-        AddParticleEffect(level, sprites, level.MakeObject("Splash Ripple", 0.0f, 0.0f, dropsObject), ripple);
-    if (drops != nullptr && ripples != nullptr)
+    ParticleSystem* drops =
+        AddParticleEffect(level, sprites, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
+    if (drops != nullptr)
     {
         ParticleWorldBounce bounce;
         bounce.quality = CollisionModule::kMedium;
@@ -155,7 +136,6 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
         bounce.layers = 1u;
         bounce.messages = true;
         SetParticleWorldBounce(*drops, bounce);
-        SetParticleDeathEmitter(*drops, *ripples);
     }
     return splash;
 }
