@@ -83,16 +83,24 @@ protected:
         m_Folder = "SocialHubTests-" + std::to_string(getpid());
         GetOnlineCenterPlatformGlue().Reset();
         ConfigureOnlineCenter(m_Folder, {"first.level", "all.levels"});
-        // Each test starts with the player of a new run: signed out, default profile.
-        QE::OnlineCenterPlatform::Statics()->s_LocalPlayer = nullptr;
+        NewPlayers();
         gHeard.clear();
     }
     void TearDown() override
     {
         GetOnlineCenterPlatformGlue().Reset();
+        NewPlayers();
         std::remove((m_Folder + "/" + OnlineCenterPlatformGlue::kAchievementFileName).c_str());
         ::rmdir(m_Folder.c_str());
         ObjectApiFixture::TearDown();
+    }
+
+    /// The platform's players as a new run has them: signed out, default profiles (the platform's statics
+    /// outlive a test).
+    static void NewPlayers()
+    {
+        QE::OnlineCenterPlatform::Statics()->s_LocalPlayer = nullptr;
+        QE::OnlineCenterPlatform::Statics()->s_LocalUser = nullptr;
     }
 
     static void Frames(int frames)
@@ -183,7 +191,7 @@ TEST_F(SocialHub, AnswersGoToTheLatestCallbackOfTheirKindInALaterFrame)
     gHeard.clear();
 
     // A request through the platform's statics takes the kind over from the facade's callback.
-    QE::OnlineCenterPlatform::ReportProgress(tollan::NewString("all.levels"), 100.0, nullptr);
+    QE::OnlineCenterPlatform::ReportProgress(tollan::NewString("all.levels"), 100.0, tollan::Ref<QE::OnlineCenterResultCallback>());
     Frames(1);
     EXPECT_TRUE(gHeard.empty());
 }
