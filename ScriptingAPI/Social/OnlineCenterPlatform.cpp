@@ -1,10 +1,16 @@
 // The Online Center platform's managed logic: requests store their callback and call the engine, or answer
 // at once while the local player is not signed in; the entry points the native side calls by name hand each
-// answer to the callback of its kind. The local player keeps no friend, player or description lists.
+// answer to the callback of its kind. A request through the social service interface and one through the
+// platform's statics share a kind: the later one's callback takes the answer. The local player keeps no
+// player or description lists.
+#include <cstdint>
+
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/Object.h"
+#include "Platform/Tollan/String.h"
 #include "ScriptingAPI/Core/RuntimeRaise.h"
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/Social/SocialDefaults.h"
 
 namespace QuarnEngine
 {
@@ -29,6 +35,85 @@ void Answer(tollan::Ref<OnlineCenterResultCallback> callback, bool success)
 using OnlineCenterAnswers::Answer;
 using OnlineCenterAnswers::Required;
 
+namespace
+{
+/// Logged when a request that needs the local player signed in answers at once.
+constexpr char kNotSignedInMessage[] = "The local player is not signed in to Online Center.";
+
+void Answer(tollan::Ref<SocialResultCallback> callback, bool success)
+{
+    if (callback != nullptr)
+        callback->Call(success);
+}
+
+/// The records as the social API's achievement objects.
+tollan::ArrayRef<::QuarnEngine::AchievementProgress*> ToProgress(tollan::ArrayRef<::QuarnEngine::OcAchievementData> records)
+{
+    const int64_t count = records != nullptr ? int64_t(tollan::GetArrayLength(records.Get())) : 0;
+    tollan::Array* result = tollan::NewArray(AchievementProgress::ManagedClass(), count);
+    for (int64_t i = 0; i < count; ++i)
+    {
+        auto* record = static_cast<OcAchievementData*>(tollan::GetArrayElementAddress(records.Get(), i));
+        *static_cast<AchievementProgress**>(tollan::GetArrayElementAddress(result, i)) = record->ToAchievementProgress().Get();
+    }
+    return tollan::ArrayRef<::QuarnEngine::AchievementProgress*>(result);
+}
+} // namespace
+
+void OnlineCenterPlatform::Construct() {}
+
+tollan::Object* OnlineCenterPlatform::GetLocalPlayer()
+{
+    if (Statics()->s_LocalPlayer == nullptr)
+    {
+        auto* player = static_cast<LocalPlayerProfile*>(tollan::NewObject(LocalPlayerProfile::ManagedClass()));
+        player->ConstructLocal();
+        Statics()->s_LocalPlayer = player;
+    }
+    if (Internal_Authenticated() && tollan::StringToUTF8(Statics()->s_LocalPlayer->get_id()) == kDefaultSocialUserId)
+        PopulateLocalUser();
+    return Statics()->s_LocalPlayer.Get();
+}
+
+bool OnlineCenterPlatform::RequireAuthentication()
+{
+    if (ILocalPlayer::get_authenticated(GetLocalPlayer()))
+        return true;
+    Debug::Log(tollan::NewString(kNotSignedInMessage));
+    return false;
+}
+
+void OnlineCenterPlatform::ReportProgress(tollan::String* id, double progress, tollan::Ref<SocialResultCallback> callback)
+{
+    if (!RequireAuthentication())
+    {
+        Required(callback)->Call(false);
+        return;
+    }
+    Statics()->s_ProgressCallback = nullptr;
+    Statics()->s_SocialProgressCallback = callback;
+    Internal_ReportProgress(id, progress);
+}
+
+void OnlineCenterPlatform::LoadAchievements(tollan::Ref<SocialAchievementsCallback> callback)
+{
+    if (!RequireAuthentication())
+    {
+        Required(callback)->Call(tollan::ArrayRef<::QuarnEngine::AchievementProgress*>(tollan::NewArray(AchievementProgress::ManagedClass(), 0)));
+        return;
+    }
+    Statics()->s_AchievementCallback = nullptr;
+    Statics()->s_SocialAchievementCallback = callback;
+    Internal_LoadAchievements();
+}
+
+void OnlineCenterPlatform::Authenticate(tollan::Object*, tollan::Ref<SocialResultCallback> callback)
+{
+    Statics()->s_AuthenticateCallback = nullptr;
+    Statics()->s_SocialAuthenticateCallback = callback;
+    Internal_Authenticate();
+}
+
 tollan::Ref<OnlineCenterLocalUser> OnlineCenterPlatform::GetLocalUser()
 {
     if (Statics()->s_LocalUser == nullptr)
@@ -38,6 +123,7 @@ tollan::Ref<OnlineCenterLocalUser> OnlineCenterPlatform::GetLocalUser()
 
 void OnlineCenterPlatform::Authenticate(tollan::Ref<OnlineCenterResultCallback> callback)
 {
+    Statics()->s_SocialAuthenticateCallback = nullptr;
     Statics()->s_AuthenticateCallback = callback;
     Internal_Authenticate();
 }
@@ -49,6 +135,7 @@ void OnlineCenterPlatform::ReportProgress(tollan::String* id, double progress, t
         Required(callback)->Call(false);
         return;
     }
+    Statics()->s_SocialProgressCallback = nullptr;
     Statics()->s_ProgressCallback = callback;
     Internal_ReportProgress(id, progress);
 }
@@ -60,6 +147,7 @@ void OnlineCenterPlatform::LoadAchievements(tollan::Ref<OnlineCenterAchievements
         Required(callback)->Call(tollan::ArrayRef<::QuarnEngine::OcAchievementData>(tollan::NewArray(OcAchievementData::ManagedClass(), 0)));
         return;
     }
+    Statics()->s_SocialAchievementCallback = nullptr;
     Statics()->s_AchievementCallback = callback;
     Internal_LoadAchievements();
 }
@@ -101,6 +189,8 @@ void OnlineCenterPlatform::AchievementCallbackWrapper(tollan::ArrayRef<::QuarnEn
 {
     if (OnlineCenterAchievementsCallback* callback = Statics()->s_AchievementCallback.Get())
         callback->Call(result);
+    if (SocialAchievementsCallback* callback = Statics()->s_SocialAchievementCallback.Get())
+        callback->Call(ToProgress(result));
 }
 
 void OnlineCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
@@ -109,6 +199,11 @@ void OnlineCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
     if (OnlineCenterResultCallback* callback = Statics()->s_AuthenticateCallback.Get())
     {
         Statics()->s_AuthenticateCallback = nullptr;
+        callback->Call(result == 1);
+    }
+    if (SocialResultCallback* callback = Statics()->s_SocialAuthenticateCallback.Get())
+    {
+        Statics()->s_SocialAuthenticateCallback = nullptr;
         callback->Call(result == 1);
     }
 }
@@ -126,9 +221,21 @@ void OnlineCenterPlatform::PopulateLocalUser()
     user->m_UserID = Internal_UserID();
     user->m_Underage = Internal_Underage();
     user->m_Image = Internal_UserImage();
+    if (LocalPlayerProfile* player = Statics()->s_LocalPlayer.Get())
+    {
+        player->SetAuthenticated(user->m_Authenticated);
+        player->SetUserName(user->m_UserName);
+        player->SetUserID(user->m_UserID);
+        player->SetUnderage(user->m_Underage);
+        player->SetImage(user->m_Image);
+    }
 }
 
-void OnlineCenterPlatform::ProgressCallbackWrapper(bool success) { Answer(Statics()->s_ProgressCallback, success); }
+void OnlineCenterPlatform::ProgressCallbackWrapper(bool success)
+{
+    Answer(Statics()->s_ProgressCallback, success);
+    Answer(Statics()->s_SocialProgressCallback, success);
+}
 
 void OnlineCenterPlatform::SafeSetUserImage(tollan::ArrayRef<::QuarnEngine::OnlineCenterLocalUser*> array, tollan::Ref<Texture2D> texture, int32_t number)
 {

@@ -11,6 +11,7 @@
 #include "Platform/Tollan/Library/StringLibrary.h"
 #include "Platform/Tollan/String.h"
 #include "ScriptingAPI/QuarnEngine.h"
+#include "ScriptingAPI/Social/SocialDefaults.h"
 
 namespace QuarnEngine
 {
@@ -20,8 +21,6 @@ namespace
 constexpr char kSeparator[] = " - ";
 constexpr char kDefaultAchievementId[] = "unknown";
 constexpr char kPlaceholderLeaderboardId[] = "Invalid";
-constexpr char kDefaultUserName[] = "Uninitialized";
-constexpr char kDefaultUserId[] = "0";
 
 tollan::String* Str(const char* text)
 {
@@ -164,7 +163,7 @@ tollan::String* AchievementInfo::ToString()
 
 void ScoreEntry::ConstructLocal(tollan::String* leaderboardID, int64_t value)
 {
-    ConstructFull(leaderboardID, value, Str(kDefaultUserId), tollan::GetDateTimeNow(), Str(""), -1);
+    ConstructFull(leaderboardID, value, Str(kDefaultSocialUserId), tollan::GetDateTimeNow(), Str(""), -1);
 }
 
 void ScoreEntry::ConstructFull(tollan::String* leaderboardID, int64_t value, tollan::String* userID,
@@ -247,8 +246,8 @@ tollan::String* LeaderboardData::ToString()
 
 void PlayerProfile::ConstructDefault()
 {
-    m_UserName = Str(kDefaultUserName);
-    m_ID = Str(kDefaultUserId);
+    m_UserName = Str(kDefaultSocialUserName);
+    m_ID = Str(kDefaultSocialUserId);
     m_IsFriend = false;
     m_State = PresenceState::Offline;
     auto* image = static_cast<Texture2D*>(tollan::NewObject(Texture2D::ManagedClass()));
