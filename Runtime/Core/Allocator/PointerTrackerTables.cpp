@@ -54,9 +54,11 @@ Region* RegionSet::FindUnused()
 
 void ReportRegionsBeyondEntries(uint32_t count)
 {
+    // Straight to the log's callbacks, past the hook that adds a stack trace: this runs inside an allocation,
+    // and the scripting runtime's stack trace allocates in turn, possibly under a lock its own allocation holds.
     for (uint32_t i = 0; i < count; ++i)
-        LogMessageWithContext("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__, kLogModeError, 0,
-                              0, 0);
+        DispatchLogMessage("Using memoryadresses from more that 16GB of memory", "", "", 0, "", __LINE__,
+                           kLogModeError, 0, 0, 0);
 }
 
 Region* RegionSet::AppendOverflow()
