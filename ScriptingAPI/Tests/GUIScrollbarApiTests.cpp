@@ -177,8 +177,9 @@ TEST_F(GUIScrollbarApi, OnTheVirtualDisplayLinkATroughPressAndAHeldArrowRepeatAf
     // One pixel a unit, as above: a press at 100 pages 30 to 39, and each step 9 more.
     const auto slide = [&](float value)
     {
-        return [&, value]
-        { return QE::GUI::ThumbSlider(QE::Rect{0, 0, 110, 10}, value, 10.0f, 0.0f, 100.0f, slider, thumb, true, 42); };
+        return [&, value] {
+            return QE::GUI::ThumbSlider(QE::Rect{0, 0, 110, 10}, value, 10.0f, 0.0f, 100.0f, slider, thumb, true, 42);
+        };
     };
     EXPECT_FLOAT_EQ(Pass(kInputEventMouseDown, 100, 5, slide(30)), 39.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
