@@ -61,7 +61,7 @@ endif()
 # The ThreadSanitizer tree builds the test programs of quarn_thread_tests() from the files named there only.
 option(QUARN_THREAD_TESTS_ONLY "Test programs with thread tests keep only those tests' files" OFF)
 
-option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers" OFF)
+option(QUARN_TEST_PCH "Test programs share a precompiled header of GoogleTest and common headers, benchmark programs one of the benchmark library" OFF)
 
 # clang's set of undefined behaviour checks holds one gcc's has not, the call of a function through a pointer
 # of another function type: the internal calls are such calls by design (an enum crosses as its integer, a

@@ -26,4 +26,8 @@ quarn_sanitizer_env() {
   # gets blocks of its own rather than the static surplus: the leak checker of this toolchain misreads the
   # surplus's blocks as huge ranges, and its thread tracer then crashes at exit.
   export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.rtld.optional_static_tls=0}"
+  # The GL driver keeps the shaders it compiled in one cache folder of the tree, not in each run's own home
+  # (the tests' home folders start empty, so each player run compiled every shader again): a second run of a
+  # shader loads it, about a second less of each player run under the sanitizers.
+  export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$QUARN_TEST_BUILD/gl-shader-cache}"
 }

@@ -1,8 +1,9 @@
 // The hold-to-repeat button, the clip groups, the scrollbars with their arrows' repeat timing on the local wall
-// clock, and the thumb slider over the slider logic.
+// clock (GUIRepeatClock.h), and the thumb slider over the slider logic.
 #include <cstdint>
 
 #include "Platform/Tollan/Library/DateTime.h"
+#include "ScriptingAPI/IMGUI/GUIRepeatClock.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Strings.h"
 
@@ -145,7 +146,7 @@ bool GUI::BarArrowButton(int32_t barId, Rect position, tollan::Ref<GUIStyle> sty
     StaticFields* statics = Statics();
     const bool firstPress = barId != statics->s_ActiveScrollerId;
     statics->s_ActiveScrollerId = barId;
-    const tollan::DateTimeValue now = tollan::GetDateTimeNow();
+    const tollan::DateTimeValue now = GUIRepeatClockNow();
     bool fired = false;
     if (firstPress)
     {

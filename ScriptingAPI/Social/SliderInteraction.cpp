@@ -1,10 +1,11 @@
 // The slider's event logic over the current event, the hot control, the control's SliderState and the GUI's
-// trough side and next step time.
+// trough side and next step time (on the GUI's repeat clock, GUIRepeatClock.h).
 #include <algorithm>
 #include <cstdint>
 
 #include "Platform/Tollan/Library/DateTime.h"
 #include "ScriptingAPI/Core/GenericWrappers.h"
+#include "ScriptingAPI/IMGUI/GUIRepeatClock.h"
 #include "ScriptingAPI/QuarnEngine.h"
 #include "ScriptingAPI/SDK/Objects.h"
 
@@ -24,7 +25,7 @@ bool InsideRect(const Rect& rect, const Vector2& point)
 
 tollan::DateTimeValue Later(int64_t ticks)
 {
-    const tollan::DateTimeValue now = tollan::GetDateTimeNow();
+    const tollan::DateTimeValue now = GUIRepeatClockNow();
     return tollan::MakeDateTime(now.GetTicks() + ticks, now.GetKind());
 }
 
@@ -217,7 +218,7 @@ float SliderInteraction::ProcessEvent()
             return currentValue;
         }
         GUI::InternalRepaintEditorWindow();
-        if (tollan::GetDateTimeNow().GetTicks() < GUI::get_nextRepeatTime().GetTicks())
+        if (GUIRepeatClockNow().GetTicks() < GUI::get_nextRepeatTime().GetTicks())
             return currentValue;
         if (slider.SideOfThumb(thumb) != GUI::get_troughSide())
             return currentValue;

@@ -2,11 +2,15 @@
 // groups: a held button is true on each repaint only while the pointer stays inside; an arrow fires at once,
 // then 250 ms later, then every 30 ms, another bar's arrow restarting the 250 ms; a reversed bar's arrows move
 // the other way; a thumb dragged moves the value by the pointer's travel; a press on the trough pages toward
-// the pointer; a group pushes its rectangle as the clip.
+// the pointer; a group pushes its rectangle as the clip. On the virtual display link the repeats follow the
+// ticks, not the machine's pace.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
+#include "Platform/Shell/DisplayLink.h"
 #include "Platform/Tollan/Library/DateTime.h"
 #include "Runtime/IMGUI/Clip/GUIClipStack.h"
 #include "Runtime/IMGUI/Interface/ControlIDList.h"
@@ -29,6 +33,7 @@ protected:
     void TearDown() override
     {
         QE::GUI::Statics()->s_ActiveScrollerId = 0;
+        SetDisplayLinkMode(DisplayLinkMode::kPaced);
         GUIPassFixture::TearDown();
     }
     /// One pass of `type` at (x, y) around `body`.
@@ -155,6 +160,51 @@ TEST_F(GUIScrollbarApi, ADraggedThumbFollowsThePointerAndAPressOnTheTroughPagesT
     const auto flat = [&] { return QE::GUI::ThumbSlider(track, 5.0f, 0.0f, 5.0f, 5.0f, slider, thumb, true, 43); };
     EXPECT_EQ(Pass(kInputEventMouseDown, 50, 5, flat), 5.0f);
     EXPECT_EQ(QE::GUIUtility::get_hotControl(), 0);
+}
+
+TEST_F(GUIScrollbarApi, OnTheVirtualDisplayLinkATroughPressAndAHeldArrowRepeatAfter15TicksWhateverTheWallClock)
+{
+    SetDisplayLinkMode(DisplayLinkMode::kVirtual);
+    DisplayLink link([](DisplayLink&) {});
+    const auto ticks = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            link.Tick(0.0);
+    };
+    tollan::Ref<QE::GUIStyle> slider = QE::New<QE::GUIStyle>();
+    tollan::Ref<QE::GUIStyle> thumb = QE::New<QE::GUIStyle>();
+    thumb->set_fixedWidth(10.0f);
+    // One pixel a unit, as above: a press at 100 pages 30 to 39, and each step 9 more.
+    const auto slide = [&](float value)
+    {
+        return [&, value] {
+            return QE::GUI::ThumbSlider(QE::Rect{0, 0, 110, 10}, value, 10.0f, 0.0f, 100.0f, slider, thumb, true, 42);
+        };
+    };
+    EXPECT_FLOAT_EQ(Pass(kInputEventMouseDown, 100, 5, slide(30)), 39.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FLOAT_EQ(Pass(kInputEventRepaint, 100, 5, slide(39)), 39.0f) << "300 ms of the wall clock, no tick";
+    ticks(14);
+    EXPECT_FLOAT_EQ(Pass(kInputEventRepaint, 100, 5, slide(39)), 39.0f) << "14 ticks are under 250 ms";
+    ticks(1);
+    EXPECT_FLOAT_EQ(Pass(kInputEventRepaint, 100, 5, slide(39)), 48.0f) << "the 15th reaches them";
+    ticks(1);
+    EXPECT_FLOAT_EQ(Pass(kInputEventRepaint, 100, 5, slide(48)), 48.0f) << "one tick is under 30 ms";
+    ticks(1);
+    EXPECT_FLOAT_EQ(Pass(kInputEventRepaint, 100, 5, slide(48)), 57.0f) << "two are over";
+    Pass(kInputEventMouseUp, 100, 5, slide(57));
+
+    tollan::Ref<QE::GUIStyle> style = Arrow();
+    const auto fire = [&] { return QE::GUI::BarArrowButton(9, QE::Rect{0, 0, 10, 10}, style); };
+    Pass(kInputEventMouseDown, 5, 5, fire);
+    EXPECT_TRUE(Pass(kInputEventRepaint, 5, 5, fire)) << "the arrow's first step at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(Pass(kInputEventRepaint, 5, 5, fire)) << "300 ms of the wall clock, no tick";
+    ticks(14);
+    EXPECT_FALSE(Pass(kInputEventRepaint, 5, 5, fire));
+    ticks(1);
+    EXPECT_TRUE(Pass(kInputEventRepaint, 5, 5, fire));
+    Pass(kInputEventMouseUp, 5, 5, fire);
 }
 
 TEST_F(GUIScrollbarApi, AGroupPushesItsRectangleAsTheClipAndMarksThePointerOnlyWithALook)
