@@ -125,14 +125,6 @@ void PhysicsManager::ReleaseBeforeDestroy()
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
-void PhysicsManager::OnContact(const PhysicsKit::ContactPair*, uint32_t)
-{
-}
-
-void PhysicsManager::OnTrigger(const PhysicsKit::TriggerPair*, uint32_t)
-{
-}
-
 void PhysicsManager::UpdateDefaultMaterial()
 {
     // No physic material class exists, so the stored reference never resolves.
@@ -147,6 +139,8 @@ void PhysicsManager::UpdateDefaultMaterial()
 
 void PhysicsManager::CleanupAfterSceneUnload()
 {
+    m_StayPairs.Clear();
+    m_OtherPairs.Clear();
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;

@@ -135,9 +135,11 @@ protected:
         ObjectFixture::SetUp();
         Object::RegisterClass(kTestBoxClassID, Collider::kClassID, "BoxCollider", int32_t(sizeof(TestBox)),
                               &ProduceTestBox, false);
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         CreateMessageHandlerTable();
         Object::CallClassInitializeCallbacks();
+        AddTestMessageHandlers();
         FinishMessageHandlerRegistration();
         m_Time = New<TimeManager>();
         SetManagerInSlot(kTimeManagerSlot, m_Time);
@@ -166,6 +168,11 @@ protected:
         ObjectFixture::TearDown();
         DestroyMessageHandlerTable();
     }
+
+    /// A fixture's own classes, registered beside the tests' box.
+    virtual void RegisterTestClasses() {}
+    /// A fixture's own message handlers, added before the table's registration closes.
+    virtual void AddTestMessageHandlers() {}
 
     template <class T> static T* New()
     {
