@@ -251,6 +251,27 @@ void Collider::TransformChanged(int32_t mask)
         UpdateStaticActorPose();
 }
 
+bool Collider::UpdateShapeLocalPose(const Rigidbody& body)
+{
+    // The pose relative to the body: the body transform's world-to-local (no scale) of the world pose.
+    Vector3f position, bodyPosition;
+    Quaternionf rotation, bodyRotation;
+    CalculateWorldPose(position, rotation);
+    Quarn::TransformOf(body)->GetPositionAndRotation(bodyPosition, bodyRotation);
+    const Quaternionf inverse = Conjugate(Normalize(bodyRotation));
+    const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyPosition);
+    const Quaternionf localRotation = inverse * rotation;
+    if (!IsFinite(localPosition) || !IsFinite(localRotation))
+    {
+        ErrorStringObject("Infinity or NaN floating point numbers appear when calculating the transform matrix for "
+                          "a Collider. " + HierarchyDescription(*this),
+                          GetInstanceID());
+        return false;
+    }
+    m_Shape->SetLocalPose({ToKit(localRotation), ToKit(localPosition)});
+    return true;
+}
+
 void Collider::UpdateStaticActorPose()
 {
     if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
@@ -391,20 +412,7 @@ void Collider::CreateShapeAndActor(const PhysicsKit::Vec3& halfExtents, const Ri
         if (!CreateShapeOn(*actor, halfExtents, mode, !body->GetDetectCollisions(),
                            CollisionFilter::ReportBits(ownMask | bodyMask)))
             return;
-        // The pose relative to the body: the body transform's world-to-local (no scale) of the world pose.
-        Vector3f position, bodyPosition;
-        Quaternionf rotation, bodyRotation;
-        CalculateWorldPose(position, rotation);
-        Quarn::TransformOf(*body)->GetPositionAndRotation(bodyPosition, bodyRotation);
-        const Quaternionf inverse = Conjugate(Normalize(bodyRotation));
-        const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyPosition);
-        const Quaternionf localRotation = inverse * rotation;
-        if (IsFinite(localPosition) && IsFinite(localRotation))
-            m_Shape->SetLocalPose({ToKit(localRotation), ToKit(localPosition)});
-        else
-            ErrorStringObject("Infinity or NaN floating point numbers appear when calculating the transform matrix for "
-                              "a Collider. " + HierarchyDescription(*this),
-                              GetInstanceID());
+        UpdateShapeLocalPose(*body);
         if (!m_IsTrigger && !body->GetIsKinematic())
             PhysicsKit::SetMassAndUpdateInertia(*actor, actor->GetMass());
         return;
