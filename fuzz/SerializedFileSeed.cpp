@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Registry/ObjectTypeTree.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Physics/Bodies/Rigidbody.h"
+#include "Runtime/Physics/Colliders/BoxCollider.h"
 #include "Runtime/Physics/Manager/PhysicsManager.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
@@ -107,7 +108,7 @@ constexpr int64_t kRenderTexturePathID = 106;
 /// colliders (110 to 118).
 constexpr int64_t kPhysicsPathID = 110;
 /// Path IDs of the 3D physics manager and of an inactive game object with a Transform and a kinematic,
-/// interpolating, continuous body (330 to 333). The manager's layer matrix is the same run as the 2D settings'.
+/// interpolating, continuous body and a box collider of size (1, 2, 3) centred at (0, 0.5, 0) (330 to 334). The manager's layer matrix is the same run as the 2D settings'.
 constexpr int64_t kPhysics3DPathID = 330;
 /// Path IDs of a sprite cut from the texture and a game object with a Transform and a sprite renderer of it.
 constexpr int64_t kSpritePathID = 120;
@@ -528,12 +529,12 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     static_cast<Collider2D*>(physics[8])->SetMaterial(physicsMaterial);
     static_cast<Quarn::Transform*>(physics[3])->SetLocalPosition(Vector3f{1.5f, 2.5f, 0.0f});
     // The 3D physics manager and a body on an inactive game object, so no scene holds its actor.
-    Object* physics3D[4] = {};
+    Object* physics3D[5] = {};
     physics3D[0] = Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     Quarn::GameObject* body3D = NewGameObject("Seed/Body3D");
     physics3D[1] = body3D;
-    const ClassIDType components3D[] = {Quarn::Transform::kClassID, Rigidbody::kClassID};
-    for (int i = 0; i < 2; ++i)
+    const ClassIDType components3D[] = {Quarn::Transform::kClassID, Rigidbody::kClassID, BoxCollider::kClassID};
+    for (int i = 0; i < 3; ++i)
     {
         auto* component = static_cast<Quarn::Component*>(
             Object::Produce(components3D[i], 0, kMemBaseObject, kCreateObjectDefault));
@@ -548,6 +549,9 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
     seedBody->SetInterpolation(Rigidbody::kInterpolate);
     seedBody->SetCollisionDetectionMode(2);
     seedBody->SetConstraints(Rigidbody::kFreezePositionY | Rigidbody::kFreezeRotationX);
+    auto* seedBox = static_cast<BoxCollider*>(physics3D[4]);
+    seedBox->SetSize(Vector3f{1.0f, 2.0f, 3.0f});
+    seedBox->SetCenter(Vector3f{0.0f, 0.5f, 0.0f});
     // Its joints, every float a finite value of its own so the hostile seeds replace each of them.
     Joint2D* joints[3] = {
         static_cast<Joint2D*>(Object::Produce(DistanceJoint2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault)),
@@ -1006,7 +1010,7 @@ bool BuildSeed(const SerializedFileSeedKind& kind, int32_t jointVersion, dynamic
         writer.AddObject(kLightPathID + 2, *light);
         for (int i = 0; i < 9; ++i)
             writer.AddObject(kPhysicsPathID + i, *physics[i]);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             if (physics3D[i] != nullptr)
                 writer.AddObject(kPhysics3DPathID + i, *physics3D[i]);
         for (int i = 0; i < 3; ++i)

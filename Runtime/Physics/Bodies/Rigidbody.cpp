@@ -537,6 +537,8 @@ void Rigidbody::AwakeAfterLoad(int32_t mode)
 void Rigidbody::Deactivate(int32_t mode)
 {
     Component::Deactivate(mode);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetRigidbodyTriggerPairs(*this);
     if (mode != 2)
         CreateActor(false);
     m_OrderingNode.Unlink();
@@ -548,10 +550,17 @@ void Rigidbody::NotificationMaskChanged(uint32_t mask)
         return;
     for (PhysicsKit::Shape* shape : m_Actor->GetShapes())
     {
+        // Filter data set anew makes the kit filter the shape's pairs again, ending their touches.
         PhysicsKit::FilterData data = shape->GetSimulationFilterData();
-        data.word0 = (data.word0 & CollisionFilter::kLayerBits) | CollisionFilter::ReportBits(mask);
+        const uint32_t word0 = (data.word0 & CollisionFilter::kLayerBits) | CollisionFilter::ReportBits(mask);
+        if (word0 == data.word0)
+            continue;
+        data.word0 = word0;
         shape->SetSimulationFilterData(data);
     }
+    if ((mask & kTriggerStayMessageBit) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->TrackRigidbodyTriggerStay(*this);
 }
 
 void Rigidbody::ReleaseBeforeDestroy()

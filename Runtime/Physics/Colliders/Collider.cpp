@@ -57,7 +57,12 @@ Collider::Collider(MemoryLabel label, ObjectCreationMode mode) : Component(label
         m_ContactOffset = manager->GetDefaultContactOffset();
 }
 
-Collider::~Collider() = default;
+Collider::~Collider()
+{
+    // A collider destroyed without a deactivation still leaves no pair that names it.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetColliderTriggerPairs(*this);
+}
 
 void Collider::InitializeClass()
 {
@@ -108,6 +113,8 @@ void Collider::AwakeAfterLoad(int32_t mode)
 void Collider::Deactivate(int32_t mode)
 {
     Component::Deactivate(mode);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetColliderTriggerPairs(*this);
     ReleaseShape();
 }
 
@@ -116,9 +123,17 @@ void Collider::NotificationMaskChanged(uint32_t mask)
     // A body's shapes take their report request from the body's game object.
     if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->GetType() != PhysicsKit::ActorType::Static)
         return;
+    // Filter data set anew makes the kit filter the shape's pairs again, ending their touches.
     PhysicsKit::FilterData data = m_Shape->GetSimulationFilterData();
-    data.word0 = (data.word0 & CollisionFilter::kLayerBits) | CollisionFilter::ReportBits(mask);
-    m_Shape->SetSimulationFilterData(data);
+    const uint32_t word0 = (data.word0 & CollisionFilter::kLayerBits) | CollisionFilter::ReportBits(mask);
+    if (word0 != data.word0)
+    {
+        data.word0 = word0;
+        m_Shape->SetSimulationFilterData(data);
+    }
+    if ((mask & kTriggerStayMessageBit) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->TrackColliderTriggerStay(*this);
 }
 
 void Collider::SetEnabled(bool enabled)
@@ -126,6 +141,9 @@ void Collider::SetEnabled(bool enabled)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
+    if (!enabled)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ForgetColliderTriggerPairs(*this);
     ReleaseShape();
     CreateIfNeeded();
 }
@@ -231,6 +249,27 @@ void Collider::TransformChanged(int32_t mask)
     }
     if ((mask & kPoseChangedBits) && GetRigidbody() == nullptr)
         UpdateStaticActorPose();
+}
+
+bool Collider::UpdateShapeLocalPose(const Rigidbody& body)
+{
+    // The pose relative to the body: the body transform's world-to-local (no scale) of the world pose.
+    Vector3f position, bodyPosition;
+    Quaternionf rotation, bodyRotation;
+    CalculateWorldPose(position, rotation);
+    Quarn::TransformOf(body)->GetPositionAndRotation(bodyPosition, bodyRotation);
+    const Quaternionf inverse = Conjugate(Normalize(bodyRotation));
+    const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyPosition);
+    const Quaternionf localRotation = inverse * rotation;
+    if (!IsFinite(localPosition) || !IsFinite(localRotation))
+    {
+        ErrorStringObject("Infinity or NaN floating point numbers appear when calculating the transform matrix for "
+                          "a Collider. " + HierarchyDescription(*this),
+                          GetInstanceID());
+        return false;
+    }
+    m_Shape->SetLocalPose({ToKit(localRotation), ToKit(localPosition)});
+    return true;
 }
 
 void Collider::UpdateStaticActorPose()
@@ -373,20 +412,7 @@ void Collider::CreateShapeAndActor(const PhysicsKit::Vec3& halfExtents, const Ri
         if (!CreateShapeOn(*actor, halfExtents, mode, !body->GetDetectCollisions(),
                            CollisionFilter::ReportBits(ownMask | bodyMask)))
             return;
-        // The pose relative to the body: the body transform's world-to-local (no scale) of the world pose.
-        Vector3f position, bodyPosition;
-        Quaternionf rotation, bodyRotation;
-        CalculateWorldPose(position, rotation);
-        Quarn::TransformOf(*body)->GetPositionAndRotation(bodyPosition, bodyRotation);
-        const Quaternionf inverse = Conjugate(Normalize(bodyRotation));
-        const Vector3f localPosition = RotateVectorByQuat(inverse, position - bodyPosition);
-        const Quaternionf localRotation = inverse * rotation;
-        if (IsFinite(localPosition) && IsFinite(localRotation))
-            m_Shape->SetLocalPose({ToKit(localRotation), ToKit(localPosition)});
-        else
-            ErrorStringObject("Infinity or NaN floating point numbers appear when calculating the transform matrix for "
-                              "a Collider. " + HierarchyDescription(*this),
-                              GetInstanceID());
+        UpdateShapeLocalPose(*body);
         if (!m_IsTrigger && !body->GetIsKinematic())
             PhysicsKit::SetMassAndUpdateInertia(*actor, actor->GetMass());
         return;

@@ -80,6 +80,8 @@ public:
 protected:
     /// Makes the box shape of these half extents on the attached body's actor or a static actor of its own.
     void CreateShapeAndActor(const PhysicsKit::Vec3& halfExtents, const Rigidbody* excluded);
+    /// Places the shape relative to `body` from the world pose; false (logged) when that is not finite.
+    bool UpdateShapeLocalPose(const Rigidbody& body);
 
 private:
     static void OnLayersChanged(Object* receiver, int32_t messageID, MessageArgument* argument);

@@ -124,14 +124,6 @@ void PhysicsManager::ReleaseBeforeDestroy()
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
-void PhysicsManager::OnContact(const PhysicsKit::ContactPair*, uint32_t)
-{
-}
-
-void PhysicsManager::OnTrigger(const PhysicsKit::TriggerPair*, uint32_t)
-{
-}
-
 void PhysicsManager::UpdateDefaultMaterial()
 {
     // No physic material class exists, so the stored reference never resolves.
@@ -146,6 +138,8 @@ void PhysicsManager::UpdateDefaultMaterial()
 
 void PhysicsManager::CleanupAfterSceneUnload()
 {
+    m_StayPairs.Clear();
+    m_OtherPairs.Clear();
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;

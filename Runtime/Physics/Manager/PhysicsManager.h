@@ -14,10 +14,25 @@
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Registry/ClassRegistration.h"
 #include "Runtime/Objects/Registry/PPtr.h"
+#include "Runtime/Physics/Contacts/CollisionRecord.h"
+#include "Runtime/Physics/Contacts/TriggerPairMap.h"
 #include "Runtime/Physics/Manager/PhysicMaterialName.h"
 #include "Runtime/Physics/Step/InterpolationRecord.h"
 
+class Collider;
 class Rigidbody;
+
+/// Bit of a game object's supported-message mask: one of its components wants "OnTriggerStay".
+constexpr uint32_t kTriggerStayMessageBit = 1u << 9;
+
+/// A kit trigger pair kept until the step's messages are sent.
+struct TriggerRecord
+{
+    /// 4 touch found, 16 touch lost.
+    uint32_t status = 0;
+    Collider* trigger = nullptr;
+    Collider* other = nullptr;
+};
 
 class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEventCallback
 {
@@ -47,6 +62,22 @@ public:
     // Kit reports (recorded for the scripts' messages).
     void OnContact(const PhysicsKit::ContactPair* pairs, uint32_t count) override;
     void OnTrigger(const PhysicsKit::TriggerPair* pairs, uint32_t count) override;
+
+    // Script messages of the step's reports.
+    /// Sends the trigger enter and exit, trigger stay and collision messages with immediate destruction
+    /// forbidden, then empties the records.
+    void ProcessReports();
+    /// Erases the trigger pairs marked removed while messages were sent.
+    void EraseRemovedPairs();
+    /// A static collider's or a body's game object started to want "OnTriggerStay": its touching pairs join
+    /// the stay map.
+    void TrackColliderTriggerStay(const Collider& collider);
+    void TrackRigidbodyTriggerStay(const Rigidbody& body);
+    /// A collider or body disabled or deactivated: its pairs are dropped without an exit message.
+    void ForgetColliderTriggerPairs(const Collider& collider);
+    void ForgetRigidbodyTriggerPairs(const Rigidbody& body);
+    const TriggerPairMap& GetTriggerStayPairs() const { return m_StayPairs; }
+    const TriggerPairMap& GetOtherTriggerPairs() const { return m_OtherPairs; }
 
     /// The default kit material: dynamic and static friction 0.6, restitution 0 (no physic material class
     /// exists for the stored reference to name).
@@ -92,6 +123,11 @@ public:
 
 private:
     void WriteBackPoses();
+    void ProcessTriggerEnterExit();
+    void ProcessTriggerStay();
+    void ProcessCollisions();
+    template <class Match> void TrackTriggerStay(Match match);
+    template <class Match> void ForgetTriggerPairs(Match match);
     void SetScriptTransformMessages(ClassIDType classID, bool enabled);
 
     Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
@@ -110,6 +146,10 @@ private:
     BodyList<Rigidbody> m_OrderingLists[kOrderingListCount];
     dynamic_array<uint32_t> m_LayerCollisionMatrix;
     double m_SimulationTime = 0.0;
+    dynamic_array<TriggerRecord> m_TriggerRecords{kMemPhysics};
+    dynamic_array<CollisionRecord> m_CollisionRecords{kMemPhysics};
+    TriggerPairMap m_StayPairs;
+    TriggerPairMap m_OtherPairs;
 };
 
 /// The manager of slot 9, or null before the global managers are loaded.

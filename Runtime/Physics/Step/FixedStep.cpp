@@ -85,6 +85,8 @@ void PhysicsManager::FixedUpdate()
     SetTransformMessagesEnabled(false);
     WriteBackPoses();
     SetTransformMessagesEnabled(true);
+    ProcessReports();
+    EraseRemovedPairs();
 }
 
 void PhysicsManager::WriteBackPoses()

@@ -1,6 +1,6 @@
 // Shared fixture of the 3D physics tests: the object model started the way the player starts it, the message
-// table with the classes' handlers, a time manager, the physics manager in its slot, a box collider of the
-// tests' own (class 65), and a record of every log message.
+// table with the classes' handlers, a time manager, the physics manager in its slot, the box collider
+// (class 65), and a record of every log message.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "Runtime/Objects/Scene/TransformOf.h"
 #include "Runtime/Objects/Tests/ObjectTestFixture.h"
 #include "Runtime/Physics/Bodies/Rigidbody.h"
+#include "Runtime/Physics/Colliders/BoxCollider.h"
 #include "Runtime/Physics/Colliders/Collider.h"
 #include "Runtime/Physics/Manager/PhysicsKitObjects.h"
 #include "Runtime/Physics/Manager/PhysicsManager.h"
@@ -41,25 +42,8 @@ using Quarn::Transform;
 
 constexpr ClassIDType kTestBoxClassID = ClassIDOf("BoxCollider");
 
-/// A unit box collider: the geometry a subclass gives, here half extents 0.5.
-class TestBox : public Collider
-{
-public:
-    TestBox(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
-    ClassIDType GetDynamicClassID() const override { return kTestBoxClassID; }
-    void Create(const Rigidbody* excluded) override
-    {
-        ReleaseShape();
-        CreateShapeAndActor({0.5f, 0.5f, 0.5f}, excluded);
-    }
-    void ScaleChanged() override { Recreate(); }
-};
-
-inline Object* ProduceTestBox(MemoryLabel label, ObjectCreationMode mode)
-{
-    void* memory = AllocateLabelled(sizeof(TestBox), 16, label, 0, "", __LINE__);
-    return new (memory) TestBox(label, mode);
-}
+/// The box collider the tests place (unit size by default).
+using TestBox = BoxCollider;
 
 struct LoggedMessage
 {
@@ -134,11 +118,11 @@ protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        Object::RegisterClass(kTestBoxClassID, Collider::kClassID, "BoxCollider", int32_t(sizeof(TestBox)),
-                              &ProduceTestBox, false);
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         CreateMessageHandlerTable();
         Object::CallClassInitializeCallbacks();
+        AddTestMessageHandlers();
         FinishMessageHandlerRegistration();
         m_Time = New<TimeManager>();
         SetManagerInSlot(kTimeManagerSlot, m_Time);
@@ -167,6 +151,11 @@ protected:
         ObjectFixture::TearDown();
         DestroyMessageHandlerTable();
     }
+
+    /// A fixture's own classes, registered beside the tests' box.
+    virtual void RegisterTestClasses() {}
+    /// A fixture's own message handlers, added before the table's registration closes.
+    virtual void AddTestMessageHandlers() {}
 
     template <class T> static T* New()
     {

@@ -77,12 +77,17 @@ TEST_F(AddComponentTest, EachCreationIsAnnouncedBeforeItsRuntimeAwakening)
 {
     GameObject* go = NewGameObjectWith({4, 33});
     EventLog().clear();
-    // A stand-in class (both bodies are real classes where the player's classes are registered; the box
-    // collider is not yet).
-    ASSERT_NE(AddComponent(go, 65, nullptr, nullptr), nullptr);
+    // A recording class of the test's own: the fixture's table classes are real where the player's classes
+    // are registered, so none of their stand-ins records.
+    constexpr ClassIDType kRecorderID = 321; // above the table, within the derivation slots
+    Object::RegisterClass(kRecorderID, 8, "AwakeRecorder", int32_t(sizeof(StandInComponent<kRecorderID>)),
+                          &ProduceStandIn<kRecorderID>, false);
+    Object::InitializeAllClasses();
+    std::string error;
+    ASSERT_NE(AddComponent(go, kRecorderID, nullptr, &error), nullptr) << error;
     // Attached to an active game object (mode 8), announced to the others, then awakened for run time.
-    EXPECT_EQ(EventLog(), (std::vector<std::string>{"BoxCollider:awake8", "MeshFilter:didAdd:BoxCollider",
-                                                    "BoxCollider:awake4"}));
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"AwakeRecorder:awake8", "MeshFilter:didAdd:AwakeRecorder",
+                                                    "AwakeRecorder:awake4"}));
 }
 
 TEST_F(AddComponentTest, RefusalsNameTheirReasonAndAddNothing)
