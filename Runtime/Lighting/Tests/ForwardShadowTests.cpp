@@ -304,36 +304,52 @@ TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheRece
         m_Device->BeginFrame();
     ShaderPassContext& context = *GetGlobalPassContext();
     const ActiveLight& sun = m_Results.activeLights.lights[0];
-    ShadowMapJobHeader* job = PrepareShadowMapJob(m_Results, sun, Receivers());
-    ASSERT_NE(job, nullptr);
-    RenderTexture* map = RenderShadowMap(*job, context);
-    ASSERT_NE(map, nullptr);
     FastPropertyName depthName;
     depthName.Init("_CameraDepthTexture");
-    context.SetTexture(depthName, BackdropDepth());
-    m_Camera->PrepareRenderPass(context, 0);
-    SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
-                            context.keywords);
-    SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position, sun.range,
-                               Vector4f{0.3f, 0, 0, 0});
-    RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
-    ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
-    EXPECT_EQ(mask->GetWidth(), kWidth);
-    EXPECT_EQ(mask->GetHeight(), kHeight);
-    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
-    ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
-    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
-    EXPECT_NEAR(ShadeOf(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
-    EXPECT_NEAR(ShadeOf(pixels, {-3, 3, 12}), 255, 3) << "lit";
-    EXPECT_NEAR(ShadeOf(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
+    // The same backdrop seen through a perspective camera and through an orthographic one, whose pixels' points
+    // lie at their screen position rather than along rays from the eye.
+    for (const bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        if (orthographic)
+        {
+            m_Camera->SetOrthographic(true);
+            m_Camera->SetOrthographicSize(6.0f);
+            SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), nullptr, -1, &m_Results.parameters,
+                                *m_Results.shadowCullData);
+            if (m_Depth != nullptr)
+                m_Depth->Release();
+            m_Depth = nullptr;
+        }
+        ShadowMapJobHeader* job = PrepareShadowMapJob(m_Results, sun, Receivers());
+        ASSERT_NE(job, nullptr);
+        RenderTexture* map = RenderShadowMap(*job, context);
+        ASSERT_NE(map, nullptr);
+        context.SetTexture(depthName, BackdropDepth());
+        m_Camera->PrepareRenderPass(context, 0);
+        SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
+                                context.keywords);
+        SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position,
+                                   sun.range, Vector4f{0.3f, 0, 0, 0});
+        RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
+        EXPECT_EQ(mask->GetWidth(), kWidth);
+        EXPECT_EQ(mask->GetHeight(), kHeight);
+        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        EXPECT_NEAR(ShadeOf(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
+        EXPECT_NEAR(ShadeOf(pixels, {-3, 3, 12}), 255, 3) << "lit";
+        EXPECT_NEAR(ShadeOf(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
 
-    const ShaderKeywordSet& keywords = context.keywords;
-    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));
-    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"))) << "the stable fit";
-    EXPECT_FALSE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
-    GetTempRenderTexturePool()->Release(mask);
-    job->Release();
+        const ShaderKeywordSet& keywords = context.keywords;
+        EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));
+        EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"))) << "the stable fit";
+        EXPECT_FALSE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+        GetTempRenderTexturePool()->Release(mask);
+        job->Release();
+    }
 
     // Hard shadows collect with sub-shader 0; soft ones with the 5 x 5 filter where the level keeps them.
     EXPECT_EQ(GetShadowCollectionSubShader(1), 0);
