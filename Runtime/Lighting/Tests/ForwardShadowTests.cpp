@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Camera/Rendering/LightShadowCache.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
@@ -245,6 +246,36 @@ TEST_F(ForwardShadowFrames, ASecondRecordForACachedLightIsDiscardedAndItsMapGoes
     cache.Clear();
     EXPECT_EQ(pool->handedOut.size(), handedOut - 2);
     EXPECT_EQ(pool->freeCount, free + 2);
+}
+
+TEST_F(ForwardShadowFrames, TheCacheKeepsItsLightsApartAndASteadyFrameAllocatesNothingForIt)
+{
+    LightShadowCache cache;
+    // Lights inserted out of order, as a frame's shadowed lights come; each keeps its own record.
+    const InstanceID lights[] = {907, -12, 450, 3};
+    const auto frame = [&]
+    {
+        for (const InstanceID light : lights)
+        {
+            CachedLightShadow record;
+            record.splitCount = int32_t(light & 3) + 1;
+            EXPECT_TRUE(cache.Insert(light, record));
+        }
+        EXPECT_EQ(cache.GetCount(), 4u);
+        for (const InstanceID light : lights)
+        {
+            const CachedLightShadow* found = cache.Find(light);
+            ASSERT_NE(found, nullptr) << light;
+            EXPECT_EQ(found->splitCount, int32_t(light & 3) + 1) << light;
+        }
+        EXPECT_EQ(cache.Find(451), nullptr);
+        cache.Clear();
+    };
+    frame();
+    const uint64_t requestsBefore = tThreadAllocationRequests;
+    frame();
+    EXPECT_EQ(tThreadAllocationRequests - requestsBefore, 0u) << "the emptied cache keeps its room";
+    EXPECT_EQ(cache.GetCount(), 0u);
 }
 
 namespace
