@@ -192,6 +192,30 @@ TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheA
     EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
 }
 
+TEST_F(ForwardShadowFrames, LaterRunsOfARenderWhoseShadowsAreCachedAllocateNoMoreThanRunsWithoutShadows)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    // Three runs' allocation requests after two warm-up runs (the test's immediate-mode geometry takes its
+    // own, shadows or not).
+    const auto requestsOfThreeRuns = [&]
+    {
+        RenderFrame();
+        RenderFrame();
+        const uint64_t requestsBefore = tThreadAllocationRequests;
+        for (int run = 0; run < 3; ++run)
+            RenderFrame();
+        return tThreadAllocationRequests - requestsBefore;
+    };
+    m_Quality->GetCurrent().shadows = 0;
+    const uint64_t unshadowed = requestsOfThreeRuns();
+    EXPECT_EQ(m_Camera->GetLightShadowCache().GetCount(), 0u);
+    m_Quality->GetCurrent().shadows = 1;
+    const uint64_t shadowed = requestsOfThreeRuns();
+    ASSERT_EQ(m_Camera->GetLightShadowCache().GetCount(), 1u) << "the first run made the sun's map";
+    EXPECT_LE(shadowed, unshadowed) << "the runs' record of their shadowed lights is made once";
+    EXPECT_NEAR(Shade({2, -2, 12}), 97, 3) << "still shadowed";
+}
+
 TEST_F(ForwardShadowFrames, ALightInTheCamerasShadowCacheIsNotDrawnAgainAndTheCameraEmptiesTheCacheAfterItRenders)
 {
     ASSERT_NO_FATAL_FAILURE(MakeSunScene());
