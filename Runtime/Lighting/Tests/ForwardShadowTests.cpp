@@ -15,9 +15,9 @@
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
 #include "Runtime/Camera/Rendering/GraphicsSettings.h"
 #include "Runtime/Camera/Rendering/LightShadowCache.h"
-#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
@@ -384,8 +384,8 @@ TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheRece
         m_Camera->PrepareRenderPass(context, 0);
         SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
                                 context.keywords);
-        SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position,
-                                   sun.range, Vector4f{0.3f, 0, 0, 0});
+        SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position, sun.range,
+                                   Vector4f{0.3f, 0, 0, 0});
         RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
         ASSERT_NE(mask, nullptr);
         EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
