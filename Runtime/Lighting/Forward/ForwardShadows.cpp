@@ -87,10 +87,12 @@ public:
     KeptShadowRuns() = default;
     KeptShadowRuns(const KeptShadowRuns&) = delete;
     KeptShadowRuns& operator=(const KeptShadowRuns&) = delete;
-    ~KeptShadowRuns()
+    ~KeptShadowRuns() { FreeAll(); }
+    void FreeAll()
     {
         for (int i = 0; i < m_Count; ++i)
             QuarnDelete(m_Runs[i], kMemShadow);
+        m_Count = 0;
     }
     /// A kept run emptied for use, or a new one.
     ForwardShadowRun* Take()
@@ -312,6 +314,11 @@ void EndShadows(RenderLoop& loop)
     loop.forwardShadows = nullptr;
 }
 } // namespace
+
+void FreeKeptForwardShadowRuns()
+{
+    tKeptShadowRuns.FreeAll();
+}
 
 const ForwardShadowedLight* FindForwardShadowedLight(const ForwardShadowRun& run, const ActiveLight* light)
 {

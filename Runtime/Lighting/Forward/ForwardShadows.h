@@ -42,6 +42,8 @@ struct ForwardShadowRun
     int32_t renderedCount = 0;
 };
 
+/// Frees the runs the calling thread keeps for its next forward runs (at shutdown).
+void FreeKeptForwardShadowRuns();
 /// Installs the shadow half into `hooks`.
 void AddForwardShadowHooks(ForwardLightingHooks& hooks);
 /// The run's record of a light, or null.

@@ -158,7 +158,9 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
     static const int lightPosition = GetBuiltinVectorIndex("_WorldSpaceLightPos0");
     static const int lightPositionRange = GetBuiltinVectorIndex("_LightPositionRange");
     static const int shadowBias = GetBuiltinVectorIndex("quarn_LightShadowBias");
-    ShaderPassContext context(kMemTempJobAlloc);
+    ShaderPassContext& context = h.drawContext;
+    context.word = 0;
+    context.applyPassStencil = false;
     context.keywords = h.keywords;
     context.properties.CopyFrom(h.properties);
 
