@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Lighting/Shadows/ShadowCasterSort.h"
 #include "Runtime/Lighting/Shadows/ShadowProjections.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywordSet.h"
@@ -173,6 +175,9 @@ struct ShadowMapJobHeader : public ThreadSharedObject, public ShadowMapJobValues
     ShaderPropertySheet properties{kMemShadow};
     /// The pass context the casters are drawn in, kept for its sheet's room.
     ShaderPassContext drawContext{kMemShadow};
+    /// A split's caster passes in draw order and the batcher's arrays, kept for their room.
+    dynamic_array<ShadowCasterSortItem> sortItems{kMemShadow};
+    InstanceBatcherStorage batcherStorage{kMemShadow};
 
     JobFence fence;
 };
