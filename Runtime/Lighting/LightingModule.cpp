@@ -7,8 +7,10 @@
 #include "Runtime/Gfx/Core/Device/GfxDevice.h"
 #include "Runtime/Gfx/Core/Device/GfxDeviceGlobals.h"
 #include "Runtime/Lighting/Forward/ForwardLoopLights.h"
+#include "Runtime/Lighting/Forward/ForwardShadows.h"
 #include "Runtime/Lighting/Lightmaps/RendererLightmaps.h"
 #include "Runtime/Lighting/Settings/RenderSettings.h"
+#include "Runtime/Lighting/Shadows/ShadowMapJob.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Lighting/Scene/RendererScene.h"
 #include "Runtime/Lighting/Skybox/SkyboxMeshes.h"
@@ -125,6 +127,8 @@ void StopLighting()
     SetForwardLightingHooks(nullptr);
     SetSceneCullingHooks(nullptr);
     DestroyRendererScene();
+    FreeKeptForwardShadowRuns();
+    FreeKeptShadowMapJobHeaders();
 }
 
 void LightingFrameStart()

@@ -1,13 +1,14 @@
 // LightShadowCache: the shadows a camera already made for its lights during one render, by the light's owner
 // instance ID: the map (or screen mask) and the receiver values, so that later runs of the same render reuse
-// them. The camera empties it after it has rendered, handing the maps back to the temporary pool.
+// them. The camera empties it after it has rendered, handing the maps back to the temporary pool. The records
+// stay sorted in one array that keeps its room when emptied, so a steady frame allocates nothing for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 
-#include "Runtime/Core/Containers/STLAllocator.h"
+#include "Runtime/Core/Allocator/MemoryLabel.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Serialize/Transfer/References/ObjectIdentity.h"
@@ -46,7 +47,13 @@ public:
     size_t GetCount() const { return m_Records.size(); }
 
 private:
-    using Records = std::map<InstanceID, CachedLightShadow, std::less<InstanceID>,
-                             stl_allocator<std::pair<const InstanceID, CachedLightShadow>, kMemShadow>>;
-    Records m_Records;
+    struct Entry
+    {
+        InstanceID light;
+        CachedLightShadow record;
+    };
+    /// The first entry whose light is not below `light`.
+    size_t LowerBound(InstanceID light) const;
+    /// By light, ascending.
+    dynamic_array<Entry> m_Records{kMemShadow};
 };

@@ -31,6 +31,9 @@ public:
         return left;
     }
 
+    /// Drops one reference and answers whether it was the last; the object is then the caller's to keep or free.
+    bool DropReference() { return m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1; }
+
     /// Drops one reference of an object made with plain `new`; the last one deletes it.
     void ReleaseAndDelete()
     {

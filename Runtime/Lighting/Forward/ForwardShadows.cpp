@@ -79,6 +79,50 @@ bool Receives(const RenderLoop& loop, const RenderObjectData& object)
     return cull != nullptr && cull->IntersectsAABB(object.node->worldBounds);
 }
 
+/// Runs kept for the next forward run on this thread, so a steady frame makes none: a camera rendering inside
+/// another's run takes a second one.
+class KeptShadowRuns
+{
+public:
+    KeptShadowRuns() = default;
+    KeptShadowRuns(const KeptShadowRuns&) = delete;
+    KeptShadowRuns& operator=(const KeptShadowRuns&) = delete;
+    ~KeptShadowRuns() { FreeAll(); }
+    void FreeAll()
+    {
+        for (int i = 0; i < m_Count; ++i)
+            QuarnDelete(m_Runs[i], kMemShadow);
+        m_Count = 0;
+    }
+    /// A kept run emptied for use, or a new one.
+    ForwardShadowRun* Take()
+    {
+        if (m_Count == 0)
+            return QUARN_NEW(ForwardShadowRun, kMemShadow)();
+        ForwardShadowRun* run = m_Runs[--m_Count];
+        run->main = ForwardShadowedLight{};
+        run->hasMain = false;
+        run->additional.clear();
+        run->fadeDistance = run->fadeRadius = 0.0f;
+        run->renderedCount = 0;
+        return run;
+    }
+    /// Keeps the run for the next one, or frees it when enough are kept.
+    void Give(ForwardShadowRun* run)
+    {
+        if (m_Count < kKept)
+            m_Runs[m_Count++] = run;
+        else
+            QuarnDelete(run, kMemShadow);
+    }
+
+private:
+    static constexpr int kKept = 4;
+    ForwardShadowRun* m_Runs[kKept] = {};
+    int m_Count = 0;
+};
+thread_local KeptShadowRuns tKeptShadowRuns;
+
 bool BeginShadows(RenderLoop& loop, bool opaque, int renderPath)
 {
     if (!opaque || renderPath == 0 || loop.cullResults == nullptr || loop.cullResults->shadowCullData == nullptr ||
@@ -87,7 +131,7 @@ bool BeginShadows(RenderLoop& loop, bool opaque, int renderPath)
     const Matrix4x4f& projection = loop.camera.GetProjectionMatrix();
     if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
         return false;
-    auto* run = QUARN_NEW(ForwardShadowRun, kMemTempAlloc)();
+    ForwardShadowRun* run = tKeptShadowRuns.Take();
     run->main.receiverBounds = EmptyShadowBounds();
     loop.forwardShadows = run;
     return true;
@@ -266,10 +310,15 @@ void EndShadows(RenderLoop& loop)
     for (ForwardShadowedLight& record : run->additional)
         if (record.shadowJob != nullptr)
             record.shadowJob->Release();
-    QuarnDelete(run, kMemTempAlloc);
+    tKeptShadowRuns.Give(run);
     loop.forwardShadows = nullptr;
 }
 } // namespace
+
+void FreeKeptForwardShadowRuns()
+{
+    tKeptShadowRuns.FreeAll();
+}
 
 const ForwardShadowedLight* FindForwardShadowedLight(const ForwardShadowRun& run, const ActiveLight* light)
 {

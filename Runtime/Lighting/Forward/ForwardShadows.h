@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Rendering/LightShadowCache.h"
+#include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 
@@ -32,7 +33,8 @@ struct ForwardShadowRun
 {
     ForwardShadowedLight main;
     bool hasMain = false;
-    dynamic_array<ForwardShadowedLight> additional{kMemTempAlloc};
+    /// Kept with the run between frames (runs are reused), so not of the frame's temporary memory.
+    dynamic_array<ForwardShadowedLight> additional{kMemShadow};
     /// The camera's shadow fade: the distance and radius its fade sphere was made with.
     float fadeDistance = 0.0f;
     float fadeRadius = 0.0f;
@@ -40,6 +42,8 @@ struct ForwardShadowRun
     int32_t renderedCount = 0;
 };
 
+/// Frees the runs the calling thread keeps for its next forward runs (at shutdown).
+void FreeKeptForwardShadowRuns();
 /// Installs the shadow half into `hooks`.
 void AddForwardShadowHooks(ForwardLightingHooks& hooks);
 /// The run's record of a light, or null.

@@ -1,8 +1,8 @@
 #include "Runtime/Lighting/Shadows/ShadowMapJob.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -311,7 +311,7 @@ void RunShadowMapJob(void* header)
 }
 } // namespace
 
-ShadowMapJobHeader::ShadowMapJobHeader()
+ShadowMapJobValues::ShadowMapJobValues()
 {
     receiverBounds = EmptyShadowBounds();
     casterBounds = EmptyShadowBounds();
@@ -329,9 +329,73 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
     casters.Release();
 }
 
+namespace
+{
+/// Headers whose last reference went, kept for this thread's next lights: their values are reset on reuse and
+/// their lists keep their room.
+class KeptJobHeaders
+{
+public:
+    KeptJobHeaders() = default;
+    KeptJobHeaders(const KeptJobHeaders&) = delete;
+    KeptJobHeaders& operator=(const KeptJobHeaders&) = delete;
+    ~KeptJobHeaders() { FreeAll(); }
+    void FreeAll()
+    {
+        for (int i = 0; i < m_Count; ++i)
+            QuarnDelete(m_Headers[i], kMemShadow);
+        m_Count = 0;
+    }
+    ShadowMapJobHeader* Take()
+    {
+        if (m_Count == 0)
+            return QUARN_NEW(ShadowMapJobHeader, kMemShadow)();
+        ShadowMapJobHeader* h = m_Headers[--m_Count];
+        static_cast<ShadowMapJobValues&>(*h) = ShadowMapJobValues{};
+        h->casterMaterials.clear();
+        h->casterPasses.clear();
+        h->casterGroups.clear();
+        h->fence = JobFence{};
+        h->AddRef();
+        return h;
+    }
+    /// Keeps the header, done with (its job synced, its casters' references dropped), or frees it when enough
+    /// are kept.
+    void Give(ShadowMapJobHeader* h)
+    {
+        if (m_Count == kKept)
+        {
+            QuarnDelete(h, kMemShadow);
+            return;
+        }
+        SyncJobFence(h->fence);
+        h->casters.Release();
+        m_Headers[m_Count++] = h;
+    }
+
+private:
+    /// Lights with shadows in one camera's run, with room for a camera rendering inside another's.
+    static constexpr int kKept = 8;
+    ShadowMapJobHeader* m_Headers[kKept] = {};
+    int m_Count = 0;
+};
+thread_local KeptJobHeaders tKeptJobHeaders;
+} // namespace
+
+ShadowMapJobHeader* NewShadowMapJobHeader()
+{
+    return tKeptJobHeaders.Take();
+}
+
+void FreeKeptShadowMapJobHeaders()
+{
+    tKeptJobHeaders.FreeAll();
+}
+
 void ShadowMapJobHeader::Release()
 {
-    ThreadSharedObject::Release(kMemTempJobAlloc);
+    if (DropReference())
+        tKeptJobHeaders.Give(this);
 }
 
 bool IsEmptyShadowBounds(const MinMaxAABB& b)
@@ -357,7 +421,7 @@ ShadowMapJobHeader* PrepareShadowMapJob(CullResults& results, const ActiveLight&
     const Camera& camera = *cull.camera;
     const QualitySetting& quality = CurrentShadowQuality();
 
-    auto* h = QUARN_NEW(ShadowMapJobHeader, kMemTempJobAlloc)();
+    ShadowMapJobHeader* h = NewShadowMapJobHeader();
     h->cullResults = &results;
     h->activeLight = &light;
     h->cullData = cull;

@@ -8,6 +8,8 @@
 
 #include "Runtime/Camera/Renderers/RenderNodeQueue.h"
 #include "Runtime/Camera/Rendering/Culling/ShadowCullData.h"
+#include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryLabel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -15,9 +17,11 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Lighting/Shadows/ShadowCasterSort.h"
 #include "Runtime/Lighting/Shadows/ShadowProjections.h"
 #include "Runtime/Meshes/Geometry/Intersection.h"
 #include "Runtime/Shaders/Core/Keywords/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Core/Properties/ShaderPassContext.h"
 #include "Runtime/Shaders/Core/Properties/ShaderPropertySheet.h"
 
 class RenderTexture;
@@ -88,15 +92,10 @@ struct ShadowSplit
     float projectionFar = 0.0f;
 };
 
-/// Everything one light's shadow map is made from. Reference counted (one reference at creation, the caller's);
-/// made and freed with the job temporary label.
-struct ShadowMapJobHeader : public ThreadSharedObject
+/// The plain values of one light's shadow-map job, reset as a whole when a kept header is used again.
+struct ShadowMapJobValues
 {
-    ShadowMapJobHeader();
-    ~ShadowMapJobHeader() override;
-
-    /// Drops the caller's reference.
-    void Release();
+    ShadowMapJobValues();
 
     CullResults* cullResults = nullptr;
     const ActiveLight* activeLight = nullptr;
@@ -132,23 +131,11 @@ struct ShadowMapJobHeader : public ThreadSharedObject
     Vector3f lightPosition;
     Vector3f lightForward;
 
-    /// The casters the renderers added, one render node each, in list order.
-    RenderNodeQueue casters;
-    /// Every caster's material slots in order, resolved before the job runs: the job looks no object up, as
-    /// the main thread registers objects meanwhile.
-    dynamic_array<ShadowCasterMaterial> casterMaterials{kMemTempJobAlloc};
-    dynamic_array<ShadowCasterPass> casterPasses{kMemTempJobAlloc};
-    dynamic_array<ShadowCasterGroup> casterGroups{kMemTempJobAlloc};
-
     /// Receivers' world-to-shadow matrices, remapped into the map's tiles.
     Matrix4x4f receiverMatrices[4];
 
     RenderTexture* shadowMap = nullptr;
     ShaderKeywordSet keywords;
-    /// The values the casters are drawn with (the render state's, copied at render time).
-    ShaderPropertySheet properties{kMemTempJobAlloc};
-
-    JobFence fence;
 
     ShadowSplit splits[4];
     /// (centre, squared radius) of each split.
@@ -165,6 +152,40 @@ struct ShadowMapJobHeader : public ThreadSharedObject
     Matrix4x4f spotView;
     Matrix4x4f spotProjection;
 };
+
+/// Everything one light's shadow map is made from. Reference counted (one reference at creation, the caller's).
+/// Headers come from `NewShadowMapJobHeader`; the last release keeps the header, its lists' room included, for
+/// the thread's next one, so a steady frame makes none.
+struct ShadowMapJobHeader : public ThreadSharedObject, public ShadowMapJobValues
+{
+    ShadowMapJobHeader() = default;
+    ~ShadowMapJobHeader() override;
+
+    /// Drops the caller's reference.
+    void Release();
+
+    /// The casters the renderers added, one render node each, in list order.
+    RenderNodeQueue casters;
+    /// Every caster's material slots in order, resolved before the job runs: the job looks no object up, as
+    /// the main thread registers objects meanwhile.
+    dynamic_array<ShadowCasterMaterial> casterMaterials{kMemShadow};
+    dynamic_array<ShadowCasterPass> casterPasses{kMemShadow};
+    dynamic_array<ShadowCasterGroup> casterGroups{kMemShadow};
+    /// The values the casters are drawn with (the render state's, copied at render time).
+    ShaderPropertySheet properties{kMemShadow};
+    /// The pass context the casters are drawn in, kept for its sheet's room.
+    ShaderPassContext drawContext{kMemShadow};
+    /// A split's caster passes in draw order and the batcher's arrays, kept for their room.
+    dynamic_array<ShadowCasterSortItem> sortItems{kMemShadow};
+    InstanceBatcherStorage batcherStorage{kMemShadow};
+
+    JobFence fence;
+};
+
+/// A header with one reference (the caller's): one the thread kept, emptied, or a new one.
+ShadowMapJobHeader* NewShadowMapJobHeader();
+/// Frees the headers the calling thread keeps (at shutdown, before the memory they hold goes).
+void FreeKeptShadowMapJobHeaders();
 
 /// Whether a box held as minimum and maximum corner holds nothing (every minimum +infinity, or every maximum
 /// -infinity).

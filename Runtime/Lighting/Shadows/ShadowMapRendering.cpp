@@ -158,7 +158,9 @@ void RenderShadowMapCommand(ShadowMapJobHeader& h)
     static const int lightPosition = GetBuiltinVectorIndex("_WorldSpaceLightPos0");
     static const int lightPositionRange = GetBuiltinVectorIndex("_LightPositionRange");
     static const int shadowBias = GetBuiltinVectorIndex("quarn_LightShadowBias");
-    ShaderPassContext context(kMemTempJobAlloc);
+    ShaderPassContext& context = h.drawContext;
+    context.word = 0;
+    context.applyPassStencil = false;
     context.keywords = h.keywords;
     context.properties.CopyFrom(h.properties);
 
@@ -248,7 +250,8 @@ int32_t RenderShadowCasters(int32_t split, ShadowMapJobHeader& h, ShaderPassCont
     SavedDeviceMatrices savedMatrices(device);
     const RenderNodeQueue& casters = h.casters;
     const int32_t bit = 1 << std::clamp(split, 0, 30);
-    dynamic_array<ShadowCasterSortItem> items(kMemTempAlloc);
+    dynamic_array<ShadowCasterSortItem>& items = h.sortItems;
+    items.clear();
     items.reserve(h.casterPasses.size());
     for (size_t g = 0; g < h.casterGroups.size(); ++g)
     {
@@ -273,7 +276,7 @@ int32_t RenderShadowCasters(int32_t split, ShadowMapJobHeader& h, ShaderPassCont
 
     static const int shadowBias = GetBuiltinVectorIndex("quarn_LightShadowBias");
     SetLODFadeOnDevice(device, &context, 0.0f);
-    InstanceBatcher batcher;
+    InstanceBatcher batcher(h.batcherStorage);
     const VertexChannelMap* channels = nullptr;
     bool mirrored = false;
     bool first = true;

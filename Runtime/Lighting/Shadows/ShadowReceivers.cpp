@@ -230,7 +230,8 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const ActiveLight& ligh
     const VertexChannelMap* channels = material->SetPass(0, context, subShader);
     if (channels != nullptr)
     {
-        // Each corner's normal is the camera-space ray to the far plane behind it (z forward).
+        // Each corner's normal is the camera-space point on the far plane behind it (z forward): the ray the
+        // depth scales under a perspective camera, the point's x and y under an orthographic one.
         Matrix4x4f inverseProjection;
         InvertMatrix4x4GaussJordan(camera.GetProjectionMatrix(), inverseProjection);
         const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/Rendering/LightShadowCache.h"
 #include "Runtime/Camera/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Gfx/Backends/GLES/Device/GfxDeviceGLES.h"
 #include "Runtime/Gfx/Core/Caps/GraphicsCaps.h"
 #include "Runtime/Gfx/Core/RenderTexture/TempRenderTexturePool.h"
@@ -191,6 +192,30 @@ TEST_F(ForwardShadowFrames, TheSunsShadowDarkensTheBackdropBehindTheCasterToTheA
     EXPECT_FALSE(GetGlobalPassContext()->keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
 }
 
+TEST_F(ForwardShadowFrames, LaterRunsOfARenderWhoseShadowsAreCachedAllocateNoMoreThanRunsWithoutShadows)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSunScene());
+    // Three runs' allocation requests after two warm-up runs (the test's immediate-mode geometry takes its
+    // own, shadows or not).
+    const auto requestsOfThreeRuns = [&]
+    {
+        RenderFrame();
+        RenderFrame();
+        const uint64_t requestsBefore = tThreadAllocationRequests;
+        for (int run = 0; run < 3; ++run)
+            RenderFrame();
+        return tThreadAllocationRequests - requestsBefore;
+    };
+    m_Quality->GetCurrent().shadows = 0;
+    const uint64_t unshadowed = requestsOfThreeRuns();
+    EXPECT_EQ(m_Camera->GetLightShadowCache().GetCount(), 0u);
+    m_Quality->GetCurrent().shadows = 1;
+    const uint64_t shadowed = requestsOfThreeRuns();
+    ASSERT_EQ(m_Camera->GetLightShadowCache().GetCount(), 1u) << "the first run made the sun's map";
+    EXPECT_LE(shadowed, unshadowed) << "the runs' record of their shadowed lights is made once";
+    EXPECT_NEAR(Shade({2, -2, 12}), 97, 3) << "still shadowed";
+}
+
 TEST_F(ForwardShadowFrames, ALightInTheCamerasShadowCacheIsNotDrawnAgainAndTheCameraEmptiesTheCacheAfterItRenders)
 {
     ASSERT_NO_FATAL_FAILURE(MakeSunScene());
@@ -245,6 +270,36 @@ TEST_F(ForwardShadowFrames, ASecondRecordForACachedLightIsDiscardedAndItsMapGoes
     cache.Clear();
     EXPECT_EQ(pool->handedOut.size(), handedOut - 2);
     EXPECT_EQ(pool->freeCount, free + 2);
+}
+
+TEST_F(ForwardShadowFrames, TheCacheKeepsItsLightsApartAndASteadyFrameAllocatesNothingForIt)
+{
+    LightShadowCache cache;
+    // Lights inserted out of order, as a frame's shadowed lights come; each keeps its own record.
+    const InstanceID lights[] = {907, -12, 450, 3};
+    const auto frame = [&]
+    {
+        for (const InstanceID light : lights)
+        {
+            CachedLightShadow record;
+            record.splitCount = int32_t(light & 3) + 1;
+            EXPECT_TRUE(cache.Insert(light, record));
+        }
+        EXPECT_EQ(cache.GetCount(), 4u);
+        for (const InstanceID light : lights)
+        {
+            const CachedLightShadow* found = cache.Find(light);
+            ASSERT_NE(found, nullptr) << light;
+            EXPECT_EQ(found->splitCount, int32_t(light & 3) + 1) << light;
+        }
+        EXPECT_EQ(cache.Find(451), nullptr);
+        cache.Clear();
+    };
+    frame();
+    const uint64_t requestsBefore = tThreadAllocationRequests;
+    frame();
+    EXPECT_EQ(tThreadAllocationRequests - requestsBefore, 0u) << "the emptied cache keeps its room";
+    EXPECT_EQ(cache.GetCount(), 0u);
 }
 
 namespace
@@ -304,36 +359,52 @@ TEST_F(ScreenSpaceShadows, TheMaskHoldsTheLitFractionOfEachPixelsPointAndTheRece
         m_Device->BeginFrame();
     ShaderPassContext& context = *GetGlobalPassContext();
     const ActiveLight& sun = m_Results.activeLights.lights[0];
-    ShadowMapJobHeader* job = PrepareShadowMapJob(m_Results, sun, Receivers());
-    ASSERT_NE(job, nullptr);
-    RenderTexture* map = RenderShadowMap(*job, context);
-    ASSERT_NE(map, nullptr);
     FastPropertyName depthName;
     depthName.Init("_CameraDepthTexture");
-    context.SetTexture(depthName, BackdropDepth());
-    m_Camera->PrepareRenderPass(context, 0);
-    SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
-                            context.keywords);
-    SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position, sun.range,
-                               Vector4f{0.3f, 0, 0, 0});
-    RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
-    ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
-    EXPECT_EQ(mask->GetWidth(), kWidth);
-    EXPECT_EQ(mask->GetHeight(), kHeight);
-    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
-    ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
-    EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
-    EXPECT_NEAR(ShadeOf(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
-    EXPECT_NEAR(ShadeOf(pixels, {-3, 3, 12}), 255, 3) << "lit";
-    EXPECT_NEAR(ShadeOf(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
+    // The same backdrop seen through a perspective camera and through an orthographic one, whose pixels' points
+    // lie at their screen position rather than along rays from the eye.
+    for (const bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        if (orthographic)
+        {
+            m_Camera->SetOrthographic(true);
+            m_Camera->SetOrthographicSize(6.0f);
+            SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), nullptr, -1, &m_Results.parameters,
+                                *m_Results.shadowCullData);
+            if (m_Depth != nullptr)
+                m_Depth->Release();
+            m_Depth = nullptr;
+        }
+        ShadowMapJobHeader* job = PrepareShadowMapJob(m_Results, sun, Receivers());
+        ASSERT_NE(job, nullptr);
+        RenderTexture* map = RenderShadowMap(*job, context);
+        ASSERT_NE(map, nullptr);
+        context.SetTexture(depthName, BackdropDepth());
+        m_Camera->PrepareRenderPass(context, 0);
+        SetShadowReceiverParams(job->receiverMatrices, job->splitCount, job->splitDistances, job->splitSpheres,
+                                context.keywords);
+        SetShadowReceiverConstants(context, job->receiverMatrices[0], *map, kLightDirectional, sun.position, sun.range,
+                                   Vector4f{0.3f, 0, 0, 0});
+        RenderTexture* mask = CollectScreenSpaceShadows(*m_Camera, sun, map, 1, context);
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(std::string(mask->GetName()), "Screenspace ShadowMap");
+        EXPECT_EQ(mask->GetWidth(), kWidth);
+        EXPECT_EQ(mask->GetHeight(), kHeight);
+        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kImageRGBA32, pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        EXPECT_NEAR(ShadeOf(pixels, {2, -2, 12}), 77, 3) << "inside the caster's shadow: 1 - strength";
+        EXPECT_NEAR(ShadeOf(pixels, {-3, 3, 12}), 255, 3) << "lit";
+        EXPECT_NEAR(ShadeOf(pixels, {4.5f, -2, 12}), 255, 3) << "lit, right of the shadow";
 
-    const ShaderKeywordSet& keywords = context.keywords;
-    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));
-    EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"))) << "the stable fit";
-    EXPECT_FALSE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
-    GetTempRenderTexturePool()->Release(mask);
-    job->Release();
+        const ShaderKeywordSet& keywords = context.keywords;
+        EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SCREEN")));
+        EXPECT_TRUE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_SPLIT_SPHERES"))) << "the stable fit";
+        EXPECT_FALSE(keywords.IsEnabled(GetOrCreateShaderKeyword("SHADOWS_DEPTH")));
+        GetTempRenderTexturePool()->Release(mask);
+        job->Release();
+    }
 
     // Hard shadows collect with sub-shader 0; soft ones with the 5 x 5 filter where the level keeps them.
     EXPECT_EQ(GetShadowCollectionSubShader(1), 0);

@@ -157,6 +157,68 @@ TEST_F(ShadowTestScene, ASpotLightsJobHoldsItsConeAndEveryCaster)
     header->Release();
 }
 
+TEST_F(ShadowTestScene, AHeaderKeptFromAnotherLightsJobHoldsWhatANewOneWould)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeScene());
+    AddCaster(AABB{{0, 1, 10}, {1, 1, 0.1f}}, m_Caster);
+    AddCaster(AABB{{2, 1, 12}, {1, 1, 0.1f}}, m_Caster);
+    ActiveLight& sun = AddLight(kLightDirectional, {0, 10, 0}, Normalize(Vector3f{1, -1, 2}));
+    ActiveLight& point = AddLight(kLightPoint, {0, 4, 10}, {0, 0, 1});
+    SeeAllCasters();
+    struct Made
+    {
+        const ShadowMapJobHeader* header = nullptr;
+        bool cube = false;
+        int32_t format = 0, width = 0, height = 0, splitCount = 0;
+        size_t groups = 0, passes = 0, materials = 0;
+        MinMaxAABB casterBounds;
+        Matrix4x4f receivers;
+    };
+    const auto make = [&](const ActiveLight& light)
+    {
+        ShadowMapJobHeader* h = PrepareShadowMapJob(m_Results, light, Receivers());
+        Made made;
+        if (h == nullptr)
+            return made;
+        SyncJobFence(h->fence);
+        made = Made{h,
+                    h->cube,
+                    h->format,
+                    h->width,
+                    h->height,
+                    h->splitCount,
+                    h->casterGroups.size(),
+                    h->casterPasses.size(),
+                    h->casterMaterials.size(),
+                    h->casterBounds,
+                    h->receiverMatrices[0]};
+        h->Release();
+        return made;
+    };
+    FreeKeptShadowMapJobHeaders();
+    const Made fresh = make(sun);
+    ASSERT_NE(fresh.header, nullptr);
+    const Made cube = make(point);
+    ASSERT_NE(cube.header, nullptr);
+    EXPECT_EQ(cube.header, fresh.header) << "the sun's header, kept";
+    EXPECT_TRUE(cube.cube);
+    const Made again = make(sun);
+    EXPECT_EQ(again.header, fresh.header);
+    EXPECT_FALSE(again.cube) << "nothing of the point light's job stays";
+    EXPECT_EQ(again.format, fresh.format);
+    EXPECT_EQ(again.width, fresh.width);
+    EXPECT_EQ(again.height, fresh.height);
+    EXPECT_EQ(again.splitCount, fresh.splitCount);
+    EXPECT_EQ(again.groups, 2u);
+    EXPECT_EQ(again.passes, fresh.passes);
+    EXPECT_EQ(again.materials, fresh.materials);
+    const auto corners = [](const MinMaxAABB& b)
+    { return std::vector<float>{b.m_Min.x, b.m_Min.y, b.m_Min.z, b.m_Max.x, b.m_Max.y, b.m_Max.z}; };
+    EXPECT_EQ(corners(again.casterBounds), corners(fresh.casterBounds)) << "the sun's casters' bounds only";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(again.receivers.m_Data[i], fresh.receivers.m_Data[i]) << i;
+}
+
 TEST(ShadowCasterSplitMasks, EachCasterKeepsTheSplitsItsBoundsCanReach)
 {
     // A view from the origin along -z, near 1 and far 20, a sun straight down; split 0 covers 1..5, split 1

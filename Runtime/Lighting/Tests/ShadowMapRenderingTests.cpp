@@ -50,7 +50,7 @@ protected:
     /// x, y in -8..8, z in -0..-10, so a caster at z = -5 lands at depth 0.5.
     ShadowMapJobHeader* DirectionalHeader(int32_t splitCount)
     {
-        auto* h = QUARN_NEW(ShadowMapJobHeader, kMemTempJobAlloc)();
+        ShadowMapJobHeader* h = NewShadowMapJobHeader();
         h->lightType = kLightDirectional;
         h->lightForward = Vector3f{0, 0, -1};
         h->width = h->height = kMapSize;

@@ -1,6 +1,8 @@
-// Screen-space shadow collection: for every pixel the camera's depth gives the world point, the split whose
-// range holds its view depth gives the point in the shadow map, and the mask keeps the lit fraction, at least
-// the light's 1 - strength. Sub-shader 1 averages a 5 x 5 texel neighbourhood for soft shadows.
+// Screen-space shadow collection: for every pixel the camera's depth gives the world point (along the view ray
+// to the far plane under a perspective camera; under an orthographic one at the screen position, the depth
+// running linearly from the near plane to the far one), the split whose range holds its view depth gives the
+// point in the shadow map, and the mask keeps the lit fraction, at least the light's 1 - strength. Sub-shader 1
+// averages a 5 x 5 texel neighbourhood for soft shadows.
 Shader "Hidden/Internal-PrePassCollectShadows" {
   Properties {
     _ShadowMapTexture ("", 2D) = "white" { }
@@ -35,6 +37,8 @@ varying highp vec3 xlv_TEXCOORD1;
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 quarn_OrthoParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -51,8 +55,11 @@ highp float Lit (highp vec3 coord)
 void main ()
 {
   highp float depth = texture2D(_CameraDepthTexture, xlv_TEXCOORD0).x;
-  highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
-  highp vec3 view = xlv_TEXCOORD1 * linear01;
+  highp vec3 view;
+  if (quarn_OrthoParams.w > 0.5)
+    view = vec3(xlv_TEXCOORD1.xy, mix(_ProjectionParams.y, _ProjectionParams.z, depth));
+  else
+    view = xlv_TEXCOORD1 / (_ZBufferParams.x * depth + _ZBufferParams.y);
   highp vec4 world = _CameraToWorld * vec4(view, 1.0);
   highp vec4 z = vec4(view.z);
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
@@ -90,6 +97,8 @@ in highp vec3 xlv_TEXCOORD1;
 uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 quarn_OrthoParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -106,8 +115,11 @@ highp float Lit (highp vec3 coord)
 void main ()
 {
   highp float depth = texture(_CameraDepthTexture, xlv_TEXCOORD0).x;
-  highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
-  highp vec3 view = xlv_TEXCOORD1 * linear01;
+  highp vec3 view;
+  if (quarn_OrthoParams.w > 0.5)
+    view = vec3(xlv_TEXCOORD1.xy, mix(_ProjectionParams.y, _ProjectionParams.z, depth));
+  else
+    view = xlv_TEXCOORD1 / (_ZBufferParams.x * depth + _ZBufferParams.y);
   highp vec4 world = _CameraToWorld * vec4(view, 1.0);
   highp vec4 z = vec4(view.z);
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
@@ -158,6 +170,8 @@ varying highp vec3 xlv_TEXCOORD1;
 uniform highp sampler2D _ShadowMapTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 quarn_OrthoParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -174,8 +188,11 @@ highp float Lit (highp vec3 coord)
 void main ()
 {
   highp float depth = texture2D(_CameraDepthTexture, xlv_TEXCOORD0).x;
-  highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
-  highp vec3 view = xlv_TEXCOORD1 * linear01;
+  highp vec3 view;
+  if (quarn_OrthoParams.w > 0.5)
+    view = vec3(xlv_TEXCOORD1.xy, mix(_ProjectionParams.y, _ProjectionParams.z, depth));
+  else
+    view = xlv_TEXCOORD1 / (_ZBufferParams.x * depth + _ZBufferParams.y);
   highp vec4 world = _CameraToWorld * vec4(view, 1.0);
   highp vec4 z = vec4(view.z);
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
@@ -218,6 +235,8 @@ in highp vec3 xlv_TEXCOORD1;
 uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
+uniform highp vec4 quarn_OrthoParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -234,8 +253,11 @@ highp float Lit (highp vec3 coord)
 void main ()
 {
   highp float depth = texture(_CameraDepthTexture, xlv_TEXCOORD0).x;
-  highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
-  highp vec3 view = xlv_TEXCOORD1 * linear01;
+  highp vec3 view;
+  if (quarn_OrthoParams.w > 0.5)
+    view = vec3(xlv_TEXCOORD1.xy, mix(_ProjectionParams.y, _ProjectionParams.z, depth));
+  else
+    view = xlv_TEXCOORD1 / (_ZBufferParams.x * depth + _ZBufferParams.y);
   highp vec4 world = _CameraToWorld * vec4(view, 1.0);
   highp vec4 z = vec4(view.z);
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
