@@ -109,7 +109,7 @@ tollan::Array* GetComponentsInParentGeneric(GameObject* self, bool includeInacti
 template <class T>
 T* AddComponentGeneric(GameObject* self)
 {
-    return AsType<T>(GameObject::Internal_AddComponentWithType(self, TypeOf<T>()).Get());
+    return AsType<T>(GameObject::Internal_AddComponentWithType(self, TypeOf<T>()));
 }
 
 // Component: through its game object, which must exist.

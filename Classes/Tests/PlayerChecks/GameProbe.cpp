@@ -32,7 +32,6 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/Core/NativeOfWrapper.h"
-#include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 
 namespace PlayerChecks
@@ -280,19 +279,10 @@ void GameProbe::NoteRoomsAhead(int32_t frame)
     QuarnEngine::Debug::Log(tollan::NewString(line));
 }
 
-void DestroyProbe::OnDestroy()
-{
-    const std::string name = tollan::StringToUTF8(get_gameObject()->get_name());
-    QuarnEngine::Debug::Log(tollan::NewString(("destroyed " + name).c_str()));
-}
-
 void GameProbe::Start()
 {
     const std::string name = tollan::StringToUTF8(QuarnEngine::SceneManager::GetActiveScene().get_name());
     QuarnEngine::Debug::Log(tollan::NewString(("game probe: scene " + name + " loaded").c_str()));
-    // Level 3's dust puff removes itself once its particles die.
-    if (QuarnEngine::GameObject* puff = QuarnEngine::GameObject::Find(tollan::NewString("Dust Puff")).Get())
-        QuarnEngine::AddComponentGeneric<DestroyProbe>(puff);
     // QUARN_PROBE_FIXED_STEP (seconds, 0.001 to 0.1) replaces the physics step, so that a run can show that its
     // input does not hang on the frames the step puts events in.
     if (const char* step = std::getenv("QUARN_PROBE_FIXED_STEP"))

@@ -5,7 +5,6 @@
 #include "Classes/Tests/PlayerChecks/PlayerChecks.h"
 #include "Platform/Tollan/Array.h"
 #include "Platform/Tollan/String.h"
-#include "ScriptingAPI/Core/GenericWrappers.h"
 #include "ScriptingAPI/Core/TypedComponentLookup.h"
 
 namespace PlayerChecks
@@ -47,14 +46,9 @@ void PoolProbe::Update()
     char line[160];
     for (int32_t i = splashes; i < children; ++i)
     {
-        QuarnEngine::Transform* splash = waterTransform->GetChild(i).Get();
-        const QuarnEngine::Vector3 at = splash->get_position();
+        const QuarnEngine::Vector3 at = waterTransform->GetChild(i)->get_position();
         std::snprintf(line, sizeof line, "pool: splash at x %.2f y %.2f", double(at.x), double(at.y));
         QuarnEngine::Debug::Log(tollan::NewString(line));
-        // The drops' collisions with the pool are logged from their system's game object.
-        QuarnEngine::Transform* drops = splash->Find(tollan::NewString("Splash Droplets")).Get();
-        if (drops != nullptr)
-            QuarnEngine::AddComponentGeneric<ParticleCollisionProbe>(drops->get_gameObject().Get());
     }
     splashes = children;
     if (QuarnEngine::Time::get_frameCount() % 30 != 0)

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include <emmintrin.h>
-
 #include "Runtime/Objects/Messages/NativeMessages.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
@@ -98,50 +96,11 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
     auto radiusOf = [&](size_t i) { return particles.size[i] * 0.5f * radiusScale; };
     if (!world)
     {
-        // Each particle's contact is the first plane in order that lies within its radius. Four particles at a
-        // time meet every plane in SSE registers without a branch, the planes taken last to first so that the
-        // first one within reach is the index kept; the rest one by one.
-        const CollisionPlane* planes = state.collisionPlanes.data();
-        const int planeCount = int(state.collisionPlanes.size());
-        constexpr size_t kLanes = 4;
-        const Vector3f* positions = particles.position.data();
-        const float* sizes = particles.size.data();
-        const __m128 halfScale = _mm_set1_ps(0.5f * radiusScale);
-        size_t i = first;
-        for (; i + kLanes <= count; i += kLanes)
-        {
-            const Vector3f* p = positions + i;
-            const __m128 x = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
-            const __m128 y = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
-            const __m128 z = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
-            const __m128 r = _mm_mul_ps(_mm_loadu_ps(sizes + i), halfScale);
-            __m128 hit = _mm_set1_ps(-1.0f);
-            for (int j = planeCount - 1; j >= 0; --j)
-            {
-                const Vector3f n = planes[j].normal;
-                const __m128 along = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n.x), x), _mm_mul_ps(_mm_set1_ps(n.y), y)),
-                                                _mm_mul_ps(_mm_set1_ps(n.z), z));
-                const __m128 within = _mm_cmpge_ps(r, _mm_add_ps(_mm_set1_ps(planes[j].distance), along));
-                hit = _mm_or_ps(_mm_and_ps(within, _mm_set1_ps(float(j))), _mm_andnot_ps(within, hit));
-            }
-            const int any = _mm_movemask_ps(_mm_cmpge_ps(hit, _mm_setzero_ps()));
-            if (any == 0)
-                continue;
-            alignas(16) float index[kLanes];
-            _mm_store_ps(index, hit);
-            for (size_t k = 0; k < kLanes; ++k)
-                if ((any >> k) & 1)
+        for (size_t i = first; i < count; ++i)
+            for (const CollisionPlane& plane : state.collisionPlanes)
+                if (radiusOf(i) >= plane.distance + Dot(plane.normal, particles.position[i]))
                 {
-                    const CollisionPlane& plane = planes[int(index[k])];
-                    records[i + k - first] = ContactRecord{plane.normal, plane.distance, 0, 0};
-                    ++contacts;
-                }
-        }
-        for (; i < count; ++i)
-            for (int j = 0; j < planeCount; ++j)
-                if (radiusOf(i) >= planes[j].distance + Dot(planes[j].normal, particles.position[i]))
-                {
-                    records[i - first] = ContactRecord{planes[j].normal, planes[j].distance, 0, 0};
+                    records[i - first] = ContactRecord{plane.normal, plane.distance, 0, 0};
                     ++contacts;
                     break;
                 }
@@ -259,15 +218,12 @@ void ParticleSystem::UpdateCollision(ParticleSystemParticles& particles, size_t 
                 ++i;
                 continue;
             }
-            float t = -(record.distance + Dot(normal, particles.position[i] - s)) / e;
+            const float t = -(record.distance + Dot(normal, particles.position[i] - s)) / e;
             if (!exact && (t < 0.0f || t > 1.0f))
             {
                 ++i;
                 continue;
             }
-            // A cast's own hit lies within the step it swept; its plane met far outside it (a step almost
-            // along a face the cast started on) would throw the particle that far.
-            t = std::clamp(t, 0.0f, 1.0f);
             contact = particles.position[i] - s + s * t + normal * 0.00001f;
         }
         else

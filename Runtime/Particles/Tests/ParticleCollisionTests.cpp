@@ -1,7 +1,7 @@
 // Particle collisions: the voxel cache's keys and growth, particles bouncing off a plane with bounce and
 // damping or dying too slow, the 2D physics world queried within the frame's budget with the rest answered
-// from the cache, its hits recorded as collision events sorted by target, a hit's contact kept within the
-// step its cast swept, and the 3D world asked through the raycast service (nothing collides without one).
+// from the cache, its hits recorded as collision events sorted by target, and the 3D world asked through the
+// raycast service (nothing collides without one).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,36 +54,6 @@ public:
 
 private:
     int32_t m_Collider, m_Body;
-};
-
-/// A 2D world in which every cast starts on a face it slides along: each hits at once, `depth` below its start,
-/// facing up (a particle emitted against the ground it then skims).
-class SkimmedWorld : public IPhysics2D
-{
-public:
-    SkimmedWorld(int32_t collider, float depth) : m_Collider(collider), m_Depth(depth) { SetIPhysics2D(this); }
-    ~SkimmedWorld() override { SetIPhysics2D(nullptr); }
-    void FixedUpdate() override {}
-    void DynamicUpdate() override {}
-    ScriptingObjectPtr ConvertContactToCollision2D(void*) override { return ScriptingObjectPtr{}; }
-    bool GetRayIntersectionFirstHit(const Vector3f&, const Vector3f&, int32_t, RaycastHit2D&, float) override
-    {
-        return false;
-    }
-    int32_t BatchedCircleCasts(const dynamic_array<CircleCastRequest2D>& requests, CircleCastResult2D* results, int32_t,
-                               int32_t lastIndex) override
-    {
-        int32_t written = 0;
-        for (const CircleCastRequest2D& request : requests)
-            if (written <= lastIndex)
-                results[written++] = CircleCastResult2D{request.id, request.start - Vector3f{0.0f, m_Depth, 0.0f},
-                                                        Vector3f{0.0f, 1.0f, 0.0f}, m_Collider, m_Collider};
-        return written;
-    }
-
-private:
-    int32_t m_Collider;
-    float m_Depth;
 };
 
 /// A 3D world whose only collider fills y < 0, reached through the raycast service; keeps what it was asked.
@@ -291,32 +261,6 @@ TEST_F(ParticleSystemFixture, TheWorldIsQueriedWithinTheBudgetAndItsHitsBecomeSo
     for (size_t i = 0; i < block.GetCount(); ++i)
         up += block.velocity[i].y > 0.0f ? 1 : 0;
     EXPECT_GT(up, 0u) << "cached answers bounce particles that were not queried";
-}
-
-TEST_F(ParticleSystemFixture, AParticleSkimmingTheFaceItsCastStartedOnBouncesWithinItsStep)
-{
-    // Particles fly at 1 unit a second along +Z tipped 0.01 rad down: each step ends 0.0002 lower and its cast
-    // hits the face 0.05 below its start, whose plane the step would meet some 250 steps on.
-    Quarn::GameObject* ground = CreateGameObjectWithComponents("ground", "Transform", nullptr);
-    SkimmedWorld world(ground->FindTransform()->GetInstanceID(), 0.05f);
-    ParticleSystem* system = MakeSystem("skimming", 50.0f, 5.0f);
-    static_cast<Quarn::Transform*>(system->GetGameObject().FindTransform())
-        ->SetRotation(Quaternionf{std::sin(0.005f), 0.0f, 0.0f, std::cos(0.005f)});
-    system->GetReadOnlyState().moveWithTransform = false;
-    system->GetInitialModule().gravityModifier = 0.0f;
-    CollisionModule& collision = system->GetCollisionModule();
-    collision.SetEnabled(true);
-    collision.type = CollisionModule::kWorld;
-    collision.collisionMode = 1;
-    system->Play();
-    RunFrames(10, 0.02f);
-    const ParticleSystemParticles& particles = system->GetParticles();
-    ASSERT_GT(particles.GetCount(), 3u);
-    for (size_t i = 0; i < particles.GetCount(); ++i)
-    {
-        EXPECT_LE(std::fabs(particles.position[i].z), 0.25f) << "particle " << i << " stays where ten steps reach";
-        EXPECT_LE(std::fabs(particles.position[i].y), 0.25f) << "particle " << i;
-    }
 }
 
 TEST_F(ParticleSystemFixture, TheThreeDimensionalWorldIsAskedThroughTheRaycastServiceAndWithoutOneNothingCollides)

@@ -17,7 +17,6 @@
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
-#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Scripting/Core/MonoBehaviour.h"
@@ -29,7 +28,6 @@
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/LevelTiles.h"
 #include "Tools/DataBuilder/Levels/ParticleEffects.h"
-#include "Tools/DataBuilder/Levels/ParticleMotion.h"
 
 namespace Level1Mechanisms
 {
@@ -40,8 +38,6 @@ constexpr size_t kMechanismAtlas = 0;
 /// The info board's label: 0.3 units a line, off-white.
 constexpr float kLevel1BoardLabelSize = 0.08f;
 constexpr uint32_t kLevel1BoardLabelColor = 0xFFE6F5FAu;
-/// The lift dust's own random seed: the level's seedless systems keep theirs.
-constexpr uint32_t kLiftDustSeed = 1101;
 
 /// The level's pictures, cut from the atlas's tiles (by their index, eight a row) once per level.
 struct MechanismArt
@@ -273,23 +269,6 @@ void AddLeverAndLift(LevelBuilder& level, const MechanismArt& art, AudioClip* cl
     Object* markerB = Marker(level, Data::kMarkerBChild, 7.0f, -0.77f);
     Object* lift = MakeMovingPlatform(level, art, art.lift, "Lift", 9.0f, -0.77f, 2.0f);
     level.AddQuietSource(lift, click);
-    // Dust shaken from the lift's underside: it falls slowly in the world, carried on at half the speed the
-    // lift had as it fell, so a moving lift trails it.
-    ParticleEffect dust;
-    dust.playOnAwake = true;
-    dust.rate = 6.0f;
-    dust.lifetime = 1.2f;
-    dust.speed = 0.1f;
-    dust.size = 0.1f;
-    dust.color = ColorRGBA32{200, 185, 150, 200};
-    dust.shape = kShapeCircle;
-    dust.radius = 0.8f;
-    dust.gravityModifier = 0.05f;
-    dust.look = ParticleLook::kSmoke;
-    dust.fade = true;
-    dust.seed = kLiftDustSeed;
-    if (ParticleSystem* trail = AddParticleEffect(level, art.sprites, level.MakeObject("Lift Dust", 0.0f, -0.3f, lift), dust))
-        SetParticleInheritedMotion(*trail, 0.5f);
     AddRider(level, lift, 2.0f);
 
     MonoBehaviour* lever = level.AddBehaviour(leverObject, "Lever");

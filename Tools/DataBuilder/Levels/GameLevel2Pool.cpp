@@ -15,9 +15,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/Scene/GameObject.h"
 #include "Runtime/Objects/Scene/Transform.h"
-#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
-#include "Runtime/Particles/Systems/ParticleSystem.h"
 #include "Runtime/Physics2D/Core/Bodies/Rigidbody2D.h"
 #include "Runtime/Physics2D/Core/Colliders/BoxCollider2D.h"
 #include "Runtime/Physics2D/Core/Colliders/PolygonCollider2D.h"
@@ -29,7 +27,6 @@
 #include "Tools/DataBuilder/Levels/LevelFields.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 #include "Tools/DataBuilder/Levels/ParticleEffects.h"
-#include "Tools/DataBuilder/Levels/ParticleMotion.h"
 
 namespace
 {
@@ -45,10 +42,6 @@ constexpr int16_t kPoolWaterOrder = 3;
 constexpr uint8_t kPoolWater[4] = {40, 110, 200, 153};
 constexpr uint8_t kPoolFoam[4] = {200, 230, 250, 204};
 constexpr int kPoolFoamRows = 3;
-/// The splash's drops fall at twice the gravity, so that they reach the pool's ground (2 below the surface)
-/// within the second the water keeps the splash; one that bounces off it slower than the kill speed dies there.
-constexpr float kSplashDropGravity = 2.0f;
-constexpr float kSplashDropKillSpeed = 3.0f;
 
 /// Turns the object's Transform by `degrees` about the axis (0 x, 2 z).
 void PoolTurn(Object* gameObject, int axis, float degrees)
@@ -104,8 +97,7 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
     Object* splash = level.MakeObject("Splash", 0.0f, -40.0f);
     level.AddComponent(splash, SpriteRenderer::kClassID);
     // One burst of droplets up a narrow cone (the copy's quarter turn points +Z up), drawn stretched along
-    // their flight and fading as they fall back through the water onto the pool's ground, where they bounce
-    // weakly and, too slow then, die.
+    // their flight and fading as they fall.
     ParticleEffect droplets;
     droplets.look = ParticleLook::kSmoke;
     droplets.renderMode = 1;
@@ -120,23 +112,11 @@ Object* AddPoolSplash(LevelBuilder& level, LevelSprites* sprites)
     droplets.angle = 20.0f;
     droplets.radius = 0.3f;
     droplets.speed = 4.0f;
-    droplets.lifetime = 1.0f;
+    droplets.lifetime = 0.8f;
     droplets.size = 0.1f;
-    droplets.gravityModifier = kSplashDropGravity;
+    droplets.gravityModifier = 1.0f;
     droplets.color = ColorRGBA32{200, 230, 255, 220};
-    ParticleSystem* drops =
-        AddParticleEffect(level, sprites, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
-    if (drops != nullptr)
-    {
-        ParticleWorldBounce bounce;
-        bounce.quality = CollisionModule::kMedium;
-        bounce.bounce = 0.3f;
-        bounce.minKillSpeed = kSplashDropKillSpeed;
-        // The ground's layer alone: the water's trigger and the player's box let the drops through.
-        bounce.layers = 1u;
-        bounce.messages = true;
-        SetParticleWorldBounce(*drops, bounce);
-    }
+    AddParticleEffect(level, sprites, level.MakeObject("Splash Droplets", 0.0f, 0.0f, splash), droplets);
     return splash;
 }
 

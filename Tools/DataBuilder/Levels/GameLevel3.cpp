@@ -110,8 +110,7 @@ bool BuildGameLevel3(LevelBuilder& level, const GameAudioClips* audio, LevelSpri
     AddGameFader(level, sprites);
     SetField(level, level.AddBehaviour(level.Find(Data::kFaderName), "ControlLock"), LEVEL_FIELD(ControlLock, locked),
              false);
-    bool rooms = AddLevel3Brazier(kit);
-    rooms = AddLevel3TileRoom(kit) && rooms;
+    bool rooms = AddLevel3TileRoom(kit);
     rooms = AddLevel3DialRoom(kit) && rooms;
     rooms = AddLevel3DrumRoom(kit) && rooms;
     rooms = AddLevel3Wall(kit) && rooms;

@@ -94,8 +94,7 @@ Object* MakeBombPrefab(const Level3Kit& kit)
         {"Burst 3", 15, kShapeConeBase, 1.5f, 1.5f, 0.8f, ColorRGBA32{90, 90, 90, 200}, ParticleLook::kSmoke},
         {"Burst 4", 10, kShapeCircle, 3.0f, 1.0f, 0.2f, ColorRGBA32{255, 150, 60, 255}, ParticleLook::kGlow},
     };
-    std::vector<Object*> burstObjects;
-    std::vector<ParticleSystem*> bursts;
+    std::vector<Object*> bursts;
     for (const Burst& burst : kBursts)
     {
         ParticleEffect effect;
@@ -129,11 +128,8 @@ Object* MakeBombPrefab(const Level3Kit& kit)
             effect.fade = true;
             break;
         }
-        burstObjects.push_back(level.MakeObject(burst.name, 0.0f, 0.0f, bomb));
-        bursts.push_back(AddParticleEffect(level, kit.sprites, burstObjects.back(), effect));
+        bursts.push_back(AddParticleEffect(level, kit.sprites, level.MakeObject(burst.name, 0.0f, 0.0f, bomb), effect));
     }
-    if (!AddLevel3BombDebris(kit, bomb, burstObjects[0], bursts[1], bursts[2]))
-        return nullptr;
 
     MonoBehaviour* timed = level.AddBehaviour(bomb, "TimedBomb");
     SetField(level, timed, LEVEL_FIELD(TimedBomb, fuse), kPrefabFuse);

@@ -8,13 +8,7 @@ class LevelBuilder;
 class LevelSprites;
 class MonoBehaviour;
 class Object;
-class ParticleSystem;
 class Sprite;
-
-/// Where level 3's own assets go among the level assets' path IDs.
-inline constexpr int64_t kLevel3FirstAssetPathID = 980;
-/// The game object of the dust puff at level 3's start, gone once its particles die.
-inline constexpr char kLevel3DustPuffName[] = "Dust Puff";
 
 /// What the rooms share: the builder, the art (null without it) and the sounds (null without them).
 struct Level3Kit
@@ -55,18 +49,10 @@ bool AddLevel3DialRoom(const Level3Kit& kit);
 bool AddLevel3DrumRoom(const Level3Kit& kit);
 /// The wall at x 22 the player breaks in four hits, its picture sinking once broken.
 bool AddLevel3Wall(const Level3Kit& kit);
-/// The legacy brazier on the ground at x -2 (flames rising and fading from orange to a transparent grey) and
-/// the one-shot dust puff at the player's start whose animator removes its game object.
-bool AddLevel3Brazier(const Level3Kit& kit);
 /// The press over the way at x 25.5 that stomps as the player walks under it.
 bool AddLevel3Stomp(const Level3Kit& kit);
 /// The trigger at x 28.5 that has the thrower ahead throw its bomb, the thrower and the bomb it copies.
 bool AddLevel3Bomb(const Level3Kit& kit);
-/// The bomb's debris: shards thrown as mesh particles under `firstBurst` (played with it), tumbling, slowed and
-/// bouncing on the ground; a small flash under `bomb` where each of `sparks`' particles dies; `smoke` pushed up
-/// and aside over its life.
-bool AddLevel3BombDebris(const Level3Kit& kit, Object* bomb, Object* firstBurst, ParticleSystem* sparks,
-                         ParticleSystem* smoke);
 /// The reset room (x 36 to 41): the shelf, the nine pieces' models out of view, the resetter that builds
 /// them at their spawn points, and the lever at x 41 whose message rebuilds them.
 bool AddLevel3ResetRoom(const Level3Kit& kit);

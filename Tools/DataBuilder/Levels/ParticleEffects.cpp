@@ -5,7 +5,6 @@
 #include "Runtime/Particles/Modules/ColorModules.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
-#include "Runtime/Particles/Modules/MinMaxCurve.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/Modules/SizeModules.h"
 #include "Runtime/Particles/Modules/UVModule.h"
@@ -15,15 +14,14 @@
 #include "Tools/DataBuilder/Levels/LevelBuilder.h"
 #include "Tools/DataBuilder/Levels/LevelSprites.h"
 
-void SetEffectConstant(MinMaxCurve& curve, float value)
+namespace
+{
+void SetConstant(MinMaxCurve& curve, float value)
 {
     curve.minMaxState = kMinMaxCurveConstant;
     curve.scalar = value;
     curve.isOptimized = curve.BuildCurves(value);
 }
-
-namespace
-{
 
 /// A straight curve from `start` at time 0 to `end` at time 1.
 void SetLine(MinMaxCurve& curve, float start, float end)
@@ -90,15 +88,14 @@ ParticleSystem* AddParticleEffect(LevelBuilder& level, LevelSprites* sprites, Ob
     settings.looping = effect.looping;
     settings.playOnAwake = effect.playOnAwake;
     settings.lengthInSec = effect.duration;
-    settings.randomSeed = effect.seed;
     InitialModule& initial = system->GetInitialModule();
-    SetEffectConstant(initial.startLifetime, effect.lifetime);
-    SetEffectConstant(initial.startSpeed, effect.speed);
-    SetEffectConstant(initial.startSize, effect.size);
+    SetConstant(initial.startLifetime, effect.lifetime);
+    SetConstant(initial.startSpeed, effect.speed);
+    SetConstant(initial.startSize, effect.size);
     initial.startColor.maxColor = effect.color;
     initial.gravityModifier = effect.gravityModifier;
     EmissionModule& emission = system->GetEmissionModule();
-    SetEffectConstant(emission.rate, effect.rate);
+    SetConstant(emission.rate, effect.rate);
     if (effect.burst > 0)
     {
         emission.m_BurstCount = 1;
@@ -134,9 +131,9 @@ ParticleSystem* AddParticleEffect(LevelBuilder& level, LevelSprites* sprites, Ob
     {
         VelocityModule& velocity = system->GetVelocityModule();
         velocity.SetEnabled(true);
-        SetEffectConstant(velocity.x, effect.drift.x);
-        SetEffectConstant(velocity.y, effect.drift.y);
-        SetEffectConstant(velocity.z, effect.drift.z);
+        SetConstant(velocity.x, effect.drift.x);
+        SetConstant(velocity.y, effect.drift.y);
+        SetConstant(velocity.z, effect.drift.z);
     }
     if (effect.sheet)
     {

@@ -15,7 +15,6 @@ class LevelBuilder;
 class LevelSprites;
 class Object;
 class ParticleSystem;
-struct MinMaxCurve;
 
 struct ParticleEffect
 {
@@ -35,9 +34,6 @@ struct ParticleEffect
     float radius = 0.5f;
     float angle = 25.0f;
     float gravityModifier = 0.0f;
-    /// The system's own random seed; 0 takes the next of the process-wide seeds as the system wakes, which
-    /// shifts the seeds of every seedless system woken after it.
-    uint32_t seed = 0;
 
     /// Its material; kNone draws nothing.
     ParticleLook look = ParticleLook::kNone;
@@ -67,6 +63,3 @@ struct ParticleEffect
 /// `sprites` (none without sprites); null when either cannot be added (the level is then invalid).
 ParticleSystem* AddParticleEffect(LevelBuilder& level, LevelSprites* sprites, Object* gameObject,
                                   const ParticleEffect& effect);
-
-/// Makes `curve` the constant `value`.
-void SetEffectConstant(MinMaxCurve& curve, float value);
