@@ -54,11 +54,11 @@ Region* RegionSet::FindUnused()
 
 void ReportRegionsBeyondEntries(uint32_t count)
 {
-    // Straight to the log's callbacks, past the hook that adds a stack trace: this runs inside an allocation,
-    // and the scripting runtime's stack trace allocates in turn, possibly under a lock its own allocation holds.
+    // Without a scripting stack trace: this runs inside an allocation, and the scripting runtime's stack trace
+    // allocates in turn, possibly under a lock the allocation's own caller holds.
     for (uint32_t i = 0; i < count; ++i)
-        DispatchLogMessage("Using memoryadresses from more that 16GB of memory", "", "", 0, "", __LINE__,
-                           kLogModeError, 0, 0, 0);
+        LogMessageWithContext("Using memoryadresses from more that 16GB of memory", 0, "", __LINE__,
+                              kLogModeError | kLogModeNoStacktrace, 0, 0, 0);
 }
 
 Region* RegionSet::AppendOverflow()
