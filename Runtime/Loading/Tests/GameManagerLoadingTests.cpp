@@ -303,8 +303,12 @@ TEST_F(GameManagerLoading, AnObjectOfAnotherClassInAManagersPlaceLeavesItsSlotEm
     EXPECT_EQ(ObjectTests::CountCaptured(FailureText("InputManager", 1)), 1);
     EXPECT_EQ(ObjectTests::CountCaptured(FailureText("QualitySettings", 11)), 1);
     for (const auto& [slot, classID] : kStartupManagers)
+    {
         if (slot != 11 && slot != 1)
+        {
             EXPECT_NE(GetManagerPtrBySlot(slot), nullptr) << slot;
+        }
+    }
 }
 
 TEST_F(GameManagerLoading, MissingAssetsFileReportsMissingPreloadData)
