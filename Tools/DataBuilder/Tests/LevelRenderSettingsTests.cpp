@@ -222,11 +222,17 @@ TEST(NightSkyFaces, SidesRiseFromTheirHorizonsToTheTopWithStarsAboveAndTheMoonAh
     for (int face = 0; face < kNightSkyFaceCount; ++face)
     {
         if (face != kNightSkyPosZ)
+        {
             EXPECT_EQ(moon[face], 0) << face;
+        }
         if (face == kNightSkyNegY)
+        {
             EXPECT_EQ(stars[face], 0);
+        }
         else
+        {
             EXPECT_GT(stars[face], 20) << face;
+        }
     }
     EXPECT_EQ(lowStars, 0);
     uint8_t outside[4];
