@@ -186,6 +186,22 @@ void AppendEscape(std::string& out, unsigned unit)
     out += escape;
 }
 
+/// A quote, a backslash or a control character below 0x20, escaped.
+void AppendEscapedAscii(std::string& out, unsigned c)
+{
+    switch (c)
+    {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    default: AppendEscape(out, c);
+    }
+}
+
 /// The string's characters as a quoted JSON string, straight from its UTF-16 units: quotes, backslashes and
 /// control characters escaped, a surrogate without its pair written as U+FFFD so that the text stays valid UTF-8
 /// that every reader takes.
@@ -204,17 +220,7 @@ void AppendManagedString(std::string& out, const String* text)
         }
         if (point < 0x80)
         {
-            switch (point)
-            {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: AppendEscape(out, unsigned(point));
-            }
+            AppendEscapedAscii(out, unsigned(point));
             continue;
         }
         if (point >= 0xD800 && point <= 0xDFFF)
@@ -378,22 +384,7 @@ void AppendJsonString(std::string& out, std::string_view text)
             continue;
         out.append(text.data() + plain, i - plain);
         plain = i + 1;
-        switch (c)
-        {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-        {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-            out += escape;
-        }
-        }
+        AppendEscapedAscii(out, c);
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
